@@ -1,9 +1,8 @@
 // The data passes of the start-up check on a big office: 100 events, 2,000 exams,
-// 5,000 results of the active event, 300 judges and clubs and an archive of 50,000 (and
-// 100,000) persons, everything already in line, as at most starts. Every table is opened
-// and its index counted against its records, as the check does. Target: under 50 ms,
-// growing less than linearly with the archive; the index count may cost at most as much
-// again as the rest.
+// 5,000 results of the active event, 300 judges and clubs and an archive of 30,000, 50,000
+// (and 100,000) persons, everything already in line, as at most starts. Every table is
+// opened and every entry of its index held against its record, as the check does. Target:
+// well under a second; the index check may cost at most as much again as the rest.
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
@@ -170,12 +169,12 @@ OfficeFolder& office(long long archived)
     return *folder;
 }
 
-// Opens a table as the check does: its index counted against its records, then closed.
+// Opens a table as the check does: its index held against its records, then closed.
 template <typename Server>
-void openAndCount(const data::DataHost& host, bool count = true)
+void openAndCheck(const data::DataHost& host, bool check = true)
 {
     Server table(host);
-    if (count) {
+    if (check) {
         const auto checked = table.checkForDamage();
         require(checked.ok() && checked->sound());
     }
@@ -183,31 +182,32 @@ void openAndCount(const data::DataHost& host, bool count = true)
 }
 
 // The passes of the check that read the tables' contents: opening each table with the
-// count of its index, the upgrade probes and results pass, the badge-type refresh and the
+// check of its index, the upgrade probes and results pass, the badge-type refresh and the
 // active event's judges.
 void BM_StartupCheck(benchmark::State& state)
 {
     OfficeFolder& folder = office(state.range(0));
     const data::DataHost& host = folder.host();
-    const bool count = state.range(1) != 0;
+    const bool check = state.range(1) != 0;
     for (auto _ : state) {
-        openAndCount<data::TARCHIV>(host, count);
-        openAndCount<data::ABZEICHENTYP>(host, count);
-        openAndCount<data::NOTFOL>(host, count);
-        openAndCount<data::RICHTERDB>(host, count);
-        openAndCount<data::VE>(host, count);
-        openAndCount<data::PRSTAMM>(host, count);
-        openAndCount<data::VASTAMM>(host, count);
-        openAndCount<data::VASTAMMLOC>(host, count);
+        openAndCheck<data::TARCHIV>(host, check);
+        openAndCheck<data::ABZEICHENTYP>(host, check);
+        openAndCheck<data::NOTFOL>(host, check);
+        openAndCheck<data::RICHTERDB>(host, check);
+        openAndCheck<data::VE>(host, check);
+        openAndCheck<data::PRSTAMM>(host, check);
+        openAndCheck<data::VASTAMM>(host, check);
+        openAndCheck<data::VASTAMMLOC>(host, check);
         shell::GETRICHTERLK(folder.state(), host);
         shell::GETRICHTERSTANDARD(folder.state(), host);
-        openAndCount<data::APR>(host, count);
+        openAndCheck<data::APR>(host, check);
         benchmark::DoNotOptimize(shell::MODIFYTABLES(folder.state(), host));
         benchmark::DoNotOptimize(shell::CHECKABZTYP(host));
     }
 }
-// The second argument: 1 with the index count, 0 without it (the check before it had one).
+// The second argument: 1 with the index check, 0 without it (the check before it had one).
 VELM_BENCHMARK(BM_StartupCheck)
+    ->Args({30000, 1})
     ->Args({50000, 0})
     ->Args({50000, 1})
     ->Args({100000, 1})
@@ -229,16 +229,16 @@ void BM_OpenTables(benchmark::State& state)
 }
 VELM_BENCHMARK(BM_OpenTables)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The count of every tag's entries against the records, the part the index check adds.
+// Every tag's entries held against the records, the part the index check adds.
 void BM_IndexCounts(benchmark::State& state)
 {
     const data::DataHost& host = office(state.range(0)).host();
     for (auto _ : state) {
-        openAndCount<data::TARCHIV>(host);
-        openAndCount<data::RICHTERDB>(host);
-        openAndCount<data::VE>(host);
-        openAndCount<data::PRSTAMM>(host);
-        openAndCount<data::APR>(host);
+        openAndCheck<data::TARCHIV>(host);
+        openAndCheck<data::RICHTERDB>(host);
+        openAndCheck<data::VE>(host);
+        openAndCheck<data::PRSTAMM>(host);
+        openAndCheck<data::APR>(host);
     }
 }
 VELM_BENCHMARK(BM_IndexCounts)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -86,6 +86,10 @@ void TableServer::openChosen(const OpenArgs& args, const std::optional<rt::Error
     if (!open(spec))
         return;
 
+    // An index whose tags cannot be read at all leaves the table without orders: the
+    // layout's tags then come from the records, as the orders of any untrusted index do.
+    if (isDamaged() && ORDERCOUNT() == 0 && !layout().tags.empty())
+        (void)takeOrdersFromRecords(layout());
     if (decl_.base != ServerBase::Plain)
         CONCURRENCYCONTROL(dbs::ccNone);
     if (decl_.designerFrame) {

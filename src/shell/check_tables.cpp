@@ -115,10 +115,11 @@ public:
         damaged_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
-    // A table whose index lacks rows stays writable: the rows are only not found.
-    void addIncompleteIndex(std::string_view table, std::string_view damage)
+    // A table whose index is out of step with its records, its repair declined: read-only
+    // too, its lists and searches taken from its records.
+    void addIndexOutOfStep(std::string_view table, std::string_view damage)
     {
-        incomplete_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
+        outOfStep_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
     void addReadOnly(std::string_view table, const rt::Error& error)
@@ -156,9 +157,10 @@ public:
             "ffnet werden:",
             problems_);
         list(kUnrepairableHeading, unrepairable_, data::unrepairableTableAdvice(dataFolder_));
-        const std::string_view again = repairable ? kRepairAgainText : std::string_view();
-        list(kDamagedHeading, damaged_, incomplete_.empty() ? again : std::string_view());
-        list(kIncompleteIndexHeading, incomplete_, again);
+        const std::string again = repairable ? std::string(kRepairAgainText) : std::string();
+        list(kDamagedHeading, damaged_, outOfStep_.empty() ? again : std::string());
+        list(kIndexOutOfStepHeading, outOfStep_,
+             std::string(kIndexOutOfStepConsequence) + (again.empty() ? "" : "\n" + again));
         list("Folgende Tabellen k\xF6nnen nur gelesen werden:", readOnly_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
         if (!close.empty() && !text.empty())
@@ -176,7 +178,7 @@ private:
     std::vector<std::string> problems_;
     std::vector<std::string> unrepairable_;
     std::vector<std::string> damaged_;
-    std::vector<std::string> incomplete_;
+    std::vector<std::string> outOfStep_;
     std::vector<std::string> readOnly_;
     std::vector<std::string> unwritten_;
     std::vector<std::string> unusable_;
@@ -226,9 +228,10 @@ rt::Result<std::string> makeAsMissing(const data::DataHost& host, const TableSet
 }
 
 // The one path of every table through the check: made when missing, opened and closed; a
-// table of no bytes is offered to be made anew, a damaged one (its index lacking rows among
-// the damage) is offered for repair and named when it stays damaged, one that opens only
-// for reading is named as such, one that does not open at all with its reason. Returns
+// table of no bytes is offered to be made anew, a damaged one (its index out of step with its
+// records among the damage) is offered for repair and named when it stays damaged (read-only,
+// its orders from its records until the repair), one that opens only for reading is named as
+// such, one that does not open at all with its reason. Returns
 // whether the table opened sound (or was repaired or made anew); a sound table takes in
 // what a save cut by a crash left beyond its count.
 template <typename Server>
@@ -243,7 +246,7 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         }
     fs::path path;
     std::string damage;
-    bool incompleteIndex = false;
+    bool indexOutOfStep = false;
     {
         Server server(host);
         if (!server.isOpen()) {
@@ -266,7 +269,7 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         if (const auto checked = server.checkForDamage(); checked && !checked->sound()) {
             path = server.filePath();
             damage = checked->damage;
-            incompleteIndex = checked->finding == dbs::TableFinding::IndexLacksRows;
+            indexOutOfStep = checked->finding == dbs::TableFinding::IndexOutOfStep;
         } else {
             takeInCutAppends(server, problems, what);
         }
@@ -281,8 +284,8 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
                 problems.addUnwritten(std::string(what) + ": " + made.error());
         return true;
     }
-    if (incompleteIndex)
-        problems.addIncompleteIndex(what, damage);
+    if (indexOutOfStep)
+        problems.addIndexOutOfStep(what, damage);
     else
         problems.addDamaged(what, damage);
     return false;

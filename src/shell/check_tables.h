@@ -54,8 +54,13 @@ inline constexpr std::string_view kUnrepairableHeading =
 inline constexpr std::string_view kDamagedHeading =
     "Folgende Tabellen sind besch\xE4"
     "digt und nur lesbar:";
-inline constexpr std::string_view kIncompleteIndexHeading =
-    "Im Index folgender Tabellen fehlen Datens\xE4tze (sie erscheinen nicht in Listen und Suchen):";
+inline constexpr std::string_view kIndexOutOfStepHeading =
+    "Der Index folgender Tabellen ist besch\xE4"
+    "digt oder passt nicht zu ihren Datens\xE4tzen:";
+// Below those tables: what the office still gets until the repair.
+inline constexpr std::string_view kIndexOutOfStepConsequence =
+    "Bis zur Reparatur k\xF6nnen diese Tabellen nur gelesen werden. Listen und Suchen finden dabei alle "
+    "Datens\xE4tze: Velm ordnet sie ohne den Index selbst.";
 // Below the tables whose repair was declined.
 inline constexpr std::string_view kRepairAgainText = "Velm bietet die Reparatur beim n\xE4"
                                                      "chsten Start wieder an.";

@@ -124,9 +124,9 @@ rt::Error damaged(const std::string& damage)
     return rt::Error{damage, rt::ErrorKind::Damaged};
 }
 
-// A held table that the check of the start-up finds damaged (its index lacking rows among
-// the damage) is offered for repair, as at start (its files are backed up first), and held
-// again when repaired. Otherwise it is named in `failures` and not packed. False when the
+// A held table that the check of the start-up finds damaged (its index out of step with its
+// records among the damage) is offered for repair, as at start (its files are backed up
+// first), and held again when repaired. Otherwise it is named in `failures` and not packed. False when the
 // table is not to be packed.
 bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
 {

@@ -59,8 +59,7 @@ std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* 
 
 // The event's table of the class, open and given the one look for damage every check of a
 // table takes, before the command asks anything: one that cannot be opened is named with the
-// reason, and one that is damaged (its index lacking rows another dBase tool appended among
-// the damage) is refused with what is wrong and the way to repair it, so that nothing is
+// reason, and one that is damaged (its index out of step with its records among the damage) is refused with what is wrong and the way to repair it, so that nothing is
 // computed, divided or exported from it.
 std::unique_ptr<data::tournament::TournamentServer> openCheckedTable(const char* className,
                                                                      const data::DataHost& host)

@@ -6,7 +6,10 @@
 #include "data/apr.h"
 #include "data/richterdb.h"
 #include "data/table_messages.h"
+#include "data/tarchiv.h"
+#include "data/text_helpers.h"
 #include "data/ve.h"
+#include "persons/participant_archive.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "shell/check_tables.h"
@@ -49,6 +52,14 @@ std::uint32_t le32(const std::string& bytes, std::size_t at)
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+// `bytes` with 512 random bytes over the page at `page`.
+std::string withRandomPage(std::string bytes, std::size_t page, std::mt19937& random)
+{
+    for (std::size_t at = page; at < page + 512; ++at)
+        bytes[at] = static_cast<char>(random() & 0xFF);
+    return bytes;
 }
 
 void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
@@ -335,10 +346,7 @@ TEST_F(StartedFolder, RandomBytesInAnyPageOfAnIndexAreNamedInGermanWithoutBytesO
         std::mt19937 random(63);
         for (std::size_t page = 512; page < sound.size(); page += 512) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(page));
-            std::string bytes = sound;
-            for (std::size_t at = page; at < page + 512; ++at)
-                bytes[at] = static_cast<char>(random() & 0xFF);
-            writeBytes(index, bytes);
+            writeBytes(index, withRandomPage(sound, page, random));
             BoxRecorder boxes(declineQuestions);
             ASSERT_TRUE(shell::runStartupCheck(*window));
             for (const auto& box : boxes.boxes)
@@ -396,7 +404,8 @@ TEST_F(StartedFolder, ATableThatCannotBeOpenedIsNamedWithWhatIsWrongAndWhatToDo)
 }
 
 // The results table of the active event with rows another tool appended: named as damaged,
-// and, when the repair is declined, listed as a table whose index lacks rows.
+// and, when the repair is declined, listed as a table whose index is out of step, with what
+// the office still gets.
 TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTheRepairIsDeclined)
 {
     const fs::path results = *dbs::findFile(dataFolder() / "S000000001APR.DBF");
@@ -407,14 +416,14 @@ TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTh
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF ist besch\xE4" "digt")) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, "0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen")) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIncompleteIndexHeading) +
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
                                       "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", " +
                                       std::to_string(tagsOf(results)) +
                                       " Sortierungen: je 0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen\n" +
+                                      std::string(shell::kIndexOutOfStepConsequence) + "\n" +
                                       std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
-    // No repair: no backup, the index as it was (the table itself stays writable, and the
-    // upgrade's results pass gives the new rows their identifiers).
+    // No repair: no backup, the index as it was.
     EXPECT_FALSE(fs::exists(results.string() + ".1.bak"));
     EXPECT_EQ(bytesOf(index), indexBefore);
 }
@@ -450,6 +459,130 @@ TEST_F(StartedFolder, AnArchiveWhoseRepairIsDeclinedIsNamedOnce)
     EXPECT_EQ(named, 1) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, shell::kRepairAgainText)) << allTexts(boxes);
     EXPECT_EQ(bytesOf(index), bytes);
+}
+
+// A participant archive the program wrote, "Tester, Anna" among its persons, and a result
+// of hers in the active event.
+class ArchivedPersons : public StartedFolder {
+protected:
+    void SetUp() override
+    {
+        StartedFolder::SetUp();
+        data::TARCHIV archive(window->dataHost());
+        ASSERT_TRUE(archive.isOpen()) << archive.STATUS();
+        for (int person = 0; person < kPersons; ++person) {
+            const std::string last = person == kTester ? "Tester" : "Person" + std::to_string(1000 + person);
+            ASSERT_TRUE(archive.APPEND()) << archive.STATUS();
+            ASSERT_TRUE(archive.ID(idOf(person)) && archive.NNAME(last) && archive.VNAME("Anna") &&
+                        archive.SUCHNAME(data::MAKESUCHNAME(last) + "ANNA") && archive.COMMIT() &&
+                        archive.UNLOCK())
+                << archive.STATUS();
+        }
+        data::APR results(window->dataHost());
+        ASSERT_TRUE(results.APPEND()) << results.STATUS();
+        ASSERT_TRUE(results.TID(idOf(kTester)) && results.VANUM("S000000001") && results.PRNUM("001") &&
+                    results.NNAME("Tester") && results.COMMIT() && results.UNLOCK())
+            << results.STATUS();
+    }
+
+    static std::string idOf(int person) { return "P" + std::to_string(100000000000000000LL + person); }
+
+    fs::path file(const char* name) const { return *dbs::findFile(dataFolder() / name); }
+
+    // Searches the participant archive as the office does ("Suche" and a term): the surname
+    // of the person the archive then stands on, or "nicht gefunden" when it said so; the
+    // persons it lists in `listed`.
+    std::string search(const std::string& term, int* listed = nullptr)
+    {
+        BoxRecorder boxes;
+        persons::AARCHIV dialog(nullptr, window->dataHost());
+        dialog.SETUP();
+        if (!dialog.ODB)
+            return "nicht ge\xF6"
+                   "ffnet: " +
+                   allTexts(boxes);
+        if (listed)
+            *listed = dialog.browser()->model()->rowCount();
+        const std::size_t before = boxes.boxes.size();
+        dialog.SEARCHTERM(term);
+        if (boxes.boxes.size() > before)
+            return "nicht gefunden";
+        return rt::RTrim(dialog.ODB->NNAME());
+    }
+
+    static constexpr int kPersons = 120;
+    static constexpr int kTester = 77;
+};
+
+// Key fields another dBase tool changed in place, its index untouched, in the participant
+// archive and in a results table: the start names both tags with the entries that differ;
+// declined, the archive finds her by her new name, not by the old one, and nothing is
+// written into the index files; agreed, the indexes are rebuilt.
+TEST_F(ArchivedPersons, KeyFieldsChangedInPlaceAreNamedAndFoundByTheirNewKeys)
+{
+    storeInPlace(file("QMARCHIV.DBF"), kTester + 1, "NNAME", "Zacharias");
+    storeInPlace(file("QMARCHIV.DBF"), kTester + 1, "SUCHNAME", "ZACHARIASANNA");
+    storeInPlace(file("S000000001APR.DBF"), 1, "PRNUM", "077");
+    const std::string archiveIndex = bytesOf(file("QMARCHIV.CDX"));
+    const std::string resultsIndex = bytesOf(file("S000000001APR.CDX"));
+    {
+        BoxRecorder boxes(declineQuestions);
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        const std::string stale =
+            "1 Eintrag weicht von den Datens\xE4tzen ab (1 mit veraltetem Schl\xFCssel)";
+        EXPECT_TRUE(
+            anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
+                                  "\nQMARCHIV.DBF: Index \"QMARCHIV.CDX\", Sortierung SNAM: " + stale +
+                                  "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", " +
+                                  std::to_string(tagsOf(file("S000000001APR.DBF"))) + " Sortierungen: je " +
+                                  stale + "\n" + std::string(shell::kIndexOutOfStepConsequence)))
+            << allTexts(boxes);
+    }
+    EXPECT_EQ(search("Zacharias"), "Zacharias");
+    EXPECT_EQ(search("Tester"), "nicht gefunden");
+    {
+        data::APR results(window->dataHost());
+        ASSERT_TRUE(results.isDamaged());
+        EXPECT_TRUE(results.SEEK(dbs::FieldValue(std::string("077"))));
+    }
+    EXPECT_EQ(bytesOf(file("QMARCHIV.CDX")), archiveIndex);
+    EXPECT_EQ(bytesOf(file("S000000001APR.CDX")), resultsIndex);
+
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle QMARCHIV.DBF wurde repariert")) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF wurde repariert")) << allTexts(boxes);
+    data::TARCHIV archive(window->dataHost());
+    EXPECT_FALSE(archive.isDamaged()) << archive.damage();
+    const auto checked = archive.checkForDamage();
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_TRUE(checked->sound()) << checked->damage;
+    EXPECT_EQ(search("Zacharias"), "Zacharias");
+}
+
+// 512 random bytes over each page of the archive's index, the repair declined: the index is
+// not used to answer, the archive lists every person and its search finds "Tester, Anna",
+// and nothing is written into the damaged file.
+TEST_F(ArchivedPersons, RandomBytesInAnyPageOfTheArchiveIndexLeaveEveryPersonFound)
+{
+    const fs::path index = file("QMARCHIV.CDX");
+    const std::string sound = bytesOf(index);
+    ASSERT_EQ(sound.size() % 512, 0u);
+    std::mt19937 random(73);
+    for (std::size_t page = 0; page < sound.size(); page += 512) {
+        SCOPED_TRACE("page at " + std::to_string(page));
+        const std::string bytes = withRandomPage(sound, page, random);
+        writeBytes(index, bytes);
+        {
+            BoxRecorder boxes(declineQuestions);
+            ASSERT_TRUE(shell::runStartupCheck(*window));
+        }
+        int listed = 0;
+        EXPECT_EQ(search("Test", &listed), "Tester");
+        EXPECT_EQ(listed, kPersons);
+        EXPECT_EQ(bytesOf(index), bytes);
+        writeBytes(index, sound);
+    }
 }
 
 }  // namespace

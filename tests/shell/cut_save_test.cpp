@@ -162,13 +162,18 @@ protected:
         return code == 128 + SIGKILL;
     }
 
-    // The killed station starts again (the start-up check), and another station adds a
-    // participant of its own.
+    // The killed station starts again: its start-up check names a key change the kill cut
+    // between its index write and its record write, and repairs it with the office's Yes.
+    // Then another station adds a participant of its own.
     void restartAndAppend(const std::string& last)
     {
-        BoxRecorder boxes;
+        BoxRecorder boxes;  // answers Yes
         ASSERT_TRUE(shell::runStartupCheck(*window));
-        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+        for (const auto& box : boxes.boxes) {
+            const bool asked = box.text.find(shell::kRepairQuestion) != std::string::npos;
+            EXPECT_TRUE(asked || box.text.find(" wurde repariert.") != std::string::npos) << box.text;
+            keyChangesCut += asked ? 1 : 0;
+        }
         ASSERT_GT(save(0, "Lea", last), 0u);
     }
 

@@ -571,6 +571,62 @@ TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRep
     EXPECT_EQ(run({"check", folder.string()}).code, 0);
 }
 
+// Key fields another dBase tool changed in place, the index left as it was: a horse's search
+// name ("FRIDOLIN" -> "ZACHARIA") and a competition's number (05 -> 77). The check holds
+// every entry against the key of its record and names the table once, with the tag and the
+// entries that differ (exit 1), and changes nothing; the repair rebuilds the index, after
+// which the check finds it sound and the record is found by its new key. A table two
+// classes name (the formulas, "XTP.DBF") is named once as well when it is damaged.
+TEST(TablesTool, KeysChangedInPlaceAreNamedByTheCheckAndMendedByTheRepair)
+{
+    struct Case {
+        const char* table;
+        const char* field;
+        const char* value;
+        const char* tag;  // a tag over the field
+    };
+    const Case cases[] = {{"S000000001pf.dbf", "PFSUCH", "ZACHARIA", "PFSUCH"},
+                          {"PR.DBF", "PRNR", "77", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        test::TempDir root;
+        const fs::path folder = root / "sample";
+        ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+        test::storeInPlace(folder / c.table, 1, c.field, c.value);
+        test::appendWithoutKeys(folder / "S000000001XTP.DBF", 1, "PRNR",
+                                [](int) { return std::string("05"); });
+        const auto before = snapshot(folder);
+
+        const ToolRun check = run({"check", folder.string()});
+        EXPECT_EQ(check.code, 1) << check.out;
+        const auto lines = linesStartingWith(check.out, std::string(c.table) + ": ");
+        ASSERT_EQ(lines.size(), 1u) << check.out;
+        EXPECT_TRUE(lines[0].starts_with(std::string(c.table) +
+                                         ": BESCH\xC4"
+                                         "DIGT: Tabelle \"" +
+                                         c.table + "\": Index \""))
+            << lines[0];
+        if (c.tag)
+            EXPECT_NE(lines[0].find(std::string("Sortierung ") + c.tag + ": "), std::string::npos)
+                << lines[0];
+        EXPECT_TRUE(
+            lines[0].ends_with("1 Eintrag weicht von den Datens\xE4tzen ab (1 mit veraltetem Schl\xFC"
+                               "ssel)"))
+            << lines[0];
+        EXPECT_EQ(linesStartingWith(check.out, "S000000001XTP.DBF: ").size(), 1u) << check.out;
+        EXPECT_EQ(snapshot(folder), before);
+
+        const ToolRun repaired = run({"repair", folder.string()});
+        EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+        EXPECT_EQ(run({"check", folder.string()}).code, 0);
+        if (c.tag) {
+            dbs::DbServer table(dbs::OpenSpec{folder / c.table, true, true});
+            ASSERT_TRUE(table.SETORDER(std::string_view(c.tag))) << table.STATUS();
+            EXPECT_TRUE(table.SEEK(dbs::FieldValue(std::string(c.value))));
+        }
+    }
+}
+
 // A table of no bytes (a copy that stopped before it wrote anything) is no table the repair
 // can hold. One this program creates, the fee catalogue or the station notices, is made anew
 // after a backup of the empty file, as create makes a missing one (the catalogue's fifteen

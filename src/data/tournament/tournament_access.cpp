@@ -26,7 +26,8 @@ ReadableTournamentTable openReadable(const TournamentTable& table, const DataHos
 {
     auto opened = openReadableWith<TournamentServer>(opener(table, host));
     // A table that opened for writing gets the look every command takes before it writes: an
-    // index lacking rows another dBase tool appended marks it damaged too.
+    // index out of step with its records (rows another dBase tool appended, key fields it
+    // changed) marks it damaged too.
     if (opened.access.writable() && opened.server->isOpen())
         if (const auto checked = opened.server->checkForDamage(); checked && !checked->sound())
             opened.access = accessOfOpened(*opened.server, opened.server->CNAME());

@@ -16,8 +16,8 @@ namespace velm::data::tournament {
 using ReadableTournamentTable = ReadableTable<TournamentServer>;
 
 // The event's table of the class, open for writing or, when the system refuses that or the
-// table is damaged (its index lacking rows among the damage), for reading only; a table that
-// cannot be read leaves the server closed.
+// table is damaged (its index out of step with its records among the damage), for reading
+// only; a table that cannot be read leaves the server closed.
 ReadableTournamentTable openReadable(const TournamentTable& table, const DataHost& host);
 ReadableTournamentTable openReadable(std::string_view className, const DataHost& host);
 

@@ -290,6 +290,17 @@ rt::Result<TableCheck> DbServer::checkForDamage()
     return checked;
 }
 
+bool DbServer::takeOrdersFromRecords(const TableLayout& layout)
+{
+    VELM_REQUIRE_OPEN(false)
+    // STATUS() keeps saying why the table is damaged.
+    if (auto served = impl_->table->serveOrdersFromRecords(orderSpecsOf(layout)); !served) {
+        fail(served.failure());
+        return false;
+    }
+    return true;
+}
+
 bool DbServer::check(const rt::Status& status)
 {
     if (!status) {

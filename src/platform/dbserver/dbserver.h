@@ -10,6 +10,7 @@
 
 #include "platform/dbserver/data_server.h"
 #include "platform/dbserver/table_check.h"
+#include "platform/dbserver/table_layout.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -77,9 +78,14 @@ public:
     bool isDamaged() const;
     std::string damage() const;
     // The one look for damage every check takes (table_check.h): what the open found, else
-    // each tag's entries counted against the records. What it finds marks this server's
-    // table damaged (isDamaged(), damage()). A read that fails sets STATUS() and fails.
+    // every tag's entries held against the records. What it finds marks this server's
+    // table damaged (isDamaged(), damage()), and its orders come from the records from then
+    // on. A read that fails sets STATUS() and fails.
     rt::Result<TableCheck> checkForDamage();
+    // For a table whose index file is there but cannot be read at all (its tags unknown, so
+    // the table opened without orders): `layout`'s tags as orders that come from the
+    // records, so that seeks and orders answer until the repair. Nothing for any other table.
+    bool takeOrdersFromRecords(const TableLayout& layout);
     // Counts the records a station killed while appending left beyond the table's count,
     // with their keys (xbase::Table::takeInUncounted): the start-up check's step, so that a
     // save cut by a crash shows at the next start; appends write over such records. The

@@ -6,14 +6,13 @@ namespace velm::dbs {
 
 rt::Result<TableCheck> checkOpenedTable(xbase::Table& table)
 {
-    if (table.damaged())
-        return TableCheck{TableFinding::Damaged, table.damage()};
-    auto counted = table.checkKeyCounts();
-    if (counted)
+    if (!table.damaged())
+        if (auto checked = table.checkOrders(); !checked && !checked.is(rt::ErrorKind::Damaged))
+            return checked.failure();
+    if (!table.damaged())
         return TableCheck{};
-    if (!counted.is(rt::ErrorKind::Damaged))
-        return counted.failure();
-    return TableCheck{TableFinding::IndexLacksRows, table.damage()};
+    return TableCheck{table.recordsDamaged() ? TableFinding::Damaged : TableFinding::IndexOutOfStep,
+                      table.damage()};
 }
 
 }  // namespace velm::dbs

@@ -4,8 +4,9 @@
 // before they write. It finds what the open of a table finds (a header that counts more
 // records than the file holds, an index file the header names that is missing, an index
 // whose header, tag directory or root pages are broken or that belongs to another table)
-// and, with the index open, every tag that holds fewer entries than the table has records:
-// the rows another dBase tool appended without their keys, which no list or search shows.
+// and, with the index open, every tag whose entries are out of step with the records: a
+// page the walk cannot follow, rows another dBase tool appended without their keys, key
+// fields it changed in place, entries of no record (xbase::Table::checkOrders).
 
 #include "platform/runtime/result.h"
 
@@ -19,10 +20,14 @@ namespace velm::dbs {
 
 enum class TableFinding {
     Sound,
-    // Found only by counting the tags' entries: tags lack the keys of rows. An open finds
-    // nothing wrong with such a table, so that it stays writable for everybody else.
-    IndexLacksRows,
-    Damaged,  // found by the open: the table opens read-only until it is repaired
+    // Only the index cannot be trusted (its pages damaged, its entries out of step with the
+    // records, the file lost): the records are whole. Until the repair the table takes no
+    // writes, and its orders come from its records, so that every list and search still
+    // finds every row.
+    IndexOutOfStep,
+    // The table itself (its header counts more records than the file holds): read-only
+    // until it is repaired.
+    Damaged,
 };
 
 struct TableCheck {
@@ -34,8 +39,9 @@ struct TableCheck {
 };
 
 // Checks a table opened with its index; what it finds is marked on the handle too, which is
-// then read-only. A read that fails (the index's lock waited for in vain) is a failure, not
-// a finding.
+// then read-only (and for the process: every later open of the table finds it too, until
+// it is repaired). A read that fails (the index's lock waited for in vain) is a failure,
+// not a finding.
 rt::Result<TableCheck> checkOpenedTable(xbase::Table& table);
 
 }  // namespace velm::dbs

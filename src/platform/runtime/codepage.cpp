@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace velm::rt {
@@ -156,8 +157,16 @@ void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to)
 {
     if (from == to)
         return;
+    // Every code page here keeps ASCII where it is: a run of eight ASCII bytes (most text,
+    // and the blanks that pad every field) is passed over whole.
+    std::size_t i = 0;
+    for (std::uint64_t eight = 0; i + 8 <= size; i += 8) {
+        std::memcpy(&eight, data + i, 8);
+        if (eight & 0x8080808080808080u)
+            break;
+    }
     const unsigned char* table = translationTable(from, to);
-    for (std::size_t i = 0; i < size; ++i)
+    for (; i < size; ++i)
         data[i] = static_cast<char>(table[static_cast<unsigned char>(data[i])]);
 }
 

@@ -223,6 +223,16 @@ Result<std::uint64_t> OsFile::size() const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+Result<FileStamp> OsFile::stamp() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return osError("Lesen der Dateiangaben", path_, errno);
+    return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 Status OsFile::truncate(std::uint64_t size)
 {
     if (auto injected = faults::check(FileOp::Truncate, path_))

@@ -20,6 +20,16 @@ namespace velm::rt {
 
 enum class OpenMode { ReadOnly, ReadWrite };
 
+// One state of a file: which file it is (device and inode), its size and the time of its
+// last change. A write, a file renamed over it or a new file under its name gives another.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 class OsFile {
 public:
     OsFile() = default;
@@ -55,6 +65,8 @@ public:
     // Writes all bytes at `offset`.
     Status writeAt(std::uint64_t offset, const void* buffer, std::size_t size);
     Result<std::uint64_t> size() const;
+    // The state of the open file now.
+    Result<FileStamp> stamp() const;
     // Whether `path` still names this open file (it may have been renamed or replaced).
     bool isNamedBy(const std::filesystem::path& path) const;
     // Records that the open file now has the name `path` (after a rename of it), so that

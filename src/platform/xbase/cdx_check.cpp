@@ -23,7 +23,8 @@ namespace velm::xbase {
 using namespace cdx;
 
 rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uint32_t> recordCount,
-                                     std::vector<bool>& seen, std::uint64_t* keys)
+                                     std::vector<bool>& seen, std::uint64_t* keys,
+                                     const CdxIndex::EntryVisitor* entry)
 {
     const int k = tree.keyLength;
     const int maxKeys = maxInteriorKeys(k);
@@ -120,6 +121,8 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
                 std::memcpy(previousKey.data(), leaf.key(i), static_cast<std::size_t>(k));
                 previousRecno = r;
                 hasPrevious = true;
+                if (entry)
+                    (*entry)(leaf.key(i), r);
             }
             if (leaf.size() > 0 && !range.within(leaf.key(leaf.size() - 1), leaf.recnos.back(), k))
                 return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel seines Blattes");
@@ -266,7 +269,7 @@ rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount
     return {};
 }
 
-rt::Status CdxIndex::checkTag(int tag, std::optional<std::uint32_t> recordCount)
+rt::Status CdxIndex::checkTag(int tag, std::optional<std::uint32_t> recordCount, const EntryVisitor& entry)
 {
     CdxOperation op(*impl_, false);
     if (!op.status())
@@ -275,7 +278,7 @@ rt::Status CdxIndex::checkTag(int tag, std::optional<std::uint32_t> recordCount)
     if (!tree)
         return tree.failure();
     std::vector<bool> seen(static_cast<std::size_t>(impl_->fileEnd / kPageSize), false);
-    return impl_->checkTree(*tree, recordCount, seen, nullptr);
+    return impl_->checkTree(*tree, recordCount, seen, nullptr, entry ? &entry : nullptr);
 }
 
 }  // namespace velm::xbase

@@ -344,7 +344,8 @@ struct CdxIndex::Impl {
     rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);
     rt::Result<std::uint64_t> count(const CdxTree& tree);
     rt::Status checkTree(const CdxTree& tree, std::optional<std::uint32_t> recordCount,
-                         std::vector<bool>& seen, std::uint64_t* keys);
+                         std::vector<bool>& seen, std::uint64_t* keys,
+                         const CdxIndex::EntryVisitor* entry = nullptr);
     rt::Status checkFreeList(std::vector<bool>& seen);
     // Every node page of a tree (fails on a damaged tree).
     rt::Status collectPages(const CdxTree& tree, std::vector<std::uint32_t>& pages);

@@ -205,8 +205,25 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::pa
     auto file = rt::OsFile::create(path, true);
     if (!file)
         return file.failure();
+    return withEmptyDirectory(std::move(*file), path, share);
+}
+
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::createScratch(const std::filesystem::path& folder,
+                                                              const std::filesystem::path& shownAs)
+{
+    auto file = rt::OsFile::createScratch(folder);
+    if (!file)
+        return file.failure();
+    return withEmptyDirectory(std::move(*file), shownAs, CdxShare::Exclusive);
+}
+
+// A new index on `file`, just made: an empty tag directory is written to it.
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::withEmptyDirectory(rt::OsFile file,
+                                                                   const std::filesystem::path& path,
+                                                                   CdxShare share)
+{
     auto impl = std::make_unique<Impl>();
-    impl->file = std::move(*file);
+    impl->file = std::move(file);
     impl->path = path;
     impl->share = share;
     if (auto s = writeEmptyDirectory(impl->file, 0); !s)
@@ -264,6 +281,11 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
 const std::filesystem::path& CdxIndex::path() const
 {
     return impl_->path;
+}
+
+rt::Result<rt::FileStamp> CdxIndex::fileStamp() const
+{
+    return impl_->file.stamp();
 }
 void CdxIndex::movedTo(const std::filesystem::path& path)
 {

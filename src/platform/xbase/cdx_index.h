@@ -14,12 +14,14 @@
 // dropped when another process changed the file. In exclusive use no locks are taken and
 // the cache is kept; changed pages are written by flush() (and when the object ends).
 
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/result.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/large_allocator.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,12 +115,19 @@ public:
 
     // Creates (or truncates) `path` as an index with an empty tag directory.
     static rt::Result<std::unique_ptr<CdxIndex>> create(const std::filesystem::path& path, CdxShare share);
+    // Creates an index for this handle alone on an unnamed scratch file in `folder` (gone
+    // when the object ends, or the process), for orders kept apart from a table's files;
+    // `shownAs` names it in messages.
+    static rt::Result<std::unique_ptr<CdxIndex>> createScratch(const std::filesystem::path& folder,
+                                                               const std::filesystem::path& shownAs);
     // Opens an existing index and validates its header, tag directory and tag headers.
     // A damaged file gives an error naming the fault (the caller then rebuilds it).
     static rt::Result<std::unique_ptr<CdxIndex>> open(const std::filesystem::path& path, CdxShare share,
                                                       bool readOnly = false);
 
     const std::filesystem::path& path() const;
+    // The state of the index file now (which file, its size, its last change).
+    rt::Result<rt::FileStamp> fileStamp() const;
     // The open file was renamed to `path` (see rt::OsFile::movedTo).
     void movedTo(const std::filesystem::path& path);
     bool exclusive() const;
@@ -182,8 +191,11 @@ public:
     // With a `recordCount` every record number must also lie in 1..recordCount (none at
     // all for 0 records).
     rt::Status check(std::optional<std::uint32_t> recordCount = std::nullopt);
-    // Checks one tag the same way.
-    rt::Status checkTag(int tag, std::optional<std::uint32_t> recordCount = std::nullopt);
+    // Checks one tag the same way; `entry`, when given, is handed every entry of the tag in
+    // index order (its key of the full key length, its record number) as the walk meets it.
+    using EntryVisitor = std::function<void(const std::uint8_t* key, std::uint32_t recno)>;
+    rt::Status checkTag(int tag, std::optional<std::uint32_t> recordCount = std::nullopt,
+                        const EntryVisitor& entry = {});
     // The quick check at opening: the tag's root page is sound, its keys are in order and
     // (with a `recordCount`) its record numbers lie in 1..recordCount. A fault is
     // Damaged; a refused lock keeps its own kind.
@@ -212,6 +224,9 @@ public:
 
 private:
     explicit CdxIndex(std::unique_ptr<Impl> impl);
+    static rt::Result<std::unique_ptr<CdxIndex>> withEmptyDirectory(rt::OsFile file,
+                                                                    const std::filesystem::path& path,
+                                                                    CdxShare share);
     std::unique_ptr<Impl> impl_;
 };
 

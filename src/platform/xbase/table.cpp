@@ -47,16 +47,12 @@ std::filesystem::path companionPath(const std::filesystem::path& table, std::str
 void ImageSource::set(std::string_view stored, std::uint32_t recno)
 {
     recno_ = recno;
-    if (table_.isAnsi()) {
-        image_ = stored;
+    image_ = stored;
+    if (table_.isAnsi())
         return;
-    }
-    converted_.assign(stored);
-    for (const auto& field : table_.fields())
-        if (isTextField(field))
-            rt::convertInPlace(converted_.data() + field.offset, static_cast<std::size_t>(field.length),
-                               table_.header().codePage(), rt::CodePage::Windows1252);
-    image_ = converted_;
+    if (converted_.size() < stored.size())
+        converted_.resize(stored.size());
+    fieldConverted_.assign(table_.fields().size(), 0);
 }
 
 std::string_view ImageSource::fieldBytes(int index) const
@@ -64,7 +60,17 @@ std::string_view ImageSource::fieldBytes(int index) const
     const auto& field = table_.fields()[static_cast<std::size_t>(index)];
     if (image_.size() < static_cast<std::size_t>(field.offset + field.length))
         return {};
-    return image_.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+    const auto offset = static_cast<std::size_t>(field.offset);
+    const auto length = static_cast<std::size_t>(field.length);
+    if (table_.isAnsi() || !isTextField(field))
+        return image_.substr(offset, length);
+    if (!fieldConverted_[static_cast<std::size_t>(index)]) {
+        converted_.replace(offset, length, image_.substr(offset, length));
+        rt::convertInPlace(converted_.data() + offset, length, table_.header().codePage(),
+                           rt::CodePage::Windows1252);
+        fieldConverted_[static_cast<std::size_t>(index)] = 1;
+    }
+    return std::string_view(converted_).substr(offset, length);
 }
 
 // ---- creation -------------------------------------------------------------------
@@ -240,8 +246,10 @@ void Table::readRecordCount()
     const std::uint32_t inFile = fileRecordCount();
     const std::uint32_t inHeader = impl_->header.recordCount;
     impl_->count = std::min(inHeader, inFile);
-    if (inHeader > inFile)
+    if (inHeader > inFile) {
+        impl_->recordsDamaged = true;
         markDamaged(recordCountDamage(inFile));
+    }
 }
 
 // Damage makes the table read-only: a change could not keep an untrusted index current,
@@ -263,6 +271,7 @@ Table::~Table()
     releaseAllLocks();
     impl_->cursor.reset();
     impl_->orders.clear();
+    impl_->recordIndexes.clear();
     impl_->indexes.clear();
 }
 
@@ -291,6 +300,10 @@ bool Table::damaged() const
 const std::string& Table::damage() const
 {
     return impl_->damage;
+}
+bool Table::recordsDamaged() const
+{
+    return impl_->recordsDamaged;
 }
 const std::vector<FieldInfo>& Table::fields() const
 {

@@ -153,21 +153,31 @@ public:
     // Why the table was opened read-only; empty normally.
     const std::string& openWarning() const;
     // Whether the table or one of its tags cannot be trusted, and why (empty when sound).
-    // A damaged table stays readable in record order and in its sound tags; it does not
-    // take changes until repaired.
+    // A damaged table stays readable in record order and in its orders: those of an index
+    // that cannot be trusted come from the records (serveOrdersFromRecords, the orders of
+    // table_record_orders.cpp). It does not take changes until repaired.
     bool damaged() const;
     const std::string& damage() const;
+    // Whether the damage is the table's own (its header counts records the file does not
+    // hold), not only its index's.
+    bool recordsDamaged() const;
     // Whether the table takes changes; the reason when not (damaged, or opened read-only).
     rt::Status requireWritable() const;
-    // The full check: the header's count against the file, and every tag of every open
-    // index walked completely. Marks what fails as damaged; Damaged when anything is.
+    // The full check: the header's count against the file, then checkOrders().
     rt::Status checkStructure();
-    // The cheap check of the orders against the records, for a look at every start: each
-    // tag that holds one entry per record (no FOR condition, not UNIQUE) must hold at least
-    // as many entries as the header counts records; only the leaf pages' headers are read.
-    // Rows appended by a writer that keeps no index (another dBase tool) leave fewer. Marks
-    // such a tag damaged; Damaged when anything is.
-    rt::Status checkKeyCounts();
+    // The check of the orders against the records, for a look at every start: every tag of
+    // every open index walked in full, each entry held against the key its record gives
+    // (the tag's expression and FOR condition; deleted records keep their keys; one entry
+    // per key value in a UNIQUE tag). A tag whose pages cannot be followed, or that lacks
+    // entries, holds entries of no record or stale keys, is marked damaged with how many
+    // entries differ; its index file is then not trusted by any handle of this process
+    // until it is repaired or changes (index_distrust.h): the orders of that file come from
+    // the records. Damaged when anything is.
+    rt::Status checkOrders();
+    // For a table whose structural index is there but cannot be read (its tags unknown):
+    // the tags its owner gives it as orders that come from the records, in their order.
+    // Nothing is done for any other table.
+    rt::Status serveOrdersFromRecords(const std::vector<OrderSpec>& tags);
     // Takes in the records a writer left beyond the header's count when it died before
     // counting them (appends never count them; see Table::append): from the count on, each
     // whole record not marked deleted and not blank gets its keys and is counted; the first
@@ -374,15 +384,26 @@ public:
     struct Order;  // an open tag with its compiled expressions (table_index.cpp)
 
 private:
+    struct OpenIndex;  // an open index file, or a scratch index of orders from the records
     Table();
     rt::Status openFiles(const std::filesystem::path& path, const OpenOptions& options);
     rt::Status takeUseLocks();
     void readRecordCount();
     rt::Status openStructuralIndex();
+    rt::Status checkRoots(OpenIndex& index);
     rt::Status requireStructuralIndex() const;
     void markDamaged(const std::string& reason);
-    void markOrderDamaged(Order& order, const std::string& reason);
-    void markOrdersLackingKeys(const std::vector<Order*>& orders, const std::string& reason);
+    // Marks a tag that cannot be trusted (`reason`) and with it its index file (distrust);
+    // the line that names it.
+    std::string markOrderDamaged(Order& order, const std::string& reason);
+    // The same for tags of one index with the same fault, named on one line.
+    std::string markOrdersDamaged(const std::vector<Order*>& orders, const std::string& reason);
+
+    // orders from the records (table_record_orders.cpp)
+    void distrust(OpenIndex& index, const std::string& line);
+    rt::Status applyNotedDistrust(OpenIndex& index);
+    rt::Status readyOrderFromRecords(Order& order, bool whenChanged);
+    rt::Status readyCurrentOrder(bool whenChanged);
     rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags);
     rt::Result<std::string> buildLostIndex(const std::vector<OrderSpec>& tags);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
@@ -438,6 +459,7 @@ private:
                           const std::function<rt::Status(Order&, std::string_view)>& visit);
 
     // orders (table_index.cpp)
+    rt::Result<std::unique_ptr<Order>> compileOrder(const OrderSpec& spec) const;
     rt::Status buildOrder(Order& order, std::uint32_t recordCount);
     rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
     rt::Status syncCursorToRecord();
@@ -479,7 +501,6 @@ private:
     // memo (table.cpp)
     rt::Result<std::string> readMemo(const FieldInfo& field) const;
 
-    struct OpenIndex;
     class AppendHeaderLock;  // the header lock of one append (table_internal.h)
     struct Impl;             // the handle's state (table_internal.h)
     std::unique_ptr<Impl> impl_;

@@ -7,6 +7,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/cdx_key_sorter.h"
 #include "platform/xbase/file_text.h"
+#include "platform/xbase/index_distrust.h"
 #include "platform/xbase/key_encoding.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
@@ -120,13 +121,16 @@ rt::Status Table::setOrder(int order)
             return status;
     if (order < 0 || order > orderCount())
         return rt::fail(rt::ErrorKind::NotFound, "Die Sortierung " + std::to_string(order) + " gibt es nicht");
-    if (order > 0 && !impl_->orders[static_cast<std::size_t>(order - 1)]->damage.empty())
-        return rt::fail(
-            rt::ErrorKind::Damaged,
-            "Die Sortierung \"" + impl_->orders[static_cast<std::size_t>(order - 1)]->info.name +
-                "\" kann nicht benutzt werden: " + impl_->orders[static_cast<std::size_t>(order - 1)]->damage);
+    Order* chosen = order > 0 ? impl_->orders[static_cast<std::size_t>(order - 1)].get() : nullptr;
+    // A tag that cannot be trusted serves only from the records.
+    if (chosen && !chosen->damage.empty() && !chosen->fromRecords)
+        return rt::fail(rt::ErrorKind::Damaged, "Die Sortierung \"" + chosen->info.name +
+                                                    "\" kann nicht benutzt werden: " + chosen->damage);
     if (auto status = flushRecord(); !status)
         return status;
+    if (chosen)
+        if (auto status = readyOrderFromRecords(*chosen, true); !status)
+            return status;
     impl_->order = order;
     impl_->cursor.reset();
     impl_->cursorValid = false;
@@ -159,6 +163,7 @@ void Table::closeIndexes()
     impl_->cursor.reset();
     impl_->cursorValid = false;
     impl_->orders.clear();
+    impl_->recordIndexes.clear();
     impl_->indexes.clear();
     impl_->order = 0;
 }
@@ -174,6 +179,8 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, impl_->readOnly);
     if (!cdx)
         return cdx.failure();
+    if (create)
+        trustIndex(path);  // what a check found in a file of that name is gone with it
     auto entry = std::make_unique<OpenIndex>();
     entry->cdx = std::move(cdx.value());
     entry->path = path;
@@ -235,7 +242,9 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
 // Opens the structural index with the table, reading its header, tag directory and each
 // tag's root page; deeper pages are checked when first read. Nothing is rebuilt or removed
 // here: an index that fails or does not fit this table stays closed, a tag whose root fails
-// is set aside, and the table is marked damaged. A missing index is built by its owner.
+// is set aside, and the table is marked damaged; an index a check of this process found out
+// of step is not trusted either. The orders of an index that cannot be trusted come from
+// the records. A missing index is built by its owner.
 rt::Status Table::openStructuralIndex()
 {
     const auto found = rt::findExisting(structuralPath(impl_->dbf.path()));
@@ -244,6 +253,7 @@ rt::Status Table::openStructuralIndex()
         // table is gone, and record order would stand in for them unnoticed.
         if (impl_->header.flags & dbf::kFlagStructuralIndex) {
             impl_->structuralMissing = true;
+            impl_->indexLost = true;
             markDamaged("ihre Indexdatei \"" + structuralPath(impl_->dbf.path()).filename().string() +
                         "\" fehlt");
         }
@@ -252,10 +262,20 @@ rt::Status Table::openStructuralIndex()
     if (auto status = openIndexFile(*found, true, false); !status) {
         if (!status.is(rt::ErrorKind::Damaged))
             return status;
+        impl_->indexLost = true;
         markDamaged(status.error());  // it names the index file
         return {};
     }
-    CdxIndex& cdx = *impl_->indexes.front()->cdx;
+    OpenIndex& index = *impl_->indexes.front();
+    if (auto status = checkRoots(index); !status)
+        return status;
+    return applyNotedDistrust(index);
+}
+
+// The quick check of every tag of a newly opened index: its root page.
+rt::Status Table::checkRoots(OpenIndex& index)
+{
+    CdxIndex& cdx = *index.cdx;
     CdxReadLock lock(cdx);
     if (!lock.ok())
         return lock.status();
@@ -264,7 +284,7 @@ rt::Status Table::openStructuralIndex()
     // The bound is taken under the index lock, after any key it could meet was written.
     const std::uint32_t bound = std::max(impl_->count, fileRecordCount());
     for (auto& order : impl_->orders) {
-        if (order->index != impl_->indexes.front().get())
+        if (order->index != &index)
             continue;
         auto root = cdx.checkRoot(order->tag, bound);
         if (!root && !root.is(rt::ErrorKind::Damaged))
@@ -285,11 +305,13 @@ rt::Status markStructuralIndex(rt::OsFile& file, DbfHeader& header, bool present
     return file.writeAt(28, &header.flags, 1);
 }
 
-void Table::markOrderDamaged(Order& order, const std::string& reason)
+std::string Table::markOrderDamaged(Order& order, const std::string& reason)
 {
     order.damage = reason;
-    markDamaged("Index \"" + order.index->path.filename().string() + "\", Sortierung " + order.info.name + ": " +
-                reason);
+    const std::string line = "Index \"" + order.index->path.filename().string() + "\", Sortierung " +
+                             order.info.name + ": " + reason;
+    distrust(*order.index, line);
+    return line;
 }
 
 rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
@@ -308,7 +330,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     // page. A damaged file is refused before any of its orders is used, and its orders leave
     // the list; deeper faults show when a walk meets them, and checkStructure checks whole
     // trees.
-    const OpenIndex* added = structural ? impl_->indexes.front().get() : impl_->indexes.back().get();
+    OpenIndex* added = structural ? impl_->indexes.front().get() : impl_->indexes.back().get();
     rt::Status check;
     {
         CdxReadLock lock(*added->cdx);
@@ -319,7 +341,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
                 check = added->cdx->checkRoot(order->tag, bound);
     }
     if (check)
-        return {};
+        return applyNotedDistrust(*added);
     std::erase_if(impl_->orders, [&](const auto& order) { return order->index == added; });
     std::erase_if(impl_->indexes, [&](const auto& index) { return index.get() == added; });
     const std::string name = found->filename().string();
@@ -391,21 +413,13 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
     return {};
 }
 
-rt::Status Table::orderCreate(const OrderSpec& spec)
+// An order of the tag `spec` describes, its expressions compiled against this table and
+// found fit for a tag; its index file is for the caller to give.
+rt::Result<std::unique_ptr<Table::Order>> Table::compileOrder(const OrderSpec& spec) const
 {
-    if (auto status = requireWritable(); !status)
-        return status;
-    if (impl_->shared && !impl_->fileLocked)
-        return rt::fail(rt::ErrorKind::Invalid, "Das Anlegen einer Sortierung braucht die Tabelle \"" +
-                                                    impl_->dbf.path().filename().string() +
-                                                    "\" in exklusiver Benutzung");
     if (spec.tagName.empty() || spec.tagName.size() > 10)
         return rt::fail(rt::ErrorKind::Invalid,
                         "Ung\xFCltiger Name der Sortierung \"" + spec.tagName + "\" (1 bis 10 Zeichen)");
-    if (auto status = flush(); !status)
-        return status;
-    dropBatchLock();
-
     auto key = compile(spec.keyExpression);
     if (!key)
         return key.failure();
@@ -414,16 +428,41 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
                         "Der Schl\xFCssel der Sortierung \"" + spec.tagName + "\" (" + spec.keyExpression + ") ist " +
                             std::to_string(key->keyLength()) + " Byte lang; h\xF6" "chstens " +
                             std::to_string(cdx::kMaxKeyLength) + " sind m\xF6glich");
-    std::optional<Expression> condition;
+    auto order = std::make_unique<Order>();
     if (!spec.forExpression.empty()) {
-        auto compiled = compile(spec.forExpression);
-        if (!compiled)
-            return compiled.failure();
-        if (compiled->type() != ValueType::Logical)
+        auto condition = compile(spec.forExpression);
+        if (!condition)
+            return condition.failure();
+        if (condition->type() != ValueType::Logical)
             return rt::fail(rt::ErrorKind::Invalid,
                             "Die FOR-Bedingung \"" + spec.forExpression + "\" ist nicht logisch");
-        condition = std::move(compiled.value());
+        order->condition = std::move(condition.value());
     }
+    order->info.name = rt::upperAscii(spec.tagName);
+    order->info.keyExpression = spec.keyExpression;
+    order->info.forExpression = spec.forExpression;
+    order->info.unique = spec.unique;
+    order->info.descending = spec.descending;
+    order->info.keyType = key->type();
+    order->info.keyLength = static_cast<int>(key->keyLength());
+    order->key = std::move(key.value());
+    return order;
+}
+
+rt::Status Table::orderCreate(const OrderSpec& spec)
+{
+    if (auto status = requireWritable(); !status)
+        return status;
+    if (impl_->shared && !impl_->fileLocked)
+        return rt::fail(rt::ErrorKind::Invalid, "Das Anlegen einer Sortierung braucht die Tabelle \"" +
+                                                    impl_->dbf.path().filename().string() +
+                                                    "\" in exklusiver Benutzung");
+    if (auto status = flush(); !status)
+        return status;
+    dropBatchLock();
+    auto order = compileOrder(spec);
+    if (!order)
+        return order.failure();
 
     const bool structural =
         spec.indexFile.empty() ||
@@ -449,19 +488,9 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
                                                     "\" hat schon eine Sortierung \"" +
                                                     rt::upperAscii(spec.tagName) + "\"");
 
-    auto order = std::make_unique<Order>();
-    order->index = index;
-    order->info.name = rt::upperAscii(spec.tagName);
-    order->info.keyExpression = spec.keyExpression;
-    order->info.forExpression = spec.forExpression;
-    order->info.indexFile = indexPath;
-    order->info.unique = spec.unique;
-    order->info.descending = spec.descending;
-    order->info.keyType = key->type();
-    order->info.keyLength = static_cast<int>(key->keyLength());
-    order->key = std::move(key.value());
-    order->condition = std::move(condition);
-    if (auto status = buildOrder(*order, impl_->count); !status)
+    (*order)->index = index;
+    (*order)->info.indexFile = indexPath;
+    if (auto status = buildOrder(**order, impl_->count); !status)
         return status;
 
     // Place the order after the other orders of its index file (structural ones first).
@@ -470,7 +499,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         if ((*it)->index == index)
             at = it + 1;
     const auto number = static_cast<int>(at - impl_->orders.begin()) + 1;
-    impl_->orders.insert(at, std::move(order));
+    impl_->orders.insert(at, std::move(*order));
     if (auto status = index->cdx->flush(); !status)
         return status;
     if (structural)
@@ -496,6 +525,7 @@ rt::Status Table::rebuildIndexes()
                 return status;
         if (auto status = index->cdx->flush(); !status)
             return status;
+        trustIndex(index->path);
     }
     impl_->cursorValid = false;
     if (impl_->order > 0)
@@ -593,6 +623,8 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
     if (auto status = flushRecord(); !status)
         return status.failure();
     if (auto status = settleAppends(); !status)
+        return status.failure();
+    if (auto status = readyCurrentOrder(true); !status)
         return status.failure();
     Order* order = currentOrder();
     if (!order)
@@ -719,6 +751,8 @@ rt::Result<std::uint64_t> Table::keyCount()
         return status.failure();
     if (auto status = settleAppends(); !status)
         return status.failure();
+    if (auto status = readyCurrentOrder(true); !status)
+        return status.failure();
     holdBatchLock();
     Order* order = currentOrder();
     if (!order)
@@ -741,6 +775,8 @@ rt::Result<std::uint64_t> Table::keyPosition()
     if (auto status = flushRecord(); !status)
         return status.failure();
     if (auto status = settleAppends(); !status)
+        return status.failure();
+    if (auto status = readyCurrentOrder(false); !status)
         return status.failure();
     holdBatchLock();
     if (impl_->eof)

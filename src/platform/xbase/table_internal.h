@@ -67,8 +67,9 @@ inline std::string keyCountDamage(std::uint64_t keys, std::uint32_t records)
 
 struct Table::OpenIndex {
     std::unique_ptr<CdxIndex> cdx;
-    std::filesystem::path path;
+    std::filesystem::path path;  // of a scratch index: the index file it stands in for
     bool structural = false;
+    bool fromRecords = false;  // a scratch index built from the records (table_record_orders.cpp)
 };
 
 struct Table::Order {
@@ -80,6 +81,10 @@ struct Table::Order {
     CdxScope scope;
     FieldValue scopeTop, scopeBottom;  // as the caller gave them
     std::string damage;                // why the tag cannot be trusted; empty when sound
+    // The tag's index file cannot be trusted: the order comes from the records, built into
+    // a scratch index (`index` then points to it) from the table file in the state `builtFrom`.
+    bool fromRecords = false;
+    std::optional<rt::FileStamp> builtFrom;
 };
 
 // The state of one open table handle.
@@ -93,7 +98,11 @@ struct Table::Impl {
     rt::CodePage codePage = rt::CodePage::Windows1252;
     std::string warning;
     std::string damage;
+    bool recordsDamaged = false;     // the damage is the table's own, not only its index's
     bool structuralMissing = false;  // the header flags a structural index that is not there
+    // The structural index cannot be read, or the header names one that is missing: the
+    // table's tags are not known (its owner may give them, serveOrdersFromRecords).
+    bool indexLost = false;
     std::string alias;
     mutable std::optional<rt::Error> readError;  // why the last field read got no value
 
@@ -138,6 +147,7 @@ struct Table::Impl {
 
     // orders
     std::vector<std::unique_ptr<OpenIndex>> indexes;
+    std::vector<std::unique_ptr<OpenIndex>> recordIndexes;  // scratch indexes of orders from the records
     std::vector<std::unique_ptr<Order>> orders;
     int order = 0;
     std::unique_ptr<CdxCursor> cursor;
@@ -201,7 +211,8 @@ private:
     bool held_;
 };
 
-// A record source over a given stored record image of a table.
+// A record source over a given stored record image of a table. The text fields of an OEM
+// table are converted to Windows-1252 as an expression reads them, each once per record.
 class ImageSource : public RecordSource {
 public:
     explicit ImageSource(const Table& table) : table_(table) {}
@@ -222,7 +233,9 @@ public:
 private:
     const Table& table_;
     std::string_view image_;
-    std::string converted_;
+    // OEM tables: the text fields read so far, in Windows-1252, each at its place in the record.
+    mutable std::string converted_;
+    mutable std::vector<char> fieldConverted_;  // per field: converted_ holds it for this record
     std::uint32_t recno_ = 0;
 };
 

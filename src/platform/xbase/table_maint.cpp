@@ -2,6 +2,7 @@
 
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/xbase/index_distrust.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
@@ -83,9 +84,11 @@ rt::Status Table::dropStructuralIndex()
         std::erase_if(impl_->orders, [&](const auto& order) { return order->index == dropped; });
         impl_->indexes.erase(structural);
     }
-    if (const auto file = rt::findExisting(companionPath(impl_->dbf.path(), "cdx")))
+    if (const auto file = rt::findExisting(companionPath(impl_->dbf.path(), "cdx"))) {
         if (auto status = rt::removeFile(*file); !status)
             return status;
+        trustIndex(*file);  // what a check found in it went with it
+    }
     return markStructuralIndex(impl_->dbf, impl_->header, false);
 }
 

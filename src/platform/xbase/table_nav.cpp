@@ -111,6 +111,8 @@ rt::Status Table::moveToTop(bool refreshCount)
         return status;
     impl_->walking = true;
     dropSharedReads();  // a new walk reads what other writers have written since the last
+    if (auto status = readyCurrentOrder(true); !status)
+        return status;
     if (auto status = beforeIndexRead(refreshCount); !status)
         return status;
     impl_->found = false;
@@ -145,6 +147,8 @@ rt::Status Table::goBottom()
         return status;
     impl_->walking = true;
     dropSharedReads();
+    if (auto status = readyCurrentOrder(true); !status)
+        return status;
     if (auto status = beforeIndexRead(); !status)
         return status;
     impl_->found = false;
@@ -185,9 +189,12 @@ rt::Status Table::skip(std::int64_t count)
         impl_->ansiValid = false;
         return afterMove();
     }
-    if (currentOrder())
+    if (currentOrder()) {
+        if (auto status = readyCurrentOrder(false); !status)
+            return status;
         if (auto status = beforeIndexRead(false); !status)
             return status;
+    }
     auto status = currentOrder() ? skipOrdered(count) : skipNatural(count);
     if (!status)
         return status;

@@ -1,7 +1,8 @@
 // A writer killed between two page writes of an index change: every key that was there
 // before is still found by a seek and walked exactly once in both directions, and the
 // structural check calls the index sound wherever the only difference is that the new
-// keys are not reachable yet.
+// keys are not reachable yet (or, killed before the record itself was written, names the
+// one entry whose key the record does not give yet).
 
 #include "child_process.h"
 #include "table_fixture.h"
@@ -171,8 +172,15 @@ protected:
                 EXPECT_TRUE(*found && table->recNo() == before[i]) << keys[i];
             }
             const auto check = table->checkStructure();
+            // A kill after the keys were written and before the record was leaves the
+            // changed record's new key in the tag: the check names that one entry (the
+            // next start offers the repair), and nothing else.
+            const std::string damage = table->damage();
+            const bool onlyTheChangedKey =
+                check.is(rt::ErrorKind::Damaged) && damage.find('\n') == std::string::npos &&
+                damage.find(std::string("Sortierung ") + kill.tag + ": 1 Eintrag") != std::string::npos;
             if (kill.checkPasses)
-                EXPECT_TRUE(check) << check.error();
+                EXPECT_TRUE(check || onlyTheChangedKey) << check.error();
             else
                 EXPECT_TRUE(check || check.is(rt::ErrorKind::Damaged)) << check.error();
             if (!kill.laterKey.empty() && check) {

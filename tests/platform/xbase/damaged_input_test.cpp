@@ -482,8 +482,10 @@ TEST_F(DamagedInputTest, IndexOfAnotherTableIsNotTrusted)
         ASSERT_TRUE(small);
         EXPECT_TRUE(small->readOnly());
         EXPECT_NE(small->damage().find("SMALL.CDX"), std::string::npos);
-        EXPECT_TRUE(small->setOrder("NAME").is(rt::ErrorKind::Damaged));
         EXPECT_EQ(walk(*small), (std::vector<std::uint32_t>{1}));  // record order still works
+        // The foreign tag is not read: the order comes from this table's records.
+        ASSERT_TRUE(small->setOrder("NAME"));
+        EXPECT_EQ(walk(*small), (std::vector<std::uint32_t>{1}));
     }
     EXPECT_EQ(readFile(file("SMALL.CDX")), foreign);
     ASSERT_TRUE(Table::repair(file("SMALL.DBF")));

@@ -11,6 +11,13 @@
 namespace velm::xbase::test {
 namespace {
 
+// Whether a seek of `key` in the controlling order finds it (a failed seek finds nothing).
+bool finds(Table& table, const std::string& key)
+{
+    const auto found = table.seek(key);
+    return found && *found;
+}
+
 class TableTrustTest : public TableTest {
 protected:
     // NAMES.DBF with the names given, one record each, and the tag NAME over them.
@@ -32,6 +39,21 @@ protected:
         std::string field = name;
         field.resize(10, ' ');
         bytes.replace(headerLength + (recno - 1) * 11 + 1, 10, field);
+        writeFile(file("NAMES.DBF"), bytes);
+    }
+
+    // Appends a record with `name` to the file, its keys left out, as another program would.
+    void appendName(const std::string& name)
+    {
+        std::string bytes = readFile(file("NAMES.DBF"));
+        const std::size_t headerLength =
+            static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const auto count = static_cast<unsigned char>(bytes[4]);
+        std::string field = name;
+        field.resize(10, ' ');
+        bytes.resize(headerLength + count * 11u);
+        bytes += " " + field + "\x1A";
+        bytes[4] = static_cast<char>(count + 1);
         writeFile(file("NAMES.DBF"), bytes);
     }
 
@@ -90,8 +112,12 @@ TEST_F(TableTrustTest, KeysOutOfByteOrderAreReportedNotRebuilt)
         ASSERT_TRUE(table);
         EXPECT_TRUE(table->damaged());
         EXPECT_NE(table->damage().find("NAME"), std::string::npos);
-        EXPECT_TRUE(table->setOrder("NAME").is(rt::ErrorKind::Damaged));
         EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));  // record order works
+        // The order comes from the records, not from the tag that holds "Z".
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));
+        ASSERT_TRUE(finds(*table, "L"));
+        EXPECT_EQ(table->recNo(), 2u);
         EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
     }
     EXPECT_EQ(readFile(file("NAMES.CDX")), index);
@@ -235,28 +261,29 @@ TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
         EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
         EXPECT_TRUE(table->damaged());
         EXPECT_NE(table->damage().find("Datensatz 2"), std::string::npos);
-        const auto refused = table->setOrder("NAME");
-        EXPECT_TRUE(refused.is(rt::ErrorKind::Damaged));
-        EXPECT_EQ(refused.error().rfind("Die Sortierung \"NAME\" kann nicht benutzt werden: ", 0), 0u) << refused.error();
+        // The order answers from the records: "berta" is found, the stale "bert" is not.
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_TRUE(finds(*table, "berta"));
+        EXPECT_FALSE(finds(*table, "bert "));
         EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
     }
-    // The next open does not see it and rebuilds nothing; the full check finds it.
+    // The next open in this process knows it too, and rebuilds nothing.
     const std::string index = readFile(file("NAMES.CDX"));
     {
         auto table = open("NAMES.DBF", false);
         ASSERT_TRUE(table);
-        EXPECT_FALSE(table->damaged());
-        EXPECT_TRUE(table->checkStructure().is(rt::ErrorKind::Damaged));
         EXPECT_TRUE(table->damaged());
+        EXPECT_TRUE(table->checkStructure().is(rt::ErrorKind::Damaged));
     }
     EXPECT_EQ(readFile(file("NAMES.CDX")), index);
     expectRepairedAndSound();
 }
 
-// Rows another program appended without their keys: the count of each tag that holds one
-// entry per record shows them missing; a FOR or UNIQUE tag, which holds fewer entries by
-// its nature, is not counted. The repair puts the keys in.
-TEST_F(TableTrustTest, RowsAppendedWithoutTheirKeysAreFoundByTheCountOfAnOrdinaryTag)
+// Rows another program appended without their keys: an ordinary tag lacks them, a FOR tag
+// only those its condition takes; a UNIQUE tag, which holds one entry per key value (and,
+// as in every engine, none for a value whose holder changed its key), is not held to every
+// row. The repair puts the keys in.
+TEST_F(TableTrustTest, RowsAppendedWithoutTheirKeysAreFoundMissingInAnOrdinaryTag)
 {
     makeNames({"anna", "anna", "bert"});
     {
@@ -266,26 +293,182 @@ TEST_F(TableTrustTest, RowsAppendedWithoutTheirKeysAreFoundByTheCountOfAnOrdinar
     }
     {
         auto table = open("NAMES.DBF");
-        EXPECT_TRUE(table->checkKeyCounts()) << table->damage();
+        EXPECT_TRUE(table->checkOrders()) << table->damage();
         EXPECT_FALSE(table->damaged());
     }
-    std::string bytes = readFile(file("NAMES.DBF"));
-    const std::size_t headerLength =
-        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-    bytes.resize(headerLength + 3 * 11);
-    bytes += " carl      \x1A";
-    bytes[4] = 4;
-    writeFile(file("NAMES.DBF"), bytes);
+    appendName("carl");
     {
         auto table = open("NAMES.DBF");
         EXPECT_FALSE(table->damaged()) << "the open reads no more than the roots";
-        const rt::Status counted = table->checkKeyCounts();
+        const rt::Status counted = table->checkOrders();
         EXPECT_TRUE(counted.is(rt::ErrorKind::Damaged));
         EXPECT_EQ(table->damage(),
                   "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung NAME: 3 Eintr\xE4ge f\xFCr 4 "
                   "Datens\xE4tze, 1 fehlt");
     }
     expectRepairedAndSound();
+}
+
+// Key fields another program changed in place, without the index: every entry is held
+// against the key its record gives now, the FOR condition with it, and the tags that
+// differ are named with how many entries do. The open (which reads only the roots) finds
+// none of it, a later open knows what the check found, and nothing changes a byte.
+TEST_F(TableTrustTest, EveryEntryIsHeldAgainstTheKeyItsRecordGives)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t record;
+        const char* stored;  // the record's new name ("*": only its deletion mark is set)
+        const char* damage;  // what the check names; empty: sound
+    };
+    const Case cases[] = {
+        {"a key changed in place", 2, "zeno",
+         "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung NAME: 1 Eintrag weicht von den "
+         "Datens\xE4tzen ab (1 mit veraltetem Schl\xFCssel)"},
+        {"a record that now passes the FOR condition", 1, "cora",
+         "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung NAME: 1 Eintrag weicht von den "
+         "Datens\xE4tzen ab (1 mit veraltetem Schl\xFCssel)\n"
+         "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung C: 1 Eintrag f\xFCr 2 Datens\xE4tze, 1 "
+         "fehlt"},
+        {"a record that no longer passes it", 3, "dirk",
+         "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung NAME: 1 Eintrag weicht von den "
+         "Datens\xE4tzen ab (1 mit veraltetem Schl\xFCssel)\n"
+         "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung C: 1 Eintrag weicht von den "
+         "Datens\xE4tzen ab (1 ohne passenden Datensatz)"},
+        // Deleted records keep their keys, in every engine.
+        {"a record marked deleted", 2, "*", ""},
+        {"a name changed in letters the key does not see", 3, "CARL", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        create("NAMES.DBF", {{"NAME", 'C', 10, 0}});
+        {
+            auto table = open("NAMES.DBF");
+            appendRows(*table, {{std::string("anna")}, {std::string("bert")}, {std::string("carl")}});
+            ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "UPPER(NAME)", "", false, false, {}}));
+            ASSERT_TRUE(
+                table->orderCreate(OrderSpec{"C", "UPPER(NAME)", "UPPER(NAME) = 'C'", false, false, {}}));
+        }
+        if (std::string(c.stored) == "*") {
+            std::string bytes = readFile(file("NAMES.DBF"));
+            const std::size_t headerLength =
+                static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+            bytes[headerLength + (c.record - 1) * 11] = '*';
+            writeFile(file("NAMES.DBF"), bytes);
+        } else {
+            storeName(c.record, c.stored);
+        }
+        const std::string index = readFile(file("NAMES.CDX"));
+        {
+            auto table = open("NAMES.DBF", true);
+            ASSERT_TRUE(table);
+            EXPECT_FALSE(table->damaged()) << table->damage();
+            const rt::Status checked = table->checkOrders();
+            EXPECT_EQ(table->damage(), c.damage);
+            EXPECT_EQ(checked.is(rt::ErrorKind::Damaged), *c.damage != '\0') << checked.error();
+        }
+        // What the check found, a later open of the process knows.
+        EXPECT_EQ(open("NAMES.DBF")->damage(), c.damage);
+        EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+        if (*c.damage != '\0')
+            expectRepairedAndSound();
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            std::filesystem::remove(entry.path());
+    }
+}
+
+// An index found out of step is not read to answer, by this handle or any later one of the
+// process: its orders come from the records (seeks, scopes, counts, walks), rows another
+// program appends meanwhile are found too, nothing is written into the index file, and the
+// table takes no writes. The repair ends it.
+TEST_F(TableTrustTest, AnIndexFoundOutOfStepAnswersFromTheRecordsUntilTheRepair)
+{
+    makeNames({"anna", "bert", "carl", "dora"});
+    storeName(2, "zeno");
+    const std::string index = readFile(file("NAMES.CDX"));
+    const auto expectAnswersFromRecords = [&](Table& table) {
+        ASSERT_TRUE(table.setOrder("NAME"));
+        EXPECT_EQ(walk(table), (std::vector<std::uint32_t>{1, 3, 4, 2}));
+        EXPECT_TRUE(finds(table, "zeno"));
+        EXPECT_EQ(table.recNo(), 2u);
+        EXPECT_FALSE(finds(table, "bert"));
+        ASSERT_TRUE(table.setScope(std::string("c"), std::string("d")));
+        EXPECT_EQ(walk(table), (std::vector<std::uint32_t>{3, 4}));
+        EXPECT_EQ(table.keyCount().value(), 2u);
+        table.clearScope();
+        EXPECT_TRUE(table.append().is(rt::ErrorKind::Damaged));
+    };
+    {
+        auto checked = open("NAMES.DBF", true);
+        EXPECT_TRUE(checked->checkOrders().is(rt::ErrorKind::Damaged));
+        expectAnswersFromRecords(*checked);
+    }
+    auto later = open("NAMES.DBF", true);
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->damaged());
+    EXPECT_NE(later->damage().find("1 mit veraltetem Schl\xFCssel"), std::string::npos) << later->damage();
+    expectAnswersFromRecords(*later);
+
+    // Another program appends a row while the table is open here: the next seek finds it.
+    appendName("bob");
+    EXPECT_TRUE(finds(*later, "bob"));
+    EXPECT_EQ(later->recNo(), 5u);
+    later.reset();
+
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+    expectRepairedAndSound();
+    auto repaired = open("NAMES.DBF", true);
+    EXPECT_FALSE(repaired->damaged()) << repaired->damage();
+}
+
+// An index file that changed after it was found out of step (another station repaired it)
+// is checked again at the next open, and trusted when it is sound.
+TEST_F(TableTrustTest, AnIndexFileRepairedElsewhereIsCheckedAgainAndTrusted)
+{
+    makeNames({"anna", "bert", "carl"});
+    const std::string sound = readFile(file("NAMES.CDX"));
+    storeName(2, "zeno");
+    EXPECT_TRUE(open("NAMES.DBF", true)->checkOrders().is(rt::ErrorKind::Damaged));
+    EXPECT_TRUE(open("NAMES.DBF", true)->damaged());
+    // The other station puts the name back and writes the index anew.
+    storeName(2, "bert");
+    std::filesystem::remove(file("NAMES.CDX"));
+    writeFile(file("NAMES.CDX"), sound);
+    auto table = open("NAMES.DBF", true);
+    EXPECT_FALSE(table->damaged()) << table->damage();
+    ASSERT_TRUE(table->setOrder("NAME"));
+    ASSERT_TRUE(finds(*table, "bert"));
+    ASSERT_TRUE(table->rlock());
+    EXPECT_TRUE(table->fieldPut("NAME", std::string("bertram")));
+    EXPECT_TRUE(table->commit());
+}
+
+// An index whose tag directory cannot be read leaves the table without orders; the tags
+// its owner gives come from the records, and the index file stays as it is.
+TEST_F(TableTrustTest, TheTagsOfAnUnreadableIndexComeFromTheRecordsWhenTheOwnerGivesThem)
+{
+    makeNames({"carl", "anna", "bert"});
+    std::string index = readFile(file("NAMES.CDX"));
+    for (std::size_t at = 0; at < 512; ++at)
+        index[at] = static_cast<char>(0xA5 ^ at);
+    writeFile(file("NAMES.CDX"), index);
+    auto table = open("NAMES.DBF", true);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->damaged());
+    EXPECT_EQ(table->orderCount(), 0);
+    ASSERT_TRUE(table->serveOrdersFromRecords({OrderSpec{"NAME", "NAME", "", false, false, {}}}));
+    ASSERT_TRUE(table->setOrder("NAME"));
+    EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{2, 3, 1}));
+    EXPECT_TRUE(finds(*table, "bert"));
+    EXPECT_EQ(table->recNo(), 3u);
+    EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
+    table.reset();
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+    // A sound table gets no orders that way.
+    makeNames({"anna"});
+    auto sound = open("NAMES.DBF", true);
+    ASSERT_TRUE(sound->serveOrdersFromRecords({OrderSpec{"OTHER", "NAME", "", false, false, {}}}));
+    EXPECT_EQ(sound->orderCount(), 1);
 }
 
 }  // namespace

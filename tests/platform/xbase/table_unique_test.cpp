@@ -124,25 +124,29 @@ TEST_F(UniqueTagTest, AnOldKeyMissingFromAnOrdinaryTagIsStillDamage)
     }
     const std::string dbf = readFile(file("CODES.DBF"));
     const std::string cdx = readFile(file("CODES.CDX"));
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "shared" : "exclusive");
-        {
-            auto table = open("CODES.DBF", shared);
-            ASSERT_TRUE(table->goTo(2));
-            ASSERT_TRUE(table->rlock());
-            ASSERT_TRUE(table->fieldPut("NAME", std::string("BERT")));
-            ASSERT_TRUE(table->fieldPut("CODE", std::string("Q")));
-            auto written = table->commit();
-            EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
-            EXPECT_NE(table->damage().find("Sortierung NAME: der alte Schl\xFCssel von Datensatz 2 fehlt"), std::string::npos)
-                << table->damage();
-            // Nothing of the change was written, not even the keys of the sound tags.
-            EXPECT_EQ(readFile(file("CODES.DBF")), dbf);
-            EXPECT_EQ(readFile(file("CODES.CDX")), cdx);
-        }
+    const std::string found = "Sortierung NAME: der alte Schl\xFCssel von Datensatz 2 fehlt";
+    {
+        auto table = open("CODES.DBF", true);
+        ASSERT_TRUE(table->goTo(2));
+        ASSERT_TRUE(table->rlock());
+        ASSERT_TRUE(table->fieldPut("NAME", std::string("BERT")));
+        ASSERT_TRUE(table->fieldPut("CODE", std::string("Q")));
+        auto written = table->commit();
+        EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
+        EXPECT_NE(table->damage().find(found), std::string::npos) << table->damage();
+        // Nothing of the change was written, not even the keys of the sound tags.
         EXPECT_EQ(readFile(file("CODES.DBF")), dbf);
         EXPECT_EQ(readFile(file("CODES.CDX")), cdx);
     }
+    // A later open, exclusive too, knows it: the write is refused before anything is tried.
+    {
+        auto table = open("CODES.DBF", false);
+        EXPECT_NE(table->damage().find(found), std::string::npos) << table->damage();
+        ASSERT_TRUE(table->goTo(2));
+        EXPECT_TRUE(table->fieldPut("NAME", std::string("BERT")).is(rt::ErrorKind::Damaged));
+    }
+    EXPECT_EQ(readFile(file("CODES.DBF")), dbf);
+    EXPECT_EQ(readFile(file("CODES.CDX")), cdx);
 }
 
 TEST_F(UniqueTagTest, TwoProcessesChangingDuplicatesKeepTheTagsSound)

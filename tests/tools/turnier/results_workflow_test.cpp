@@ -1034,6 +1034,11 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUnti
         update(*pr1, twelve, {{"VNR", key}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SPS"}});
         // A starter ready to start, so that the file has a participant.
         auto vapr = open("VAPR", host);
+        add(*vapr, {{"PRNUM", "05"},
+                    {"ABTEILUNG", " "},
+                    {"KOPFNR", "0002"},
+                    {"RPNR", "7654321"},
+                    {"SBEREIT", "\x11"}});
         add(*vapr, {{"PRNUM", "12"}, {"ABTEILUNG", " "}, {"KOPFNR", "0001"}, {"RPNR", "1234567"}, {"SBEREIT", "\x11"}});
     }
     const fs::path starters = dataFolder() / "S000000001vapr.dbf";
@@ -1071,12 +1076,8 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUnti
         EXPECT_FALSE(starters.isDamaged()) << starters.damage();
         EXPECT_TRUE(starters.SETORDER("VIERG")) << starters.STATUS();
     }
-    const std::size_t shown = boxes.boxes.size();
-    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
-    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
-    for (std::size_t i = shown; i < boxes.boxes.size(); ++i)
-        EXPECT_EQ(boxes.boxes[i].text.find("VAPR"), std::string::npos) << boxes.boxes[i].text;
-    EXPECT_TRUE(fs::exists(folder / "2024_CI_0001_S.xml"));
+    fs::remove(root() / "export" / "2024_CI_0001_S.xml");
+    EXPECT_EQ(exported(root() / "export").count("<Participation>"), 1);
 }
 
 }  // namespace
