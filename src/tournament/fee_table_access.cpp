@@ -16,6 +16,11 @@ void announceFeeTables(const FeeCaptureHost& host)
             toolkit::announceTableAccess(read, kCommandsRefusedText);
 }
 
+bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className)
+{
+    return toolkit::refuseTableWrite(data::tournament::tableAccess(className, host.dataHost()));
+}
+
 bool refuseDamagedFeeTables(const FeeCaptureHost& host, std::initializer_list<std::string_view> classNames)
 {
     if (auto sound = data::tournament::refuseDamagedTables(host.dataHost(), classNames); !sound) {

@@ -80,15 +80,6 @@ const std::vector<gui::ColumnSpec>& starterAccountColumns()
     return columns;
 }
 
-// True, after a stop box, when a table the account sheets, settlements and balancing read is
-// damaged: the payments, booked fees, fee types and competitions; the overviews' lists read
-// the riders, starters and accounts besides.
-bool refuseDamagedAccountTables(const FeeCaptureHost& host, bool overviews = false)
-{
-    return overviews ? refuseDamagedFeeTables(host, {"SCHECK", "NENNGB", "GST", "PR", "RT", "VAPR", "KONTO"})
-                     : refuseDamagedFeeTables(host, {"SCHECK", "NENNGB", "GST", "PR"});
-}
-
 const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
 {
     using W = GELDERFASSUNG;
@@ -593,8 +584,10 @@ void GELDERFASSUNG::DOGLOBALKONTO()
 
 void GELDERFASSUNG::GUTLASTSCHRIFTEN()
 {
-    // Every evaluation of the catalogue reads the accounts.
-    if (refuseFeeTables(host_, {reads("SCHECK"), reads("NENNGB"), reads("GST"), reads("PR")}))
+    // Every evaluation of the catalogue reads the accounts; its lists read the riders,
+    // starters and accounts besides.
+    if (refuseFeeTables(host_, {reads("SCHECK"), reads("NENNGB"), reads("GST"), reads("PR")}) ||
+        refuseDamagedFeeTables(host_, {"RT", "VAPR", "KONTO"}))
         return;
     // The box lists, cash payments and fee statistics of the catalogue print as the fee prints do.
     SettlementContext context{

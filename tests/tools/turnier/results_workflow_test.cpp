@@ -1076,8 +1076,12 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUnti
         EXPECT_FALSE(starters.isDamaged()) << starters.damage();
         EXPECT_TRUE(starters.SETORDER("VIERG")) << starters.STATUS();
     }
-    fs::remove(root() / "export" / "2024_CI_0001_S.xml");
-    EXPECT_EQ(exported(root() / "export").count("<Participation>"), 1);
+    const std::size_t shown = boxes.boxes.size();
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    for (std::size_t i = shown; i < boxes.boxes.size(); ++i)
+        EXPECT_EQ(boxes.boxes[i].text.find("VAPR"), std::string::npos) << boxes.boxes[i].text;
+    EXPECT_TRUE(fs::exists(folder / "2024_CI_0001_S.xml"));
 }
 
 }  // namespace
