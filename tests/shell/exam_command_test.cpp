@@ -162,19 +162,7 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     EXPECT_TRUE(window->LHIDELOGO);
     EXPECT_TRUE(!window->mainToolBar() || window->mainToolBar()->isHidden());
 
-    ModalScript participant({[](QWidget* modal) {
-        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
-        if (!dialog)
-            return false;
-        dialog->setControlText("VNAME", "Anna");
-        dialog->setControlText("NNAME", "Meier");
-        dialog->setControlText("PLZ", "12345");
-        dialog->setControlText("ORT", "Lindenhof");
-        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
-        dialog->noClubBox()->setChecked(true);
-        dialog->SPEICHERN();
-        return true;
-    }});
+    ModalScript participant({participantEntered("Anna", "Meier")});
     ASSERT_TRUE(window->dispatchCommand(14588));  // "Daten" -> "Neuer Teilnehmer"
     EXPECT_TRUE(participant.finished());
     ASSERT_EQ(result->nameBox()->count(), 1);
