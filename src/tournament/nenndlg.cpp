@@ -10,11 +10,12 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sle.h"
 #include "toolkit/sle_numeric.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
-#include "tournament/fee_table_access.h"
 #include "tournament/fee_help.h"
+#include "tournament/fee_table_access.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/payer_keys.h"
@@ -185,6 +186,11 @@ constexpr EditLength kEditLengths[] = {
 
 constexpr std::string_view kAmountEdits[] = {"BAR", "SCHECK", "EURO"};
 
+// The other single-line edits: Enter, Down and Up move on as Tab and Shift+Tab do, so that
+// Enter after the IBAN leads to the BIC instead of saving the payment without it.
+constexpr std::string_view kMovingEdits[] = {"RPNR", "NAME",  "STRASSE",   "PLZ", "ORT",  "SCHECKNUM", "IBAN",
+                                             "BIC",  "NAME2", "BANKKONTO", "BLZ", "BANK", "BANKORT"};
+
 constexpr std::string_view kTaxButtons[] = {"KEINESTEUER", "INLAND", "AUSLAND"};
 
 const gui::MethodTable<NENNDLG>& nenndlgMethods()
@@ -225,6 +231,8 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::str
     // The amount fields take digits, "," and "." only, typed or pasted.
     for (std::string_view amount : kAmountEdits)
         controls().replace(amount, new toolkit::SLENUMERIC(this));
+    for (std::string_view edit : kMovingEdits)
+        controls().replace(edit, new toolkit::SLE1(this));
     for (const EditLength& edit : kEditLengths)
         if (auto* line = control<QLineEdit>(edit.name))
             line->setMaxLength(edit.length);
@@ -474,7 +482,8 @@ bool NENNDLG::store()
         if (!payment_ || ISLOCKED)
             return false;
         if (!ORIGRPNR.empty() && key != ORIGRPNR) {
-            toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption, fees::kPayerKeyChangeNumber);
+            toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
+                                  fees::kPayerKeyChangeNumber);
             data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
                                                           host_.dataHost());
             const rt::Status moved = bookedFees.isOpen()

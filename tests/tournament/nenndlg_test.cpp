@@ -147,6 +147,39 @@ TEST_F(PaymentDialog, AnAmountIsStoredAsExactlyTheNumberItsFieldShows)
     EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
 }
 
+// Enter in a field moves on to the next one and saves nothing: after the IBAN the BIC is
+// still to come, and a payment saved by that Enter would lack it. Only "Speichern" saves.
+TEST_F(PaymentDialog, EnterInAFieldMovesOnAndSavesNothing)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    typeKeys(dialog, "NAME", "Muster");
+    typeKeys(dialog, "BAR", "20");
+    for (const char* field : {"NAME", "STRASSE", "PLZ", "ORT", "BAR", "SCHECK", "EURO", "SCHECKNUM", "IBAN", "BIC",
+                              "NAME2", "BANKKONTO", "BLZ", "BANK", "BANKORT"}) {
+        QWidget* edit = dialog.control(field);
+        edit->setFocus(Qt::OtherFocusReason);
+        gui::processPendingEvents();
+        QTest::keyClick(edit, Qt::Key_Return);
+        gui::processPendingEvents();  // the edits post their moves
+        EXPECT_NE(QApplication::focusWidget(), edit) << "Enter in " << field << " moves on";
+        EXPECT_TRUE(dialog.isVisible()) << "Enter in " << field << " leaves the dialog open";
+        EXPECT_EQ(payments->LASTREC(), 0u) << "Enter in " << field << " saves nothing";
+        EXPECT_TRUE(boxes.boxes.empty()) << field << ": " << boxes.boxes.front().text;
+        boxes.boxes.clear();
+    }
+    typeKeys(dialog, "IBAN", "DE89370400440532013000");
+    QTest::keyClick(dialog.control("IBAN"), Qt::Key_Return);
+    gui::processPendingEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.control("BIC"));
+    QTest::keyClicks(dialog.control("BIC"), QStringLiteral("COBADEFFXXX"));
+    QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    ASSERT_EQ(payments->LASTREC(), 1u);
+    EXPECT_EQ(field(1, "BIC"), "COBADEFFXXX");
+}
+
 // The German decimal comma and the point, with or without thousands, store the amount shown.
 TEST_F(PaymentDialog, EveryWayOfTypingAnAmountStoresItsValue)
 {
