@@ -177,7 +177,9 @@ TEST_F(KeySchemeTest, ComboEditDownAsksTheOwnersListAndRightClicksReachTheOwner)
     owner->removeEventFilter(&counter);
 }
 
-TEST_F(KeySchemeTest, EnterStillReachesTheDialogsDefaultButton)
+// An Enter that moves on is done with: the dialog's default button is not pressed as well
+// (a payment would be saved while the focus moves to the field still to be filled).
+TEST_F(KeySchemeTest, EnterThatMovesOnDoesNotAlsoPressTheDialogsDefaultButton)
 {
     build<toolkit::SLE>({EditOperation::SLEUSERAKTION});
     auto* ok = new QPushButton("OK", owner.get());
@@ -187,7 +189,7 @@ TEST_F(KeySchemeTest, EnterStillReachesTheDialogsDefaultButton)
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
     pressAndSettle(edits[0], Qt::Key_Return);
     EXPECT_EQ(owner->calls.size(), 1u);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(KeySchemeTest, DataWindowEditsMoveOnlyAmongTheControlsOfTheirFormSurface)
