@@ -156,7 +156,9 @@ void KeySchemeEdit::keyPressEvent(QKeyEvent* event)
     if (plainKey(event)) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             handleEnter();
-            if (scheme_.consumeSchemeKeys)
+            // An Enter that moves on to the next control is done with: the dialog's default
+            // button is not pressed as well (a half-typed payment would else be saved).
+            if (scheme_.consumeSchemeKeys || scheme_.enterMoves)
                 return;
             QLineEdit::keyPressEvent(event);  // the dialog's own Enter handling follows
             return;

@@ -198,8 +198,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
                          auto* payment = qobject_cast<tournament::NENNDLG*>(modal);
                          ASSERT_NE(payment, nullptr);
                          test::expectFocusChain(*payment, "RPNR", {}, nullptr, false);
-                         // Enter in its fields presses its default button "Speichern".
-                         test::expectKeysFollowTab(*payment, {"BAR", "SCHECK", "EURO"});
+                         test::expectKeysFollowTab(*payment);
                          payment->setControlText("NAME", "Muster, Max");
                          payment->setControlText("BAR", "20");
                          press(payment->control("SPEICHERN"));
@@ -209,7 +208,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     const std::string payer = rt::AllTrim(tournament::fees::text(*fees->OSRV(), "RPNR"));
     const std::string bookingNumber = tournament::fees::text(*fees->OSRV(), "BUKEY").substr(0, 4);
 
-    withModalDialogs({walkEntryForm("Zahlungseingang - Nenner: Bearbeiten", "RPNR", {"BAR", "SCHECK", "EURO"})},
+    withModalDialogs({walkEntryForm("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
                      [&] { press(fees->control(tournament::geld::kEditPayer)); });
     withModalDialogs({walkEntryForm("Geldaufteilung", "RPNR", {"TEILBAR"})},
                      [&] { press(fees->control(tournament::geld::kEditSplit)); });
