@@ -620,13 +620,15 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
 
 void VAREITER::takeClub(std::string_view name, std::string_view key)
 {
-    CVEREINNAME = std::string(name);
+    // The club is its key: one listed under that key shows the name the club archive gives it
+    // now, and the box always ends on the chosen key (not on a namesake with another key,
+    // nor on no entry, which the save would store as "no club").
+    CVEREINNAME = rt::AllTrim(name);
     CVNUMMER = std::string(key);
-    selectChoiceText(clubBox(), rt::AllTrim(CVEREINNAME));
-    if (findChoiceValue(clubBox(), CVNUMMER, true) < 0) {
-        CVEREINNAME = rt::AllTrim(CVEREINNAME);
-        refillClubs(CVNUMMER);
-    }
+    for (Choice& club : AVEREIN)
+        if (rt::AllTrim(club.value) == rt::AllTrim(CVNUMMER))
+            club.text = CVEREINNAME;
+    refillClubs(CVNUMMER);
 }
 
 void VAREITER::refillClubs(std::string_view selectKey)

@@ -430,6 +430,33 @@ TEST_F(ParticipantDialog, AltSTakesTheClubHighlightedInTheOpenList)
     EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "123451001");
 }
 
+// A club taken from the club archive is saved by its key, also when the exam's earlier
+// participants list that key under an older name or list the name under another key.
+TEST_F(ParticipantDialog, AClubFromTheClubArchiveIsSavedByItsKey)
+{
+    add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Vorhanden"}, {"VEREIN", "RV Muster"}, {"VNUMMER", "123456789"}});
+    add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Anders"}, {"VEREIN", "PSV Amt"}, {"VNUMMER", "123451002"}});
+    struct Case {
+        const char* name;
+        const char* key;
+    };
+    for (const auto& [name, key] : {Case{"Reitverein Muster e.V.", "123456789"}, Case{"PSV Amt", "123451777"},
+                                    Case{"RFV Neu", "123451888"}}) {
+        SCOPED_TRACE(name);
+        auto dialog = open();
+        fillValid(*dialog, "Paul", key);
+        dialog->noClubBox()->setChecked(false);
+        dialog->takeClub(std::string(name) + "   ", key);
+        EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), name);
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VEREIN"), name);
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), key);
+    }
+}
+
 // Enter in a field only moves on to the next one: the dialog has no default button, so Enter
 // saves nothing until it is typed on "Speichern" itself.
 TEST_F(ParticipantDialog, EnterMovesFromFieldToFieldAndPressesOnlyTheFocusedButton)
