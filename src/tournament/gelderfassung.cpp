@@ -487,7 +487,9 @@ void GELDERFASSUNG::GETKWETRUECK()
 
 void GELDERFASSUNG::PRUEFUNGSSTATISTIK()
 {
-    if (!refuseFeeTables(host_, {reads("PR"), reads("SCHECK")}))
+    // The statistics count each competition's starters too: a damaged starters table is
+    // refused as the competitions and payments are (a missing one only leaves the count out).
+    if (!refuseFeeTables(host_, {reads("PR"), reads("SCHECK")}) && !refuseDamagedFeeTables(host_, {"VAPR"}))
         host_.PRUEFUNGSSTATISTIK(this);
     focusSearch();
 }

@@ -140,6 +140,9 @@ const Row kRows[] = {
      "S000000001rt.dbf", feeCapture(&tournament::GELDERFASSUNG::GUTLASTSCHRIFTEN)},
     {"Globaler Kontoausgleich", "S000000001SCH.DBF", feeCapture(&tournament::GELDERFASSUNG::DOGLOBALKONTO),
      true},
+    {"Pr\xFC"
+     "fungsstatistik",
+     "S000000001vapr.dbf", feeCapture(&tournament::GELDERFASSUNG::PRUEFUNGSSTATISTIK)},
 };
 
 TEST_P(DamagedTables, TheCommandRefusesBeforeItAsksAnythingNamingTheTableAndItsRepair)
