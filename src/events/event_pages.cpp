@@ -259,7 +259,7 @@ const gui::DialogSpec& pageSpec(int number)
                              .width = 470,
                              .height = y + 6,
                              .font = {"MS Shell Dlg", 8, false, false},
-                             .style = gui::dialog_style::TabByNumbers,
+                             .style = gui::dialog_style::TabByNumbers | gui::dialog_style::EntryForm,
                              .controls = list});
         }
     }

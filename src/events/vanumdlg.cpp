@@ -47,7 +47,7 @@ const gui::DialogSpec kVanumdlgForm{.name = "VaNumDlg",
                             .width = 281,
                             .height = 101,
                             .font = {"MS Shell Dlg", 8, false, false},
-                            .style = gui::dialog_style::TabByNumbers,
+                            .style = gui::dialog_style::TabByNumbers | gui::dialog_style::EntryForm,
                             .controls = kVanumdlgControls};
 
 constexpr const char* kOperatingControls[] = {"LVIMPORT", "ANLEGEN", "ABBRUCH", "ALPHA", "NUMMER"};

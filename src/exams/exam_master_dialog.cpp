@@ -119,6 +119,7 @@ const gui::DialogSpec kExamMasterDialogForm{.name = "PrStammdat",
                             .width = 378,
                             .height = 334,
                             .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::EntryForm,
                             .controls = kExamMasterDialogControls};
 
 std::string labelName(int position)

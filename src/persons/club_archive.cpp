@@ -48,7 +48,7 @@ const gui::DialogSpec kClubForm{.name = "VereinEdit",
                                 .width = 263,
                                 .height = 78,
                                 .font = gui::kShellDlgFont,
-                                .style = gui::dialog_style::Centred,
+                                .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
                                 .controls = kClubControls};
 
 constexpr std::string_view kKeyTaken = "Dieser Vereinsschl\xFCssel ist bereits vergeben";

@@ -105,7 +105,7 @@ const gui::DialogSpec kForm{.name = "_Richterdaten",
                             .width = 402,
                             .height = 283,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
                             .controls = kControls};
 
 // The edits, the fields they show and store, their typing limits, and whether the field

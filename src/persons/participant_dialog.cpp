@@ -130,7 +130,8 @@ const gui::DialogSpec kParticipantDialogForm{.name = "VaReiter",
                             .width = 447,
                             .height = 254,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred | gui::dialog_style::TabByNumbers,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::TabByNumbers |
+                                     gui::dialog_style::EntryForm,
                             .controls = kParticipantDialogControls};
 
 // The edits and the fields they show and store, with their typing limits.

@@ -46,7 +46,7 @@ const gui::DialogSpec kForm{.name = "AufteilungDlg",
                             .width = 379,
                             .height = 214,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
                             .controls = kControls};
 
 constexpr const char* kListButtons[] = {"EDIT", "DELETE"};

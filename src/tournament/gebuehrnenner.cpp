@@ -77,7 +77,7 @@ const gui::DialogSpec kFeeForm{.name = "_NGebuehr",
                                .width = 298,
                                .height = 159,
                                .font = gui::kShellDlgFont,
-                               .style = gui::dialog_style::Centred,
+                               .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
                                .controls = kFeeControls};
 
 // The booking kinds in the order the dialog examines its radio buttons.

@@ -59,6 +59,7 @@ const gui::DialogSpec kKabueinausForm{.name = "KabuEinAus",
                             .width = 289,
                             .height = 128,
                             .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::EntryForm,
                             .controls = kKabueinausControls};
 
 }  // namespace

@@ -168,7 +168,7 @@ const gui::DialogSpec& nennDlgForm()
         .width = 399,
         .height = 291,
         .font = kNenndlgDialogFont,
-        .style = gui::dialog_style::Centred,
+        .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
         .controls = kNenndlgControls,
     };
     return spec;

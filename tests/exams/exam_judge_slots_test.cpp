@@ -198,7 +198,8 @@ TEST_F(JudgeSlots, RemovingAndEmptyingSlotsStoresThemEmptyAndAnEditProposesTheEv
 // Keyboard only: Tab leads into a judge box, and the first letters of a name typed there
 // choose that judge of the event. The check that no judge holds two slots looks at the judge
 // the letters found, not at those passed on the way: "Bert" passes "Bernd Brand", who is
-// Richter1 already, and chooses "Berta Busch". Enter saves with a judge just typed checked.
+// Richter1 already, and chooses "Berta Busch". Enter in a judge box goes on where Tab goes
+// (the dialog is an entry form), with the judge just typed checked; "Speichern" saves.
 TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
 {
     host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}, {"Berta Busch", "1000004"}};
@@ -230,6 +231,9 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     EXPECT_TRUE(boxes.boxes.empty());
     type("\t\t\tBern\n");  // past "?" and "Entf.": Richter3 typed as Richter1 again, and Enter at once
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dieser Richter ist bereits als Richter1 eingetragen"}));
+    EXPECT_EQ(dialog.dialogResult(), 0) << "Enter in a judge box saves nothing";
+    EXPECT_EQ(QApplication::focusWidget(), dialog.control("AUSWAHL3")) << "Enter goes on as Tab does";
+    dialog.SPEICHERN();
     EXPECT_EQ(dialog.dialogResult(), 1);
     data::PRSTAMM exams(dataHost());
     const std::uint32_t exam = exams.LASTREC();

@@ -318,9 +318,12 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
 // Enter and Up in the program's edits move on as Tab and Shift+Tab do: each edit of the Tab
 // walk `chain` (one of the key-scheme edits, which move on by these keys) is focused, Enter
 // pressed, and the focus must stand on the control after it in the walk; so with Up and the
-// control before it. The steps that go elsewhere are named; an edit whose key does not move
-// the focus is passed over, and so is Enter in the edits `enterActs` names, where Enter does
-// the window's work (books a row) rather than move on.
+// control before it. Enter on every other field of the walk (a date or time field, a list
+// box, a check box, an option button) must go where Tab goes as well, without the window's
+// default button; Up there keeps its own meaning (it chooses). The steps that go elsewhere are
+// named; an edit whose key does not move the focus is passed over, and so is Enter in the
+// edits `enterActs` names, where Enter does the window's work (books a row) rather than move
+// on.
 inline std::vector<std::string> keysApartFromTab(QWidget& window, const std::vector<ChainControl>& chain,
                                                  const std::vector<std::string>& enterActs = {})
 {
@@ -328,7 +331,10 @@ inline std::vector<std::string> keysApartFromTab(QWidget& window, const std::vec
     const std::size_t count = chain.size();
     for (std::size_t at = 0; at < count; ++at) {
         QWidget* edit = chain[at].widget;
-        if (!edit->inherits("velm::toolkit::KeySchemeEdit"))
+        const bool schemeEdit = edit->inherits("velm::toolkit::KeySchemeEdit");
+        const bool otherField = edit->inherits("QAbstractSpinBox") || edit->inherits("QComboBox") ||
+                                edit->inherits("QCheckBox") || edit->inherits("QRadioButton");
+        if (!schemeEdit && !otherField)
             continue;
         const bool enterActsHere =
             std::find(enterActs.begin(), enterActs.end(), chain[at].name) != enterActs.end();
@@ -336,12 +342,16 @@ inline std::vector<std::string> keysApartFromTab(QWidget& window, const std::vec
         for (const auto& [key, tabbed] : keys) {
             if (key == Qt::Key_Return && enterActsHere)
                 continue;
+            if (key == Qt::Key_Up && !schemeEdit)
+                continue;
+            if (!window.isVisible())
+                break;  // a default button that Enter pressed closed the window
             edit->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(edit, key);
             gui::processPendingEvents();  // the edits post their moves
             QWidget* now = QApplication::focusWidget();
             QWidget* reached = now && window.isAncestorOf(now) ? controlOf(now, &window) : nullptr;
-            if (reached == edit)
+            if (reached == edit && schemeEdit)
                 continue;
             const ChainControl& expected = chain[tabbed % count];
             if (reached != expected.widget)

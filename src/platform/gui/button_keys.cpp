@@ -1,8 +1,15 @@
 #include "platform/gui/button_keys.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
+
+#include "platform/gui/form_builder.h"
 
 namespace velm::gui {
 
@@ -23,12 +30,40 @@ QAbstractButton* pressableButton(QWidget* widget)
     return nullptr;
 }
 
+// A field whose own Enter presses the window's default button or does nothing: a date or
+// time field, a list box (closed: the open list takes the keys itself), a check box or an
+// option button.
+bool isFieldWithoutEnter(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget);
+}
+
+bool liesInEntryForm(const QWidget* widget)
+{
+    for (const QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+        if (around->property(kEntryFormProperty).toBool())
+            return true;
+        if (around->isWindow())
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ButtonKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
+        if (isEnter(*static_cast<QKeyEvent*>(event)) && isFieldWithoutEnter(widget) && liesInEntryForm(widget)) {
+            // Enter goes on as Tab does: the field takes its entry as it does on Tab (a date
+            // that does not exist keeps the focus in the field).
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &tab);
+            event->accept();
+            return true;
+        }
         if (QAbstractButton* button = pressableButton(widget);
             button && isEnter(*static_cast<QKeyEvent*>(event))) {
             // The button sees the key first; it comes back here when the button leaves it.

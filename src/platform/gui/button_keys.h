@@ -7,6 +7,8 @@
 // so that it never also reaches a default button of the window. Enter in any other control
 // keeps its own meaning (an edit moves on to the next field), and a button that handles
 // Enter itself keeps its own handling.
+// In an entry form (dialog_style::EntryForm) Enter on a date or time field, a list box, a
+// check box or an option button goes where Tab goes, as it does from the form's edits.
 
 #include <QObject>
 #include <QPointer>

@@ -72,6 +72,10 @@ enum : std::uint32_t {
     // Enter, Up and Down do, instead of in the order the form reads: for a form whose
     // numbers run down its columns and whose users are told to follow them.
     TabByNumbers = 1u << 6,
+    // An entry form: Enter goes where Tab goes from every field, as it does from the
+    // program's edits: from a date or time field, a list box, a check box and an option
+    // button too, instead of pressing the dialog's default button or doing nothing.
+    EntryForm = 1u << 7,
 };
 }  // namespace dialog_style
 

@@ -227,6 +227,8 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
     surface->setFont(font_);
     if (spec.style & dialog_style::TabByNumbers)
         surface->setProperty(kTabByNumbersProperty, true);
+    if (spec.style & dialog_style::EntryForm)
+        surface->setProperty(kEntryFormProperty, true);
     controls_.reserve(spec.controls.size());
     for (const ControlSpec& control : spec.controls) {
         QWidget* widget = createWidget(control, surface, font_);

@@ -22,6 +22,8 @@ inline constexpr const char* kControlIdProperty = "velmControlId";
 // Set on the surface of a form whose Tab order follows the numbers of its table
 // (dialog_style::TabByNumbers).
 inline constexpr const char* kTabByNumbersProperty = "velmTabByNumbers";
+// Set on the surface of an entry form (dialog_style::EntryForm).
+inline constexpr const char* kEntryFormProperty = "velmEntryForm";
 
 // Tip text of a control: its own tip, else (when the table says so) its hyper-label's
 // description, else none.
