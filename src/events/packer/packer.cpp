@@ -1,6 +1,7 @@
 #include "events/packer/packer.h"
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
 
 #include <zip.h>
@@ -282,11 +283,9 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
         removeQuietly(temporary);
         return failure;
     }
-    std::error_code error;
-    fs::rename(temporary, archivePath, error);
-    if (error) {
+    if (auto renamed = rt::renameFile(temporary, archivePath); !renamed) {
         removeQuietly(temporary);
-        return "Das Archiv kann nicht geschrieben werden: " + rt::systemErrorText(error);
+        return "Das Archiv kann nicht geschrieben werden: " + rt::reasonOrMessage(renamed.failure());
     }
     return {};
 }
@@ -319,11 +318,9 @@ Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder,
     }
     if (failure.empty()) {
         for (std::size_t at = 0; at < entries.size() && failure.empty(); ++at) {
-            std::error_code error;
-            fs::rename(written[at], backupFolder / entries[at].second, error);
-            if (error)
-                failure =
-                    "Die Datei " + entries[at].second + " kann nicht geschrieben werden: " + rt::systemErrorText(error);
+            if (auto renamed = rt::renameFile(written[at], backupFolder / entries[at].second); !renamed)
+                failure = "Die Datei " + entries[at].second +
+                          " kann nicht geschrieben werden: " + rt::reasonOrMessage(renamed.failure());
         }
     }
     for (const fs::path& part : written)
