@@ -305,7 +305,7 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !QApplication::activePopupWidget()) {
         auto* widget = static_cast<QWidget*>(watched);
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (takesAccelerator(widget, key) || opensHelp(widget, key))
+        if (takesAccelerator(widget, key) || closesOnAltF4(widget, key) || opensHelp(widget, key))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -322,6 +322,18 @@ bool ShellWindow::takesAccelerator(QWidget* widget, const QKeyEvent& key)
     if (id == 0)
         return false;
     dispatchCommand(id);
+    return true;
+}
+
+// Alt+F4 closes the main window whatever menu shows, as Windows closes the top-level window
+// on it when no accelerator takes the key: a child's own menu (the fee capture's) has none,
+// and without a window manager, which takes the key before the program sees it, nothing
+// else would. The close runs as the window's close box does.
+bool ShellWindow::closesOnAltF4(QWidget* widget, const QKeyEvent& key)
+{
+    if (widget->window() != this || key.keyCombination() != QKeyCombination(Qt::AltModifier, Qt::Key_F4))
+        return false;
+    close();
     return true;
 }
 

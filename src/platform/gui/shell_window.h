@@ -89,6 +89,7 @@ protected:
 
 private:
     bool takesAccelerator(QWidget* widget, const QKeyEvent& key);
+    bool closesOnAltF4(QWidget* widget, const QKeyEvent& key);
     bool opensHelp(QWidget* widget, const QKeyEvent& key);
     void applyMenu();
     void hookMenu(Menu* menu);

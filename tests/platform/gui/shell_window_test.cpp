@@ -304,6 +304,18 @@ TEST_F(ShellWindowTest, AcceleratorsOfTheShowingMenuOnly)
     EXPECT_EQ(withMenu->edit->text(), QStringLiteral("x"));
 }
 
+// A child's own menu has no Alt+F4; the key still closes the main window, as the close box
+// does, and not only through a window manager.
+TEST_F(ShellWindowTest, AltF4ClosesTheMainWindowAlsoWhileAChildShowsItsOwnMenu)
+{
+    auto* withMenu = new Child(log, "A", true);
+    shell->addChild(withMenu);
+    ASSERT_EQ(shell->showingMenu(), withMenu->menu());
+    withMenu->edit->setFocus();
+    pressKey(withMenu->edit, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(shell->isVisible());
+}
+
 TEST_F(ShellWindowTest, ClipboardKeysReachTheFocusedEditThroughTheDataWindow)
 {
     auto* plain = new Child(log, "B", false);
