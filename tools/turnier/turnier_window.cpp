@@ -1,5 +1,6 @@
 #include "turnier/turnier_window.h"
 
+#include "data/data_host.h"
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_event.h"
 #include "exchange/entry_import_view.h"
@@ -147,8 +148,18 @@ void VELMTURNIERWINDOW::closeEvent(QCloseEvent* event)
         gui::Application::endRunningLoop();
 }
 
+bool VELMTURNIERWINDOW::refuseWithoutEvent() const
+{
+    if (data::isValidEventNumber(rt::AllTrim(state_._CVANUMMER)))
+        return false;
+    toolkit::STOPBOX(kNoActiveEventText);
+    return true;
+}
+
 void VELMTURNIERWINDOW::GELDERFASSUNG()
 {
+    if (refuseWithoutEvent())
+        return;
     if (feeCapture_) {
         bringToFront(feeCapture_);
         return;
@@ -194,6 +205,8 @@ private:
 
 void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
 {
+    if (refuseWithoutEvent())
+        return;
     // Refused before the file is chosen while a table the import writes takes no writes.
     if (const auto refused = exchange::unwritableEntryTable(dataHost_); refused) {
         toolkit::refuseTableWrite(*refused);
@@ -241,11 +254,15 @@ void VELMTURNIERWINDOW::showStartPlaces()
 
 void VELMTURNIERWINDOW::ERGEBNISSEBERECHNEN()
 {
+    if (refuseWithoutEvent())
+        return;
     tournament::ERGEBNISSEBERECHNEN(this, dataHost_);
 }
 
 void VELMTURNIERWINDOW::TEILUNGNACHLEISTUNG()
 {
+    if (refuseWithoutEvent())
+        return;
     tournament::TEILUNGNACHLEISTUNG(this, dataHost_,
                                     {state_.CREPORTPATH, [this](QWidget* owner, const std::string& report) {
                                          return reports_.print(owner, {report}, true);
@@ -254,6 +271,8 @@ void VELMTURNIERWINDOW::TEILUNGNACHLEISTUNG()
 
 void VELMTURNIERWINDOW::ERGEBNISEXPORT()
 {
+    if (refuseWithoutEvent())
+        return;
     toolkit::FABINIFILEDUNAP ini(iniPath(state_));
     tournament::ExportSettings settings;
     settings.version = rt::AllTrim(rt::Str(state_.NVERSION, 0, 2));

@@ -23,6 +23,12 @@ inline constexpr std::string_view kLateEntryEntry = "Nacherfassung";
 // The status complements of the international result export (AVISTATUSCOMPLEMENT), kept
 // in "Velm.ini" as entries "reason=status text|complement", e.g. "7=RET: Retired|Retired in SJ".
 inline constexpr std::string_view kStatusComplementSection = "Statuskomplemente";
+// Said by every command that works on the active event when the start found none (no event
+// made active in Velm yet): the fee capture and the entry and result commands name their
+// tables after it.
+inline constexpr std::string_view kNoActiveEventText =
+    "Es ist keine Veranstaltung aktiv. Bitte aktivieren Sie in Velm eine Veranstaltung und starten Sie "
+    "VelmTurnier neu.";
 
 class VELMTURNIERWINDOW : public gui::ShellWindow, public tournament::FeeCaptureHost {
     Q_OBJECT
@@ -99,6 +105,8 @@ private:
     };
 
     void toggleMode(bool& mode, std::string_view entry);
+    // True, after a stop box saying so, when the start found no active event.
+    bool refuseWithoutEvent() const;
     void showModes();
 
     shell::ShellState state_;

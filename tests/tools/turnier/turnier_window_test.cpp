@@ -126,6 +126,32 @@ TEST_F(TurnierStart, DateiBeendenEndsTheEventLoop)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A folder "VelmTables sample" made, before Velm made an event active: the start goes on, and
+// each command that works on the active event says there is none instead of opening a window
+// whose every command fails or naming a table without its event.
+TEST_F(TurnierStart, EveryEventCommandSaysThatNoEventIsActive)
+{
+    std::ostringstream out, err;
+    ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string()}, out, err), 0) << err.str();
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    ASSERT_TRUE(window.state()._CVANUMMER.empty());
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+
+    for (const int id : {command::kFeeCapture, command::kEntryFile, command::kComputeResults,
+                         command::kDivision, command::kResultExport}) {
+        SCOPED_TRACE(id);
+        boxes.boxes.clear();
+        ASSERT_TRUE(window.dispatchCommand(id));
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text, kNoActiveEventText);
+        EXPECT_TRUE(window.children().empty());
+    }
+    EXPECT_EQ(window.OGELD(), nullptr);
+}
+
 TEST_F(TurnierStart, StopsOnADataFolderThatVelmIniNamesButIsMissing)
 {
     const fs::path missing = root() / "elsewhere";
