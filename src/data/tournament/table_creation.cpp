@@ -93,10 +93,15 @@ rt::Result<bool> copyTemplate(const std::filesystem::path& templatePath, const s
 rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
 {
     // A catalogue that holds its rows is only looked at: it serves also when it takes no
-    // writes (a read-only file, a damaged table), and the window that uses it says so.
+    // writes (a read-only file, a damaged table), and the window that uses it says so. One
+    // that cannot be read at all is left as it is for the same reason: the rows of the
+    // other tables are listed all the same, and each command that needs it names it.
     {
         dbs::DbServer look(dbs::OpenSpec{.file = path, .readOnly = true});
         if (look.isOpen() && hasVisibleRecord(look))
+            return 0;
+        if (!look.isOpen() && look.statusKind() != rt::ErrorKind::InUse &&
+            look.statusKind() != rt::ErrorKind::Locked)
             return 0;
     }
     dbs::DbServer table(dbs::OpenSpec{path});

@@ -86,6 +86,12 @@ public:
         return window_->OGELD();
     }
     Unusable unusable() const { return std::get<1>(GetParam()); }
+    // Whether the payments cannot be listed: only when their own table cannot be read.
+    bool paymentsUnreadable() const
+    {
+        return unusable() == Unusable::Unreadable &&
+               rt::Upper(std::get<0>(GetParam()).table) == rt::Upper(std::string("S000000001SCH.DBF"));
+    }
 
 protected:
     void SetUp() override
@@ -189,7 +195,7 @@ Opener feeCaptureWith(void (tournament::GELDERFASSUNG::*command)())
 {
     return [command](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
         QPointer<tournament::GELDERFASSUNG> window(t.feeCapture());
-        if (t.unusable() != Unusable::Unreadable)
+        if (!t.paymentsUnreadable())
             EXPECT_TRUE(window && window->OSRV() && !window->OSRV()->eof()) << "the payments are listed";
         if (!window || !command)
             return {};
