@@ -1,7 +1,9 @@
 #include "shell/table_rebuild.h"
 
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 
 #include <chrono>
 #include <string>
@@ -102,7 +104,8 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
 }
 
 // Moves the old table aside to `aside` and the new one into its place; on a failure the
-// old table is put back and the new one removed.
+// old table is put back and the new one removed. When the old table cannot be put back
+// either, the failure says where it lies.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
     // The old index belongs to the old records; without it the owner builds a new one.
@@ -115,8 +118,12 @@ rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::pa
         return moved;
     }
     if (auto swapped = rt::renameFile(temporary, table); !swapped) {
-        (void)rt::renameFile(aside, table);
         removeQuietly(temporary);
+        if (auto back = rt::renameFile(aside, table); !back)
+            return rt::failAs(swapped.failure(),
+                              swapped.error() + " Die bisherige Tabelle liegt unter \"" + aside.string() +
+                                  "\" und kann nicht zur\xFC" "ckbenannt werden: " +
+                                  rt::reasonOrMessage(back.failure()));
         return swapped;
     }
     return {};
@@ -173,8 +180,10 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
             return failure(table, backups.error(), backups.kind());
         }
         if (auto status = swapIn(table, temporary, aside); !status) {
-            for (const auto& backup : *backups)
-                removeQuietly(backup);
+            // The backups go only when the old table is back under its name.
+            if (rt::findExisting(table))
+                for (const auto& backup : *backups)
+                    removeQuietly(backup);
             return failure(table, status.error(), status.kind());
         }
         outcome.backups = std::move(*backups);

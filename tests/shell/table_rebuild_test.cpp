@@ -5,6 +5,7 @@
 #include "shell/table_rebuild.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "startup_check_support.h"
 #include "support/child_process.h"
@@ -93,6 +94,45 @@ TEST_F(TableSwap, StationsOpeningDuringTheRebuildWriteIntoTheNewTable)
         dbs::DbServer server(dbs::OpenSpec{table});
         EXPECT_EQ(server.fieldInfo(server.FIELDPOS("NAME")).length, 20);
     }
+}
+
+// Refuses every rename onto the table's own name: the new table cannot take it, and the old
+// one cannot be put back.
+class RenameOntoRefused : public rt::FaultInjector {
+public:
+    explicit RenameOntoRefused(fs::path table) : table_(std::move(table)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+    {
+        if (op == rt::FileOp::Rename && path == table_)
+            return rt::Error{"Umbenennen verweigert", rt::ErrorKind::IO, EACCES};
+        return std::nullopt;
+    }
+
+private:
+    fs::path table_;
+};
+
+// The swap fails and the old table cannot be put back under its name: the failure says
+// where it lies, and the backups of the old files are kept, so nothing of it is lost.
+TEST_F(TableSwap, AnOldTableThatCannotBePutBackIsNamedWhereItLiesAndKeepsItsBackups)
+{
+    fs::create_directories(dataFolder());
+    const fs::path table = dataFolder() / "LISTE.DBF";
+    writeTable(table, layoutWithNameWidth(10), {{{"NAME", "ALT1"}}});
+    const dbs::TableLayout wider = layoutWithNameWidth(20);
+    RenameOntoRefused refusal(table);
+    rt::Result<shell::RebuildOutcome> rebuilt = rt::fail("not run");
+    {
+        rt::ScopedFaultInjector injected(refusal);
+        rebuilt = shell::rebuildTable(shell::RebuildRequest{table, &wider, {}, {}});
+    }
+    ASSERT_FALSE(rebuilt);
+    EXPECT_NE(rebuilt.error().find("Die bisherige Tabelle liegt unter"), std::string::npos) << rebuilt.error();
+    EXPECT_FALSE(fs::exists(table));
+    bool backupKept = false;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        backupKept = backupKept || entry.path().filename().string().ends_with(".bak");
+    EXPECT_TRUE(backupKept) << "the old table's backups stay";
 }
 
 }  // namespace
