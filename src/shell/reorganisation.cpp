@@ -2,6 +2,7 @@
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
+#include "data/grade_text.h"
 #include "data/landdb.h"
 #include "data/prstamm.h"
 #include "data/table_messages.h"
@@ -192,7 +193,9 @@ bool gradedInWholeNumbers(std::string_view badgeTypeId)
 
 std::string normalisedGrade(std::string_view stored, int decimals)
 {
-    const double value = rt::Val(stored);
+    // Read as the result window reads it, so that a grade another program stored as "7,5"
+    // is kept as the 7.5 the window shows and judges.
+    const double value = data::gradeValue(stored);
     if (value > 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", decimals, rt::Round(value, decimals));

@@ -20,7 +20,8 @@ inline constexpr std::string_view kReorgDone = "Reorganisation abgeschlossen";
 // Badge types graded in whole numbers (the types computed from averages).
 bool gradedInWholeNumbers(std::string_view badgeTypeId);
 
-// One grade field's normalised text: a positive number rounded (halves away from zero) to
+// One grade field's normalised text, the grade read as everywhere else (data::gradeValue:
+// "7,5" is 7.5): a positive number rounded (halves away from zero) to
 // `decimals` places, "true"/"false" kept, anything else emptied.
 std::string normalisedGrade(std::string_view stored, int decimals);
 

@@ -42,6 +42,10 @@ TEST(ReorgGrades, GradeFieldsAreNormalised)
         {"6.75", "6.8", "7"},
         {"8.25", "8.3", "8"},
         {"7.5", "7.5", "8"},
+        // Written by another program: read as the result window reads and shows it.
+        {"7,5", "7.5", "8"},
+        {"6,75", "6.8", "7"},
+        {" 8,0", "8.0", "8"},
         {"0", "", ""},
         {"", "", ""},
         {"-3", "", ""},
