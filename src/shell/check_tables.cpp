@@ -417,11 +417,40 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
     return false;
 }
 
+std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem problem, std::string_view iniFile)
+{
+    struct Wording {
+        DataFolderProblem problem;
+        std::string_view what;  // what is wrong with the path
+        std::string_view how;   // what the user does about it
+    };
+    static constexpr Wording kWordings[] = {
+        {DataFolderProblem::Missing,
+         "Diesen Ordner gibt es nicht (oder das Netzlaufwerk, auf dem er liegt, ist nicht verbunden).",
+         "Verbinden Sie das Netzlaufwerk, oder tragen Sie dort hinter \"DataFiles=\" den Ordner ein, in dem "
+         "Ihre Tabellen liegen"},
+        {DataFolderProblem::File, "An dieser Stelle liegt eine Datei, kein Ordner.",
+         "Tragen Sie dort hinter \"DataFiles=\" den Ordner ein, in dem Ihre Tabellen liegen, nicht eine Datei "
+         "darin"},
+        {DataFolderProblem::Empty, "Der Eintrag nennt keinen Ordner.",
+         "Tragen Sie dort hinter \"DataFiles=\" den Ordner ein, in dem Ihre Tabellen liegen"},
+    };
+    const Wording* wording = &kWordings[0];
+    for (const Wording& candidate : kWordings)
+        if (candidate.problem == problem)
+            wording = &candidate;
+    return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar: " + std::string(wording->what) +
+           "\nVelm nimmt ihn aus dem Eintrag \"DataFiles\" im Abschnitt [Datei] der Datei " +
+           std::string(iniFile) + ".\n" + std::string(wording->how) +
+           " (mit einem Texteditor, solange Velm nicht l\xE4uft), und starten Sie Velm dann neu.\n" +
+           std::string(kProgramEndsText);
+}
+
 bool dataFolderReachable(const ShellState& state)
 {
     const fs::path folder = rt::toNativePath(state.CDATAPATH);
     std::error_code error;
-    if (fs::is_directory(folder, error))
+    if (!rt::AllTrim(state.CDATAPATH).empty() && fs::is_directory(folder, error))
         return true;
     if (!state.dataFolderNamedInIni) {
         // A new installation: the default folder is made, so that the first start creates
@@ -432,7 +461,10 @@ bool dataFolderReachable(const ShellState& state)
     }
     // A named folder that is missing is a share not mounted or a folder moved away: making
     // it would give an empty database in its place.
-    STOPBOX(dataFolderUnreachableText(state.CDATAPATH));
+    const DataFolderProblem problem = rt::AllTrim(state.CDATAPATH).empty() ? DataFolderProblem::Empty
+                                      : fs::exists(folder, error)          ? DataFolderProblem::File
+                                                                           : DataFolderProblem::Missing;
+    STOPBOX(dataFolderUnreachableText(state.CDATAPATH, problem, state._CAPPLPATH + "Velm.ini"));
     return false;
 }
 

@@ -85,14 +85,22 @@ inline std::string folderNotWritableText(std::string_view folder, std::string_vi
     return "In den Ordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) + ".";
 }
 
-inline std::string dataFolderUnreachableText(std::string_view folder)
-{
-    return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar.\nVelm wird beendet.";
-}
+// What is wrong with the data folder that "Velm.ini" names.
+enum class DataFolderProblem {
+    Missing,  // no such folder (a share not connected, a folder moved away)
+    File,     // a file lies where the folder should be
+    Empty,    // the entry names no folder at all
+};
+
+// The stop box of a start whose data folder cannot be used: the folder and what is wrong
+// with it, the entry of "Velm.ini" (`iniFile`, its full path) it comes from, and how to
+// change that entry; the program then ends.
+std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem problem,
+                                      std::string_view iniFile);
 
 // Whether the data folder is there. On a first start (no data folder named in "Velm.ini"
-// yet) the default folder is made; a named folder that is missing is shown in a stop box
-// and nothing is made.
+// yet) the default folder is made; a named folder that is missing, or a file in its place,
+// is shown in a stop box and nothing is made.
 bool dataFolderReachable(const ShellState& state);
 
 // Whether `folder` can be written to: a probe file is created and removed; when that fails

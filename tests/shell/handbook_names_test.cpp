@@ -194,13 +194,19 @@ const std::vector<OtherText>& otherTexts()
                     names += "\n" + std::string(value) + "\n";
         return names;
     }();
-    static const std::string unreachableFolder = dataFolderUnreachableText("\x85");
+    static const std::string unreachableFolder =
+        dataFolderUnreachableText("\x85", DataFolderProblem::Missing, "Velm.ini");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
         // Files, folders, settings and values of the data.
         {"Velm.ini"},
+        {"DataFiles", unreachableFolder},
+        {"DataFiles=", unreachableFolder},
         {"DATA"},
+        // A grade as another program stores it, and as the reorganisation stores it.
+        {"7,5"},
+        {"7.5"},
         {"Abztyp.dbf"},
         {"abztyp.dbf"},
         {"NOTENFOLGE.DBF"},
@@ -305,7 +311,7 @@ const std::vector<OtherText>& otherTexts()
          "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
         {"keine Berechtigung (Zugriff verweigert)"},
         {"Velm wird beendet.", kProgramEndsText},
-        {"Der Datenordner … ist nicht erreichbar.", unreachableFolder},
+        {"Der Datenordner … ist nicht erreichbar:", unreachableFolder},
         {"… Einträge für … Datensätze, … fehlen"},
         {"Folgende Tabellen sind beschädigt und nur lesbar:", kDamagedHeading},
         {"Velm bietet die Reparatur beim nächsten Start wieder an.", kRepairAgainText},

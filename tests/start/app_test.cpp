@@ -159,30 +159,55 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
     EXPECT_EQ(OGLOBINIFILE, nullptr);
 }
 
-// A station whose "Velm.ini" names a data folder on a share that is not mounted: the start
-// names the folder in a stop box and ends, and nothing is made in the share's place. A first
-// start (nothing named yet) makes its default folder.
-TEST_F(GuardedStart, NamedDataFolderThatIsNotReachableEndsTheStartAndMakesNothing)
+// A station whose "Velm.ini" names a data folder that cannot be used (on a share that is not
+// mounted, a file in the folder's place, an empty entry): the start names the folder, what is
+// wrong with it, the entry of "Velm.ini" it comes from and how to change that, and ends;
+// nothing is made in the folder's place. A first start (nothing named yet) makes its default
+// folder.
+TEST_F(GuardedStart, NamedDataFolderThatCannotBeUsedEndsTheStartNamingTheIniEntry)
 {
     test::shellApplication();
     test::ScopedServices services;
     shell::installStartupServices(*services);
     const fs::path mountPoint = root() / "share";
     fs::create_directories(mountPoint);
-    const fs::path unmounted = mountPoint / "VELM" / "DATA";
-    {
-        std::ofstream ini(programFolder() / "Velm.ini");
-        ini << "[Datei]\nDataFiles=" << unmounted.string() << "\n";
+    const fs::path aFile = root() / "QMSTAMM.DBF";
+    std::ofstream(aFile) << "x";
+    struct Case {
+        std::string entry;
+        shell::DataFolderProblem problem;
+        const char* wrong;  // what the box says is wrong with the path
+    };
+    const Case cases[] = {
+        {(mountPoint / "VELM" / "DATA").string(), shell::DataFolderProblem::Missing, "gibt es nicht"},
+        {aFile.string(), shell::DataFolderProblem::File, "liegt eine Datei, kein Ordner"},
+        {"", shell::DataFolderProblem::Empty, "nennt keinen Ordner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wrong);
+        {
+            std::ofstream ini(programFolder() / "Velm.ini");
+            ini << "[Datei]\nDataFiles=" << c.entry << "\n";
+        }
+        test::BoxRecorder boxes;
+        App app;
+        app.setGuardFolder(guardFolder());
+        EXPECT_FALSE(app.startUp());
+        app.shutDown();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(text.rfind("Der Datenordner " + c.entry + " ist nicht erreichbar: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.wrong), std::string::npos) << text;
+        // The entry and its file, and how to change it.
+        EXPECT_NE(text.find("\"DataFiles\" im Abschnitt [Datei] der Datei "), std::string::npos) << text;
+        EXPECT_NE(text.find((programFolder() / "Velm.ini").string()), std::string::npos) << text;
+        EXPECT_NE(text.find("hinter \"DataFiles=\" den Ordner ein"), std::string::npos) << text;
+        EXPECT_NE(text.find("starten Sie Velm dann neu"), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(shell::kProgramEndsText)) << text;
+        EXPECT_EQ(text, shell::dataFolderUnreachableText(c.entry, c.problem, (programFolder() / "Velm.ini").string()));
     }
-    test::BoxRecorder boxes;
-    App app;
-    app.setGuardFolder(guardFolder());
-    EXPECT_FALSE(app.startUp());
-    app.shutDown();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, shell::dataFolderUnreachableText(unmounted.string()));
-    EXPECT_NE(boxes.boxes[0].text.find("nicht erreichbar"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(mountPoint));
+    EXPECT_TRUE(fs::is_regular_file(aFile));
 }
 
 TEST_F(GuardedStart, FirstStartMakesTheDefaultDataFolder)
