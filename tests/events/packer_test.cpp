@@ -125,6 +125,56 @@ TEST_F(Packer, AHostileOrDamagedArchiveIsRefusedWholeAndTheCommandFileStays)
     EXPECT_TRUE(fs::is_empty(backup()));
 }
 
+
+// What an entry's external attributes say decides, not whether they carry the bits of a
+// file's type: Python's zipfile writes the permission bits alone for a plain file (and so do
+// other packers), and such an archive unpacks; a link or a folder is refused by its type bits
+// or by the DOS folder bit.
+TEST_F(Packer, AnEntryIsJudgedByTheTypeItsAttributesName)
+{
+    struct Case {
+        const char* what;
+        zip_uint8_t system;
+        zip_uint32_t attributes;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"permission bits alone (Python's zipfile)", ZIP_OPSYS_UNIX, 0600u << 16, true},
+        {"plain file with its type bits", ZIP_OPSYS_UNIX, 0100644u << 16, true},
+        {"no attributes", ZIP_OPSYS_UNIX, 0, true},
+        {"DOS archive, read-only file", ZIP_OPSYS_DOS, 0x01, true},
+        {"link", ZIP_OPSYS_UNIX, 0120777u << 16, false},
+        {"folder by its type bits", ZIP_OPSYS_UNIX, 040755u << 16, false},
+        {"folder by its DOS bit alone", ZIP_OPSYS_UNIX, (0755u << 16) | 0x10, false},
+        {"DOS archive, folder", ZIP_OPSYS_DOS, 0x10, false},
+        {"fifo", ZIP_OPSYS_UNIX, 010644u << 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(backup());
+        fs::create_directories(backup());
+        const fs::path archive = root / "attributes.zip";
+        int error = 0;
+        zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        static const char kBytes[] = "exams";
+        const zip_int64_t index =
+            zip_file_add(zip, "APRSTAMM.DBF", zip_source_buffer(zip, kBytes, sizeof kBytes - 1, 0), 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, c.system, c.attributes),
+                  0);
+        ASSERT_EQ(zip_close(zip), 0);
+        const packer::Failure failure = packer::unpackArchive(archive, backup());
+        if (c.unpacks) {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(bytesOf(backup() / "APRSTAMM.DBF"), "exams");
+        } else {
+            EXPECT_EQ(failure, "Das Archiv enth\xE4lt einen Verweis oder Ordner: APRSTAMM.DBF");
+            EXPECT_TRUE(fs::is_empty(backup()));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::test
 

@@ -188,6 +188,21 @@ void removeQuietly(const fs::path& path)
     fs::remove(path, ignored);
 }
 
+// Whether an entry's external attributes mark it as a link or a folder. A Unix packer keeps
+// the file's mode in the upper half; some (Python's zipfile among them) write the permission
+// bits alone, without the bits of the file's type, and such an entry is a plain file. The
+// low byte holds the DOS attributes, whose folder bit every packer sets for a folder.
+bool isLinkOrFolder(zip_uint8_t system, zip_uint32_t attributes)
+{
+    constexpr zip_uint32_t kDosFolder = 0x10;
+    if ((attributes & kDosFolder) != 0)
+        return true;
+    if (system != ZIP_OPSYS_UNIX)
+        return false;
+    const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+    return type != 0 && type != S_IFREG;
+}
+
 // The entry's validity apart from its name: a plain file, no link, under the cap.
 Failure checkEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, std::uint64_t sizeCap,
                    std::set<std::string>& seen)
@@ -200,11 +215,8 @@ Failure checkEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, s
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
-        system == ZIP_OPSYS_UNIX) {
-        const mode_t mode = attributes >> 16;
-        if (mode != 0 && !S_ISREG(mode))
-            return "Das Archiv enth\xE4lt einen Verweis oder Ordner: " + name;
-    }
+        isLinkOrFolder(system, attributes))
+        return "Das Archiv enth\xE4lt einen Verweis oder Ordner: " + name;
     if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > sizeCap)
         return "Die Datei im Archiv ist zu gro\xDF: " + name;
     return {};
