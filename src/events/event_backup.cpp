@@ -16,6 +16,7 @@
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -184,12 +185,6 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target, boo
     return {};
 }
 
-bool sameFile(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    return fs::equivalent(a, b, error) || fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
-}
-
 // Copies the archive to the target under a temporary name, reads that copy back entry by
 // entry against the backup set, and only then gives it the target's name (and the bits of
 // an archive it replaces). A copy that fails the read-back is removed.
@@ -199,8 +194,6 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const f
     if (!fs::is_regular_file(archive, error))
         return rt::fail(rt::ErrorKind::NotFound,
                         "Das Archiv " + rt::FileSpec(archive).shownPath() + " wurde nicht erstellt.");
-    if (sameFile(archive, target))
-        return {};
     if (auto writable = archiveTargetWritable(target); !writable)
         return writable;
     const fs::path temporary = fs::path(target.string() + ".part");
@@ -229,31 +222,58 @@ std::string resultsTableName(std::string_view number)
     return std::string(number) + "APR.DBF";
 }
 
-// What a backup puts into the backup folder (the copies of its tables and the archive)
-// goes when the backup ends, whatever its outcome; an archive that is itself the file the
-// user chose stays.
+// The backup's working files in the backup folder: the tables of a backup set (its own, or
+// those a restore unpacked there) and the temporary name of this event's archive. Any other
+// file there (an archive an office put there by hand) is none of them.
+bool isBackupWorkFile(const fs::path& file, const fs::path& archive)
+{
+    return packer::isAllowedEntryName(file.filename().string()) ||
+           rt::Upper(file.filename().string()) == rt::Upper(archive.filename().string()) + ".PART";
+}
+
+// The backup's working files in the backup folder go before the backup starts (what a
+// backup or restore cut off left there) and when it ends, whatever its outcome, with the
+// archive this backup packed there; nothing else in the folder is touched.
 class BackupStaging {
 public:
-    BackupStaging(fs::path folder, std::string_view number, fs::path archive)
-        : files_{folder / resultsTableName(number), folder / "APRSTAMM.DBF", folder / "QMSTAMM.DBF",
-                 std::move(archive)}
-    {}
+    BackupStaging(fs::path folder, fs::path archive) : folder_(std::move(folder)), archive_(std::move(archive))
+    {
+        clear();
+    }
     ~BackupStaging()
     {
+        clear();
         std::error_code ignored;
-        for (const fs::path& file : files_)
-            if (kept_.empty() || !sameFile(file, kept_))
-                fs::remove(file, ignored);
+        fs::remove(archive_, ignored);
     }
     BackupStaging(const BackupStaging&) = delete;
     BackupStaging& operator=(const BackupStaging&) = delete;
 
-    void keep(const fs::path& file) { kept_ = file; }
-
 private:
-    std::vector<fs::path> files_;
-    fs::path kept_;
+    void clear() const
+    {
+        std::error_code error;
+        std::vector<fs::path> doomed;
+        for (const auto& entry : fs::directory_iterator(folder_, error))
+            if (entry.is_regular_file() && isBackupWorkFile(entry.path(), archive_))
+                doomed.push_back(entry.path());
+        for (const fs::path& file : doomed)
+            fs::remove(file, error);
+    }
+
+    fs::path folder_;
+    fs::path archive_;
 };
+
+// Whether `path` lies in `folder` or in a folder below it.
+bool liesIn(const fs::path& path, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::path inside = fs::weakly_canonical(path, error);
+    const fs::path base = fs::weakly_canonical(folder, error);
+    const auto [mismatch, unused] = std::mismatch(base.begin(), base.end(), inside.begin(), inside.end());
+    return mismatch == base.end();
+}
 
 }  // namespace
 
@@ -265,6 +285,29 @@ rt::Status archiveTargetWritable(const fs::path& target)
                                                   "berschrieben werden: " +
                                                   rt::reasonOrMessage(writable.failure()) + ".");
     return {};
+}
+
+rt::Status archiveTargetAllowed(const fs::path& target, const fs::path& backupFolder)
+{
+    if (!liesIn(target.parent_path(), backupFolder))
+        return {};
+    return rt::fail(rt::ErrorKind::Invalid,
+                    "Das Archiv kann nicht im Ordner " + rt::FileSpec(backupFolder).shownPath() +
+                        " gespeichert werden: Er ist der Arbeitsordner der Datensicherung und der "
+                        "Wiederherstellung. W\xE4hlen Sie einen anderen Ordner, zum Beispiel einen USB-Stick.");
+}
+
+rt::Status backupFolderFree(const fs::path& archive)
+{
+    const auto existing = rt::findExisting(archive);
+    if (!existing)
+        return {};
+    return rt::fail(rt::ErrorKind::InUse,
+                    "Im Ordner " + rt::FileSpec(existing->parent_path()).shownPath() + " liegt das Archiv " +
+                        existing->filename().string() +
+                        ". Die Datensicherung packt ihr Archiv unter diesem Namen dort und w\xFC"
+                        "rde es ersetzen. Verschieben Sie es in einen anderen Ordner und wiederholen Sie die "
+                        "Datensicherung.");
 }
 
 void deleteFilesWithExtension(const fs::path& folder, std::string_view extension)
@@ -324,26 +367,33 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
 {
     QWidget* window = host.ownerWindow();
     const fs::path targetPath = rt::toNativePath(target);
-    if (auto writable = archiveTargetWritable(targetPath); !writable) {
-        toolkit::STOPBOX(writable.error());
-        toolkit::INFOBOX(kBackupCancelledText);
-        return false;
-    }
+    const fs::path backup = host.backupFolder();
+    for (const rt::Status& allowed : {archiveTargetAllowed(targetPath, backup), archiveTargetWritable(targetPath)})
+        if (!allowed) {
+            toolkit::STOPBOX(allowed.error());
+            toolkit::INFOBOX(kBackupCancelledText);
+            return false;
+        }
     host.setCommandsHeld(true);
     toolkit::INFODIALOG progress(window);
     progress.SETDATA("Aktion", "kopiere...", "", "");
     progress.showModeless();
     toolkit::SETHOURGLASS(window);
-    const fs::path backup = host.backupFolder();
-    deleteFilesWithExtension(backup, "zip");
-    deleteFilesWithExtension(backup, "dbf");
     const std::string caption = host.caption();
     const std::string trimmedNumber = rt::AllTrim(number);
     const fs::path archive = backup / (trimmedNumber + ".zip");
+    if (auto free = backupFolderFree(archive); !free) {
+        progress.ENDDIALOG(0);
+        toolkit::SETARROW(window);
+        toolkit::STOPBOX(free.error());
+        toolkit::INFOBOX(kBackupCancelledText);
+        host.setCommandsHeld(false);
+        return false;
+    }
 
     std::string failure;
     bool done = false;
-    BackupStaging staging(backup, trimmedNumber, archive);
+    BackupStaging staging(backup, archive);
     if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
         failure = copied.error();
     } else {
@@ -372,7 +422,6 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
             failure = copied.error();
         } else {
             done = true;
-            staging.keep(targetPath);
         }
     }
     toolkit::SETARROW(window);

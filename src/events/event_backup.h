@@ -32,6 +32,17 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
 // refused, naming it and the reason). Nothing there is no reason to refuse.
 rt::Status archiveTargetWritable(const std::filesystem::path& target);
 
+// Whether the archive may be saved at `target`: not in the backup folder "BCKData" or below
+// it, the working folder of backup and restore, where an office's archive would sit among
+// their working files (refused naming the folder, the reason and what to choose instead).
+rt::Status archiveTargetAllowed(const std::filesystem::path& target, const std::filesystem::path& backupFolder);
+
+// Whether the backup folder is free for the archive the packer writes there (`archive`, the
+// event number + ".zip"): a file of that name is not the backup's own (it removes its
+// archive when it ends), but one an office or an earlier version put there, and it is not
+// replaced; the refusal names it and says to move it.
+rt::Status backupFolderFree(const std::filesystem::path& archive);
+
 // Backs up the event with this number into the archive `target` (the path the user chose,
 // CFILENAME). A table known to be damaged is not backed up; the archive at the target is
 // read back entry by entry against the backup set before it takes the target's name.

@@ -40,8 +40,12 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
         toolkit::STOPBOX(data::kInvalidEventNumberMessage);
         return;
     }
-    // A table the backup could not be made from is named before the archive is asked for.
-    if (auto serve = backupTablesServe(host, number); !serve) {
+    // A table the backup could not be made from, or an archive in the backup folder it would
+    // replace, is named before the archive is asked for.
+    auto serve = backupTablesServe(host, number);
+    if (serve)
+        serve = backupFolderFree(host.backupFolder() / (rt::AllTrim(number) + ".zip"));
+    if (!serve) {
         toolkit::STOPBOX(serve.error());
         toolkit::INFOBOX(kBackupCancelledText, std::string_view());
         return;
@@ -55,6 +59,11 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
     if (!answer.accepted || answer.path.empty())
         return;
     host.setBackupFileName(answer.path);
+    if (auto allowed = archiveTargetAllowed(rt::toNativePath(answer.path), host.backupFolder()); !allowed) {
+        toolkit::STOPBOX(allowed.error());
+        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+        return;
+    }
     if (rt::FileSpec(answer.path).exists()) {
         // An archive the system does not let be written is refused before the question.
         if (auto writable = archiveTargetWritable(rt::toNativePath(answer.path)); !writable) {

@@ -1028,3 +1028,84 @@ TEST_F(BackupRestore, AnArchiveNameWithALineBreakIsRefusedBeforeThePackerStarts)
 
 }  // namespace
 }  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// "BCKData" is the working folder of backup and restore: an archive is not saved there (the
+// save is refused, naming the folder and what to choose instead, and nothing is written), and
+// a backup removes there only its own working files, so that an archive an office put there
+// by hand, or an earlier version saved there, is still there after the next backups.
+TEST_F(BackupRestore, ArchivesInTheBackupFolderSurviveTheNextBackups)
+{
+    const fs::path backup = programFolder() / "BCKData";
+    const std::map<std::string, std::string> kept{
+        {"Sicherung Mai.zip", "the office's archive"},
+        {"S000000001.zip", "an archive of another event"},
+        {"notes.txt", "a note"},
+    };
+    for (const auto& [name, bytes] : kept)
+        std::ofstream(backup / name, std::ios::binary) << bytes;
+    // Working files a backup cut off left behind go.
+    std::ofstream(backup / "S000000042.zip.part", std::ios::binary) << "cut";
+    std::ofstream(backup / "QMSTAMM.DBF", std::ios::binary) << "left";
+
+    const std::vector<std::string> inBackupFolder{(backup / "S000000042.zip").string(),
+                                                  (backup / "Sicherung Mai.zip").string(),
+                                                  (backup / "sub" / "neu.zip").string()};
+    fs::create_directories(backup / "sub");
+    const std::string refusal = "Das Archiv kann nicht im Ordner " + backup.string() +
+                                " gespeichert werden: Er ist der Arbeitsordner der Datensicherung und der "
+                                "Wiederherstellung. W\xE4hlen Sie einen anderen Ordner, zum Beispiel einen USB-Stick.";
+    for (const std::string& chosen : inBackupFolder) {
+        SCOPED_TRACE(chosen);
+        gui::StandardDialogHooks dialogs;
+        dialogs.saveAs = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, chosen}; };
+        gui::ScopedStandardDialogHooks answered(dialogs);
+        {
+            BoxRecorder boxes;
+            events::backUpEvent(*host, {record});
+            ASSERT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(boxes.boxes.front().text, refusal) << boxes.captionsAndTexts();
+        }
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", chosen));
+        EXPECT_EQ(boxes.boxes.front().text, refusal) << boxes.captionsAndTexts();
+    }
+    EXPECT_FALSE(fs::exists(backup / "S000000042.zip"));
+    EXPECT_FALSE(fs::exists(backup / "sub" / "neu.zip"));
+
+    // Two backups elsewhere, of this event and again.
+    for (int run = 0; run < 2; ++run) {
+        BoxRecorder boxes;
+        EXPECT_TRUE(events::DOEXPORT(*host, "S000000042", target)) << boxes.captionsAndTexts();
+    }
+    // The other event's backup would pack its archive under the name of the one lying there:
+    // it is refused before the archive is asked for, naming the archive and what to do.
+    const std::string named = "Im Ordner " + backup.string() +
+                              " liegt das Archiv S000000001.zip. Die Datensicherung packt ihr Archiv unter "
+                              "diesem Namen dort und w\xFCrde es ersetzen. Verschieben Sie es in einen anderen "
+                              "Ordner und wiederholen Sie die Datensicherung.";
+    {
+        BoxRecorder boxes;
+        DialogCloser dialogs;
+        events::backUpEvent(*host, {record - 1});
+        EXPECT_EQ(dialogs.opened, 0);
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.front().text, named) << boxes.captionsAndTexts();
+    }
+    {
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000001", target));
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.front().text, named) << boxes.captionsAndTexts();
+    }
+    std::map<std::string, std::string> left;
+    for (const auto& entry : fs::directory_iterator(backup))
+        if (entry.is_regular_file())
+            left[entry.path().filename().string()] = fileBytes(entry.path());
+    EXPECT_EQ(left, kept);
+}
+
+}  // namespace
+}  // namespace velm::test
