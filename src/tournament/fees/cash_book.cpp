@@ -22,6 +22,15 @@ constexpr int kMaxBookingNumber = 9999;
 constexpr int kReservationAttempts = 50;
 constexpr int kAmountWidth = 10;  // BAR is N10.2
 
+// The character after "9": a soft seek for it stands behind every key that begins with digits.
+constexpr std::string_view kAfterDigits = ":";
+
+// A booking key of the program's own form: a four-digit number, then the participant key.
+bool isNumberedBookingKey(std::string_view key)
+{
+    return key.size() >= 4 && std::all_of(key.begin(), key.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string fourDigits(int number)
 {
     std::string digits = std::to_string(number);
@@ -54,8 +63,16 @@ rt::Result<std::string> NEXTKABUKEY(dbs::DbServer& payments, std::string_view pa
     payments.clearScope();
     if (!payments.SETORDER(kBookingKeyTag))
         return rt::fail(rt::ErrorKind::Damaged, "Die Zahlungstabelle hat keinen Index auf BUKEY.");
-    payments.GOBOTTOM();
+    // Keys of other forms (the bookings taken over from the online entry begin with "I")
+    // sort behind the digits: the highest numbered key is the last one before them.
+    payments.SEEK(dbs::FieldValue(std::string(kAfterDigits)), true);
     if (payments.eof())
+        payments.GOBOTTOM();
+    else
+        payments.SKIP(-1);
+    while (!payments.eof() && !payments.bof() && !isNumberedBookingKey(text(payments, "BUKEY")))
+        payments.SKIP(-1);
+    if (payments.eof() || payments.bof())
         return "0001" + std::string(participantKey);
     const int number = static_cast<int>(rt::Val(text(payments, "BUKEY").substr(0, 4))) + 1;
     if (number > kMaxBookingNumber)

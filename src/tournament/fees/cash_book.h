@@ -24,8 +24,10 @@ inline constexpr std::string_view kCashBookKey = "KBX0001";
 inline constexpr std::string_view kCashBookClass = "0010";
 inline constexpr std::string_view kCashBookNameSuffix = "[KASSE]";
 
-// NEXTKABUKEY: "0001" + key in an empty table, else the highest booking number + 1 with
-// four digits + key. Past 9999 there is none (Invalid, with a message).
+// NEXTKABUKEY: the highest number of the booking keys of the program's own form (four
+// digits, then a participant key) + 1, with four digits + key; "0001" + key when there is
+// none. Keys of other forms (the online entry's, beginning with "I") are no number of the
+// sequence. Past 9999 there is none (Invalid, with a message).
 rt::Result<std::string> NEXTKABUKEY(dbs::DbServer& payments, std::string_view participantKey);
 
 struct CashEntry {

@@ -294,6 +294,50 @@ TEST_F(CashBook, ABookingWhoseDuplicateKeyCannotBeRewrittenIsNotKept)
     EXPECT_EQ(bookings("0002KBX0001"), std::vector<std::uint32_t>{next});
 }
 
+// An event with online bookings: their keys ("I...") sort behind every numbered key and are
+// no number of the sequence. A day of cash-book entries, and entries under a rider's key,
+// each get the next free number, on one station and when two stations draw the same one.
+TEST_F(CashBook, OnlineBookingKeysDoNotStopTheNumbering)
+{
+    auto riders = open("RT");
+    add(*riders, {{"RPNR", "1234567"}, {"NAME", "M\xFCller"}});
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "I0000001234"}, {"DTAUS", "N"}});
+    EXPECT_EQ(*NEXTKABUKEY(*payments, kCashBookKey), "0001KBX0001");
+
+    const auto book = [&](const char* key) {
+        CashEntry entry;
+        entry.amount = *rt::Decimal::parse("10");
+        entry.text = "Sonstiges";
+        entry.participantKey = key;
+        const auto record = KABUDIREKTBUCHUNG(*payments, *riders, entry);
+        EXPECT_TRUE(record.ok()) << record.error();
+        payments->GOTO(record.ok() ? *record : 0);
+        return text(*payments, "BUKEY");
+    };
+    EXPECT_EQ(book("KBX0001"), "0001KBX0001");
+    EXPECT_EQ(book("KBX0001"), "0002KBX0001");
+    EXPECT_EQ(book("1234567"), "00031234567");
+    EXPECT_EQ(book("1234567"), "00041234567");
+    EXPECT_EQ(book("KBX0001"), "0005KBX0001");
+
+    // Two stations drew 0006 at the same moment: the later booking takes 0007.
+    auto station = another(*payments);
+    const std::uint32_t theirs = add(*station, {{"RPNR", "KBX0001"}, {"BUKEY", "0006KBX0001"}});
+    const std::uint32_t ours = add(*payments, {{"RPNR", "KBX0001"}, {"BUKEY", "0006KBX0001"}});
+    ASSERT_TRUE(settleBookingKey(*payments, ours, kCashBookKey).ok());
+    payments->GOTO(theirs);
+    EXPECT_EQ(text(*payments, "BUKEY"), "0006KBX0001");
+    payments->GOTO(ours);
+    EXPECT_EQ(text(*payments, "BUKEY"), "0007KBX0001");
+    EXPECT_FALSE(payments->deleted());
+    EXPECT_EQ(book("KBX0001"), "0008KBX0001");
+
+    // Keys of no number at all (empty, or not four digits first) count neither.
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", ""}});
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "12AB1234567"}});
+    EXPECT_EQ(*NEXTKABUKEY(*payments, kCashBookKey), "0009KBX0001");
+}
+
 TEST_F(CashBook, TooLargeAnAmountWritesNothing)
 {
     CashEntry entry;
