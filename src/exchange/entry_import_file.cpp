@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
+#include <utility>
 
 namespace velm::exchange {
 namespace {
@@ -271,15 +273,17 @@ private:
             header.CURL = value("URL");
     }
 
+    // Each of the owner's names comes from the first element of the horse that carries it:
+    // a corporation first and a person after it give the person's names and the corporation.
     void readOwner()
     {
-        // The first owner element of the horse gives the owner's names.
-        if (ownerSeen_)
-            return;
-        ownerSeen_ = true;
-        (*horse_)[kOwnerFamilyName] = value("FamilyName");
-        (*horse_)[kOwnerFirstName] = value("FirstName");
-        (*horse_)[kCorporationName] = value("CorporationName");
+        static constexpr std::pair<HorseSlot, const char*> kOwnerNames[] = {
+            {kOwnerFamilyName, "FamilyName"}, {kOwnerFirstName, "FirstName"}, {kCorporationName, "CorporationName"}};
+        for (const auto& [slot, attribute] : kOwnerNames)
+            if (!ownerNamesSeen_.contains(slot) && attributes_.hasAttribute(QLatin1String(attribute))) {
+                ownerNamesSeen_.insert(slot);
+                (*horse_)[slot] = value(attribute);
+            }
     }
 
     // The owner: the attribute, else the old-format attribute, else a name of the owner
@@ -295,7 +299,7 @@ private:
         if (!horse[kOwnerFamilyName].empty() && !horse[kOwnerFirstName].empty())
             horse[kOwner] = horse[kOwnerFirstName] + " " + horse[kOwnerFamilyName];
         horse_ = nullptr;
-        ownerSeen_ = false;
+        ownerNamesSeen_.clear();
         oldOwner_.clear();
     }
 
@@ -327,7 +331,7 @@ private:
     bool rootSeen_ = false;
     EntryRow* athlete_ = nullptr;
     EntryRow* horse_ = nullptr;
-    bool ownerSeen_ = false;
+    std::set<HorseSlot> ownerNamesSeen_;  // owner names the horse's elements gave already
     std::string oldOwner_;
     EntryEvent* event_ = nullptr;
     EntryRow* competition_ = nullptr;

@@ -726,6 +726,42 @@ TEST_F(EntryImportTest, ASemicolonInAValueIsDroppedSoTheHorseListKeepsItsColumns
               "104AA01;;Anton Ii;;;;;;Bay;;;;;;Stall Nord\r\n");
 }
 
+// A horse's owner: each of the owner's names comes from the first element of the horse that
+// carries it, whatever element held another name before; first and family name together win
+// over the Owner attribute.
+TEST(EntryFileOwner, EachOwnerNameComesFromItsOwnFirstOccurrence)
+{
+    const struct {
+        const char* name;
+        const char* horse;  // the Horse element's attributes and content
+        const char* owner;
+    } cases[] = {
+        {"a corporation, then a person",
+         "><Owners><Owner CorporationName=\"Stall Nord\"/><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/>"
+         "</Owners></Horse>",
+         "Eva Kern"},
+        {"the family name, then the first name",
+         "><Owners><Owner FamilyName=\"Kern\"/><Owner FirstName=\"Eva\" FamilyName=\"Lang\"/></Owners></Horse>",
+         "Eva Kern"},
+        {"only a corporation", "><Owner CorporationName=\"Stall Nord\"/></Horse>", "Stall Nord"},
+        {"the names over the attribute", " Owner=\"Alt\"><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/></Horse>",
+         "Eva Kern"},
+        {"the attribute over a corporation", " Owner=\"Alt\"><Owner CorporationName=\"Stall Nord\"/></Horse>",
+         "Alt"},
+        {"the old format", " OwnerOldFormat=\"Hof Alt\"/>", "Hof Alt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("<HorseSport><Athletes><Athlete FEIID=\"1\"/></Athletes>"
+                                             "<Horses><Horse FEIID=\"104AA01\"") +
+                                 c.horse + "</Horses></HorseSport>";
+        auto parsed = exchange::parseEntryFile(file);
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
+        ASSERT_EQ(parsed->horses.size(), 1u);
+        EXPECT_EQ(parsed->horses[0][exchange::kOwner], c.owner);
+    }
+}
+
 TEST(EntryImportKeys, AgeClassesAndRiderNumbers)
 {
     EXPECT_EQ(exchange::GETAKL(18, 19, 22), "JUN");
