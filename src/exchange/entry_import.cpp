@@ -350,6 +350,18 @@ private:
     ScratchServer* horses_ = nullptr;
 };
 
+// A competition the event holds already under the file's FEI identifier keeps its number,
+// whatever the mapping gave it: the competition is updated under that number, and its start
+// places must come under it too.
+void keepMatchedNumbers(std::vector<EntryRow>& confirmed, const EventLists& lists)
+{
+    for (EntryRow& row : confirmed)
+        if (const ExistingCompetition* known = lists.competitionByFeiId(row[kCompFeiId])) {
+            row[kCompNumber] = known->number;
+            row[kCompNumberRead] = known->number;
+        }
+}
+
 // CHECKPRNUM's rules on the confirmed list: every number two digits, not 0, and unique.
 std::optional<std::string> badNumber(const std::vector<EntryRow>& confirmed)
 {
@@ -419,6 +431,7 @@ rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std
     auto confirmed = ui.mapCompetitions(reader.competitionsList(), fileName, lists->competitions);
     if (!confirmed)
         return rt::fail(rt::ErrorKind::Invalid, std::string(kNotMappedText));
+    keepMatchedNumbers(*confirmed, *lists);
     if (auto bad = badNumber(*confirmed))
         return rt::fail(rt::ErrorKind::Invalid, kBadMappingText + *bad + kBadMappingTail);
     if (!ui.ask(kStartTakeoverQuestion))

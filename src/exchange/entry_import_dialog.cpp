@@ -80,12 +80,16 @@ std::string text(const dbs::DataServer& server, std::string_view field)
 }  // namespace
 
 // CELLEDIT: a competition number is stored as two digits and refused when another row
-// has it already (the cell keeps its number then).
+// has it already (the cell keeps its number then). A competition the event holds already
+// under its FEI identifier keeps the event's number: another is refused with a message.
 class COMPETTEST::Rows : public gui::ServerRowSource {
 public:
-    explicit Rows(dbs::ArrayServer& server)
+    // The number a row keeps, or none when the user may change it.
+    using FixedNumber = std::function<std::optional<std::string>(int row)>;
+
+    Rows(dbs::ArrayServer& server, FixedNumber fixedNumber)
         : gui::ServerRowSource(server, {[](std::uint32_t) { return true; }, [](std::uint32_t) {}}),
-          server_(server)
+          server_(server), fixedNumber_(std::move(fixedNumber))
     {}
 
     bool writeField(int row, std::string_view field, std::string_view value) override
@@ -93,6 +97,12 @@ public:
         if (!rt::equalsNoCaseAscii(field, "PRNUM"))
             return gui::ServerRowSource::writeField(row, field, value);
         const std::string number = twoDigitNumber(value);
+        if (const auto fixed = fixedNumber_(row); fixed && number != *fixed) {
+            std::string text(kMatchedNumberText);
+            text.replace(text.find("%1"), 2, *fixed);
+            toolkit::STOPBOX(text);
+            return false;
+        }
         const auto& all = server_.rows();
         const int column = server_.FIELDPOS("PRNUM") - 1;
         for (int other = 0; other < static_cast<int>(all.size()); ++other)
@@ -105,6 +115,7 @@ public:
 
 private:
     dbs::ArrayServer& server_;
+    FixedNumber fixedNumber_;
 };
 
 COMPETTEST::COMPETTEST(QWidget* owner, InfoLine info)
@@ -144,11 +155,25 @@ void COMPETTEST::SETUP(const std::vector<EntryRow>& competitions, const std::str
                         row[kCompStartPlaces], row[kCompTotal]});
     }
     ODB->setRows(std::move(rows));
-    rows_ = std::make_unique<Rows>(*ODB);
+    rows_ = std::make_unique<Rows>(*ODB, [this](int row) { return matchedNumber(row); });
     grid_->setSource(rows_.get(), kColumns);
     if (info_)
         info_(kEditHint, 4);
     ODB->GOTOP();
+}
+
+std::optional<std::string> COMPETTEST::matchedNumber(int row) const
+{
+    const auto& all = ODB->rows();
+    if (row < 0 || row >= static_cast<int>(all.size()))
+        return std::nullopt;
+    const auto n = static_cast<std::size_t>(dbs::asNumber(all[row][ODB->FIELDPOS("ID") - 1]));
+    if (n < 1 || n > ACOMP.size())
+        return std::nullopt;
+    for (const ExistingCompetition& known : APRUEFUNG)
+        if (known.feiId == ACOMP[n - 1][kCompFeiId])
+            return twoDigitNumber(known.number);
+    return std::nullopt;
 }
 
 gui::RowSource& COMPETTEST::rows()

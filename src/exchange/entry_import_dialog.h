@@ -1,7 +1,8 @@
 #pragma once
 // COMPETTEST: the competition mapping dialog of the entry-file import. One grid row per
-// competition of the file; the user overwrites the competition number ("PrNum") and the
-// number of start places ("Anzstart"), may set one number of start places for all rows,
+// competition of the file; the user overwrites the competition number ("PrNum"; a
+// competition the event holds already under its FEI identifier keeps the event's number)
+// and the number of start places ("Anzstart"), may set one number of start places for all rows,
 // and confirms with "Datei einlesen" (result 1) or cancels (result 0). On confirmation the
 // numbers go back into ACOMP, which the caller copies.
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ inline constexpr std::string_view kDuplicateNumberText =
 inline constexpr std::string_view kInvalidNumbersInfo =
     "Es sind doppelte oder ung\xFCltige Pe\xFC"
     "fungsnummer vorhanden.";
+inline constexpr std::string_view kMatchedNumberText =
+    "Diese Pr\xFC"
+    "fung ist \xFC"
+    "ber ihre FEI-Id der Pr\xFC"
+    "fung %1 der Veranstaltung zugeordnet und beh\xE4lt deren Nummer.";
 inline constexpr std::string_view kBadStartPlacesText = "Falscher oder ung\xFCliger Wert eingetragen. (max.9";
 
 class COMPETTEST : public gui::ResourceDialog {
@@ -60,6 +67,9 @@ public:
 
 private:
     static const gui::MethodTable<COMPETTEST>& methods();
+    // The number of the event's competition that a grid row's competition is matched with
+    // by its FEI identifier; none for a competition new to the event.
+    std::optional<std::string> matchedNumber(int row) const;
     class Rows;
 
     InfoLine info_;

@@ -71,6 +71,35 @@ TEST_F(CompetTestDialog, TypedNumbersBecomeTwoDigitsAndDuplicatesAreUndone)
     EXPECT_EQ(boxes.boxes[0].text, exchange::kDuplicateNumberText);
 }
 
+// A competition the event holds under the same FEI identifier keeps the event's number: a
+// typed number is refused with a message that names it, and the confirmed list carries it.
+TEST_F(CompetTestDialog, AMatchedCompetitionKeepsTheEventsNumber)
+{
+    BoxRecorder boxes;
+    exchange::ExistingCompetition known;
+    known.feiId = "A_02";
+    known.number = "05";
+    exchange::COMPETTEST matched(nullptr);
+    matched.SETUP({competition("A_01", "3"), competition("A_02", "05")}, "entries.xml", {known});
+    ASSERT_TRUE(matched.rows().lockRow(1));
+    EXPECT_FALSE(matched.rows().writeField(1, "PRNUM", "9"));
+    EXPECT_TRUE(matched.rows().writeField(1, "PRNUM", "5"));  // its own number stays possible
+    matched.rows().unlockRow(1);
+    EXPECT_EQ(matched.rows().fieldValue(1, "PRNUM"), "05");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Pr\xFC" "fung 05 der Veranstaltung"), std::string::npos)
+        << boxes.boxes[0].text;
+
+    // The other row's number stays the user's to change.
+    ASSERT_TRUE(matched.rows().lockRow(0));
+    EXPECT_TRUE(matched.rows().writeField(0, "PRNUM", "9"));
+    matched.rows().unlockRow(0);
+    matched.SPEICHERN();
+    EXPECT_EQ(matched.dialogResult(), 1);
+    EXPECT_EQ(matched.ACOMP[0][exchange::kCompNumber], "09");
+    EXPECT_EQ(matched.ACOMP[1][exchange::kCompNumber], "05");
+}
+
 TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
 {
     BoxRecorder boxes;

@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 
 namespace velm::test {
 namespace {
@@ -41,12 +42,19 @@ public:
             whileAsked();
         if (cancel)
             return std::nullopt;
-        return competitions;
+        std::vector<EntryRow> confirmed = competitions;
+        for (EntryRow& row : confirmed)
+            if (const auto typed = typedNumbers.find(row[exchange::kCompFeiId]); typed != typedNumbers.end()) {
+                row[exchange::kCompNumber] = exchange::twoDigitNumber(typed->second);
+                row[exchange::kCompNumberRead] = typed->second;
+            }
+        return confirmed;
     }
 
     bool answer = true;
     bool cancel = false;
     std::function<void()> whileAsked;  // what another station does while the mapping is shown
+    std::map<std::string, std::string> typedNumbers;  // FEI identifier -> number typed for it
     std::vector<std::string> questions;
     std::vector<EntryRow> shown;
     std::string shownFile;
@@ -272,6 +280,58 @@ TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsAndChangesNothing)
     EXPECT_NE(exchange::outcomeText(*again).find("ge\xE4ndert: 0\n"), std::string::npos);
     EXPECT_EQ(eventTableBytes(), before);
     EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), starts);
+}
+
+// The competition the event holds under the file's FEI identifier (05) was given another
+// number in the mapping: it keeps 05, its start places come under 05 (the pending one parked),
+// nothing lands under the typed number, whether the event has such a competition or not, and
+// a second import adds nothing.
+TEST_F(EntryImportTest, AMatchedCompetitionKeepsItsNumberWithItsStartPlaces)
+{
+    const auto saved = eventTableBytes();
+    ui.typedNumbers = {{"2026_CI_0001_S_S_01_02", "9"}};
+    for (const bool ninePresent : {false, true}) {
+        SCOPED_TRACE(ninePresent ? "competition 09 present" : "no competition 09");
+        restoreEventTables(saved);
+        if (ninePresent) {
+            dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+            ASSERT_TRUE(pr.APPEND()) << pr.STATUS();
+            ASSERT_TRUE(pr.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
+                        pr.FIELDPUT("PRNR", dbs::FieldValue(std::string("09"))) &&
+                        pr.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" "))) && pr.COMMIT() && pr.UNLOCK());
+        }
+        auto first = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ASSERT_TRUE(first.ok()) << first.error();
+        EXPECT_EQ(first->startPlacesAdded, 7);
+        const auto placed = [&] {
+            std::vector<std::string> result;
+            for (const auto& start : rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "XINFO"}))
+                result.push_back(start.at("PRNUM") + " " + start.at("RPNR") + " " + start.at("XINFO").substr(13));
+            return result;
+        };
+        const std::vector<std::string> expected{"07 F012345 07", "07 F100000 07", "PD F077777 07",
+                                                "05 F012345 05", "05 F012345 05", "05 F100000 05",
+                                                "PD F077777 05"};
+        EXPECT_EQ(placed(), expected);
+        std::vector<std::string> numbers;
+        for (const auto& competition : rows("PR.DBF", {"VNR", "PRNR", "FEI_ID"}))
+            numbers.push_back(
+                rt::RTrim(competition.at("VNR") + " " + competition.at("PRNR") + " " + competition.at("FEI_ID")));
+        std::vector<std::string> expectedNumbers{"000000001 05 2026_CI_0001_S_S_01_02", "000000002 07"};
+        if (ninePresent)
+            expectedNumbers.push_back("000000001 09");
+        expectedNumbers.push_back("000000001 07 2026_CI_0001_S_S_01_01");
+        EXPECT_EQ(numbers, expectedNumbers);
+
+        // The second time the numbers are confirmed as shown.
+        ui.typedNumbers.clear();
+        auto again = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ui.typedNumbers = {{"2026_CI_0001_S_S_01_02", "9"}};
+        ASSERT_TRUE(again.ok()) << again.error();
+        EXPECT_EQ(again->startPlacesAdded, 0);
+        EXPECT_EQ(again->competitionsCreated, 0);
+        EXPECT_EQ(placed(), expected);
+    }
 }
 
 // A new competition's kind follows its event's discipline: dressage, jumping, eventing
