@@ -45,7 +45,7 @@ private:
 // declined: at Velm's next start for the data folder's tables and the active event's results,
 // at the activation for another event's results table that opens.
 struct RepairOffer {
-    std::string advice;
+    std::string where;
     // A table of no bytes is made anew where the repair is offered (the start does; the
     // activation refuses an event whose results table does not open).
     bool renewsEmpty = true;
@@ -53,14 +53,14 @@ struct RepairOffer {
 
 RepairOffer repairAtNextStart()
 {
-    return {std::string(data::kRepairAtNextStartText) + " Sichern Sie die Veranstaltung danach.", true};
+    return {std::string(data::kRepairAtNextStartText), true};
 }
 
 RepairOffer repairOnActivation()
 {
     return {
         "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren (vorher werden ihre Dateien "
-        "gesichert). Sichern Sie die Veranstaltung danach.",
+        "gesichert).",
         false};
 }
 
@@ -90,42 +90,65 @@ std::string unopenedAdvice(const dbs::DbServer& table)
     }
 }
 
+// What the backup says of a table whose records are whole but whose index is out of step
+// with them: the archive holds the records and no index, so the restore builds the index
+// anew; here the index waits for its repair where it is offered.
+std::string indexOutOfStepNote(std::string_view name, const data::TableDamage& damage, const RepairOffer& repair)
+{
+    return "Der Index der Tabelle " + std::string(name) + " passt nicht zu ihren Datens\xE4tzen:\r\n" +
+           damage.reason +
+           "\r\nDie Datens\xE4tze sind vollst\xE4ndig gesichert; ein Archiv enth\xE4lt keinen Index, beim "
+           "Einlagern der Veranstaltung wird er neu aufgebaut. Den Index hier repariert Velm nur mit Ihrer "
+           "Zustimmung: " +
+           repair.where;
+}
+
 // A table the backup reads, as it opened (for reading: one that can only be read serves),
-// given the one look for damage every check takes: a damaged one is not backed up, named with
-// what is wrong and where its repair is offered (one too damaged to open as beyond repair),
-// since an archive of it could not be restored or would keep its damage; one that does not
-// open for another reason is named with the reason and what to do about it. Nothing when
-// the table serves.
-rt::Status refuseUnusable(dbs::DbServer& table, std::string_view name, const RepairOffer& repair)
+// given the one look for damage every check takes. Damage in its records (the count, the
+// layout, records that cannot be read) refuses the backup, naming what is wrong and where
+// its repair is offered (one too damaged to open as beyond repair), since an archive of it
+// could not be restored or would keep its damage; one that does not open for another reason
+// is named with the reason and what to do about it. An index out of step with whole records
+// does not: the archive holds no index, and the result is the note the backup gives at its
+// end. Empty when the table is sound.
+rt::Result<std::string> refuseUnusable(dbs::DbServer& table, std::string_view name, const RepairOffer& repair)
 {
     const auto damage = data::findDamage(table, name);
     if (!damage)
         return rt::fail(damage.failure().kind, data::tableErrorText(name, damage.failure()));
     if (const std::optional<data::TableDamage>& found = *damage) {
-        const std::string why =
-            found->finding == dbs::TableFinding::Damaged
-                ? "Die Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF"
-                  "e sich nicht wieder einlagern. "
-                : "Die Veranstaltung wird nicht gesichert, solange die Tabelle besch\xE4"
-                  "digt ist. ";
+        if (found->finding == dbs::TableFinding::IndexOutOfStep && found->opens)
+            return indexOutOfStepNote(name, *found, repair);
         const bool repairable = found->opens || (found->emptyFile && repair.renewsEmpty);
         return rt::fail(
             rt::ErrorKind::Damaged,
             data::damagedTableText(name, *found,
-                                   why + (repairable ? repair.advice : beyondRepair(table.filePath()))));
+                                   "Die Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle "
+                                   "lie\xDF" "e sich nicht wieder einlagern. " +
+                                       (repairable ? repair.where + " Sichern Sie die Veranstaltung danach."
+                                                   : beyondRepair(table.filePath()))));
     }
     if (table.isOpen())
-        return {};
+        return std::string();
     return rt::fail(table.statusKind(), data::tableErrorText(name, table) +
                                             "\r\nDie Veranstaltung wird nicht gesichert." +
                                             unopenedAdvice(table));
 }
 
-rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
-                            std::string_view table)
+// The notes of the tables a backup read, one paragraph each.
+void addNote(std::string& notes, const std::string& note)
 {
-    if (auto unusable = refuseUnusable(source, table, repairAtNextStart()); !unusable)
-        return unusable;
+    if (note.empty())
+        return;
+    notes += (notes.empty() ? "" : "\r\n\r\n") + note;
+}
+
+rt::Result<std::string> copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
+                                         std::string_view table)
+{
+    auto note = refuseUnusable(source, table, repairAtNextStart());
+    if (!note)
+        return note.failure();
     source.SETORDER(0);
     const std::string condition = "VANUM == \"" + std::string(number) + "\"";
     bool copied = false;
@@ -135,7 +158,7 @@ rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::
     }
     if (!copied)
         return rt::fail(source.statusKind(), data::tableErrorText(table, source));
-    return {};
+    return *note;
 }
 
 // The event's results table, open for reading (the backup only reads it, so one that can
@@ -143,15 +166,19 @@ rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::
 // offers the repair of the active event's table (and makes one of no bytes anew); the
 // activation of another event offers it for a table that opens, and refuses the event when
 // its table does not open.
-rt::Result<std::unique_ptr<dbs::DbServer>> openResultsTable(const fs::path& results, std::string_view name,
-                                                            bool activeEvent)
+struct OpenedResults {
+    std::unique_ptr<dbs::DbServer> table;
+    std::string note;
+};
+
+rt::Result<OpenedResults> openResultsTable(const fs::path& results, std::string_view name, bool activeEvent)
 {
-    auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = results, .readOnly = true});
-    if (auto unusable =
-            refuseUnusable(*table, name, activeEvent ? repairAtNextStart() : repairOnActivation());
-        !unusable)
-        return unusable.failure();
-    return table;
+    OpenedResults opened{std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = results, .readOnly = true}), {}};
+    auto note = refuseUnusable(*opened.table, name, activeEvent ? repairAtNextStart() : repairOnActivation());
+    if (!note)
+        return note.failure();
+    opened.note = std::move(*note);
+    return opened;
 }
 
 // How long the backup waits for other stations to finish a write to the results table.
@@ -163,14 +190,15 @@ constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
 // refuses), so the copy is never torn by a write that overlaps it; the lock needs no write
 // access, so a table that can only be read is backed up too. While another station holds a
 // lock in the table longer than a short wait, the backup is refused with a message.
-rt::Status copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent)
+rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent)
 {
     const std::string name = target.filename().string();
-    auto table = openResultsTable(results, name, activeEvent);
-    if (!table)
-        return table.failure();
+    auto opened = openResultsTable(results, name, activeEvent);
+    if (!opened)
+        return opened.failure();
+    dbs::DbServer& table = *opened->table;
     const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
-    while (!(*table)->lockOutWriters()) {
+    while (!table.lockOutWriters()) {
         if (std::chrono::steady_clock::now() >= giveUp)
             return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
                                                        "\r\nBitte wiederholen Sie die Datensicherung, "
@@ -179,10 +207,10 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target, boo
     }
     (void)rt::removeFile(target);  // a copy left by a backup that was cut off
     const rt::Status copied = rt::copyFileChecked(results, target);
-    (void)(*table)->UNLOCK();  // nothing was written under the lock
+    (void)table.UNLOCK();  // nothing was written under the lock
     if (!copied)
         return rt::failAs(copied.failure(), name + ": " + rt::reasonOrMessage(copied.failure()));
-    return {};
+    return std::move(opened->note);
 }
 
 // Copies the archive to the target under a temporary name, reads that copy back entry by
@@ -335,12 +363,14 @@ rt::Status backupTablesServe(const EventHost& host, std::string_view number)
             return opened.failure();
     data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
     if (auto usable = refuseUnusable(exams, "APRSTAMM.DBF", repairAtNextStart()); !usable)
-        return usable;
+        return usable.failure();
     data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
-    return refuseUnusable(events, "QMSTAMM.DBF", repairAtNextStart());
+    if (auto usable = refuseUnusable(events, "QMSTAMM.DBF", repairAtNextStart()); !usable)
+        return usable.failure();
+    return {};
 }
 
-rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
+rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -348,19 +378,27 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
     const fs::path backup = host.backupFolder();
     const std::string resultsName = resultsTableName(*checked);
     const bool activeEvent = *checked == host.dataHost().CVANUMMER();
-    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
-        if (auto copied = copyResultsTable(*results, backup / resultsName, activeEvent); !copied)
-            return copied;
+    std::string notes;
+    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName)) {
+        auto copied = copyResultsTable(*results, backup / resultsName, activeEvent);
+        if (!copied)
+            return copied.failure();
+        addNote(notes, *copied);
+    }
     // The exams and the event are only read: tables that can only be read serve.
     data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
-    if (auto copied = copyEventRecords(exams, backup / "APRSTAMM.DBF", *checked, "APRSTAMM.DBF"); !copied)
-        return copied;
+    auto examsCopied = copyEventRecords(exams, backup / "APRSTAMM.DBF", *checked, "APRSTAMM.DBF");
+    if (!examsCopied)
+        return examsCopied.failure();
+    addNote(notes, *examsCopied);
     exams.CLOSE();
     data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
-    if (auto copied = copyEventRecords(events, backup / "QMSTAMM.DBF", *checked, "QMSTAMM.DBF"); !copied)
-        return copied;
+    auto eventCopied = copyEventRecords(events, backup / "QMSTAMM.DBF", *checked, "QMSTAMM.DBF");
+    if (!eventCopied)
+        return eventCopied.failure();
+    addNote(notes, *eventCopied);
     events.CLOSE();
-    return {};
+    return notes;
 }
 
 bool DOEXPORT(EventHost& host, std::string_view number, const std::string& target)
@@ -392,11 +430,13 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     }
 
     std::string failure;
+    std::string notes;
     bool done = false;
     BackupStaging staging(backup, archive);
     if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
         failure = copied.error();
     } else {
+        notes = std::move(*copied);
         progress.UPDATEDATA("Packe...", "");
         const PackerJob job = runPackerJob(host.programFolder(), "zip.out", archive, progress, "Packe...");
         if (job.end == PackerJob::End::CommandFileFailed) {
@@ -427,7 +467,8 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     toolkit::SETARROW(window);
     if (done) {
         const rt::FileSpec chosen(target);
-        toolkit::INFOBOX("Export auf Laufwerk " + chosen.drive() + chosen.path() + " beendet.");
+        toolkit::INFOBOX("Export auf Laufwerk " + chosen.drive() + chosen.path() + " beendet." +
+                         (notes.empty() ? std::string() : "\r\n\r\n" + notes));
     } else {
         toolkit::STOPBOX(failure);
         toolkit::INFOBOX(kBackupCancelledText);

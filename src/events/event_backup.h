@@ -17,15 +17,19 @@ inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wir
 // Whether the event can be backed up from its tables as they lie, asked before anything
 // else: the results table (when the event has one), the exams and the events, each opened for
 // reading (one that can only be read serves) and given the one look for damage every check
-// takes. A table that is damaged, of no bytes or does not open is refused with what is wrong
-// and what the user can do about it. Changes nothing.
+// takes. A table whose records are damaged, of no bytes or that does not open is refused with
+// what is wrong and what the user can do about it; an index out of step with whole records is
+// no reason to refuse. Changes nothing.
 rt::Status backupTablesServe(const EventHost& host, std::string_view number);
 
 // Writes the backup set of the event into the backup folder: the results table copied as
 // it lies under a reader's lock that keeps every writer out (refused while another station
 // holds a lock in it), and new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's
-// exams and its record. Its tables are looked at as backupTablesServe does.
-rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
+// exams and its record. Its tables are looked at as backupTablesServe does. The result is
+// what the closing message adds: for each table whose index alone is out of step with its
+// whole records (backed up, since an archive holds no index), what is wrong and that the
+// restore builds the index anew; empty when every table is sound.
+rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
 
 // Whether an archive that lies at `target` already may be written over: the system is
 // asked whether it lets the file be opened for writing (a write-protected archive is

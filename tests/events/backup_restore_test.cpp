@@ -675,9 +675,9 @@ TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
 // dialog does not open), and again should it turn so by the time the copy is made: the
 // message names it, what is wrong and what the user can do about it (where its repair is
 // offered, or for a table that does not open, what to do instead), and nothing is written
-// to the target. The damage is what the one look for damage every check takes finds, an
-// index lacking rows another dBase tool appended among it; a table the system does not let
-// Velm read (mode 000) gets the reason and the advice too.
+// to the target. The damage is what the one look for damage every check takes finds in the
+// records; a table the system does not let Velm read (mode 000) gets the reason and the
+// advice too.
 TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
 {
     const fs::path results = dataFolder() / "S000000042APR.DBF";
@@ -735,24 +735,6 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
         {"exams unreadable (000)",
          [&] { refused.emplace(rt::Upper(exams.filename().string()), rt::FileOp::Open, dataFolder()); },
          unreadable("APRSTAMM.DBF"), false, readAccess},
-        // Last: the results table keeps an index file from here on.
-        {"results index damaged",
-         [&] {
-             ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // builds its index file
-             const auto index = rt::findExisting(dataFolder() / "S000000042APR.CDX");
-             ASSERT_TRUE(index);
-             std::fstream file(*index, std::ios::binary | std::ios::in | std::ios::out);
-             file.write(std::string(64, '\xFF').data(), 64);
-         },
-         damaged("S000000042APR.DBF"), false, onActivation},
-        {"results index lacking rows another tool appended",
-         [&] {
-             if (const auto broken = rt::findExisting(dataFolder() / "S000000042APR.CDX"))
-                 fs::remove(*broken);
-             ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // a sound index file
-             appendWithoutKeys(results, 2);
-         },
-         damaged("S000000042APR.DBF"), true, nextStart},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -1105,6 +1087,78 @@ TEST_F(BackupRestore, ArchivesInTheBackupFolderSurviveTheNextBackups)
         if (entry.is_regular_file())
             left[entry.path().filename().string()] = fileBytes(entry.path());
     EXPECT_EQ(left, kept);
+}
+
+}  // namespace
+}  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// A results table whose records are whole but whose index is out of step with them (a key
+// another dBase tool changed in place, rows it appended without their keys, spoiled index
+// pages) is backed up: the archive holds the records and no index. The closing message names
+// the table and what is wrong and says that the restore builds the index anew and where the
+// index here is repaired; the restored event's index is built from its records.
+TEST_F(BackupRestore, AResultsTableWhoseIndexAloneIsOutOfStepIsBackedUpAndRestoredWithANewIndex)
+{
+    const fs::path results = dataFolder() / "S000000042APR.DBF";
+    const auto withIndex = [&] {
+        if (const auto index = rt::findExisting(dataFolder() / "S000000042APR.CDX"))
+            fs::remove(*index);
+        std::ofstream(results, std::ios::binary | std::ios::trunc) << resultsBytes;
+        ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // a sound index file
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool active;
+        std::string where;
+        std::uint32_t records;
+    };
+    const std::string nextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
+    const std::string onActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
+    const std::vector<Case> cases{
+        {"a key changed in place", [&] { storeInPlace(results, 1, "PRNUM", "077"); }, false, onActivation, 40},
+        {"a key changed in place (active event)", [&] { storeInPlace(results, 1, "PRNUM", "077"); }, true,
+         nextStart, 40},
+        {"rows appended without keys", [&] { appendWithoutKeys(results, 2); }, false, onActivation, 42},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        ASSERT_NO_FATAL_FAILURE(withIndex());
+        testCase.spoil();
+        host->fixedHost().setEventNumber(testCase.active ? "S000000042" : "S000000001");
+        const std::string spoiled = fileBytes(results);
+        fs::remove(target);
+        {
+            BoxRecorder boxes;
+            ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target)) << boxes.captionsAndTexts();
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            const std::string& text = boxes.boxes[0].text;
+            EXPECT_EQ(text.rfind("Export auf Laufwerk ", 0), 0u) << text;
+            EXPECT_NE(text.find("Der Index der Tabelle S000000042APR.DBF passt nicht zu ihren Datens\xE4tzen:\r\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("beim Einlagern der Veranstaltung wird er neu aufgebaut"), std::string::npos) << text;
+            EXPECT_NE(text.find(testCase.where), std::string::npos) << text;
+        }
+        EXPECT_EQ(fileBytes(results), spoiled) << "the backup changes nothing";
+
+        auto other = otherInstallation();
+        {
+            BoxRecorder boxes;
+            ASSERT_GT(events::DOIMPORT(*other, target), 0u) << boxes.captionsAndTexts();
+        }
+        dbs::DbServer restored(dbs::OpenSpec{.file = root() / "Other" / "DATA" / "S000000042APR.DBF"});
+        ASSERT_TRUE(restored.isOpen()) << restored.STATUS();
+        const auto checked = restored.checkForDamage();
+        ASSERT_TRUE(checked) << checked.error();
+        EXPECT_TRUE(checked->sound()) << checked->damage;
+        EXPECT_EQ(restored.LASTREC(), testCase.records);
+        restored.CLOSE();
+        fs::remove_all(root() / "Other");
+    }
 }
 
 }  // namespace
