@@ -28,9 +28,9 @@ std::optional<std::string> importDate(std::string_view value);
 // Sex of a contact or course leader: the report's "1" (woman) and "2" (man) become "W" and
 // "M"; other values are kept in upper case.
 std::string importSex(std::string_view value);
-// The course leader's licence class from the text of the "Lizenz" element: "A", "B" or "C"
-// when the text holds that letter with a blank on each side (first A, then B, then C), else
-// a blank.
+// The course leader's licence class from the text that marks it (EventReport's licence):
+// "A", "B" or "C" when the text holds that letter with a blank on each side (first A, then B,
+// then C), else a blank.
 std::string licenceClass(std::string_view licenceText);
 
 // What was checked and prepared before the tables are written.

@@ -6,7 +6,9 @@
 //
 // The same vocabulary carries the regional federation's event file; the few things only
 // such a file holds (a judge's "Lk", the course leader's licence text, a root tag without
-// attributes) have fields of their own that the writer leaves empty.
+// attributes) have fields of their own that the writer leaves empty. The contact person,
+// course leader, venue, invoice address and bank account are read inside the event or beside
+// it, the first of each.
 
 #include <array>
 #include <span>
@@ -44,7 +46,9 @@ struct ReportPerson {
     AttributeValues person;   // kPersonAttributes
     AttributeValues address;  // kAddressAttributes
     std::string lk;           // a judge's "Lk" in an event file
-    std::string licence;      // text of the course leader's "Lizenz" element in an event file
+    // The course leader's text in which an event file marks the licence class: what follows
+    // "<Lizenz>" in the element, else the element's text from its eighth character on.
+    std::string licence;
     bool operator==(const ReportPerson&) const = default;
 };
 

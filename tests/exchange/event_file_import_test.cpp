@@ -46,6 +46,32 @@ protected:
         return counts;
     }
 
+    // Every field of the scratch copies' event and exams, as "FIELD=value" lines.
+    std::vector<std::string> scratchFields()
+    {
+        data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+        std::vector<std::string> fields;
+        for (dbs::DataServer* table : {static_cast<dbs::DataServer*>(copies.OVA.get()),
+                                       static_cast<dbs::DataServer*>(copies.OPRSTAMM.get())})
+            for (table->GOTOP(); !table->eof(); table->SKIP(1))
+                for (int position = 1; position <= table->FCOUNT(); ++position)
+                    fields.push_back(table->FIELDNAME(position) + "=" +
+                                     rt::AllTrim(dbs::asText(table->FIELDGET(position))));
+        copies.CLOSEALL();
+        return fields;
+    }
+
+    // The fixture with one text replaced by another.
+    static std::string fixtureWith(const std::string& from, const std::string& to)
+    {
+        std::string bytes = fileBytes(fixtureFile("event_S123456789.xml"));
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            bytes.replace(at, from.size(), to);
+        return bytes;
+    }
+
     std::vector<std::string> checked;
     std::string number;
 };
@@ -147,6 +173,111 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
               "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
               "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
               "\nAbzeichen 0000000225 ist doppelt angegeben.");
+}
+
+// A file written with the judges, badge types, contact person, course leader, venue, invoice
+// address and bank beside the event instead of inside it gives the same event and exams.
+TEST_F(EventFileImport, ElementsBesideTheEventAreReadAsInsideIt)
+{
+    ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());
+    const auto nested = scratchFields();
+    const auto nestedBoxes = host->boxes;
+    ASSERT_FALSE(nested.empty());
+
+    std::string bytes = fileBytes(fixtureFile("event_S123456789.xml"));
+    const std::size_t from = bytes.find("<RS>");
+    const std::size_t to = bytes.find("</Event>\r\n") != std::string::npos ? bytes.find("</Event>\r\n")
+                                                                          : bytes.find("</Event>\n");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string block = bytes.substr(from, to - from);
+    bytes.erase(from, to - from);
+    bytes.insert(bytes.find("<Pas>"), block);
+    ASSERT_LT(bytes.find("</Event>"), bytes.find("<AP "));
+    writeBytes(root() / "daneben.xml", bytes);
+
+    host->boxes.clear();
+    ASSERT_TRUE(read(root() / "daneben.xml").ok());
+    EXPECT_EQ(scratchFields(), nested);
+    EXPECT_EQ(host->boxes, nestedBoxes);
+
+    // A second contact person or venue does not replace the first.
+    const std::string second =
+        "<AP id=\"999\" firstname=\"Zweite\"><A town=\"Anderswo\"/></AP>\n<VAdr street=\"Zweiter Weg\"/>\n";
+    bytes.insert(bytes.find("<Pas>"), second);
+    writeBytes(root() / "zweite.xml", bytes);
+    ASSERT_TRUE(read(root() / "zweite.xml").ok());
+    EXPECT_EQ(scratchFields(), nested);
+}
+
+// A file that breaks off inside an element the import reads, or leaves one unclosed, names
+// that element and takes nothing.
+TEST_F(EventFileImport, AnElementThatCannotBeReadIsNamedAndNothingIsTaken)
+{
+    const std::string fixture = fileBytes(fixtureFile("event_S123456789.xml"));
+    const auto cutAfter = [&](const std::string& text) { return fixture.substr(0, fixture.find(text) + text.size()); };
+    const auto without = [&](const std::string& text) { return fixtureWith(text, ""); };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* element;
+    } cases[] = {
+        {"venue cut", cutAfter("<VAdr street=\"Reit"), "\"VAdr\" (Veranstaltungsort)"},
+        {"bank cut in its tag", cutAfter("<ACC kto=\"123\" "), "\"ACC\" (Bankverbindung)"},
+        {"course leader unclosed", without("</LL>"), "\"LL\" (Lehrgangsleiter)"},
+        {"contact person's address cut", cutAfter("<A street=\"Hauptstr. 1\" zip="), "\"AP\" (Ansprechpartner)"},
+        {"judge unclosed", fixtureWith("<Ref id=\"12\" firstname=\"Lore\" lastname=\"Lang\" sex=\"1\" Lk=\"0\"/>",
+                                        "<Ref id=\"12\" firstname=\"Lore\" lastname=\"Lang\" sex=\"1\" Lk=\"0\">"),
+         "\"Ref\" (Richter)"},
+        {"badge types unclosed", without("</Abzs>"), "\"Abzs\" (Abzeichen)"},
+        {"event cut after the bank", cutAfter("WELADED1MST\" iban=\"DE02400501500000000123\"/>"),
+         "\"Event\" (Veranstaltung)"},
+        {"course leader beside the event, cut",
+         fixtureWith("<VAdr", "</Event>\n<VAdr").substr(0, fixture.find("</LL>")),
+         "\"LL\" (Lehrgangsleiter)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());  // an earlier import waits in the copies
+        host->boxes.clear();
+        writeBytes(root() / "datei.xml", c.bytes);
+        const rt::Status result = read(root() / "datei.xml");
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.is(rt::ErrorKind::Invalid)) << result.error();
+        EXPECT_NE(result.error().find(std::string("Das Element ") + c.element), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find("(Zeile "), std::string::npos) << result.error();
+        EXPECT_EQ(scratchCounts(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+        EXPECT_TRUE(host->boxes.empty());
+    }
+}
+
+// The course leader's licence class: " A ", " B " or " C " after "<Lizenz>", or, without
+// it, in the course leader's text from its eighth character on; text after the element
+// does not count. Also behind a byte-order mark and umlauts, whose bytes do not shift it.
+TEST_F(EventFileImport, TheLicenceClassIsReadFromTheCourseLeadersText)
+{
+    const std::string licence = "<Lizenz>Trainer B </Lizenz>\n</LL>";
+    const struct {
+        const char* text;  // in place of the fixture's licence element
+        const char* trainer;
+    } cases[] = {
+        {"Trainer A \n</LL> A ", "A"},
+        {"</LL> A ", " "},
+        {"<Lizenz>Trainer C </Lizenz>\n</LL> A ", "C"},
+        {"<Lizenz>Trainer</Lizenz> Kurs B \n</LL> A ", "B"},
+        {"Lizenz B\n</LL> A ", " "},
+    };
+    for (const char* bom : {"", "\xEF\xBB\xBF"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (*bom ? " with a byte-order mark" : ""));
+            writeBytes(root() / "datei.xml", bom + fixtureWith(licence, c.text));
+            ASSERT_TRUE(read(root() / "datei.xml").ok());
+            data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+            copies.OVA->GOTOP();
+            EXPECT_EQ(dbs::asText(copies.OVA->FIELDGET(std::string_view("TRAINER"))), c.trainer);
+            copies.CLOSEALL();
+        }
+    }
 }
 
 TEST_F(EventFileImport, WithoutACourseLeaderJudgesKeepTheirFileOrder)

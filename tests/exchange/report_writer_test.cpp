@@ -1,3 +1,4 @@
+#include "exchange/event_file_import.h"
 #include "exchange/report_lines.h"
 #include "exchange/report_reader.h"
 #include "exchange/velm_xml.h"
@@ -34,6 +35,10 @@ TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
     exchange::VELMXML writer(*host);
     auto read = exchange::parseEventReport(fileBytes(fixtureFile("report_S000000001.xml")));
     ASSERT_TRUE(read.ok()) << read.error();
+    // The course leader's text, where an event file marks the licence class, is the
+    // reader's alone: the writer writes no licence.
+    EXPECT_EQ(exchange::licenceClass(read->courseLeader.licence), " ");
+    read->courseLeader.licence.clear();
     EXPECT_EQ(*read, writer.report());
     // Values come back as the program holds them (Windows-1252, entities decoded).
     EXPECT_EQ(read->event[2], "RV Gr\xFCn <Nord>");
