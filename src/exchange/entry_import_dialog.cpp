@@ -123,6 +123,8 @@ COMPETTEST::COMPETTEST(QWidget* owner, InfoLine info)
       ODB(std::make_unique<dbs::ArrayServer>(gridStructure())), grid_(new gui::DataGrid(this))
 {
     controls().replace("BROWSER", grid_);
+    // The competition number and the start places are typed into the grid.
+    grid_->setReadOnly(false);
     connect(grid_, &gui::DataGrid::cellDoubleClicked, this, [this](int, int) { CELLDOUBLECLICK(); });
 }
 

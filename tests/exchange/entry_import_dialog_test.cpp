@@ -8,6 +8,7 @@
 #include "platform/gui/text.h"
 #include "support/box_recorder.h"
 
+#include <QAbstractItemModel>
 #include <gtest/gtest.h>
 
 namespace velm::test {
@@ -81,23 +82,29 @@ TEST_F(CompetTestDialog, AMatchedCompetitionKeepsTheEventsNumber)
     known.number = "05";
     exchange::COMPETTEST matched(nullptr);
     matched.SETUP({competition("A_01", "3"), competition("A_02", "05")}, "entries.xml", {known});
-    ASSERT_TRUE(matched.rows().lockRow(1));
-    EXPECT_FALSE(matched.rows().writeField(1, "PRNUM", "9"));
-    EXPECT_TRUE(matched.rows().writeField(1, "PRNUM", "5"));  // its own number stays possible
-    matched.rows().unlockRow(1);
+    // Typed into the grid's cells, as the user does.
+    QAbstractItemModel& cells = *matched.grid().model();
+    const auto type = [&](int row, int column, const char* text) {
+        return cells.setData(cells.index(row, column), QString::fromLatin1(text), Qt::EditRole);
+    };
+    constexpr int kNumberColumn = 3;
+    constexpr int kStartPlacesColumn = 4;
+    EXPECT_FALSE(cells.flags(cells.index(1, 1)) & Qt::ItemIsEditable);  // the FEI id is shown only
+    EXPECT_FALSE(type(1, kNumberColumn, "9"));
+    EXPECT_TRUE(type(1, kNumberColumn, "5"));  // its own number stays possible
     EXPECT_EQ(matched.rows().fieldValue(1, "PRNUM"), "05");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("Pr\xFC" "fung 05 der Veranstaltung"), std::string::npos)
         << boxes.boxes[0].text;
 
-    // The other row's number stays the user's to change.
-    ASSERT_TRUE(matched.rows().lockRow(0));
-    EXPECT_TRUE(matched.rows().writeField(0, "PRNUM", "9"));
-    matched.rows().unlockRow(0);
+    // The other row's number and every row's start places stay the user's to change.
+    EXPECT_TRUE(type(0, kNumberColumn, "9"));
+    EXPECT_TRUE(type(1, kStartPlacesColumn, "3"));
     matched.SPEICHERN();
     EXPECT_EQ(matched.dialogResult(), 1);
     EXPECT_EQ(matched.ACOMP[0][exchange::kCompNumber], "09");
     EXPECT_EQ(matched.ACOMP[1][exchange::kCompNumber], "05");
+    EXPECT_EQ(matched.ACOMP[1][exchange::kCompStartPlaces], "3");
 }
 
 TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
