@@ -8,6 +8,10 @@ namespace velm::data {
 
 rt::Status BASEDBSERVER::PACKDB()
 {
+    // The guard of every whole-table write: a table the host takes no writes into is not
+    // packed either.
+    if (const auto& refused = hostWriteRefusal())
+        return *refused;
     return dbs::packTable(tablePath());
 }
 

@@ -30,7 +30,8 @@ public:
     // Packs the table this server was opened on (CDBFPATH + CNAME). The owner closes the
     // server first. Exclusive use is taken before the index file is erased; when it is
     // refused (the table is open anywhere, this station included) nothing changes and the
-    // reason is returned. The next open rebuilds the index file.
+    // reason is returned. The next open rebuilds the index file. A table the host takes no
+    // writes into (DataHost::writeRefusal) is refused with the host's reason.
     rt::Status PACKDB();
 
     // Instance values every badge-table server carries: LPACK is false when the server is

@@ -46,4 +46,12 @@ TableAccess fileAccess(const std::filesystem::path& table)
     return accessAfterRefusal(name, writable.statusError(), readable);
 }
 
+rt::Result<dbs::ExclusiveTable> holdForWriting(const DataHost& host, const std::filesystem::path& table,
+                                               dbs::HeldIndex index)
+{
+    if (auto refusal = host.writeRefusal(dbs::existingOrGiven(table)))
+        return *refusal;
+    return dbs::ExclusiveTable::hold(table, index);
+}
+
 }  // namespace velm::data

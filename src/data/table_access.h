@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "data/table_messages.h"
 #include "data/table_server.h"
+#include "platform/dbserver/table_files.h"
 
 #include <filesystem>
 #include <memory>
@@ -55,6 +56,15 @@ TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused,
 // The access to a table file a command is about to remove or replace, opened plain (nothing
 // is created or built, as its server would on a missing index) and closed again.
 TableAccess fileAccess(const std::filesystem::path& table);
+
+// The one guard every path asks before it writes or replaces a table file as a whole (the
+// reorganisation's packs and repairs, a server's PACKDB, the upgrade's rebuilds): the host's
+// refusal first (a table the start left in an older layout, DataHost::writeRefusal, which
+// refuses the windows' writes too), then exclusive use of the table, which the system
+// refuses for a write-protected file and while any station has the table open. The failure
+// has the refusal's kind (ReadOnly, InUse, Damaged, NotFound, ...).
+rt::Result<dbs::ExclusiveTable> holdForWriting(const DataHost& host, const std::filesystem::path& table,
+                                               dbs::HeldIndex index = dbs::HeldIndex::Closed);
 
 template <typename Server>
 struct ReadableTable {

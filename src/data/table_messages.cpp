@@ -51,11 +51,6 @@ std::string damageOf(std::string_view table, const rt::Error& error)
     return damageReason(table, error.message);
 }
 
-bool isOlderLayoutRefusal(const rt::Error& error)
-{
-    return error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kOlderLayoutReason;
-}
-
 // `line` without `before` + the table's name + `after` in front; as it is when it does not
 // begin so.
 std::string_view withoutName(std::string_view line, std::string_view name, std::string_view before,
@@ -88,6 +83,11 @@ std::string damageReason(std::string_view table, std::string_view damage)
             reason += (reason.empty() ? "" : "; ") + std::string(line);
     }
     return reason;
+}
+
+bool isOlderLayoutRefusal(const rt::Error& error)
+{
+    return error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kOlderLayoutReason;
 }
 
 rt::Error olderLayoutRefusal()

@@ -47,6 +47,8 @@ inline constexpr std::string_view kOlderLayoutReason =
     "\xE4lterer Aufbau, noch nicht angepasst (Velm bietet die Datenanpassung beim n\xE4"
     "chsten Start wieder an)";
 rt::Error olderLayoutRefusal();
+// Whether `error` is that refusal.
+bool isOlderLayoutRefusal(const rt::Error& error);
 
 // What the user does with a table too damaged to open (its header cannot be read), which no
 // repair can mend, in the folder `folder`: replace its files by sound copies.

@@ -79,6 +79,8 @@ void TableServer::openChosen(const OpenArgs& args, const std::optional<rt::Error
     spec.shared = args.shared.value_or(true);
     spec.readOnly = args.readOnly.value_or(false);
     spec.driver = chosenDriver(args.driver, decl_.driver);
+    if (!otherFile)
+        writesRefused_ = writesRefused;
     if (writesRefused && !spec.readOnly && !otherFile) {
         refuseOpen(*writesRefused, spec.file);
         return;

@@ -139,6 +139,9 @@ public:
     bool indexBuilt() const { return indexBuilt_; }
     // Whether this open created the table because it was missing.
     bool tableCreated() const { return tableCreated_; }
+    // Why the host takes no writes into this server's table (DataHost::writeRefusal), as the
+    // open learnt it; none for a table it writes, and for another file the caller named.
+    const std::optional<rt::Error>& hostWriteRefusal() const { return writesRefused_; }
     // Whether the caller named the server's own default file (the designer frame's flag).
     bool defaultFile() const { return defaultFile_; }
     // The first field of the server's layout that the open table lacks (a table of an older
@@ -189,6 +192,7 @@ private:
     bool indexBuilt_ = false;
     bool tableCreated_ = false;
     bool defaultFile_ = false;
+    std::optional<rt::Error> writesRefused_;
     mutable std::optional<FieldSpecTable> layoutSpecs_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/copy_fields.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/event_backup.h"
@@ -17,6 +18,7 @@
 #include "toolkit/busy_pointer.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <fstream>
 #include <optional>
@@ -176,6 +178,13 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
 {
     complete = false;
     const data::DataHost& dataHost = host.dataHost();
+    // The guard every write asks, before anything is written or renamed: a table that takes
+    // no writes (left in an older layout by the start, write-protected, damaged) stops the
+    // restore here, naming it.
+    for (const data::TableAccess& access :
+         {data::tableAccess<data::PRSTAMM>(dataHost), data::tableAccess<data::VASTAMM>(dataHost)})
+        if (toolkit::refuseTableWrite(access))
+            return 0;
     data::PRSTAMM exams(dataHost);
     if (!exams.isOpen()) {
         toolkit::STOPBOX(data::tableErrorText("APRSTAMM.DBF", exams));

@@ -6,6 +6,7 @@
 #include "data/landdb.h"
 #include "data/prstamm.h"
 #include "data/table_messages.h"
+#include "data/table_access.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
@@ -64,6 +65,8 @@ constexpr RefusalHeading kRefusalHeadings[] = {
      "weil diese Tabellen besch\xE4"
      "digt sind:"},
     {rt::ErrorKind::NotFound, "weil diese Tabellen nicht vorhanden sind:"},
+    {rt::ErrorKind::ReadOnly,
+     "weil diese Tabellen nur gelesen werden k\xF6nnen:"},
 };
 constexpr std::string_view kOtherRefusalHeading =
     "weil diese Tabellen nicht ge\xF6"
@@ -84,18 +87,20 @@ struct HeldTables {
     bool onlyInUse = true;
 };
 
-HeldTables holdAll(const std::vector<fs::path>& tables)
+HeldTables holdAll(const data::DataHost& host, const std::vector<fs::path>& tables)
 {
     HeldTables result;
     std::vector<std::pair<std::string_view, std::string>> refused;
+    bool olderLayout = false;
     for (const fs::path& table : tables) {
-        auto held = dbs::ExclusiveTable::hold(table, dbs::HeldIndex::Open);
+        auto held = data::holdForWriting(host, table, dbs::HeldIndex::Open);
         if (held) {
             result.held.push_back(std::move(held.value()));
             continue;
         }
         if (!held.is(rt::ErrorKind::InUse) && !held.is(rt::ErrorKind::Locked))
             result.onlyInUse = false;
+        olderLayout = olderLayout || data::isOlderLayoutRefusal(held.failure());
         refused.emplace_back(refusalHeading(held.kind()),
                              data::tableErrorLine(table.filename().string(), held.failure()));
     }
@@ -116,6 +121,8 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
         text +=
             "\nBitte schlie\xDF"
             "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
+    if (olderLayout)
+        text += "\n" + std::string(kReorgAfterAdaptationText);
     result.refusal = std::move(text);
     return result;
 }
@@ -129,7 +136,7 @@ rt::Error damaged(const std::string& damage)
 // records among the damage) is offered for repair, as at start (its files are backed up
 // first), and held again when repaired. Otherwise it is named in `failures` and not packed. False when the
 // table is not to be packed.
-bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
+bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std::string& failures)
 {
     const fs::path path = table.path();
     const std::string name = path.filename().string();
@@ -142,7 +149,7 @@ bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
         return true;
     table.release();  // the repair takes the table for itself
     if (offerRepair(path, name, checked->damage)) {
-        auto again = dbs::ExclusiveTable::hold(path, dbs::HeldIndex::Open);
+        auto again = data::holdForWriting(host, path, dbs::HeldIndex::Open);
         auto rechecked = again ? again->check() : rt::Result<dbs::TableCheck>(again.failure());
         if (rechecked && rechecked->sound()) {
             table = std::move(again.value());
@@ -230,7 +237,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     // Every table stays in exclusive use from this check until its own pack is done, so no
     // station can slip in between and leave the reorganisation half done.
-    HeldTables held = holdAll(tables);
+    HeldTables held = holdAll(host, tables);
     if (!held.refusal.empty()) {
         STOPBOX(held.refusal);
         return held.onlyInUse ? ReorgOutcome::TablesInUse : ReorgOutcome::TablesUnusable;
@@ -238,7 +245,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     std::string failures;
     for (dbs::ExclusiveTable& table : held.held) {
-        if (!repairedOrNamed(table, failures))
+        if (!repairedOrNamed(host, table, failures))
             continue;
         if (auto status = table.pack(); !status)
             failures += "\n" + data::tableErrorLine(table.path().filename().string(), status.failure());

@@ -16,6 +16,10 @@ class VELMSHELLWINDOW;
 inline constexpr std::string_view kReorgQuestion =
     "Reorganisation wird eventuell eine kurze Zeit in Anspruch nehmen . Wollen Sie anfangen?";
 inline constexpr std::string_view kReorgDone = "Reorganisation abgeschlossen";
+// Below tables the start left in an older layout (their adaptation declined): the way on.
+inline constexpr std::string_view kReorgAfterAdaptationText =
+    "Starten Sie Velm neu und antworten Sie auf die Frage nach der Datenanpassung mit \"Ja\"; danach "
+    "k\xF6nnen Sie die Reorganisation w\xE4hlen.";
 
 // Badge types graded in whole numbers (the types computed from averages).
 bool gradedInWholeNumbers(std::string_view badgeTypeId);
@@ -31,9 +35,11 @@ std::string normalisedGrade(std::string_view stored, int decimals);
 
 enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 
-// Asks first; packs nothing unless every table to pack can be had for exclusive use, and
+// Asks first; packs nothing unless every table to pack passes the guard of every whole-table
+// write (data::holdForWriting: not left in an older layout by the start, exclusive use), and
 // holds each from that check until its pack is done. Tables refused are named with the
-// reason (in use, damaged, missing); TablesUnusable when any is refused for more than use.
+// reason (in use, read-only, damaged, missing); TablesUnusable when any is refused for more
+// than use.
 ReorgOutcome DOREORG(VELMSHELLWINDOW& window);
 
 }  // namespace velm::shell

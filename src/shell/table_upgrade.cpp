@@ -4,6 +4,8 @@
 #include "data/apr.h"
 #include "data/copy_fields.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
+#include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
@@ -218,6 +220,9 @@ private:
     bool rebuild(const fs::path& table, const dbs::TableLayout& layout,
                  std::optional<std::string_view> caption, RecordFill fill = {})
     {
+        // Nothing is asked that could not be done.
+        if (!mayRebuild(table))
+            return false;
         if (!FRAGEBOX(kUpgradeQuestion, caption ? Caption(*caption) : Caption())) {
             stop_ = Stop{std::string(kUpgradeRefusedText), Caption(std::string_view("Stop !"))};
             outcome_ = UpgradeOutcome::Refused;
@@ -226,8 +231,26 @@ private:
         return rebuildWithoutQuestion(table, layout, std::move(fill));
     }
 
+    // The guard of every whole-table write, asked before the rebuild: a table that cannot be
+    // had for writing (write-protected, open at another station) stops the upgrade with the
+    // reason and the way on.
+    bool mayRebuild(const fs::path& table)
+    {
+        auto held = data::holdForWriting(host_, table);
+        if (held)
+            return true;
+        const std::string name = table.filename().string();
+        std::string text = data::tableErrorText(name, held.failure()) + " " + std::string(kUpgradeNotBegunText);
+        if (held.is(rt::ErrorKind::InUse) || held.is(rt::ErrorKind::Locked))
+            text += "\n" + std::string(kUpgradeCloseOtherStationsText);
+        fail(std::move(text));
+        return false;
+    }
+
     bool rebuildWithoutQuestion(const fs::path& table, const dbs::TableLayout& layout, RecordFill fill = {})
     {
+        if (!mayRebuild(table))
+            return false;
         auto rebuilt = rebuildTable(RebuildRequest{table, &layout, std::move(fill), {}});
         if (!rebuilt) {
             fail(rebuilt.error());

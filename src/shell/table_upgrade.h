@@ -27,6 +27,13 @@ inline constexpr std::string_view kUpgradeRefusedText =
 inline constexpr std::string_view kUpgradeDoneText = "Anpassung erfolgt";
 inline constexpr std::string_view kUpgradeWriteFailedText =
     "Die Tabellen konnten nicht vollst\xE4ndig angepasst werden.";
+// After a table the upgrade cannot have for writing, named with the reason.
+inline constexpr std::string_view kUpgradeNotBegunText =
+    "Ihre Datenanpassung wurde nicht begonnen; die Tabelle bleibt unver\xE4ndert.";
+inline constexpr std::string_view kUpgradeCloseOtherStationsText =
+    "Bitte schlie\xDF"
+    "en Sie Velm an den anderen Arbeitspl\xE4tzen und starten Sie Velm dann neu: Velm bietet die "
+    "Datenanpassung wieder an.";
 inline constexpr std::string_view kUpgradeDamagedText =
     "Diese Tabellen k\xF6nnen nicht gelesen werden und werden nicht angepasst:";
 

@@ -305,6 +305,8 @@ const std::vector<OtherText>& otherTexts()
         {"Diese Veranstaltung ist bereits vorhanden"},
         {"Import der Datensicherung erfolgreich beendet", events::kImportDoneText},
         {"Reorganisation abgeschlossen", kReorgDone},
+        {"Ihre Datenanpassung wurde nicht begonnen; die Tabelle bleibt unverändert.", kUpgradeNotBegunText},
+        {"älterer Aufbau, noch nicht angepasst", data::kOlderLayoutReason},
         {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden die Dateien der "
          "Tabelle gesichert."},
         {"Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert.",

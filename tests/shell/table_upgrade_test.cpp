@@ -120,8 +120,9 @@ TEST_F(TableUpgrade, NoStopsWithItsBoxAndChangesNothing)
     EXPECT_TRUE(folderBytes(dataFolder()) == before);
 }
 
-// A rebuild that cannot have the table stops the upgrade: the table stays as it was, with no
-// backup beside it, and is read, not written, until a start adapts it.
+// A table the upgrade cannot have for writing stops it before its question: the table stays
+// as it was, with no backup beside it, and is read, not written, until a start adapts it;
+// the box names the other station and the way on.
 TEST_F(TableUpgrade, TableHeldOpenElsewhereStaysIntact)
 {
     const auto before = folderBytes(dataFolder());
@@ -131,9 +132,12 @@ TEST_F(TableUpgrade, TableHeldOpenElsewhereStaysIntact)
     const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
     EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Failed);
     EXPECT_EQ(run.olderLayout, std::vector<fs::path>{events});
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[1].text.find("unver\xE4ndert"), std::string::npos);
-    EXPECT_NE(boxes.boxes[1].text.find(shell::kOlderLayoutHeldText), std::string::npos);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "nothing is asked that cannot be done";
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_NE(text.find("QMSTAMM.DBF wird an einem anderen Arbeitsplatz benutzt"), std::string::npos) << text;
+    EXPECT_NE(text.find(shell::kUpgradeNotBegunText), std::string::npos) << text;
+    EXPECT_NE(text.find(shell::kUpgradeCloseOtherStationsText), std::string::npos) << text;
+    EXPECT_NE(text.find(shell::kOlderLayoutHeldText), std::string::npos) << text;
     holder.CLOSE();
     EXPECT_EQ(btrnumLength(), 7);
     EXPECT_TRUE(folderBytes(dataFolder()) == before);

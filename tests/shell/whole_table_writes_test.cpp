@@ -1,0 +1,199 @@
+// Every path that writes or replaces a table file as a whole (the reorganisation, a server's
+// pack, the restore of an event backup, the upgrade's rebuild) asks the one guard the
+// windows' writes ask, before it touches the file: the exams table left in its older layout
+// by a declined adaptation, write-protected, or damaged with its repair declined, stays byte
+// for byte as it was, and the user reads which table and why. One case for each path and
+// read-only reason.
+
+#include "data/apr.h"
+#include "data/prstamm.h"
+#include "data/table_messages.h"
+#include "data/vastamm.h"
+#include "events/event_restore.h"
+#include "older_tables.h"
+#include "platform/runtime/os_faults.h"
+#include "shell/check_tables.h"
+#include "shell/reorganisation.h"
+#include "shell/table_upgrade.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/fault_plan.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Reason { OlderLayout, WriteProtected, Damaged };
+enum class Path { Reorganisation, Pack, Restore, Upgrade };
+
+struct Case {
+    Path path;
+    Reason reason;
+    const char* name;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// What a box or a refusal says of each reason, below the table's name.
+std::string reasonWords(Reason reason)
+{
+    switch (reason) {
+    case Reason::OlderLayout: return std::string(data::kOlderLayoutReason);
+    case Reason::WriteProtected: return "keine Berechtigung";
+    case Reason::Damaged:
+        return "besch\xE4"
+               "digt";
+    }
+    return {};
+}
+
+// Answers "Nein" to the adaptation and to the repair, "Ja" to every other question.
+gui::MsgAnswer declineAdaptationAndRepair(const gui::MessageBoxRequest& request)
+{
+    if (request.buttons != gui::MsgButtons::YesNo)
+        return gui::MsgAnswer::Ok;
+    const bool declined =
+        request.text == shell::kUpgradeQuestion || request.text.find("repariert werden") != std::string::npos;
+    return declined ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
+}
+
+class WholeTableWrites : public IsolatedFolders, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        window = shellWindowOn(dataFolder(), programFolder());
+        fs::create_directories(programFolder() / "BCKData");
+        {
+            BoxRecorder boxes;
+            ASSERT_TRUE(shell::runStartupCheck(*window));
+        }
+        // Two exams, one of them deleted: a pack would change the file.
+        const Case& c = GetParam();
+        const bool older = c.reason == Reason::OlderLayout || c.path == Path::Upgrade;
+        exams = *dbs::findFile(dataFolder() / "APRSTAMM.DBF");
+        fs::remove(exams);
+        fs::remove(dbs::indexPathFor(exams));
+        const std::vector<RecordValues> rows{{{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000901"}},
+                                             {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000901"}}};
+        writeTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT(), rows, {1});
+        ASSERT_TRUE(dbs::ensureTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT()));
+        if (c.reason == Reason::Damaged) {
+            // The header counts one record more than the file holds.
+            std::string bytes = fileBytes(exams);
+            bytes[4] = static_cast<char>(static_cast<unsigned char>(bytes[4]) + 1);
+            std::ofstream(exams, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        if (c.reason != Reason::WriteProtected) {
+            // The start whose adaptation or repair is declined.
+            BoxRecorder boxes(declineAdaptationAndRepair);
+            ASSERT_TRUE(shell::runStartupCheck(*window));
+        }
+        if (c.reason == Reason::OlderLayout)
+            ASSERT_EQ(window->olderLayoutTables.size(), 1u);
+        before = fileBytes(exams);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    // An unpacked event backup of a new event with one exam in the backup folder, named in
+    // small letters so that the write-protection of the data folder's tables leaves it alone.
+    void unpackedBackup() const
+    {
+        const fs::path backup = programFolder() / "BCKData";
+        writeTable(backup / "qmstamm.dbf", data::VASTAMM::LAYOUT(), {{{"VANUM", "S000000042"}, {"VABEZ", "Neu"}}});
+        writeTable(backup / "aprstamm.dbf", data::PRSTAMM::LAYOUT(), {{{"VANUM", "S000000042"}, {"PRNUM", "001"}}});
+    }
+
+    bool eventRestored() const
+    {
+        data::VASTAMM events(window->dataHost(), data::OpenArgs::forReading());
+        for (events.GOTOP(); !events.eof(); events.SKIP(1))
+            if (events.VANUM() == "S000000042")
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+    fs::path exams;
+    std::string before;
+};
+
+TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
+{
+    const Case& c = GetParam();
+    FaultPlan protection;
+    protection.failEvery(rt::FileOp::OpenForWrite, "APRSTAMM.DBF", EACCES);
+    std::optional<rt::ScopedFaultInjector> writeProtected;
+    if (c.reason == Reason::WriteProtected)
+        writeProtected.emplace(protection);
+
+    BoxRecorder boxes(declineAdaptationAndRepair);
+    std::string refusal;
+    switch (c.path) {
+    case Path::Reorganisation:
+        EXPECT_NE(shell::DOREORG(*window), shell::ReorgOutcome::Declined);
+        break;
+    case Path::Pack: {
+        data::PRSTAMM server(window->dataHost(), data::OpenArgs::forReading());
+        server.CLOSE();
+        const rt::Status packed = server.PACKDB();
+        ASSERT_FALSE(packed);
+        refusal = data::tableErrorLine("APRSTAMM.DBF", packed.failure());
+        break;
+    }
+    case Path::Restore:
+        unpackedBackup();
+        EXPECT_EQ(events::IMPORTREADIN(*window), 0u);
+        EXPECT_FALSE(eventRestored());
+        break;
+    case Path::Upgrade:
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        // Nothing is asked that could not be done.
+        for (const auto& box : boxes.boxes)
+            EXPECT_NE(box.text, shell::kUpgradeQuestion);
+        break;
+    }
+    writeProtected.reset();
+
+    EXPECT_TRUE(fileBytes(exams) == before) << "the exams table was changed";
+    for (const auto& box : boxes.boxes)
+        if (box.text.find("APRSTAMM.DBF") != std::string::npos)
+            refusal += "\n" + box.text;
+    EXPECT_NE(refusal.find(reasonWords(c.reason)), std::string::npos) << boxes.captionsAndTexts() << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathAndReason, WholeTableWrites,
+    ::testing::Values(Case{Path::Reorganisation, Reason::OlderLayout, "ReorganisationOlderLayout"},
+                      Case{Path::Reorganisation, Reason::WriteProtected, "ReorganisationWriteProtected"},
+                      Case{Path::Reorganisation, Reason::Damaged, "ReorganisationDamaged"},
+                      Case{Path::Pack, Reason::OlderLayout, "PackOlderLayout"},
+                      Case{Path::Pack, Reason::WriteProtected, "PackWriteProtected"},
+                      Case{Path::Pack, Reason::Damaged, "PackDamaged"},
+                      Case{Path::Restore, Reason::OlderLayout, "RestoreOlderLayout"},
+                      Case{Path::Restore, Reason::WriteProtected, "RestoreWriteProtected"},
+                      Case{Path::Restore, Reason::Damaged, "RestoreDamaged"},
+                      // The upgrade is what lifts an older layout; a table it cannot write is
+                      // not offered for it.
+                      Case{Path::Upgrade, Reason::WriteProtected, "UpgradeWriteProtected"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velm::test
