@@ -1,6 +1,8 @@
 // VelmXmlConvert: shows the converter's dialog, or writes one schema file over several
-// tables with "--xsd SCHEMA.XSD TABLE.DBF...".
+// tables with "--xsd SCHEMA.XSD TABLE.DBF...". A command line works without a display: its
+// messages then go to standard error.
 #include "platform/gui/application.h"
+#include "platform/gui/display.h"
 #include "platform/runtime/codepage.h"
 #include "xmlconvert/xmlconvert_tool.h"
 
@@ -11,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    if (argc > 1)
+        velm::gui::prepareCommandLineRun();
     velm::gui::Application application(argc, argv, velm::xmlconvert::kXmlConvertLanguage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::ostringstream err;

@@ -76,10 +76,8 @@ int runXmlConvert(const std::vector<std::string>& args, std::ostream& err)
         return 2;
     }
     const std::vector<fs::path> tables(args.begin() + 2, args.end());
-    const rt::Status written = writeSchemaFile(args[1], tables);
-    if (!written)
-        err << written.error() << "\n";
-    return written ? 0 : 1;
+    // A failure is told by its message box (on standard error when there is no display).
+    return writeSchemaFile(args[1], tables) ? 0 : 1;
 }
 
 }  // namespace velm::xmlconvert

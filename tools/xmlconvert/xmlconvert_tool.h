@@ -23,7 +23,8 @@ inline constexpr gui::Language kXmlConvertLanguage = gui::Language::English;
 inline constexpr const char* kUsage = "Usage: VelmXmlConvert [--xsd SCHEMA.XSD TABLE.DBF...]\n";
 
 // Runs the command line; returns the exit code: 0 done, 1 a conversion failed (its
-// message box named the file), 2 a command line it does not know (usage on `err`).
+// message box named the file; without a display the message went to standard error),
+// 2 a command line it does not know (usage on `err`).
 int runXmlConvert(const std::vector<std::string>& args, std::ostream& err);
 
 // The schema file over the tables, written through the progress dialog, which shows

@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 #include "platform/gui/application.h"
+#include "platform/gui/display.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/codepage.h"
 
 namespace velm::gui {
 
@@ -195,10 +198,28 @@ MsgAnswer runMessageBox(const MessageBoxRequest& request)
     return escapes ? escape : answers.front();
 }
 
+namespace {
+
+// A box of a program without a display: its caption and text on standard error, answered
+// with its default button.
+MsgAnswer answerOnConsole(const MessageBoxRequest& request)
+{
+    std::string text = request.caption + ": " + request.text;
+    std::erase(text, '\r');
+    std::cerr << rt::toUtf8(text) << '\n' << std::flush;
+    const std::vector<MsgAnswer> answers = answersOf(request.buttons);
+    const bool inRange = request.defaultButton >= 1 && static_cast<std::size_t>(request.defaultButton) <= answers.size();
+    return answers[inRange ? static_cast<std::size_t>(request.defaultButton - 1) : 0];
+}
+
+}  // namespace
+
 MsgAnswer showMessageBox(const MessageBoxRequest& request)
 {
     if (currentHook())
         return currentHook()(request);
+    if (!showsWindows())
+        return answerOnConsole(request);
     return runMessageBox(request);
 }
 
