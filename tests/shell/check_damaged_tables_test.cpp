@@ -69,12 +69,6 @@ void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
 }
 
 // The number of tags the table opens with.
-int tagsOf(const fs::path& table)
-{
-    dbs::DbServer server(dbs::OpenSpec{table, true, true});
-    return server.ORDERCOUNT();
-}
-
 bool anyBoxSays(const BoxRecorder& boxes, std::string_view part)
 {
     for (const auto& box : boxes.boxes)
@@ -100,14 +94,15 @@ struct TableCase {
     const char* table;
     const char* index;
     int tags;
+    const char* tagNames;  // as a line naming every tag gives them
     const char* keyTag;    // the tag over the key field
     const char* keyField;  // a field the rows written here fill
     std::string (*key)(int row);
 };
 
-const TableCase kJudges{"RICHTER.DBF", "RICHTER.CDX", 4, "PNR", "PNR",
+const TableCase kJudges{"RICHTER.DBF", "RICHTER.CDX", 4, "PNR, NAM, RIPNR, PCNR", "PNR", "PNR",
                         [](int row) { return "9" + std::string(6 - std::to_string(row).size(), '0') + std::to_string(row); }};
-const TableCase kClubs{"VEREIN.DBF", "VEREIN.CDX", 2, "SCHL", "VSCHL",
+const TableCase kClubs{"VEREIN.DBF", "VEREIN.CDX", 2, "NAM, SCHL", "SCHL", "VSCHL",
                        [](int row) { return "9" + std::string(8 - std::to_string(row).size(), '0') + std::to_string(row); }};
 
 // A data folder the start-up check has made.
@@ -278,10 +273,11 @@ TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheR
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
-    // Every tag lacks the same rows: the question says so once, for the index file.
+    // Every tag lacks the same rows: the question says so once, for the index file, and
+    // names the tags.
     EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion() + ":\nTabelle \"" + GetParam().table + "\": Index \"" +
-                                      GetParam().index + "\", " + std::to_string(GetParam().tags) +
-                                      " Sortierungen: je 2 Eintr\xE4ge f\xFCr 302 Datens\xE4tze, 300 fehlen\n\n"))
+                                      GetParam().index + "\", Sortierungen " + GetParam().tagNames +
+                                      ": je 2 Eintr\xE4ge f\xFCr 302 Datens\xE4tze, 300 fehlen\n\n"))
         << allTexts(boxes);
     expectSound();
     EXPECT_TRUE(found(100));
@@ -417,9 +413,8 @@ TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTh
     EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF ist besch\xE4" "digt")) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, "0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen")) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
-                                      "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", " +
-                                      std::to_string(tagsOf(results)) +
-                                      " Sortierungen: je 0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen\n" +
+                                      "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", Sortierungen VANSK, "
+                                      "VANS: je 0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen\n" +
                                       std::string(shell::kIndexOutOfStepConsequence) + "\n" +
                                       std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
@@ -533,8 +528,7 @@ TEST_F(ArchivedPersons, KeyFieldsChangedInPlaceAreNamedAndFoundByTheirNewKeys)
         EXPECT_TRUE(
             anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
                                   "\nQMARCHIV.DBF: Index \"QMARCHIV.CDX\", Sortierung SNAM: " + stale +
-                                  "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", " +
-                                  std::to_string(tagsOf(file("S000000001APR.DBF"))) + " Sortierungen: je " +
+                                  "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", Sortierungen VANSK, VANS: je " +
                                   stale + "\n" + std::string(shell::kIndexOutOfStepConsequence)))
             << allTexts(boxes);
     }

@@ -101,6 +101,26 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
     EXPECT_EQ(lines, std::vector<std::string>(expected.begin(), expected.end()));
 }
 
+// A sample folder of another event than Velm's own sample event says how Velm comes to
+// list it (Velm's first start in the folder makes S000000001 the active event); the
+// folder of Velm's sample event needs no word.
+TEST(TablesTool, ASampleOfAnotherEventSaysHowVelmListsIt)
+{
+    test::TempDir root;
+    const ToolRun other = run({"sample", (root / "other").string(), "--event", "S000000002"});
+    ASSERT_EQ(other.code, 0) << other.err;
+    EXPECT_TRUE(other.out.ends_with(
+        "Velm f\xFChrt die Veranstaltung S000000002 erst, wenn sie dort unter \"Stammdaten\" -> "
+        "\"Veranstaltung\" mit \"Neue Veranstaltung\" und der Nummer S000000002 angelegt und aktiviert ist; "
+        "dann arbeitet VelmTurnier mit diesen Tabellen.\n"))
+        << other.out;
+    EXPECT_TRUE(fs::exists(root / "other" / "S000000002vapr.dbf"));
+
+    const ToolRun own = run({"sample", (root / "own").string()});
+    ASSERT_EQ(own.code, 0) << own.err;
+    EXPECT_EQ(own.out.find("Velm f\xFChrt"), std::string::npos) << own.out;
+}
+
 TEST(TablesTool, ASampleFolderHoldsAnEventWithItsDaysACompetitionAndAnEnteredRider)
 {
     test::TempDir root;
@@ -481,21 +501,6 @@ TEST(TablesTool, RepairRebuildsUniqueAndForTagsWithTheRecordsTheyTake)
     EXPECT_EQ(walk("BLZ"), (std::vector<std::uint32_t>{2, 1, 3, 4}));
 }
 
-// The tags of a table that hold one entry per record (neither UNIQUE nor with a FOR
-// condition): those whose entries are counted against the records.
-int countedTags(const fs::path& table)
-{
-    auto opened = xbase::Table::open(table);
-    EXPECT_TRUE(opened.ok()) << opened.error();
-    if (!opened)
-        return 0;
-    int counted = 0;
-    for (int order = 1; order <= (*opened)->orderCount(); ++order)
-        if (const auto tag = (*opened)->orderInfo(order))
-            counted += !tag->unique && tag->forExpression.empty();
-    return counted;
-}
-
 // A table that is no dBase table at all cannot be held for the check, let alone repaired:
 // the check and the repair name it with what is wrong, say that it cannot be repaired and
 // what the office does (its files replaced in the folder), end with 1, and the repair says
@@ -557,9 +562,9 @@ TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRep
     EXPECT_EQ(check.out.find("\n  "), std::string::npos) << check.out;
     EXPECT_EQ(linesStartingWith(check.out, "S000000001vapr.dbf: ")[0],
               "S000000001vapr.dbf: BESCH\xC4"
-              "DIGT: Tabelle \"S000000001vapr.dbf\": Index \"S000000001vapr.cdx\", " +
-                  std::to_string(countedTags(folder / "S000000001vapr.dbf")) +
-                  " Sortierungen: je 0 Eintr\xE4ge f\xFCr 1 Datensatz, 1 fehlt");
+              "DIGT: Tabelle \"S000000001vapr.dbf\": Index \"S000000001vapr.cdx\", Sortierungen VNUMMER, "
+              "VPNAME, VRNR, SNUM, VPFNAM, VPFSCHL, VRPNUM, IDCODE, VPRKO, VIERG, VRPORIG, RPNUMPR: "
+              "je 0 Eintr\xE4ge f\xFCr 1 Datensatz, 1 fehlt");
     EXPECT_NE(check.out.find("PR.DBF: OK\n"), std::string::npos) << check.out;
     EXPECT_EQ(snapshot(folder), before);
 

@@ -43,6 +43,14 @@ const char* const kUsageText =
 // The event a sample folder is filled for when the command line names none.
 const char* const kSampleEventNumber = "S000000001";
 
+// What makes the event of a sample folder one that Velm and VelmTurnier work on.
+std::string sampleEventAdvice(const std::string& event)
+{
+    return "Velm f\xFChrt die Veranstaltung " + event + " erst, wenn sie dort unter \"Stammdaten\" -> "
+           "\"Veranstaltung\" mit \"Neue Veranstaltung\" und der Nummer " + event +
+           " angelegt und aktiviert ist; dann arbeitet VelmTurnier mit diesen Tabellen.";
+}
+
 std::optional<Command> parse(const std::vector<std::string>& args)
 {
     if (args.size() < 2 || args.size() % 2 != 0)
@@ -321,6 +329,10 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
             err << status.error() << '\n';
             return kExitTableFault;
         }
+        // Velm's first start in the folder makes its own sample event the active one; any
+        // other event is worked on only once Velm lists it.
+        if (command->eventNumber != kSampleEventNumber)
+            out << sampleEventAdvice(command->eventNumber) << '\n';
         return result;
     }
     return create(*command, out, err, false);

@@ -33,15 +33,18 @@ rt::Status Table::checkStructure()
 }
 
 // Marks the tags `orders` of one index, each with the same fault (`reason`): one tag is
-// named as any damaged tag is, several by their number, on one line.
+// named as any damaged tag is, several by their names, on one line.
 std::string Table::markOrdersDamaged(const std::vector<Order*>& orders, const std::string& reason)
 {
     if (orders.size() == 1)
         return markOrderDamaged(*orders.front(), reason);
-    for (Order* order : orders)
+    std::string names;
+    for (Order* order : orders) {
         order->damage = reason;
-    const std::string line = "Index \"" + orders.front()->index->path.filename().string() + "\", " +
-                             std::to_string(orders.size()) + " Sortierungen: je " + reason;
+        names += (names.empty() ? "" : ", ") + order->info.name;
+    }
+    const std::string line = "Index \"" + orders.front()->index->path.filename().string() +
+                             "\", Sortierungen " + names + ": je " + reason;
     distrust(*orders.front()->index, line);
     return line;
 }
