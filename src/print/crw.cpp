@@ -167,7 +167,7 @@ bool CRW::SETERRWARVARIABLES(std::string method, std::string function, std::opti
             const std::string detail = lookingUpErrorText_ ? std::string() : GETPEERRORTEXT(job);
             // The template is named as the user finds it on this system, not in the
             // program's form with its backslashes.
-            text = GETERRORTEXT(engineCode) + "\r(" + detail + ")\r\rReport: " +
+            text = GETERRORTEXT(engineCode) + "\r(" + detail + ")\r\r" + std::string(kReportLinePrefix) +
                    rt::FileSpec(SREPORTFILE).shownPath();
         }
     }

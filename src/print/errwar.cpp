@@ -9,7 +9,9 @@
 #include "platform/win/user_folders.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace velm::print {
 
@@ -74,23 +76,49 @@ DecodedCode rawParts(const OptionalText& code)
     return {part(0, 1), part(1, 3), part(4, std::string::npos)};
 }
 
-// Every line of the text ends in "\r\n": the engine's texts break their lines with a bare
-// "\r", which a text editor shows as one run-on line.
-std::string withWindowsLineEnds(std::string_view text)
+// The lines of a text that hold anything: the engine's texts break their lines with a
+// bare "\r", others with "\r\n" or "\n", and leave empty lines between parts.
+std::vector<std::string_view> filledLines(std::string_view text)
 {
-    std::string lines;
-    lines.reserve(text.size() + 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            lines += c;
-        }
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
     return lines;
+}
+
+// The text on one line: its lines joined by a blank.
+std::string oneLine(std::string_view text)
+{
+    std::string joined;
+    for (const std::string_view line : filledLines(text))
+        joined += (joined.empty() ? "" : " ") + std::string(line);
+    return joined;
+}
+
+struct LogLine {
+    std::string_view label;
+    std::string value;
+};
+
+// The error text as the log gives it: the message on one line, and the template the
+// engine's text names (its "Report: " line) as a line of its own.
+void addErrorText(std::string_view text, std::vector<LogLine>& log)
+{
+    std::string message, report;
+    for (const std::string_view line : filledLines(text)) {
+        if (line.starts_with(kReportLinePrefix))
+            report = line.substr(kReportLinePrefix.size());
+        else
+            message += (message.empty() ? "" : " ") + std::string(line);
+    }
+    log.push_back({"Fehlertext:", message});
+    if (!report.empty())
+        log.push_back({"Berichtsvorlage:", report});
 }
 
 gui::MsgIcon boxIcon(std::uint32_t style)
@@ -186,16 +214,18 @@ std::string ERRWAR::GETFILENAMEASDATETIMESTRING() const
 bool ERRWAR::WRITELOGFILE()
 {
     const DecodedCode code = rawParts(SEWERRCODE);
-    std::string log = "Fehlercode : " + code.kind + "-" + code.module + "-" + code.number;
-    log += "\r\nIn Methode:" + SERRMETHOD.value_or("");
-    log += "\r\nFunktion:" + SERRFUNCTION.value_or("");
-    log += "\r\nFehlertext:" + SERRTEXT.value_or("");
+    std::vector<LogLine> lines{{"Fehlercode : ", code.kind + "-" + code.module + "-" + code.number},
+                               {"In Methode:", oneLine(SERRMETHOD.value_or(""))},
+                               {"Funktion:", oneLine(SERRFUNCTION.value_or(""))}};
+    addErrorText(SERRTEXT.value_or(""), lines);
     if (SERRLOGTEXT && !rt::AllTrim(*SERRLOGTEXT).empty())
-        log += "\r\nLogfile Text:\r\n" + *SERRLOGTEXT;
+        lines.push_back({"Logfile Text:", oneLine(*SERRLOGTEXT)});
+    std::string log;
+    for (const LogLine& line : lines)
+        log += std::string(line.label) + line.value + "\r\n";
 
     if (!SLOGFILENAME || SLOGFILENAME->empty())
         return false;
-    log = withWindowsLineEnds(log);
     const rt::FileSpec target(*SLOGFILENAME);
     const std::filesystem::path native = target.nativePath();
     // The folder is made when the first log is written (with the application-data folder).
@@ -208,7 +238,7 @@ bool ERRWAR::WRITELOGFILE()
     if (!size)
         return false;
     // A log of the same name (two errors in one second) is extended, never replaced.
-    const std::string text = *size > 0 ? "\r\n\r\n" + log : log;
+    const std::string text = *size > 0 ? "\r\n" + log : log;
     return file->writeAt(*size, text.data(), text.size()) && file->sync();
 }
 

@@ -15,6 +15,10 @@ namespace velm::print {
 // A text field that may be unset (no text at all) as distinct from an empty text.
 using OptionalText = std::optional<std::string>;
 
+// How an error text of the report engine names the template it concerns: a line of its
+// own that starts with these words, followed by the template's path.
+inline constexpr std::string_view kReportLinePrefix = "Report: ";
+
 class ERRWAR {
 public:
     explicit ERRWAR(bool writeLog = true);
@@ -43,7 +47,8 @@ public:
     // Full name of a new log file: log folder + MMDDhhmmss + "_" + computer name + ".ERR".
     std::string GETFILENAMEASDATETIMESTRING() const;
     // Writes the log text of the current error at the end of SLOGFILENAME (a log of the
-    // same name is extended, never replaced); false when it could not be written.
+    // same name is extended, never replaced, an empty line between entries): one labelled
+    // line per item, each ended; false when it could not be written.
     bool WRITELOGFILE();
 
     // Box icons (Windows style flags) that GETMSGBOXELEMENTS composes.

@@ -114,7 +114,7 @@ TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
     const auto logFile = win::applicationDataFolder() / "ErrorLog" / ("0315143005_" + GETCOMPNAME() + ".ERR");
     EXPECT_EQ(readFile(logFile),
               "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob"
-              "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad");
+              "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad\r\n");
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Fehler : Report Modul");
@@ -123,16 +123,21 @@ TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
         boxes.boxes[0].text.find("\r\n\r\nProtokoll : " + expectedName + "\r\n\r\nIn Methode: CRW:Init"),
         std::string::npos);
 
-    // A second error in the same second gets the same name; the log is extended. The
-    // engine's lines, broken by a bare carriage return, are lines of the log as well.
-    reporter.SERRLOGTEXT = "  more  ";
+    // A second error in the same second gets the same name; the log is extended after an
+    // empty line. The engine's text, its lines broken by a bare carriage return, gives one
+    // line for the message and one for the template it names; every item has its label
+    // and its line, each ended.
+    reporter.SERRLOGTEXT = "  more  \r\nand more";
     reporter.SERRTEXT = "Der angegebene Report befindet sich nicht im Pfad\r(engine)\r\rReport: /r/a.rpt";
     reporter.SHOW();
-    const std::string log = readFile(logFile);
-    EXPECT_EQ(log.find("Fehlercode : E-CCR-504"), 0u);
-    EXPECT_NE(log.find("\r\n\r\nFehlercode : E-CCR-504"), std::string::npos);
-    EXPECT_NE(log.find("Pfad\r\n(engine)\r\n\r\nReport: /r/a.rpt\r\nLogfile Text:\r\n  more  "), std::string::npos)
-        << log;
+    EXPECT_EQ(readFile(logFile),
+              "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob"
+              "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad\r\n"
+              "\r\n"
+              "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob\r\n"
+              "Fehlertext:Der angegebene Report befindet sich nicht im Pfad (engine)\r\n"
+              "Berichtsvorlage:/r/a.rpt\r\n"
+              "Logfile Text:  more   and more\r\n");
 }
 
 TEST_F(ErrwarTest, WarningsNotesAndUnloggedReportersWriteNoLog)
