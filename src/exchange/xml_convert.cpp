@@ -367,6 +367,12 @@ rt::Status XMLBASE::CREATEPAGE()
     while (!server_->eof()) {
         ++number;
         report("Processing record " + std::to_string(number) + of);
+        // A deleted record is one the programs no longer show, whether this process hides
+        // deleted records or not: the document holds only live ones.
+        if (server_->deleted()) {
+            server_->SKIP(1);
+            continue;
+        }
         if (step = writeLine("<" + name + ">", 1); !step)
             return fail(step);
         for (std::size_t i = 0; i < fields_.size(); ++i) {

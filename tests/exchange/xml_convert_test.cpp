@@ -5,6 +5,7 @@
 #include "platform/dbserver/table_code_page.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/settings.h"
 #include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
@@ -521,6 +522,43 @@ TEST(XmlConvertRoundTrip, AnIndexedSourceComesBackAsATableWithoutIndex)
     ASSERT_TRUE(back.isOpen()) << back.STATUS();
     EXPECT_EQ(back.ORDERCOUNT(), 0);
     EXPECT_EQ(dbs::asText(back.FIELDGET("PRNR")), "05");
+}
+
+// A deleted record is not shown by the programs: the document leaves it out whether or not
+// the process hides deleted records, so that the table read back holds only live ones.
+TEST(XmlConvertRoundTrip, DeletedRecordsAreLeftOutWhateverTheProcessHides)
+{
+    const bool hiddenBefore = rt::settings().deletedHidden;
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "deleted records hidden" : "deleted records shown");
+        rt::settings().deletedHidden = hidden;
+        test::TempDir dir;
+        makeTable(dir / "DEL.DBF", {{"NAME", 'C', 8, 0}},
+                  {Row{std::string("Anna")}, Row{std::string("Bert")}, Row{std::string("Carl")}}, true);
+        {
+            dbs::DbServer table(dbs::OpenSpec{dir / "DEL.DBF", false, false, "DBFCDX"});
+            ASSERT_TRUE(table.GOTO(2));
+            ASSERT_TRUE(table.DELETE()) << table.STATUS();
+        }
+        ASSERT_TRUE(toXml(dir.path(), "DEL.DBF", "DEL.XML"));
+        const std::string xml = slurp(dir / "DEL.XML");
+        EXPECT_NE(xml.find("<NAME>Anna</NAME>"), std::string::npos) << xml;
+        EXPECT_EQ(xml.find("Bert"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("<NAME>Carl</NAME>"), std::string::npos) << xml;
+
+        ASSERT_TRUE(toTable(dir.path(), "DEL.XML"));
+        rt::settings().deletedHidden = false;
+        dbs::DbServer back(dbs::OpenSpec{dir / "DELxx.DBF", true, true, "DBFCDX"});
+        ASSERT_TRUE(back.isOpen()) << back.STATUS();
+        EXPECT_EQ(back.LASTREC(), 2u);
+        std::vector<std::string> names;
+        for (back.GOTOP(); !back.eof(); back.SKIP(1)) {
+            EXPECT_FALSE(back.deleted());
+            names.push_back(dbs::asText(back.FIELDGET("NAME")));
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Anna    ", "Carl    "}));
+    }
+    rt::settings().deletedHidden = hiddenBefore;
 }
 
 TEST(XmlConvertWriter, MissingSourceAndShortPathAreReportedWithoutFile)
