@@ -1,6 +1,8 @@
 #include "fuzz_fixture.h"
 
 #include "platform/runtime/date.h"
+#include "platform/xbase/cdx_format.h"
+#include "platform/xbase/cdx_index.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +87,86 @@ void makeTable(const std::filesystem::path& folder)
     must(table.commit(), "commit");
 }
 
+// R's records: every 11th without a name, every 9th without a birth date, every 5th
+// deleted, so that its tags hold empty keys in a row and keys of deleted records.
+constexpr std::uint32_t kRecordsRows = 50;
+constexpr const char* kRecordsNames[] = {"Berta", "anton", "Carla", "Dora", "emil", "Anton", "Zora"};
+constexpr const char* kStaleName = "Veraltet";
+
+std::string recordsName(std::uint32_t recno)
+{
+    return recno % 11 == 0 ? std::string() : kRecordsNames[recno % std::size(kRecordsNames)];
+}
+
+// Builds R.DBF with its memo file and three tags in `folder`, record 3 named `kStaleName`
+// while the tags are built and given its own name afterwards. Returns the index as it was
+// before that change: its key of record 3 is stale.
+std::string makeRecordsTable(const std::filesystem::path& folder)
+{
+    const std::vector<xbase::FieldDef> fields = {
+        {"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0},
+        {"OK", 'L', 1, 0},    {"NOTES", 'M', 10, 0},
+    };
+    must(Table::create(folder / "R.DBF", fields, true), "create R");
+    {
+        auto opened = Table::open(folder / "R.DBF", {false, false, true});
+        if (!opened)
+            broken("open R: " + opened.error());
+        Table& table = **opened;
+        for (std::uint32_t recno = 1; recno <= kRecordsRows; ++recno) {
+            must(table.append(), "append R");
+            must(table.fieldPut("NAME", recno == 3 ? std::string(kStaleName) : recordsName(recno)), "put NAME");
+            must(table.fieldPut("AMOUNT", recno * 3.25 - 40), "put AMOUNT");
+            if (recno % 9 != 0)
+                must(table.fieldPut("BORN", *rt::Date::fromYmd(1990 + static_cast<int>(recno % 7), 1 + recno % 12,
+                                                               1 + recno % 28)),
+                     "put BORN");
+            must(table.fieldPut("OK", recno % 3 != 0), "put OK");
+            if (recno % 4 == 0)
+                must(table.fieldPut("NOTES", "Vermerk " + std::to_string(recno)), "put NOTES");
+            must(table.commit(), "commit R");
+            if (recno % 5 == 0)
+                must(table.deleteRecord(), "delete R");
+        }
+        must(table.orderCreate({"NAME", "UPPER(NAME)", "", true, false, {}}), "tag R NAME");
+        must(table.orderCreate({"AMT", "AMOUNT", "OK", false, false, {}}), "tag R AMT");
+        must(table.orderCreate({"BORND", "BORN", "", false, true, {}}), "tag R BORND");
+        must(table.commit(), "commit R");
+    }
+    std::string stale = slurp(folder / "R.CDX");
+    auto opened = Table::open(folder / "R.DBF", {false, false, true});
+    if (!opened)
+        broken("open R: " + opened.error());
+    Table& table = **opened;
+    if (!table.goTo(3))
+        broken("record 3 of R");
+    must(table.fieldPut("NAME", recordsName(3)), "put NAME");
+    must(table.commit(), "commit R");
+    return stale;
+}
+
+// `cdx` with the root page of its tag `tag` no longer marked as root.
+std::string withoutRootMark(const std::filesystem::path& cdx, const std::string& tag)
+{
+    std::string bytes = slurp(cdx);
+    auto index = xbase::CdxIndex::open(cdx, xbase::CdxShare::Exclusive, true);
+    if (!index)
+        broken("open " + cdx.filename().string() + ": " + index.error());
+    auto tags = (*index)->tags();
+    if (!tags)
+        broken("tags: " + tags.error());
+    for (const auto& info : *tags) {
+        if (info.name != tag)
+            continue;
+        auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+        const std::uint32_t root = rt::getLe32(data + info.headerOffset);
+        const auto attributes = static_cast<std::uint16_t>(rt::getLe16(data + root) & ~xbase::cdx::kAttrRoot);
+        rt::putLe16(data + root, attributes);
+        return bytes;
+    }
+    broken("no tag " + tag);
+}
+
 }  // namespace
 
 Fixture& Fixture::get()
@@ -112,6 +194,13 @@ Fixture::Fixture()
     fpt_ = slurp(file("T.FPT"));
     if (dbf_.empty() || cdx_.empty() || fpt_.empty())
         broken("the table's files are missing");
+    staleRecordsCdx_ = makeRecordsTable(folder_);
+    recordsDbf_ = slurp(file("R.DBF"));
+    recordsFpt_ = slurp(file("R.FPT"));
+    recordsCdx_ = slurp(file("R.CDX"));
+    rootlessRecordsCdx_ = withoutRootMark(file("R.CDX"), "NAME");
+    if (recordsDbf_.empty() || recordsFpt_.empty() || recordsCdx_.empty())
+        broken("the files of R are missing");
 }
 
 Fixture::~Fixture()
@@ -127,6 +216,8 @@ void Fixture::restore(bool withIndex)
         std::filesystem::remove(entry.path(), ignored);
     spill(file("T.DBF"), dbf_.data(), dbf_.size());
     spill(file("T.FPT"), fpt_.data(), fpt_.size());
+    spill(file("R.DBF"), recordsDbf_.data(), recordsDbf_.size());
+    spill(file("R.FPT"), recordsFpt_.data(), recordsFpt_.size());
     if (withIndex)
         spill(file("T.CDX"), cdx_.data(), cdx_.size());
 }
@@ -136,13 +227,13 @@ void Fixture::put(const std::string& name, const std::uint8_t* data, std::size_t
     spill(file(name), reinterpret_cast<const char*>(data), size);
 }
 
-std::unique_ptr<Table> openTable(bool shared, bool readOnly, bool structuralIndex)
+std::unique_ptr<Table> openTable(bool shared, bool readOnly, bool structuralIndex, const std::string& name)
 {
     xbase::OpenOptions options;
     options.shared = shared;
     options.readOnly = readOnly;
     options.structuralIndex = structuralIndex;
-    auto opened = Table::open(Fixture::get().file("T.DBF"), options);
+    auto opened = Table::open(Fixture::get().file(name), options);
     if (!opened) {
         requireReadableMessage(opened.error());
         return nullptr;

@@ -3,6 +3,8 @@
 #include "fuzz_fixture.h"
 #include "fuzz_targets.h"
 
+#include "platform/xbase/index_distrust.h"
+
 namespace velm::fuzz {
 
 int fuzzDbf(const std::uint8_t* data, std::size_t size)
@@ -42,6 +44,18 @@ int fuzzCdx(const std::uint8_t* data, std::size_t size)
     fixture.put("T.CDX", data, size);
     if (auto table = openTable(false, false, true))
         exercise(*table);
+    // The own index of R, opened shared and read-only and checked against the records as a
+    // look at the tables does: an index found damaged or out of step is not trusted, and the
+    // orders walked are built from R's records (empty keys, deleted records, UNIQUE tags).
+    fixture.restore(false);
+    fixture.put("R.CDX", data, size);
+    if (auto table = openTable(true, true, true, "R.DBF")) {
+        (void)table->checkOrders();
+        exercise(*table);
+    }
+    // What the checks of this input found is not carried over to the next one.
+    for (const char* index : {"X.CDX", "T.CDX", "R.CDX"})
+        xbase::trustIndex(fixture.file(index));
     return 0;
 }
 

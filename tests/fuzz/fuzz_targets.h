@@ -13,7 +13,10 @@ namespace velm::fuzz {
 int fuzzDbf(const std::uint8_t* data, std::size_t size);
 // The bytes as the compound index of a small valid table with three tags (one with a FOR
 // condition, one descending): every order walked both ways, seeks, an append and an
-// indexed update, through the order list (exclusive and shared) and as structural index.
+// indexed update, through the order list (exclusive and shared) and as structural index;
+// then as the structural index of a table with empty keys and deleted records, opened
+// shared and read-only and checked, whose orders come from the records when the index
+// cannot be trusted.
 int fuzzCdx(const std::uint8_t* data, std::size_t size);
 // The bytes as the memo file of a small valid table: every memo read, one written.
 int fuzzFpt(const std::uint8_t* data, std::size_t size);

@@ -70,6 +70,9 @@ int main(int argc, char** argv)
         const fs::path corpus = fs::path(argv[2]) / "corpus";
         writeSeed(corpus / "dbf", "sound.dbf", fixture.dbfBytes());
         writeSeed(corpus / "cdx", "sound.cdx", fixture.cdxBytes());
+        writeSeed(corpus / "cdx", "records.cdx", fixture.recordsCdxBytes());
+        writeSeed(corpus / "cdx", "records_stale.cdx", fixture.staleRecordsCdxBytes());
+        writeSeed(corpus / "cdx", "records_rootless.cdx", fixture.rootlessRecordsCdxBytes());
         writeSeed(corpus / "fpt", "sound.fpt", fixture.fptBytes());
         return 0;
     }

@@ -291,7 +291,9 @@ public:
     {
         if (unique_) {
             // Keys without their padding are alike exactly when the padded keys are.
-            if (previousEnd_ == keyEnd && std::memcmp(previous_.data(), key, static_cast<std::size_t>(keyEnd)) == 0)
+            // An empty key (all padding) has no bytes to compare, and an empty previous
+            // key has no buffer to compare them with.
+            if (previousEnd_ == keyEnd && std::equal(key, key + keyEnd, previous_.begin()))
                 return {};
             previous_.assign(key, key + keyEnd);
             previousEnd_ = keyEnd;
