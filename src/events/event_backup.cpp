@@ -235,9 +235,7 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const f
         return refused(rt::reasonOrMessage(copied.failure()));
     if (const packer::Failure unsound = packer::verifyArchive(temporary, backupSet); !unsound.empty())
         return refused("Die Pr\xFC" "fung der Kopie ergab: " + unsound);
-    if (auto kept = rt::adoptPermissions(temporary, target); !kept)
-        return refused(rt::reasonOrMessage(kept.failure()));
-    if (auto moved = rt::renameFile(temporary, target); !moved)
+    if (auto moved = rt::replaceWith(temporary, target); !moved)
         return refused(rt::reasonOrMessage(moved.failure()));
     return {};
 }
@@ -307,7 +305,7 @@ bool liesIn(const fs::path& path, const fs::path& folder)
 
 rt::Status archiveTargetWritable(const fs::path& target)
 {
-    if (auto writable = rt::probeFileWritable(target); !writable)
+    if (auto writable = rt::mayReplace(target); !writable)
         return rt::failAs(writable.failure(), "Das Archiv " + rt::FileSpec(target).shownPath() +
                                                   " kann nicht \xFC"
                                                   "berschrieben werden: " +

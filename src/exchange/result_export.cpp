@@ -1,10 +1,12 @@
 #include "exchange/result_export.h"
 
 #include "data/tournament/tournament_table.h"
-#include "exchange/file_object.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "exchange/text_conversions.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 
@@ -690,24 +692,27 @@ void GENXML::AUSNORM()
 
 rt::Status GENXML::WRITEXML(const std::filesystem::path& file)
 {
-    FILEOBJECT out(file);
     const std::string shown = file.string();
-    if (out.CREATE() != FILEOBJECT::Handle::Open) {
-        const std::string text = "Die Datei " + shown + " kann nicht angelegt werden.";
+    const std::filesystem::path target = rt::resolveForWrite(file);
+    // A file that may not be written is refused before the export is built.
+    if (auto allowed = rt::mayReplace(target); !allowed) {
+        const std::string text =
+            "Die Datei " + shown + " kann nicht geschrieben werden: " + rt::reasonOrMessage(allowed.failure()) + ".";
         sink_.stopBox(text, {});
-        return rt::fail(rt::ErrorKind::IO, text);
+        return rt::failAs(allowed.failure(), text);
     }
     sink_.beginProgress("Speichere XML...", "Export von Daten..", AXMLRECORD.size());
-    bool ok = true;
+    std::string bytes;
     for (const std::string& line : AXMLRECORD) {
         sink_.progress();
-        const std::string bytes = STR2UTF8(line) + "\r\n";
-        ok = ok && out.WRITE(bytes) == bytes.size() && out.ERRORCODE() == 0;
+        bytes += STR2UTF8(line) + "\r\n";
     }
     sink_.endProgress();
-    out.CLOSE();
-    if (!ok) {
-        const std::string text = "Die Datei " + shown + " kann nicht geschrieben werden.";
+    // The file is written whole beside its target and then takes its name, so that a failed
+    // write leaves a file that was there as it was.
+    if (auto written = rt::replaceFile(target, bytes); !written) {
+        const std::string text =
+            "Die Datei " + shown + " kann nicht geschrieben werden: " + rt::reasonOrMessage(written.failure()) + ".";
         sink_.stopBox(text, {});
         return rt::fail(rt::ErrorKind::IO, text);
     }

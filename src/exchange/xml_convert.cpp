@@ -241,6 +241,8 @@ rt::Status XMLBASE::openOutput()
         return rt::fail(rt::ErrorKind::Invalid, "The file name \"" + full + "\" is too short.");
     auto output = std::make_unique<Output>();
     output->target = nativeOf(full);
+    if (auto allowed = rt::mayReplace(output->target); !allowed)
+        return failedBecause(allowed.failure(), "The file " + shownTarget() + " cannot be replaced");
     output->temporary = output->target;
     output->temporary += ".tmp";
     auto file = rt::OsFile::create(output->temporary, true);
@@ -287,7 +289,7 @@ rt::Status XMLBASE::finishOutput()
         done = output_->file.sync();
     output_->file.close();
     if (done)
-        done = rt::renameFile(output_->temporary, output_->target);
+        done = rt::replaceWith(output_->temporary, output_->target);
     if (!done) {
         rt::Status failure =
             failedBecause(done.failure(), "The file " + shownTarget() + " cannot be written");

@@ -479,6 +479,12 @@ rt::Status XMLBASE::READPAGE()
                                                     " does not begin with four letters, digits or \"_\".");
     const auto existing = rt::findExisting(target);
     const std::filesystem::path finalPath = existing ? *existing : target;
+    // A table (or its memo file) that may not be written is refused before the question.
+    for (const auto& file : {std::optional(finalPath), rt::findExisting(companion(finalPath, ".FPT"))})
+        if (file)
+            if (auto allowed = rt::mayReplace(*file); !allowed)
+                return failedBecause(allowed.failure(),
+                                     "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
     if (existing && !(replace_ && replace_(finalPath)))
         return rt::fail(rt::ErrorKind::InUse, "The table " + rt::FileSpec(finalPath).fullPath() + " exists and was kept.");
 

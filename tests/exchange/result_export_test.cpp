@@ -2,6 +2,7 @@
 // against a golden file, its re-reading as XML, and the text pieces and failures.
 
 #include "result_export_fixture.h"
+#include "support/without_file_overrides.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -311,6 +312,36 @@ TEST_F(ResultExport, AFolderThatCannotBeWrittenGetsAStopBoxWithThePath)
     EXPECT_TRUE(file.is(rt::ErrorKind::IO));
     ASSERT_EQ(boxes_.stops.size(), 1u);
     EXPECT_NE(boxes_.stops[0].find((out_.path() / "missing").string()), std::string::npos);
+}
+
+// A result document already there and write-protected (mode 444) is not written over: the
+// stop box names the file and the reason, and the file keeps its bytes and its mode. Root runs
+// without its overrides of file modes, so the kernel answers by the mode.
+TEST_F(ResultExport, AWriteProtectedDocumentIsRefusedNamingItAndTheReasonAndStaysAsItWas)
+{
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ERGVISUMME", "1"}});
+    const auto file = [&] {
+        GENXML writer(tables(), boxes_);
+        return writer.MAKEXML(request());
+    };
+    const auto first = file();
+    ASSERT_TRUE(first) << first.error();
+    const std::string before = readFile(*first);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    std::filesystem::permissions(*first, readOnly, std::filesystem::perm_options::replace);
+    boxes_.stops.clear();
+    {
+        velm::test::WithoutFileOverrides asUser;
+        EXPECT_FALSE(file());
+    }
+    ASSERT_EQ(boxes_.stops.size(), 1u);
+    EXPECT_EQ(boxes_.stops[0], ": Die Datei " + first->string() +
+                                   " kann nicht geschrieben werden: keine Berechtigung (Zugriff verweigert).");
+    EXPECT_EQ(readFile(*first), before);
+    EXPECT_EQ(std::filesystem::status(*first).permissions(), readOnly);
 }
 
 // A competition that gets no participation is named with what it lacks: beside the written

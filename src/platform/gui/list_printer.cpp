@@ -1,5 +1,6 @@
 #include "platform/gui/list_printer.h"
 
+#include "platform/gui/printing_device.h"
 #include "platform/gui/text.h"
 
 #include <QAbstractItemModel>
@@ -67,6 +68,8 @@ std::vector<int> columnWidths(const QAbstractItemModel& model, const QFontMetric
 
 rt::Status printList(QPrinter& printer, const QAbstractItemModel& model, const std::string& title)
 {
+    if (auto allowed = outputFileReplaceable(printer); !allowed)
+        return allowed;
     QPainter painter;
     if (!painter.begin(&printer))
         return rt::fail(rt::ErrorKind::IO, refusalText(printer));

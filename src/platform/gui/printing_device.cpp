@@ -2,6 +2,9 @@
 
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -77,6 +80,17 @@ std::string chosenOutputFile(const QPrinter& printer)
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return {};
     return fromQt(printer.outputFileName());
+}
+
+rt::Status outputFileReplaceable(const QPrinter& printer)
+{
+    const std::string file = chosenOutputFile(printer);
+    if (file.empty())
+        return {};
+    if (auto allowed = rt::mayReplace(rt::toNativePath(file)); !allowed)
+        return rt::failAs(allowed.failure(), "Die Datei \"" + file + "\" kann nicht \xFC" "berschrieben werden: " +
+                                                 rt::reasonOrMessage(allowed.failure()) + ".");
+    return {};
 }
 
 bool PrintingDevice::Setup(QWidget* owner)

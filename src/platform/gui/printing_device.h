@@ -5,6 +5,8 @@
 // text "device,driver,port". The name is kept as given even when the system knows no
 // such printer; printing on it then fails in the engine. Texts are Windows-1252.
 
+#include "platform/runtime/result.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,5 +57,10 @@ private:
 // The file the settings print into (PDF output with a file name), as program text; empty
 // when they print on a printer.
 std::string chosenOutputFile(const QPrinter& printer);
+
+// Whether a print may go where the settings send it: success for a printer and for a file
+// that is not there yet; a file that may not be replaced (rt::mayReplace: write-protected,
+// a folder) is refused, naming it and the reason, so that the print leaves it as it was.
+rt::Status outputFileReplaceable(const QPrinter& printer);
 
 }  // namespace velm::gui

@@ -1,5 +1,6 @@
 #include "platform/report/report_printer.h"
 
+#include "platform/gui/printing_device.h"
 #include "platform/gui/text.h"
 #include "platform/report/page_painter.h"
 #include "platform/runtime/strings.h"
@@ -77,6 +78,8 @@ rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string
 {
     if (hooks().beforePrint)
         hooks().beforePrint(printer, printerName);
+    if (auto allowed = gui::outputFileReplaceable(printer); !allowed)
+        return allowed;
     QPainter painter;
     if (!painter.begin(&printer))
         return rt::fail(rt::ErrorKind::IO, "der Drucker \"" + printerName + "\" kann den Druck nicht beginnen");

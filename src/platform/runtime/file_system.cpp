@@ -57,11 +57,6 @@ Status copyOwnership(const fs::path& temporary, const fs::path& target, const Re
 
 }  // namespace
 
-Status adoptPermissions(const fs::path& replacement, const fs::path& target, unsigned newFileMode)
-{
-    return copyOwnership(replacement, target, ReplaceOptions{newFileMode});
-}
-
 Status syncFolder(const fs::path& folder)
 {
     if (auto injected = faults::check(FileOp::SyncFolder, folder))
@@ -220,6 +215,8 @@ Error namingTarget(const Error& failure, const fs::path& target)
 
 Status replaceFile(const fs::path& target, std::string_view content, const ReplaceOptions& options)
 {
+    if (auto allowed = mayReplace(target); !allowed)
+        return allowed;
     auto temporary = createTemporaryBeside(target);
     if (!temporary)
         return namingTarget(temporary.failure(), target);
@@ -319,14 +316,37 @@ Status probeWritable(const fs::path& folder)
     return removeFile(path);
 }
 
-Status probeFileWritable(const fs::path& file)
+Status mayReplace(const fs::path& target)
 {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error)))
+    constexpr const char* kAction = "\xDC" "berschreiben";
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return osError(kAction, target, errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        return osError(kAction, target, EISDIR);
+    if (auto injected = faults::check(FileOp::OpenForWrite, target))
+        return injected->systemError != 0 ? osError(kAction, target, injected->systemError) : *injected;
+    if (!S_ISREG(st.st_mode))
         return {};
-    if (auto opened = OsFile::open(file, OpenMode::ReadWrite); !opened)
-        return opened.failure();
+    // The system's own answer, which knows the file's bits, its owner, the medium and the
+    // process's rights: an open for writing, without truncation, closed again at once.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return osError(kAction, target, errno);
+    ::close(fd);
     return {};
+}
+
+Status replaceWith(const fs::path& replacement, const fs::path& target, unsigned newFileMode)
+{
+    if (auto allowed = mayReplace(target); !allowed)
+        return allowed;
+    if (auto kept = copyOwnership(replacement, target, ReplaceOptions{newFileMode}); !kept)
+        return kept;
+    return renameFile(replacement, target);
 }
 
 Result<FolderLock> FolderLock::acquire(const fs::path& folder)

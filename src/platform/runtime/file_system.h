@@ -18,10 +18,26 @@ struct ReplaceOptions {
     unsigned newFileMode = 0644;
 };
 
+// Whether a new file may take the place of `target`: success when nothing is there. A file
+// the system does not let this process write (a write-protected file, a read-only medium) is
+// refused, as is a folder: "Überschreiben von "<target>" nicht möglich: <reason>". A rename
+// over a file needs only the right to write its folder, so every writer that puts a new file
+// in the place of an existing one asks this first (replaceFile and replaceWith do), and a
+// write-protected file stays as it was.
+Status mayReplace(const std::filesystem::path& target);
+
+// Puts the finished, synced file `replacement` in the place of `target`: refused as
+// mayReplace() says (the replacement is left for the caller to remove); else it gets the
+// permission bits (and, where the OS allows, the owner) of the file it replaces, or
+// `newFileMode`, is renamed over it, and the folder is synced.
+Status replaceWith(const std::filesystem::path& replacement, const std::filesystem::path& target,
+                   unsigned newFileMode = 0644);
+
 // Replaces `target` with `content` so that a crash or an error at any step leaves either
 // the old or the new file: a temporary file beside the target is written and synced,
 // renamed over the target, and the folder is synced. On failure the temporary file is
-// removed and the target is untouched.
+// removed and the target is untouched; a target that may not be replaced (mayReplace) is
+// refused before anything is written.
 Status replaceFile(const std::filesystem::path& target, std::string_view content,
                    const ReplaceOptions& options = {});
 
@@ -30,12 +46,6 @@ Status replaceFile(const std::filesystem::path& target, std::string_view content
 // `from` byte for byte. On any failure, a copy that differs among them, the copy is removed
 // and the error names the file and the reason.
 Status copyFileChecked(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// Gives `replacement` the permission bits (and, where the OS allows, the owner) of the file
-// `target` it is about to replace, or `newFileMode` when there is none, as replaceFile()
-// does with its temporary file.
-Status adoptPermissions(const std::filesystem::path& replacement, const std::filesystem::path& target,
-                        unsigned newFileMode = 0644);
 
 // Renames (replacing an existing `to` on the same file system) and syncs the folder of
 // `to`, so that the new name survives a crash.
@@ -70,10 +80,6 @@ Status makeFolders(const std::filesystem::path& folder, unsigned mode = 0755);
 Status ensurePrivateFolder(const std::filesystem::path& folder);
 // Whether a file can be created in `folder` (a probe file is created and removed).
 Status probeWritable(const std::filesystem::path& folder);
-// Whether an existing file may be written, as the system would decide a write to it (it is
-// opened for reading and writing and closed again, nothing changed); success when the file
-// is not there.
-Status probeFileWritable(const std::filesystem::path& file);
 
 // Exclusive use of a folder for one read-modify-write across processes: a flock() on
 // the folder, held while the object lives. Waits until granted.

@@ -7,12 +7,14 @@
 #include "platform/runtime/os_file.h"
 #include "support/fault_plan.h"
 #include "support/temp_folders.h"
+#include "support/without_file_overrides.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -358,6 +360,83 @@ TEST(FolderLockTest, ExcludesAnotherHolder)
     auto other = OsFile::openFolder(folder.path());
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->lockWhole(true).is(ErrorKind::InUse));
+}
+
+}  // namespace
+}  // namespace velm::rt
+
+namespace velm::rt {
+namespace {
+
+// A file that may not be written is not replaced, though a rename over it needs only the
+// right to write its folder: the writers that put a new file in its place (replaceFile,
+// replaceWith) ask mayReplace first, which refuses it naming the file and the reason, and
+// the file keeps its bytes and its mode. Root runs without its overrides of file modes, so
+// the kernel answers by the mode as it would for an office's user.
+TEST(WriteProtectedTarget, IsRefusedByEveryReplaceAndLeftAsItWas)
+{
+    TempDir folder;
+    struct Case {
+        const char* what;
+        std::function<Status(const fs::path&)> write;
+    };
+    const fs::path finished = folder / "finished.tmp";
+    const Case writers[] = {
+        {"replaceFile", [](const fs::path& target) { return replaceFile(target, "[new]\n"); }},
+        {"replaceWith",
+         [&](const fs::path& target) {
+             writeGatewayFile(finished, "[new]\n");
+             return replaceWith(finished, target);
+         }},
+        {"mayReplace", [](const fs::path& target) { return mayReplace(target); }},
+    };
+    struct Target {
+        const char* what;
+        fs::perms mode;
+        bool replaced;
+    };
+    using P = fs::perms;
+    const Target targets[] = {
+        {"mode 444", P::owner_read | P::group_read | P::others_read, false},
+        {"mode 400", P::owner_read, false},
+        {"mode 644", P::owner_read | P::owner_write | P::group_read | P::others_read, true},
+        {"mode 200 (written, not read)", P::owner_write, true},
+    };
+    for (const Case& writer : writers) {
+        for (const Target& target : targets) {
+            SCOPED_TRACE(std::string(writer.what) + ", " + target.what);
+            const fs::path file = folder / "R\xC3\xBC" "ckmeldung.xml";
+            fs::remove(file);
+            writeGatewayFile(file, "[old]\n");
+            fs::permissions(file, target.mode, fs::perm_options::replace);
+            Status status;
+            {
+                test::WithoutFileOverrides asUser;
+                status = writer.write(file);
+            }
+            const bool probe = std::string_view(writer.what) == "mayReplace";
+            if (target.replaced) {
+                EXPECT_TRUE(status) << status.error();
+                fs::permissions(file, P::owner_all, fs::perm_options::add);
+                EXPECT_EQ(contentOf(file), probe ? "[old]\n" : "[new]\n");
+            } else {
+                ASSERT_FALSE(status);
+                EXPECT_TRUE(status.is(ErrorKind::ReadOnly));
+                EXPECT_EQ(status.error(), "\xDC" "berschreiben von \"" + file.string() +
+                                              "\" nicht m\xF6glich: keine Berechtigung (Zugriff verweigert)");
+                EXPECT_EQ(fs::status(file).permissions(), target.mode);
+                EXPECT_EQ(contentOf(file), "[old]\n");
+            }
+            fs::remove(finished);
+            for (const auto& entry : fs::directory_iterator(folder.path()))
+                EXPECT_EQ(entry.path(), file) << "a temporary file stays";
+        }
+    }
+    // A folder where the file should go is refused too, as root.
+    fs::create_directory(folder / "Ordner.xml");
+    const Status intoFolder = replaceFile(folder / "Ordner.xml", "x");
+    EXPECT_EQ(intoFolder.error(), "\xDC" "berschreiben von \"" + (folder / "Ordner.xml").string() +
+                                      "\" nicht m\xF6glich: der Name bezeichnet einen Ordner");
 }
 
 }  // namespace
