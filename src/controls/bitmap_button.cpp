@@ -1,6 +1,7 @@
 #include "controls/bitmap_button.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/gui/images.h"
 #include "platform/gui/text.h"
@@ -15,6 +16,19 @@ WMBITMAPBUTTON::WMBITMAPBUTTON(QWidget* owner, int id, QPoint origin, QSize size
     setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
     connect(this, &QAbstractButton::pressed, this, [this] { setButtonState(true); });
     connect(this, &QAbstractButton::released, this, [this] { setButtonState(false); });
+    // Space (the button's own key) and Enter (pressed through the button's click) come as a
+    // click without the mouse.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!mouseRelease_)
+            KEYACTION();
+    });
+}
+
+void WMBITMAPBUTTON::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool before = std::exchange(mouseRelease_, true);
+    QPushButton::mouseReleaseEvent(event);
+    mouseRelease_ = before;
 }
 
 void WMBITMAPBUTTON::setButtonState(bool pressed)
@@ -43,10 +57,14 @@ void WMBITMAPBUTTON::loadBitmaps(std::string_view up, std::string_view down)
 void WMBITMAPBUTTON::paintEvent(QPaintEvent*)
 {
     const QPixmap& bitmap = LDOWN ? HBITMAPDOWN : HBITMAPUP;
-    if (bitmap.isNull())
-        return;
     QPainter dc(this);
-    dc.drawPixmap(QPoint(0, 0), bitmap);
+    if (!bitmap.isNull())
+        dc.drawPixmap(QPoint(0, 0), bitmap);
+    if (hasFocus()) {
+        dc.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        dc.setBrush(Qt::NoBrush);
+        dc.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 }  // namespace velm::controls

@@ -1,7 +1,8 @@
 #pragma once
 // WMBITMAPBUTTON: a push button that shows one of two bitmaps at its own size from its
-// top-left corner (no caption, frame or focus mark): the up bitmap while released, the
-// down bitmap while pressed (LDOWN). As a toggle (LTWOSTATE) it stays down after the first
+// top-left corner (no caption or frame): the up bitmap while released, the down bitmap while
+// pressed (LDOWN). A button that takes the focus marks it with a dotted frame inside its
+// edges, and Space or Enter on it act as a click with the mouse does (KEYACTION). As a toggle (LTWOSTATE) it stays down after the first
 // click and comes up after the second. Without a bitmap it paints nothing. The button owns
 // its two bitmaps; the edit buttons load theirs from the image registry.
 
@@ -31,12 +32,17 @@ public:
     void setButtonState(bool pressed);
 
 protected:
+    // What Space or Enter on the focused button do: a click (its pressed and released
+    // state) unless a subclass acts otherwise. The mouse's release does not come here.
+    virtual void KEYACTION() {}
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Loads the two pictures by their names.
     void loadBitmaps(std::string_view up, std::string_view down);
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int id_;
+    bool mouseRelease_ = false;  // the click being emitted comes from the mouse
 };
 
 }  // namespace velm::controls

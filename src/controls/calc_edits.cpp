@@ -79,6 +79,12 @@ void CALCPB::mouseReleaseEvent(QMouseEvent* event)
     OLINKEDEDIT.SHOWCALC();
 }
 
+void CALCPB::KEYACTION()
+{
+    if (!OLINKEDEDIT.READONLY())
+        OLINKEDEDIT.SHOWCALC();
+}
+
 PBCALCSLE::PBCALCSLE(QWidget* owner, int id, QPoint origin, QSize size, std::uint32_t style)
     : CALCSLE(owner, id, origin, size, style)
 {

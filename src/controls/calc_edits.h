@@ -44,6 +44,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void KEYACTION() override;
 };
 
 class PBCALCSLE : public CALCSLE {

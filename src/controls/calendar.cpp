@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <utility>
 
 namespace velm::controls {
 
@@ -22,7 +24,7 @@ rt::Date dayOf(int year, int month, int day)
 
 QString monthName(int month)
 {
-    return QLocale::system().standaloneMonthName(month, QLocale::LongFormat);
+    return QLocale().standaloneMonthName(month, QLocale::LongFormat);
 }
 
 // The run time's weekday (1 Sunday .. 7 Saturday) as Qt numbers them (1 Monday .. 7 Sunday).
@@ -44,7 +46,7 @@ PECALENDAR::PECALENDAR(QWidget* owner, QPoint origin, QSize size) : QWidget(owne
     current_ = rt::today();
     shownYear_ = current_.year();
     shownMonth_ = current_.month();
-    switch (QLocale::system().firstDayOfWeek()) {
+    switch (QLocale().firstDayOfWeek()) {
     case Qt::Monday: firstDay_ = 2; break;
     case Qt::Sunday: firstDay_ = 1; break;
     default: break;
@@ -156,9 +158,14 @@ void PECALENDAR::EDITYEAR()
     if (yearEdit_)
         return;
     yearEdit_ = new QSpinBox(this);
-    yearEdit_->setRange(1752, 2999);
-    yearEdit_->setValue(current_.year());
-    yearEdit_->setGeometry(QRect(rcYear_.topLeft(), QSize(rcYear_.width() + 20, rcYear_.height())));
+    // The spinner runs from 1752 to 2999; a year shown outside that range stays as it is, so
+    // that the edit left unchanged moves the calendar by no year.
+    const int year = current_.year();
+    yearEdit_->setRange(std::min(1752, year), std::max(2999, year));
+    yearEdit_->setValue(year);
+    // As wide as four digits and the spinner's arrows need, whatever the font and the scale.
+    const int width = std::max(rcYear_.width() + 20, yearEdit_->sizeHint().width());
+    yearEdit_->setGeometry(QRect(rcYear_.topLeft(), QSize(width, rcYear_.height())));
     yearEdit_->show();
     yearEdit_->setFocus();
     yearEdit_->selectAll();
@@ -225,7 +232,7 @@ void PECALENDAR::paintEvent(QPaintEvent*)
         dc.drawLine(x + 1, kHeaderHeight, x + 1, bottom);
     }
     // weekday names, the first and last column in red
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     for (int i = 0; i < 7; ++i) {
         const int weekday = (static_cast<int>(firstDay_) - 1 + i) % 7 + 1;
         dc.setPen(i == 0 || i == 6 ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -308,6 +315,17 @@ void PECALENDAR::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter in the open year edit takes the year; the calendar stays open. Only an Enter
+        // pressed in the calendar itself chooses the day when it is released.
+        if (yearEdit_) {
+            commitYear();
+            setFocus();
+        } else if (!event->isAutoRepeat()) {
+            enterPressed_ = true;
+        }
+        break;
     case Qt::Key_Right: MOVEDAYS(1); break;
     case Qt::Key_Left: MOVEDAYS(-1); break;
     case Qt::Key_Up: MOVEDAYS(-7); break;
@@ -327,7 +345,8 @@ void PECALENDAR::keyPressEvent(QKeyEvent* event)
 void PECALENDAR::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        std::exchange(enterPressed_, false)) {
         handTo(false, true);
         if (parentWidget())
             parentWidget()->close();

@@ -8,9 +8,13 @@
 // Keys: arrows move by a day or a week, Page Up/Down by a month, Home/End to the month's
 // first or last day; Enter (on release) and a double-click on a day hand the date to the
 // owner (CalendarOwner::setDSELECTED) and close it; Escape closes it and hands nothing.
-// Month and weekday names and the first weekday come from the system locale.
+// Month and weekday names and the first weekday come from the program's language (German
+// in Velm, whatever the system's locale).
 //
-// Decision: the typed year is clamped to 1752-2999, as the spinner is.
+// Decision: the typed year is clamped to 1752-2999, as the spinner is (a year shown outside
+// that range stays choosable, so an unchanged year edit moves by no year). Enter chooses the
+// day only when it went down in the calendar: the Enter that picks a month from the month
+// menu only changes the month shown; Enter in the year edit takes the year.
 
 #include <QPointer>
 #include <QSpinBox>
@@ -91,6 +95,9 @@ private:
     QRect rcMonth_;
     QRect rcYear_;
     QPointer<QSpinBox> yearEdit_;
+    // Enter went down in the calendar: its release chooses the day. An Enter that chose a
+    // month from the month menu goes down there, and its release here chooses nothing.
+    bool enterPressed_ = false;
 };
 
 }  // namespace velm::controls

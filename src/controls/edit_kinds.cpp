@@ -1,6 +1,7 @@
 #include "controls/edit_kinds.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTime>
@@ -69,6 +70,12 @@ void FILEPB::mouseReleaseEvent(QMouseEvent* event)
         OLINKEDEDIT.MOUSEBUTTONDOUBLECLICK();
 }
 
+void FILEPB::KEYACTION()
+{
+    if (!OLINKEDEDIT.READONLY())
+        OLINKEDEDIT.MOUSEBUTTONDOUBLECLICK();
+}
+
 // --- date edits
 
 PEDATESLECONTEXTMENU::PEDATESLECONTEXTMENU(QObject* parent) : gui::Menu(kDateMenu, parent) {}
@@ -105,6 +112,13 @@ void DATEPB::mouseReleaseEvent(QMouseEvent* event)
     setDown(false);
     setButtonState(false);
     event->accept();
+    KEYACTION();
+}
+
+void DATEPB::KEYACTION()
+{
+    if (OLINKEDEDIT.READONLY())
+        return;
     OLINKEDEDIT.setFocus();
     // The calendar opens after this handler, as the edit's double-click would open it.
     QMetaObject::invokeMethod(
@@ -124,11 +138,30 @@ SEARCHSLE::SEARCHSLE(QWidget* owner, int id, QPoint origin, QSize size, std::uin
     attachCompanion<SEARCHPB>(*this, SEARCHPB::kId);
 }
 
+bool SEARCHSLE::canSearch() const
+{
+    const SearchOwner* owner = ownerHook<SearchOwner>(this);
+    return owner && owner->hasSearchMethod(SYMMETHOD);
+}
+
 void SEARCHSLE::MOUSEBUTTONDOUBLECLICK()
 {
-    SearchOwner* owner = ownerHook<SearchOwner>(this);
-    if (owner && owner->hasSearchMethod(SYMMETHOD))
-        owner->callSearchMethod(SYMMETHOD, *this, TEXTVALUE());
+    if (canSearch())
+        ownerHook<SearchOwner>(this)->callSearchMethod(SYMMETHOD, *this, TEXTVALUE());
+}
+
+void SEARCHSLE::keyPressEvent(QKeyEvent* event)
+{
+    // Enter searches for what the edit shows; without a search method it keeps its meaning
+    // in the window (the default button, the next field).
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && canSearch()) {
+        event->accept();
+        MOUSEBUTTONDOUBLECLICK();
+        return;
+    }
+    RIGHTSLE::keyPressEvent(event);
 }
 
 void SEARCHSLE::mouseDoubleClickEvent(QMouseEvent*)
@@ -137,7 +170,7 @@ void SEARCHSLE::mouseDoubleClickEvent(QMouseEvent*)
 }
 
 SEARCHPB::SEARCHPB(QWidget* owner, int id, QPoint origin, QSize size, RIGHTSLE& edit)
-    : WMBITMAPBUTTON(owner, id, origin, size, {}, 0), OLINKEDEDIT(edit)
+    : WMBITMAPBUTTON(owner, id, origin, size, {}, WS_TABSTOP), OLINKEDEDIT(edit)
 {
     loadBitmaps("IBM_MAGNIFUP", "IBM_MAGNIFDN");
 }
@@ -147,6 +180,12 @@ void SEARCHPB::mouseReleaseEvent(QMouseEvent* event)
     if (!OLINKEDEDIT.READONLY())
         OLINKEDEDIT.MOUSEBUTTONDOUBLECLICK();
     WMBITMAPBUTTON::mouseReleaseEvent(event);
+}
+
+void SEARCHPB::KEYACTION()
+{
+    if (!OLINKEDEDIT.READONLY())
+        OLINKEDEDIT.MOUSEBUTTONDOUBLECLICK();
 }
 
 // --- the stopwatch

@@ -9,7 +9,9 @@
 // - TIMERSLE shows the time of day or a stopwatch (START, STOP, RESET), ticking on a timer;
 //   its clock can be replaced.
 // A companion button sits at the edit's right end (the edit gives up 30 pixels); it opens
-// nothing while the edit is read-only.
+// nothing while the edit is read-only. Each takes the focus by Tab and acts on Space and
+// Enter as on a click; the edits open the same by Alt+Down and F4, and the search edit also
+// searches on Enter when its owner has the search method.
 
 #include <QTimer>
 #include <functional>
@@ -69,6 +71,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void KEYACTION() override;
 };
 
 class DATEPB : public WMBITMAPBUTTON {
@@ -80,6 +83,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void KEYACTION() override;
 };
 
 class SEARCHPB : public WMBITMAPBUTTON {
@@ -91,6 +95,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void KEYACTION() override;
 };
 
 // The context menu of the date edits ("&Today", "&Calendar...").
@@ -130,9 +135,12 @@ public:
 
     std::string SYMMETHOD = "sleSearch";
     void MOUSEBUTTONDOUBLECLICK() override;
+    // Whether the owner has the search method the edit names.
+    bool canSearch() const;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TIMERSLE : public RIGHTSLE {

@@ -1,16 +1,24 @@
 #include "controls/right_sle.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "controls/calendar_dialog.h"
 #include "controls/owner_draw.h"
 #include "controls/popup_calc.h"
 #include "data/typed_number.h"
+#include "platform/gui/date_field.h"
+#include "platform/gui/dialog_buttons.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -52,6 +60,22 @@ constexpr int VK_BACK = 8, VK_TAB = 9, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 
 bool isNavigation(int code)
 {
     return code == VK_END || code == VK_HOME || code == VK_LEFT || code == VK_RIGHT || code == VK_TAB;
+}
+
+// Alt+Down and F4 open what a double-click opens (the calendar, the calculator, the file
+// dialog), as they open a drop-down list.
+bool opensPopup(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Down && mods == Qt::AltModifier) ||
+           (event->key() == Qt::Key_F4 && mods == Qt::NoModifier);
+}
+
+// The characters a date entry holds: digits, dots and the blanks of the empty date.
+const QRegularExpression& dateEntryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[0-9. ]{0,10}"));
+    return pattern;
 }
 
 }  // namespace
@@ -104,9 +128,18 @@ RIGHTSLE::~RIGHTSLE()
     delete focusFrame_;
 }
 
+void RIGHTSLE::setFIELDSPEC(std::optional<dbs::FieldSpec> spec)
+{
+    fieldSpec_ = std::move(spec);
+    // A date field takes what a date entry holds, typed or pasted.
+    delete validator();
+    if (fieldType() == 'D')
+        setValidator(new QRegularExpressionValidator(dateEntryPattern(), this));
+}
+
 std::uint32_t RIGHTSLE::localeFirstDayOfWeek()
 {
-    switch (QLocale::system().firstDayOfWeek()) {
+    switch (QLocale().firstDayOfWeek()) {
     case Qt::Monday: return 2;
     case Qt::Sunday: return 1;
     default: return 0;
@@ -456,6 +489,11 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool passOn = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
                         key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (opensPopup(event)) {
+        event->accept();
+        MOUSEBUTTONDOUBLECLICK();
+        return;
+    }
     if (fieldType() == 'D') {
         const bool keypad = event->modifiers() & Qt::KeypadModifier;
         if (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
@@ -467,6 +505,13 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
             const std::optional<rt::Date> date = rt::Date::fromText(TEXTVALUE());
             if (!date || date->empty())
                 toolkit::MessageBeep(toolkit::kSimpleBeep);
+            return;
+        }
+        const bool plainCharacter =
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            event->text().size() == 1 && event->text()[0].isPrint();
+        if (plainCharacter && !READONLY() && !passOn) {
+            typeDateCharacter(event->text());
             return;
         }
     } else if (fieldType() == 'N' && !passOn) {
@@ -499,6 +544,55 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void RIGHTSLE::typeDateCharacter(const QString& typed)
+{
+    const QChar c = typed[0];
+    if (c.isDigit() || c == u'.' || c == u',')
+        gui::typeIntoDateEntry(*this, c == u',' ? QChar(u'.') : c);
+    else
+        toolkit::MessageBeep(toolkit::kSimpleBeep);
+}
+
+void RIGHTSLE::checkDateOnLeaving()
+{
+    const std::string text = TEXTVALUE();
+    const std::optional<rt::Date> shown = rt::Date::fromText(text);
+    if (shown && shown->empty())
+        return;  // no date: the field stays empty
+    if (const std::optional<rt::Date> date = gui::typedDate(text)) {
+        if (date->toText() != text)
+            setTEXTVALUE(date->toText());
+        return;
+    }
+    if (std::exchange(dateRefused_, true))
+        return;
+    // Named after the focus has gone where it went, then the focus comes back for correction.
+    QTimer::singleShot(0, this, [this] {
+        gui::showMessageBox({.owner = window(),
+                             .caption = gui::kInvalidDateCaption,
+                             .text = gui::kInvalidDateText,
+                             .icon = gui::MsgIcon::Stop,
+                             .buttons = gui::MsgButtons::Ok});
+        dateRefused_ = false;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
+}
+
+void RIGHTSLE::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (fieldType() != 'N')
+        return QLineEdit::contextMenuEvent(event);
+    // The numeric field swallows the clipboard and selection shortcuts: its menu offers the
+    // commands without naming their keys.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions())
+        if (const qsizetype tab = action->text().indexOf(u'\t'); tab >= 0)
+            action->setText(action->text().left(tab));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void RIGHTSLE::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (fieldType() == 'N') {
@@ -526,6 +620,13 @@ void RIGHTSLE::focusOutEvent(QFocusEvent* event)
 {
     delete focusFrame_;
     QLineEdit::focusOutEvent(event);
+    // A pop-up (the calendar, a menu) and a switch to another window leave the entry as it
+    // is; so does a button that ends the dialog without storing.
+    const bool leaves = event->reason() != Qt::PopupFocusReason &&
+                        event->reason() != Qt::ActiveWindowFocusReason &&
+                        !gui::isDismissing(QApplication::focusWidget());
+    if (fieldType() == 'D' && leaves && !READONLY())
+        checkDateOnLeaving();
 }
 
 }  // namespace velm::controls

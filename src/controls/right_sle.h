@@ -5,11 +5,17 @@
 //   keeping the caret in place. The first key after creation or a double-click replaces the
 //   whole number (replace mode). A paste or drop is taken only when the text then shows a
 //   number (written in the field's format), else undone with a message.
-// - "D": keypad + and - step the date by a day, a double-click opens the calendar dialog,
-//   the commands "&Today" and "&Calendar..." set today or open the calendar.
+// - "D": keypad + and - step the date by a day, a double-click, Alt+Down and F4 open the
+//   calendar dialog, the commands "&Today" and "&Calendar..." set today or open the calendar.
+//   The text stays a date entry, as in the program's own date fields: only digits and dots
+//   are taken (a comma counts as a dot), a digit typed into a full entry takes the place of
+//   the one at the caret, and leaving the edit with a text that is no date names it and
+//   keeps the focus there (a date typed short, "15.5.27", is written out as "15.05.2027").
 // - anything else: a plain line edit.
 // While it has the focus a red frame marks it on its owner. The decimal separator is the
-// program's "." (thousands ","). A numeric field opens the popup calculator (SHOWCALC).
+// program's "." (thousands ","). A numeric field opens the popup calculator (SHOWCALC) on a
+// double-click, Alt+Down and F4; its context menu names no shortcut keys, since the field
+// swallows them.
 //
 // Decisions: READONLY holds on every editing path (Backspace, Delete and "&Today" change
 // nothing in a read-only edit); a text without a separator counts as "0" with the caret
@@ -53,7 +59,7 @@ public:
     int controlId() const { return id_; }
 
     const std::optional<dbs::FieldSpec>& FIELDSPEC() const { return fieldSpec_; }
-    void setFIELDSPEC(std::optional<dbs::FieldSpec> spec) { fieldSpec_ = std::move(spec); }
+    void setFIELDSPEC(std::optional<dbs::FieldSpec> spec);
     char fieldType() const { return fieldSpec_ ? fieldSpec_->type : ' '; }
 
     // Program text (Windows-1252).
@@ -92,7 +98,7 @@ public:
 
     char decimalSeparator() const { return decimalSeparator_; }
 
-    // The first weekday of the system locale: 2 Monday, 1 Sunday, 0 any other.
+    // The first weekday of the program's language: 2 Monday, 1 Sunday, 0 any other.
     static std::uint32_t localeFirstDayOfWeek();
 
 protected:
@@ -100,6 +106,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void tellDateOwner();
 
 private:
@@ -109,6 +116,12 @@ private:
     std::string transform(double value) const;
     // Says that the calculator's result does not fit the field; the edit keeps its text.
     void refuseWideResult(const std::string& result);
+    // A date field's typed character: digits and dots go into the entry, anything else is
+    // refused with the warning sound.
+    void typeDateCharacter(const QString& typed);
+    // Leaving a date field: a date typed short is written out, a text that is no date is
+    // named and the focus comes back.
+    void checkDateOnLeaving();
 
     int id_;
     std::optional<dbs::FieldSpec> fieldSpec_;
@@ -117,6 +130,7 @@ private:
     QPointer<QWidget> focusFrame_;
     QString shown_;   // the text the edit holds
     QString before_;  // the text before the last change
+    bool dateRefused_ = false;  // the message on a wrong date is up
 };
 
 }  // namespace velm::controls

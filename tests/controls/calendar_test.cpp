@@ -6,6 +6,12 @@
 #include "controls/calendar.h"
 #include "controls/calendar_dialog.h"
 #include "controls/edit_kinds.h"
+#include "controls/right_sle.h"
+#include <QApplication>
+#include <QLocale>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTimer>
 #include "platform/gui/gui_test_app.h"
 
 namespace velm::test {
@@ -115,6 +121,82 @@ TEST_F(CalendarTest, ClicksSelectDaysAndTheTypedYearIsClamped)
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_GE(calendar.CURRENTDATE().year(), 1752);
     EXPECT_LE(calendar.CURRENTDATE().year(), 2999);
+}
+
+// The year edit shows the whole year, also one before the spinner's 1752, and left as it is it
+// moves the calendar by no year.
+TEST_F(CalendarTest, AnUnchangedYearEditKeepsTheYearAndShowsAllItsDigits)
+{
+    owner.resize(300, 200);
+    owner.show();
+    for (const rt::Date from : {ymd(1700, 1, 1), ymd(2025, 6, 15)}) {
+        calendar.setCURRENTDATE(from);
+        calendar.EDITYEAR();
+        QSpinBox* year = calendar.yearEdit();
+        ASSERT_NE(year, nullptr);
+        EXPECT_EQ(year->text(), QString::number(from.year()));
+        EXPECT_GE(year->width(), year->sizeHint().width()) << "digits clipped";
+        QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(25, 5));  // the header beside the title
+        EXPECT_EQ(calendar.yearEdit(), nullptr);
+        EXPECT_EQ(calendar.CURRENTDATE(), from);
+    }
+}
+
+// The Enter that chooses a month from the month menu changes the month shown; its release in
+// the calendar neither chooses the day nor closes the calendar. Enter pressed in the calendar
+// then chooses the day.
+TEST_F(CalendarTest, EnterInTheMonthMenuOnlyChangesTheMonth)
+{
+    QWidget window;
+    window.resize(400, 300);
+    RIGHTSLE edit(&window, 1, {10, 10}, {120, 22});
+    edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0));
+    edit.setTEXTVALUE("01.01.2025");
+    window.show();
+    DLGPECALENDAR dialog(&window, edit);
+    dialog.show();
+    PECALENDAR* shown = dialog.OCALENDAR();
+    shown->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyPress(menu, Qt::Key_Return);  // chooses March on the press
+    });
+    shown->EDITMONTH();
+    QTest::keyRelease(shown, Qt::Key_Return);  // the release reaches the calendar
+    QTest::qWait(20);
+    EXPECT_EQ(shown->CURRENTDATE(), ymd(2025, 3, 1));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.DSELECTED.empty());
+
+    QTest::keyClick(shown, Qt::Key_Right);
+    QTest::keyClick(shown, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(dialog.DSELECTED, ymd(2025, 3, 2));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+// The month menu names the months in German whatever the system's locale says.
+TEST_F(CalendarTest, TheMonthMenuNamesTheMonthsInGerman)
+{
+    if (QLocale::system().language() == QLocale::German)
+        GTEST_SKIP() << "the system's locale is German already";
+    owner.resize(300, 200);
+    owner.show();
+    QStringList months;
+    QTimer::singleShot(0, [&months] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            months << action->text();
+        menu->close();
+    });
+    calendar.EDITMONTH();
+    ASSERT_EQ(months.size(), 12);
+    EXPECT_EQ(months[0], QStringLiteral("Januar"));
+    EXPECT_EQ(months[11], QStringLiteral("Dezember"));
 }
 
 TEST_F(CalendarTest, DateEditButtonOpensTheCalendarBelowTheEditAndEnterReturnsTheDate)

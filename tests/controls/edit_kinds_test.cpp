@@ -89,6 +89,59 @@ TEST_F(EditKindsTest, SearchEditCallsTheOwnersSearchMethod)
     EXPECT_EQ(window.searched.size(), 3u);
 }
 
+// Each companion button takes the focus by Tab, shows it, and acts on Space and Enter as on a
+// click; the search edit searches on Enter.
+TEST_F(EditKindsTest, CompanionButtonsActOnSpaceAndEnterAndShowTheFocus)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int files = 0;
+    gui::StandardDialogHooks answers;
+    answers.open = [&files](const gui::FileDialogRequest&) {
+        ++files;
+        return gui::FileDialogAnswer{};
+    };
+    gui::ScopedStandardDialogHooks hooks(answers);
+    PBFILESLE file(&window, 1, {10, 10}, {150, 22});
+    SEARCHSLE search(&window, 2, {10, 40}, {150, 22});
+    DATESLE date(&window, 3, {10, 70}, {150, 22});
+    search.setTEXTVALUE("Meier");
+    for (QWidget* w : {static_cast<QWidget*>(&file), file.OBUTTON.data(), static_cast<QWidget*>(&search),
+                       search.OBUTTON.data(), static_cast<QWidget*>(&date), date.OBUTTON.data()})
+        w->show();
+
+    file.setFocus();
+    QTest::keyClick(&file, Qt::Key_Tab);
+    ASSERT_TRUE(file.OBUTTON->hasFocus());
+    QTest::keyClick(file.OBUTTON, Qt::Key_Space);
+    EXPECT_EQ(files, 1);
+    QTest::keyClick(file.OBUTTON, Qt::Key_Return);
+    EXPECT_EQ(files, 2);
+
+    QTest::keyClick(file.OBUTTON, Qt::Key_Tab);
+    ASSERT_TRUE(search.hasFocus());
+    QTest::keyClick(&search, Qt::Key_Return);
+    QTest::keyClick(&search, Qt::Key_Tab);
+    ASSERT_TRUE(search.OBUTTON->hasFocus());
+    const QImage focused = search.OBUTTON->grab().toImage();
+    QTest::keyClick(search.OBUTTON, Qt::Key_Space);
+    EXPECT_EQ(window.searched, (std::vector<std::string>{"Meier", "Meier"}));
+
+    QTest::keyClick(search.OBUTTON, Qt::Key_Tab);
+    EXPECT_NE(search.OBUTTON->grab().toImage(), focused) << "the focus does not show";
+    ASSERT_TRUE(date.hasFocus());
+    QTest::keyClick(&date, Qt::Key_Tab);
+    ASSERT_TRUE(date.OBUTTON->hasFocus());
+    bool opened = false;
+    whenModal([&opened](QWidget* modal) {
+        opened = modal->inherits("velm::controls::DLGPECALENDAR");
+        modal->close();
+    });
+    QTest::keyClick(date.OBUTTON, Qt::Key_Space);
+    QTest::qWait(50);
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(EditKindsTest, StopwatchStylesWithAnInjectedClock)
 {
     TIMERSLE watch(&window, 1, {10, 10}, {100, 22});

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -85,6 +87,33 @@ TEST(ControlsGallery, ANewUserTriesTheControls)
     EXPECT_EQ(date->TEXTVALUE(), "27.05.2026");
     EXPECT_EQ(window.statusText(), "DISPATCHDATE: 27.05.2026");
     rt::setClock({});
+}
+
+// A screen smaller than the gallery (a small one, or a scale of 1.5 on 1280 x 1024): the
+// window fits on it, the status line stays in sight and every control can be scrolled to.
+TEST(ControlsGallery, TheWindowFitsTheScreenAndItsControlsScroll)
+{
+    guiApplication();
+    gallery::ControlsGallery window;
+    window.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    ASSERT_LT(screen.width(), 1160) << "the test screen is not smaller than the gallery";
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << "window larger than the screen";
+    QWidget* status = window.named("status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(window.rect().contains(QRect(status->mapTo(&window, QPoint(0, 0)), status->size())));
+    auto* scroll = qobject_cast<QScrollArea*>(window.named("surface"));
+    ASSERT_NE(scroll, nullptr);
+    for (const char* far : {"BMP_ADOWN", "SPBFONT", "WMBITMAPBUTTON"}) {
+        QWidget* control = window.named(far);
+        ASSERT_NE(control, nullptr) << far;
+        scroll->ensureWidgetVisible(control);
+        const QPoint inView = control->mapTo(scroll->viewport(), QPoint(0, 0));
+        EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(inView, control->size())))
+            << far << " at " << inView.x() << "," << inView.y() << " in " << scroll->viewport()->width() << "x"
+            << scroll->viewport()->height();
+    }
 }
 
 // Escape in the gallery, its only window, ends the program instead of hiding the window and

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/calendar_dialog.h"
+#include "controls/popup_calc.h"
 #include "controls/right_sle.h"
+#include "platform/gui/date_field.h"
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
 #include "platform/runtime/date.h"
@@ -206,6 +212,130 @@ TEST_F(RightSleTest, DateKeysStepByADayAndPlusOnABadDateBeeps)
     QTest::keyClick(&edit, '+');
     EXPECT_EQ(edit.TEXTVALUE(), "");
     EXPECT_EQ(beeps.count, 1);
+}
+
+// A date field keeps a date entry, as the program's own date fields do: a digit typed into a
+// full entry (after Home or an arrow) takes the place of the one at the caret, letters are not
+// taken, and a text that is no date is named when the field is left, the focus coming back.
+TEST_F(RightSleTest, DateTextStaysADateAndAWrongOneIsNamedOnLeaving)
+{
+    Beeps beeps;
+    struct Case {
+        const char* shown;
+        std::vector<Key> keys;
+        const char* expected;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"16.12.2026", {pressed(Qt::Key_Home), typed('2')}, "26.12.2026", 0},
+        {"16.12.2026", {pressed(Qt::Key_Home), pressed(Qt::Key_Right), pressed(Qt::Key_Right), typed('0'), typed('5')},
+         "16.05.2026", 0},
+        {"16.12.2026", {pressed(Qt::Key_End), typed('7')}, "16.12.2026", 1},
+        {"16.12.2026", {pressed(Qt::Key_Home), typed('x'), typed(' ')}, "16.12.2026", 2},
+        {"", {typed('1'), typed('5'), typed(','), typed('5'), typed('.'), typed('2'), typed('7')}, "15.5.27", 0},
+    };
+    edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        beeps.count = 0;
+        edit.setTEXTVALUE(c.shown);
+        edit.setFocus();
+        edit.deselect();
+        for (const Key& key : c.keys)
+            send(edit, key);
+        EXPECT_EQ(edit.TEXTVALUE(), c.expected);
+        EXPECT_EQ(beeps.count, c.beeps);
+    }
+
+    // Left with a date typed short, it is written out; left with none, the field stays empty.
+    RIGHTSLE next(&window, 2, {10, 40}, {120, 22});
+    next.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BoxRecorder boxes;
+    edit.setFocus();
+    next.setFocus();
+    QTest::qWait(20);
+    EXPECT_EQ(edit.TEXTVALUE(), "15.05.2027");
+    for (const char* empty : {"", "  .  .    "}) {
+        edit.setTEXTVALUE(empty);
+        edit.setFocus();
+        next.setFocus();
+        QTest::qWait(20);
+        EXPECT_EQ(edit.TEXTVALUE(), empty);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+
+    // A day the calendar does not have is named, and the focus comes back with the text kept.
+    edit.setTEXTVALUE("31.02.2026");
+    edit.setFocus();
+    next.setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_EQ(edit.TEXTVALUE(), "31.02.2026");
+
+    // A paste keeps to what a date entry holds.
+    edit.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("heute"));
+    edit.paste();
+    EXPECT_EQ(edit.TEXTVALUE(), "31.02.2026");
+}
+
+// Alt+Down and F4 open what a double-click opens: the calendar of a date field, the
+// calculator of a numeric one.
+TEST_F(RightSleTest, AltDownAndF4OpenTheCalendarOrTheCalculator)
+{
+    struct Case {
+        char type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* opened;
+    };
+    for (const Case& c : {Case{'D', Qt::Key_Down, Qt::AltModifier, "velm::controls::DLGPECALENDAR"},
+                          Case{'D', Qt::Key_F4, Qt::NoModifier, "velm::controls::DLGPECALENDAR"},
+                          Case{'N', Qt::Key_F4, Qt::NoModifier, "velm::controls::POPUPCALC"},
+                          Case{'N', Qt::Key_Down, Qt::AltModifier, "velm::controls::POPUPCALC"}}) {
+        edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, c.type, c.type == 'D' ? 8 : 9, c.type == 'D' ? 0 : 2));
+        edit.setTEXTVALUE(c.type == 'D' ? "16.12.2026" : "    12.50");
+        std::string opened;
+        whenModal([&opened](QWidget* modal) {
+            opened = modal->metaObject()->className();
+            modal->close();
+        });
+        QTest::keyClick(&edit, c.key, c.modifiers);
+        QTest::qWait(20);
+        EXPECT_EQ(opened, c.opened) << c.type << " key " << c.key;
+    }
+}
+
+// The numeric field swallows the clipboard and selection shortcuts, so its context menu names
+// no keys for its commands.
+TEST_F(RightSleTest, TheNumericContextMenuNamesNoKeysTheFieldSwallows)
+{
+    numeric(9, 2, "    12.50", 4, false);
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        menu->close();
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&edit, &request);
+    QTest::qWait(50);
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(u'\t')) << text.toStdString();
+    // The keys do swallow: Ctrl+A selects nothing, Ctrl+V pastes nothing.
+    QApplication::clipboard()->setText(QStringLiteral("7"));
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.TEXTVALUE(), "    12.50");
+    EXPECT_FALSE(edit.hasSelectedText());
 }
 
 class DateWindow : public QWidget, public DateOwner {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <functional>
 
 #include "controls/bitmap_button.h"
@@ -28,6 +30,7 @@ const gui::DialogSpec kGallery{.name = "VELMCONTROLS",
 
 constexpr int kMargin = 10;
 constexpr int kColumns = 7;
+constexpr QSize kSurfaceSize(1160, 866);  // the last row of pictures ends at 856
 
 // A control kind of the gallery: its class name and how to make one.
 template <class Widget>
@@ -84,7 +87,15 @@ ControlsGallery::ControlsGallery(QWidget* owner)
     : HOVERBDIALOGWINDOW(kGallery, owner, gui::DialogMode::Modeless)
 {
     setMinimumSize(0, 0);
-    resize(1160, 900);
+    // The controls lie on a surface that scrolls where the window is smaller than it (a small
+    // screen, a large scale); the status line stays below it in sight.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("surface"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    surface_ = new QWidget(scroll);
+    surface_->setFixedSize(kSurfaceSize);
+    scroll->setWidget(surface_);
     for (int i = 0; i < 3; ++i)
         splitMenu_.addAction(QStringLiteral("Command %1").arg(i + 1))->setData(kFirstMenuCommand + i);
     addHoverButtons(kMargin);
@@ -93,8 +104,13 @@ ControlsGallery::ControlsGallery(QWidget* owner)
     addPictures(500);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
-    status_->setGeometry(kMargin, 860, 1140, 24);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(scroll, 1);
+    column->addWidget(status_);
+    column->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    // As large as the surface and the status line need, as far as the screen has room.
+    resize(kSurfaceSize + QSize(2 * kMargin, status_->sizeHint().height() + 2 * kMargin));
     ENABLETOOLTIPS(true);
     setStatus(QStringLiteral("Ready"));
 }
@@ -133,12 +149,12 @@ void ControlsGallery::addHoverButtons(int top)
     int index = 0;
     for (const auto& kind : kinds) {
         HOVERBUTTON* button =
-            kind.make(this, 100 + index, cellAt(index, top, 154, 30), QSize(154, 30), kind.name);
+            kind.make(surface_, 100 + index, cellAt(index, top, 154, 30), QSize(154, 30), kind.name);
         button->setObjectName(QString::fromLatin1(kind.name));
         button->setToolTip(QString::fromLatin1(kind.name));
         ++index;
     }
-    auto* multi = new MULTIHOVERBUTTON(this, 199, cellAt(index, top, 154, 30), QSize(154, 46),
+    auto* multi = new MULTIHOVERBUTTON(surface_, 199, cellAt(index, top, 154, 30), QSize(154, 46),
                                        "MULTIHOVERBUTTON with a caption over two lines");
     multi->setObjectName(QStringLiteral("MULTIHOVERBUTTON"));
     multi->setToolTip(QStringLiteral("MULTIHOVERBUTTON"));
@@ -177,7 +193,7 @@ void ControlsGallery::addSplitButtons(int top)
     int index = 0;
     for (const auto& kind : kinds) {
         SPLITBUTTON* button =
-            kind.make(this, 200 + index, cellAt(index, top, 154, 24), QSize(154, 24), kind.name);
+            kind.make(surface_, 200 + index, cellAt(index, top, 154, 24), QSize(154, 24), kind.name);
         button->setObjectName(QString::fromLatin1(kind.name));
         button->setToolTip(QString::fromLatin1(kind.name));
         button->setPOPUPMENU(&splitMenu_);
@@ -191,50 +207,50 @@ void ControlsGallery::addSplitButtons(int top)
 void ControlsGallery::addEdits(int top)
 {
     auto caption = [this](const char* text, QPoint at) {
-        auto* label = new QLabel(QString::fromLatin1(text), this);
+        auto* label = new QLabel(QString::fromLatin1(text), surface_);
         label->setGeometry(QRect(at, QSize(150, 18)));
     };
     auto numericSpec = dbs::FieldSpec(dbs::HyperLabel{}, 'N', 10, 2);
     auto dateSpec = dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0);
 
     caption("RIGHTSLE (N 10.2)", {kMargin, top});
-    auto* number = new RIGHTSLE(this, 300, {kMargin, top + 20}, {150, 22});
+    auto* number = new RIGHTSLE(surface_, 300, {kMargin, top + 20}, {150, 22});
     number->setObjectName(QStringLiteral("numeric"));
     number->setFIELDSPEC(numericSpec);
     number->setVALUE(12.5);
     caption("RIGHTSLE (D)", {kMargin + 170, top});
-    auto* date = new RIGHTSLE(this, 301, {kMargin + 170, top + 20}, {150, 22});
+    auto* date = new RIGHTSLE(surface_, 301, {kMargin + 170, top + 20}, {150, 22});
     date->setObjectName(QStringLiteral("date"));
     date->setFIELDSPEC(dateSpec);
     date->setVALUE(rt::today());
     caption("FILESLE", {kMargin + 340, top});
-    new FILESLE(this, 302, {kMargin + 340, top + 20}, {150, 22});
+    new FILESLE(surface_, 302, {kMargin + 340, top + 20}, {150, 22});
     caption("PBFILESLE", {kMargin + 510, top});
-    new PBFILESLE(this, 303, {kMargin + 510, top + 20}, {180, 22});
+    new PBFILESLE(surface_, 303, {kMargin + 510, top + 20}, {180, 22});
     caption("DATESLE", {kMargin + 710, top});
-    auto* dateEdit = new DATESLE(this, 304, {kMargin + 710, top + 20}, {160, 22});
+    auto* dateEdit = new DATESLE(surface_, 304, {kMargin + 710, top + 20}, {160, 22});
     dateEdit->setObjectName(QStringLiteral("DATESLE"));
     caption("SEARCHSLE", {kMargin + 890, top});
-    new SEARCHSLE(this, 305, {kMargin + 890, top + 20}, {180, 22});
+    new SEARCHSLE(surface_, 305, {kMargin + 890, top + 20}, {180, 22});
 
     const int second = top + 60;
     caption("CALCSLE", {kMargin, second});
-    auto* calc = new CALCSLE(this, 306, {kMargin, second + 20}, {150, 22});
+    auto* calc = new CALCSLE(surface_, 306, {kMargin, second + 20}, {150, 22});
     calc->setObjectName(QStringLiteral("CALCSLE"));
     calc->setFIELDSPEC(numericSpec);
     calc->setVALUE(200.0);
     caption("PBCALCSLE", {kMargin + 170, second});
-    auto* pbcalc = new PBCALCSLE(this, 307, {kMargin + 170, second + 20}, {180, 22});
+    auto* pbcalc = new PBCALCSLE(surface_, 307, {kMargin + 170, second + 20}, {180, 22});
     pbcalc->setFIELDSPEC(numericSpec);
     pbcalc->setVALUE(0.0);
 
     caption("TIMERSLE (stopwatch)", {kMargin + 370, second});
-    auto* watch = new TIMERSLE(this, 308, {kMargin + 370, second + 20}, {100, 22});
+    auto* watch = new TIMERSLE(surface_, 308, {kMargin + 370, second + 20}, {100, 22});
     watch->setObjectName(QStringLiteral("TIMERSLE"));
     const char* actions[] = {"Start", "Stop", "Reset"};
     for (int i = 0; i < 3; ++i) {
         auto* button =
-            new HOVERBUTTON(this, 310 + i, {kMargin + 480 + i * 70, second + 18}, {64, 26}, actions[i]);
+            new HOVERBUTTON(surface_, 310 + i, {kMargin + 480 + i * 70, second + 18}, {64, 26}, actions[i]);
         button->setObjectName(QString::fromLatin1(actions[i]));
         connect(button, &QAbstractButton::clicked, watch, [watch, i] {
             if (i == 0)
@@ -246,7 +262,7 @@ void ControlsGallery::addEdits(int top)
         });
     }
     caption("WMBITMAPBUTTON (toggle)", {kMargin + 720, second});
-    auto* toggle = new WMBITMAPBUTTON(this, 320, {kMargin + 720, second + 20}, {30, 20});
+    auto* toggle = new WMBITMAPBUTTON(surface_, 320, {kMargin + 720, second + 20}, {30, 20});
     toggle->setObjectName(QStringLiteral("WMBITMAPBUTTON"));
     toggle->HBITMAPUP = gui::findBitmap("CALCUP");
     toggle->HBITMAPDOWN = gui::findBitmap("CALCDN");
@@ -319,7 +335,7 @@ void ControlsGallery::addPictures(int top)
     for (const Picture& picture : pictures) {
         const QPoint at(kMargin + (index % kPerRow) * (kWidth + 4), top + (index / kPerRow) * (kHeight + 2));
         const QPixmap image = picture.make();
-        auto* shown = new QLabel(this);
+        auto* shown = new QLabel(surface_);
         shown->setPixmap(image);
         shown->setGeometry(QRect(at, QSize(64, 40)));
         shown->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -327,7 +343,7 @@ void ControlsGallery::addPictures(int top)
                                     .arg(QLatin1String(picture.name))
                                     .arg(image.width())
                                     .arg(image.height()),
-                                this);
+                                surface_);
         name->setObjectName(QString::fromLatin1(picture.name));
         name->setGeometry(QRect(at + QPoint(0, 40), QSize(kWidth, 16)));
         QFont small = name->font();

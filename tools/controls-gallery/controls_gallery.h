@@ -4,7 +4,8 @@
 // a numeric and a date edit, every edit kind with its button, a stopwatch with start, stop
 // and reset, and every icon and bitmap class with its name and size. The status line at the
 // bottom shows what the window hears from its controls: button state changes, commands
-// chosen from split-button menus, dates set, and searches.
+// chosen from split-button menus, dates set, and searches. The controls scroll where the
+// screen is too small for the window (a small screen, a large scale).
 
 #include <QLabel>
 #include <QMenu>
@@ -48,6 +49,7 @@ private:
     void setStatus(const QString& text);
 
     QMenu splitMenu_;
+    QWidget* surface_ = nullptr;  // holds the controls; scrolls in a window smaller than it
     QLabel* status_ = nullptr;
 };
 

@@ -267,25 +267,29 @@ void DateField::keyPressEvent(QKeyEvent* event)
 
 void DateField::typeAtCaret(QChar c)
 {
-    QLineEdit* edit = lineEdit();
-    if (edit->hasSelectedText() || edit->text().size() < kLongestEntry) {
-        edit->insert(QString(c));
+    typeIntoDateEntry(*lineEdit(), c);
+}
+
+void typeIntoDateEntry(QLineEdit& edit, QChar c)
+{
+    if (edit.hasSelectedText() || edit.text().size() < kLongestEntry) {
+        edit.insert(QString(c));
         return;
     }
     // A full entry ("15.05.2027" after Home or an arrow key): the character takes the place of
     // the one at the caret, a digit passing over a dot, as in the day, month and year of a
     // date. Where it has no place (after the last digit, a dot on a digit) it is refused with
     // the warning sound instead of being dropped without a word.
-    const QString text = edit->text();
-    int at = edit->cursorPosition();
+    const QString text = edit.text();
+    int at = edit.cursorPosition();
     if (c.isDigit() && at < text.size() && text[at] == u'.')
         ++at;
     if (at >= text.size() || (text[at] == u'.') != (c == u'.')) {
         messageBeep(kSimpleBeep);
         return;
     }
-    edit->setSelection(at, 1);
-    edit->insert(QString(c));
+    edit.setSelection(at, 1);
+    edit.insert(QString(c));
 }
 
 void DateField::showCalendar()

@@ -22,6 +22,7 @@
 #include "platform/runtime/date.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPointer>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,12 @@ inline constexpr const char* kInvalidDateCaption = "Datum";
 std::optional<rt::Date> typedDate(std::string_view text);
 
 class DateField;
+
+// Types a digit or a dot into a date entry of at most ten characters: inserted while the entry
+// is shorter or a selection is typed over; in a full entry the character takes the place of the
+// one at the caret (a digit passing over a dot), and where it has none it is refused with the
+// warning sound.
+void typeIntoDateEntry(QLineEdit& edit, QChar c);
 
 // Takes the pending entries of the window's date fields, as a button of the window does
 // before it acts. False, after the message, when an entry is no date: the focus goes to its
