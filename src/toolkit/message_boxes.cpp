@@ -123,7 +123,8 @@ void STOPBOXNR(std::string_view text, std::string_view caption, long long number
 
 bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number)
 {
-    const KeyedTexts texts = keyedTexts("QUESTBOX", text, caption, "Question", number);
+    // The program speaks German: a question without a caption of its own is a "Frage".
+    const KeyedTexts texts = keyedTexts("QUESTBOX", text, caption, "Frage", number);
     return FRAGEBOX(texts.text, std::string_view(texts.caption));
 }
 

@@ -109,7 +109,9 @@ NGEBUEHR::NGEBUEHR(QWidget* owner) : ResourceDialog(kFeeForm, owner, gui::Dialog
 {
     for (const char* name : {"GEBART", "ANZAHL", "GEBDM", "STEUER"})
         controls().replace(name, new toolkit::SLE1(this, nullptr));
-    for (const char* name : {"ANZAHL", "GEBDM", "STEUER"})
+    // The count is a whole number: it takes no decimal mark.
+    toolkit::acceptNumbersOnly(control<QLineEdit>("ANZAHL"), data::kWholeNumberFormat);
+    for (const char* name : {"GEBDM", "STEUER"})
         toolkit::acceptNumbersOnly(control<QLineEdit>(name));
     control("GEBART")->setEnabled(false);
     toolkit::limitTyping(control<QLineEdit>("ANZAHL"), 2);

@@ -70,7 +70,7 @@ TEST_F(MessageBoxes, QuestionBoxesAnswerTrueOnlyForYes)
         BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
         EXPECT_FALSE(FRAGEBOX("Weiter?"));
         EXPECT_FALSE(QUESTBOXNR("Weiter?", "", 12));
-        EXPECT_EQ(no.boxes.back().caption, "Question");
+        EXPECT_EQ(no.boxes.back().caption, "Frage");  // German, as every text of the program
     }
     BoxRecorder yes;
     EXPECT_TRUE(FRAGEBOX("Weiter?"));

@@ -481,7 +481,9 @@ TEST_F(FeeSplitDialogs, EveryNumericFieldTakesOnlyItsCharactersTypedOrPasted)
              return split;
          },
          {"TEILSCHECK", "TEILBAR"}, toolkit::kNumberCharacters},
-        {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }, {"ANZAHL", "GEBDM", "STEUER"},
+        // The count is a whole number: no decimal mark.
+        {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }, {"ANZAHL"}, toolkit::kDigitCharacters},
+        {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }, {"GEBDM", "STEUER"},
          toolkit::kNumberCharacters},
         {"KABUEINAUS", [&] { return std::make_unique<KABUEINAUS>(*host); }, {"BETRAG"}, toolkit::kNumberCharacters},
         {"TEGELD", [&] { return std::make_unique<TEGELD>(nullptr, *host); }, {"BETRAG", "BETRAG1"},

@@ -3,6 +3,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/translations.h"
 
+#include <QLocale>
 #include <QThread>
 
 namespace velm::gui {
@@ -53,6 +54,10 @@ Application* Application::instance()
 void Application::setLanguage(Language language)
 {
     language_ = language;
+    // Month and weekday names, the first day of the week (calendars, date edits) follow the
+    // program's language, not the system's locale.
+    QLocale::setDefault(language == Language::German ? QLocale(QLocale::German, QLocale::Germany)
+                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());
     qtTranslation_.reset();

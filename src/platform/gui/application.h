@@ -1,7 +1,8 @@
 #pragma once
 // The one owner of the QApplication. The program's start creates it first; everything
-// else reaches the running application through Application::instance(). Qt's own texts
-// are in the program's language from here on (German unless the program chose English),
+// else reaches the running application through Application::instance(). Qt's own texts,
+// month and weekday names and the first day of the week are in the program's language from
+// here on (German unless the program chose English), whatever the system's locale;
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
 // gives the keyboard back to the window that opened it, Enter presses the focused button, and
 // the Menu key and Shift+F10 open the focused control's context menu.
