@@ -89,6 +89,10 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     control("GRBCRYSTAL")->hide();
     for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
         control(name)->setEnabled(false);
+    // The export buttons are offered once the preview is ready and the caller names the
+    // export (SHOWEXPORTBUTTONS); while it is prepared they would do nothing.
+    for (const char* name : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF"})
+        control(name)->hide();
 
     jobNumber_ = job_->SIJOB;
     job_->OWNER = this;
@@ -121,29 +125,35 @@ bool DLGDUNAPDRUCK::render(std::string_view title)
         switch (rendering_.run(*this, jobNumber_, [this] { busyTick(); }, [this] { finishEnding(); })) {
         case PreviewRendering::Outcome::Gone: return false;
         case PreviewRendering::Outcome::Ended: return true;
-        case PreviewRendering::Outcome::Rendered:
-            setControlText("TXTWAITCHARACTER", "");
-            for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
-                control(name)->setEnabled(true);
-            control("ENDE")->setFocus();
-            SCREENINFO();
-            LERRFLAG = true;
-            firstPageShown();
-            break;
+        case PreviewRendering::Outcome::Rendered: previewReady(); break;
         case PreviewRendering::Outcome::Failed:
-            job_->DOERROR("dlgDunapDruck:Init", "PEStartPrintJob", "E", std::nullopt, jobNumber_);
             job_->GETJOBSTATUS();
-            if (job_->SIJOBSTATUS == report::pe_status::Cancelled)
-                LERRFLAG = true;
+            // Cancelled by the user while the pages were made: the preview works on the pages
+            // it has; with none it closes.
+            if (job_->SIJOBSTATUS == report::pe_status::Cancelled) {
+                if (job_->NLATESTPAGEN > 0)
+                    previewReady();
+                break;
+            }
+            job_->DOERROR("dlgDunapDruck:Init", "PEStartPrintJob", "E", std::nullopt, jobNumber_);
             break;
         }
     } else {
         job_->DOERROR("dlgDunapDruck:Init", "PEOutputToWindow", "E");
     }
-    for (const char* name : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF"})
-        control(name)->hide();
     SHOW(1);
     return true;
+}
+
+void DLGDUNAPDRUCK::previewReady()
+{
+    setControlText("TXTWAITCHARACTER", "");
+    for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
+        control(name)->setEnabled(true);
+    control("ENDE")->setFocus();
+    SCREENINFO();
+    LERRFLAG = true;
+    firstPageShown();
 }
 
 DLGDUNAPDRUCK::~DLGDUNAPDRUCK()

@@ -79,6 +79,9 @@ private:
     static const gui::MethodTable<DLGDUNAPDRUCK>& methods();
     void busyTick();
     void firstPageShown();
+    // The pages are there (all of them, or those made before a cancel): the dialog's own
+    // controls work on them.
+    void previewReady();
     void finishEnding();
     void exportAs(const std::string& folder, std::string_view extension, std::string_view format,
                   double options);

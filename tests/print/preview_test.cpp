@@ -10,6 +10,7 @@
 #include "print/report_host.h"
 
 #include "platform/gui/standard_dialogs.h"
+#include "platform/report/preview_window.h"
 #include "platform/report/report_fixture.h"
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
@@ -491,6 +492,62 @@ TEST_F(PreviewTest, EndingWhileRenderingLeavesNoJobOpen)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(engineUse().AJOBLIST->empty());
         EXPECT_TRUE(job->takeReports().empty());
+    }
+}
+
+// "Abbrechen" of the report's tool bar while the pages are made, at several moments: the
+// preview then works on the pages it has (its close button, "Gehe zu Seite", "Drucken" and
+// "Exportieren" act, the busy sign is off, the count has no "+"), or closes when it has none.
+// The export buttons are not offered while the pages are made.
+TEST_F(PreviewTest, CancellingWhileRenderingLeavesAWorkingPreviewOfThePagesMade)
+{
+    for (const std::uint16_t afterPages : {0, 1, 5, 13}) {
+        SCOPED_TRACE(afterPages);
+        test::BoxRecorder boxes;
+        host.wordFolder = (root() / "Export").string();
+        job = std::make_unique<CRWREP>(&host, listReport(1500));
+        bool exportOffered = false;
+        EndWhenRendered cancel(*job, afterPages, [&] {
+            auto* dialog = qobject_cast<DLGDUNAPDRUCK*>(host.preview.data());
+            QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
+            if (!dialog || !preview)
+                return false;
+            for (const char* name : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF"})
+                exportOffered = exportOffered || !dialog->control(name)->isHidden();
+            preview->findChild<QAction*>(QStringLiteral("cancel"))->trigger();
+            return true;
+        });
+        const bool open = job->DUNAPDRUCK("C:\\Temp\\liste.rpt", nullptr, "Liste");
+        EXPECT_TRUE(cancel.ended);
+        EXPECT_FALSE(exportOffered);
+        auto* dialog = qobject_cast<DLGDUNAPDRUCK*>(host.preview.data());
+        report::JobInfo info;
+        report::PEGetJobStatus(job->SIJOB, info);
+        if (afterPages == 0 && !open) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(host.preview.isNull()) << "a preview without pages stays open";
+            continue;
+        }
+        ASSERT_TRUE(open);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_GE(info.latestPageN, afterPages);
+        EXPECT_EQ(dialog->controlText("TXTWAITCHARACTER"), "");
+        for (const char* name : {"ENDE", "GOTOPAGE", "SLESEITE"})
+            EXPECT_TRUE(dialog->control(name)->isEnabled()) << name;
+        QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
+        ASSERT_NE(preview, nullptr);
+        for (const char* name : {"print", "export"})
+            EXPECT_TRUE(preview->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+        auto* window = qobject_cast<report::PreviewWindow*>(preview);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->pages()->complete) << "the count shows more pages to come";
+        dialog->setControlText("SLESEITE", std::to_string(info.latestPageN));
+        dialog->callMethod("GOTOPAGE");
+        EXPECT_EQ(job->NDISPLAYPAGEN, info.latestPageN);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        dialog->callMethod("ENDE");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(host.preview.isNull());
     }
 }
 

@@ -27,7 +27,8 @@ struct Page {
 struct PageSet {
     PageSetup setup;
     std::vector<Page> pages;
-    bool complete = false;  // every record is laid out
+    bool complete = false;  // no page follows: every record is laid out, or the rest was cancelled
+    bool cutShort = false;  // the preparation was cancelled: the pages made are all there are
 
     // What a text element shows on page `index` (0-based): its text, or "Seite n von m".
     std::string textOf(const PageElement& element, std::size_t index) const

@@ -225,7 +225,10 @@ void PreviewWindow::refresh()
 void PreviewWindow::setProgress(std::uint32_t recordsRead, bool running)
 {
     running_ = running;
-    progress_->setText(running ? gui::toQt("lese Daten " + std::to_string(recordsRead)) : QString());
+    const bool cancelled = !running && pages_ && pages_->cutShort;
+    progress_->setText(running     ? gui::toQt("lese Daten " + std::to_string(recordsRead))
+                       : cancelled ? gui::toQt("Aufbereitung abgebrochen")
+                                   : QString());
     updateActions();
 }
 

@@ -320,6 +320,20 @@ void ReportEngine::openWindow(JobNumber number, ReportJob& job)
     job.window = window;
 }
 
+PageSetup ReportEngine::chosenPage(const ReportJob& job)
+{
+    // The template's page, turned and on the paper the printer set-up chose for the job.
+    PageSetup setup = job.tpl.page;
+    if (job.printer.landscape)
+        setup.landscape = *job.printer.landscape;
+    if (job.printer.paper) {
+        const auto [shortSide, longSide] = *job.printer.paper;
+        setup.width = setup.landscape ? longSide : shortSide;
+        setup.height = setup.landscape ? shortSide : longSide;
+    }
+    return setup;
+}
+
 bool ReportEngine::layOut(JobNumber number, ReportJob& job)
 {
     std::uint32_t sincePump = 0;
@@ -338,8 +352,12 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
             return false;
         if (job.cancelRequested) {
             job.status = pe_status::Cancelled;
-            if (job.window)
+            // The preview goes on with the pages made so far.
+            job.layout->cutShort();
+            if (job.window) {
+                job.window->refresh();
                 job.window->setProgress(job.layout->recordsRead(), false);
+            }
             return fail(number, pe_error::Cancelled, "beim Aufbau der Seiten abgebrochen");
         }
     }
@@ -378,10 +396,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
     switch (job.output) {
     case OutputKind::Printer: {
         QPrinter printer(QPrinter::HighResolution);
-        PageSetup setup = job.tpl.page;
-        if (job.printer.landscape && *job.printer.landscape != setup.landscape)
-            setup.landscape = *job.printer.landscape;
-        setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies, job.printer.outputFile);
+        setUpPrinter(printer, chosenPage(job), job.printer.printerName, job.printer.copies, job.printer.outputFile);
         return printOn(number, printer, *job.pages, job.printer.printerName);
     }
     case OutputKind::Export: {
@@ -579,7 +594,7 @@ bool ReportEngine::printWindow(JobNumber job, bool)
     if (name.empty() && j.printer.outputFile.empty())
         return fail(job, pe_error::NoDefaultPrinter, "es ist kein Standarddrucker eingestellt");
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
+    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
     return printOn(job, printer, *j.pages, name);
 }
 
@@ -592,7 +607,7 @@ void ReportEngine::printFromPreview(JobNumber job)
         return;
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
+    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
     const auto dialog = [&j](QPrinter& chosen) { return gui::printDialog(j.window, chosen); };
     if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
@@ -608,7 +623,8 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     ReportJob& j = *jobs_.at(job);
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
+    // The dialog opens on what the job prints with: the paper and orientation chosen last.
+    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
     const auto dialog = [&j](QPrinter& chosen) { return gui::printerSetupDialog(j.window, chosen); };
     if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
@@ -618,6 +634,9 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
         j.printer.printerName = gui::fromQt(printer.printerName());
     j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
     j.printer.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (!paper.isEmpty())
+        j.printer.paper = std::pair{std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height())};
 }
 
 void ReportEngine::exportFromPreview(JobNumber job)

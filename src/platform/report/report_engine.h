@@ -3,6 +3,7 @@
 // pages in memory and shown in a preview window, printed or exported.
 
 #include "platform/report/print_engine.h"
+#include "platform/report/report_template.h"
 
 #include <filesystem>
 #include <map>
@@ -90,6 +91,8 @@ private:
     // Lays out every record, letting pending events run now and then; false when
     // cancelled (545).
     bool layOut(JobNumber number, ReportJob& job);
+    // The page a job prints on: the template's, with the orientation and paper chosen for it.
+    static PageSetup chosenPage(const ReportJob& job);
     bool deliver(JobNumber number, ReportJob& job);
     bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName);
     void openWindow(JobNumber number, ReportJob& job);

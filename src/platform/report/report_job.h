@@ -16,6 +16,7 @@
 #include <QRect>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace velm::report {
@@ -34,6 +35,8 @@ struct PrinterOutput {
     std::string printerName;  // empty: the default printer when printing
     std::int16_t copies = 1;
     std::optional<bool> landscape;
+    // The paper the printer set-up chose, width x height in mm upright; none: the template's.
+    std::optional<std::pair<double, double>> paper;
     std::string outputFile;  // native path: printed as PDF into this file, no printer needed
 };
 

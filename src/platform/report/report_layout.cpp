@@ -235,6 +235,16 @@ bool ReportLayout::step()
     return false;
 }
 
+void ReportLayout::cutShort()
+{
+    if (pages_->complete)
+        return;
+    if (pageOpen_)
+        closePage();
+    pages_->complete = true;
+    pages_->cutShort = true;
+}
+
 void ReportLayout::finish()
 {
     MemoryTable& primary = data_.primary();

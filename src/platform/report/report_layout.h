@@ -28,6 +28,9 @@ public:
     // Lays out the next selected record (or, when none is left, the closing bands);
     // false once the report is complete.
     bool step();
+    // Ends the report where it stands (its preparation was cancelled): the page in progress is
+    // closed with its footer, and the pages made are all there are.
+    void cutShort();
     // Lays out everything that is left.
     void run()
     {

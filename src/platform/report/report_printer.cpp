@@ -6,6 +6,7 @@
 #include "platform/runtime/strings.h"
 
 #include <QPageLayout>
+#include <algorithm>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -83,7 +84,13 @@ rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string
     QPainter painter;
     if (!painter.begin(&printer))
         return rt::fail(rt::ErrorKind::IO, "der Drucker \"" + printerName + "\" kann den Druck nicht beginnen");
-    const double pixelsPerMm = printer.resolution() / 25.4;
+    // Pages laid out for a larger sheet than the paper chosen (an A4 list on A5) are made
+    // smaller to fit; on the paper they were laid out for they print at their own size.
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    double fit = 1.0;
+    if (pages.setup.width > 0 && pages.setup.height > 0 && !paper.isEmpty())
+        fit = std::min({1.0, paper.width() / pages.setup.width, paper.height() / pages.setup.height});
+    const double pixelsPerMm = printer.resolution() / 25.4 * fit;
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
         if (index > 0 && !printer.newPage())
             return rt::fail(rt::ErrorKind::IO, "der Drucker nimmt keine neue Seite an");

@@ -46,7 +46,8 @@ std::string findPrinter(std::string_view name);
 void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies,
                   const std::string& outputFile = {});
 
-// Paints every page on the printer (after the beforePrint hook).
+// Paints every page on the printer (after the beforePrint hook), made smaller where the
+// printer's paper is smaller than the pages.
 rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName);
 
 }  // namespace velm::report

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
@@ -191,6 +193,50 @@ TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrinterDialogs)
     EXPECT_EQ(setups, 1);
     action(preview, "print")->trigger();
     EXPECT_EQ(test::pdfPageCount(printed), 2);
+}
+
+// What "Drucker einrichten" takes (paper and orientation) is what the next print uses and
+// what the dialog shows when it opens again.
+TEST_F(Preview, ThePrinterSetUpKeepsPaperAndOrientationForTheNextPrint)
+{
+    JobNumber job = openPreview(45);
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+    std::vector<QPageLayout> opened;
+    bool templateLandscape = false;
+    gui::StandardDialogHooks answers;
+    answers.printerSetup = [&](QWidget*, QPrinter& printer) {
+        opened.push_back(printer.pageLayout());
+        if (opened.size() == 1) {
+            templateLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+            printer.setPageSize(QPageSize(QPageSize::A5));
+            printer.setPageOrientation(templateLandscape ? QPageLayout::Portrait : QPageLayout::Landscape);
+        }
+        return true;
+    };
+    answers.print = [](QWidget*, QPrinter&) { return true; };
+    gui::ScopedStandardDialogHooks dialogs(answers);
+    std::vector<QPageLayout> printed;
+    const std::filesystem::path pdf = scratchFolder() / "a5.pdf";
+    ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
+                                 .defaultPrinterName = [] { return std::string("Halle"); },
+                                 .beforePrint =
+                                     [&](QPrinter& printer, const std::string&) {
+                                         printed.push_back(printer.pageLayout());
+                                         printer.setOutputFormat(QPrinter::PdfFormat);
+                                         printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                                     }});
+    action(preview, "printerSetup")->trigger();
+    action(preview, "printerSetup")->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    const QPageLayout::Orientation chosen = templateLandscape ? QPageLayout::Portrait : QPageLayout::Landscape;
+    EXPECT_EQ(opened[1].pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(opened[1].orientation(), chosen);
+    action(preview, "print")->trigger();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printed[0].orientation(), chosen);
+    EXPECT_EQ(test::pdfPageCount(pdf), 2);
 }
 
 // "Exportieren" opens its file dialog in the user's documents folder (in the home folder
