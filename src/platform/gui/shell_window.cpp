@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <utility>
+#include <QStatusTipEvent>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -274,8 +276,28 @@ void ShellWindow::setToolBarVisible(bool visible)
         appliedBar_->setVisible(visible);
 }
 
+bool ShellWindow::event(QEvent* event)
+{
+    // The status bar would paint a tip over its left part only, cut where the clock begins:
+    // the message line shows it instead, wrapped as any message.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty()) {
+            if (!std::exchange(tipShown_, true))
+                heldMessage_ = message_->text();
+            message_->setText(tip);
+        } else if (std::exchange(tipShown_, false)) {
+            message_->setText(heldMessage_);
+        }
+        fitMessage();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void ShellWindow::setStatusMessage(std::string_view text, double seconds)
 {
+    tipShown_ = false;
     message_->setText(toQt(text));
     fitMessage();
     messageTimer_->stop();

@@ -69,7 +69,9 @@ public:
     bool toolBarVisible() const { return toolBarVisible_; }
 
     // The status line's message; with `seconds` above 0 it goes after that time unless
-    // another message took its place. A text wider than the line wraps onto more lines.
+    // another message took its place. A text wider than the line wraps onto more lines. The
+    // description of a menu item or button under the pointer shows in its place (wrapped
+    // beside the clock, not cut by it) until the pointer leaves it.
     void setStatusMessage(std::string_view text, double seconds = 0);
     std::string statusMessage() const;
     QLabel* clockLabel() const { return clock_; }
@@ -85,6 +87,7 @@ signals:
     void childrenChanged();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -104,6 +107,8 @@ private:
     QPointer<Menu> applied_;
     QPointer<QToolBar> appliedBar_;
     QLabel* message_ = nullptr;
+    QString heldMessage_;  // the message a status tip covers, shown again after it
+    bool tipShown_ = false;
     QLabel* clock_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* messageTimer_ = nullptr;

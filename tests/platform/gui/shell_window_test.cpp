@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/shell_window.h"
+#include "platform/gui/text.h"
 #include "support/keyboard.h"
 
 namespace velm::test {
@@ -446,7 +448,7 @@ TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
     EXPECT_EQ(button->toolTip(), QStringLiteral("Anwendung beenden"));
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(button, &enter);
-    EXPECT_EQ(shell->statusBar()->currentMessage(), QStringLiteral("Anwendung beenden"));
+    EXPECT_EQ(shell->statusMessage(), "Anwendung beenden");
 
     shell->setStatusMessage("Daten gespeichert");
     EXPECT_EQ(shell->statusMessage(), "Daten gespeichert");
@@ -485,6 +487,37 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
     shell->setStatusMessage("Daten gespeichert", 0.2);
     shell->setStatusMessage("Datei eingelesen");
     QTest::qWait(400);
+    EXPECT_EQ(shell->statusMessage(), "Datei eingelesen");
+}
+
+// The description of a menu item under the pointer shows whole beside the clock (wrapped
+// where the window is narrow, as at a scale of 1.5), not cut where the clock begins, and the
+// message it covered comes back after it.
+TEST_F(ShellWindowTest, AStatusTipIsShownWholeBesideTheClock)
+{
+    shell->setStatusMessage("Datei eingelesen");
+    const QString tip = QString::fromUtf8(
+        "Nennungsdatei der FEI (HorseSport) in die Veranstaltung \xC3\xBC" "bernehmen und die Reiter, Pferde und "
+        "Pr\xC3\xBC" "fungen anlegen");
+    shell->resize(360, 300);
+    QApplication::processEvents();
+    QStatusTipEvent shown(tip);
+    QApplication::sendEvent(shell.get(), &shown);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(shell->statusBar()->currentMessage().isEmpty()) << "painted by the status bar, cut at the clock";
+    EXPECT_EQ(gui::toQt(shell->statusMessage()), tip);
+    QLabel* line = nullptr;
+    for (QLabel* label : shell->statusBar()->findChildren<QLabel*>())
+        if (label != shell->clockLabel())
+            line = label;
+    ASSERT_NE(line, nullptr);
+    const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 10000),
+                                                          Qt::TextWordWrap, line->text());
+    EXPECT_LE(needed.height(), line->contentsRect().height());
+    EXPECT_LE(line->geometry().right(), shell->clockLabel()->geometry().left());
+    QStatusTipEvent gone{QString()};
+    QApplication::sendEvent(shell.get(), &gone);
     EXPECT_EQ(shell->statusMessage(), "Datei eingelesen");
 }
 
