@@ -17,6 +17,7 @@
 #include "tournament/fee_help.h"
 #include "tournament/fee_table_access.h"
 #include "tournament/fees/amount_text.h"
+#include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/payer_keys.h"
 #include "tournament/fees/payment_check.h"
@@ -238,8 +239,12 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::str
             line->setMaxLength(edit.length);
     CPRUEFUNG = std::string(kCompetitionsLength, ' ');
     {
+        // The number is reserved when the payment is saved; one that cannot be drawn now is
+        // drawn then, and a save that cannot have one says why.
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
-        CBUKEY = payments.isOpen() ? fees::nextBookingNumber(payments) : std::string("0001");
+        if (payments.isOpen())
+            if (auto number = fees::nextBookingNumber(payments))
+                CBUKEY = *number;
     }
     setControlText("WAEHRUNG", GETCURRENCYSYMBOL());
     euroFactor_ = host_.NEUROFAKTOR();
@@ -474,6 +479,7 @@ bool NENNDLG::store()
             return false;
         }
         NRECNO = stored->record;
+        CBUKEY = stored->bookingNumber;
         setControlText("RPNR", stored->key);
         UPDATESTEUERN();
         if (LNOENDDIALOG)

@@ -5,37 +5,19 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 
 namespace velm::tournament::fees {
 namespace {
 
-constexpr std::string_view kBookingKeyTag = "BRPNR";  // SCH order 5, key BUKEY
-constexpr int kRiderKeyTag = 2;                       // the riders' second order, key RPNR
+constexpr int kRiderKeyTag = 2;  // the riders' second order, key RPNR
 constexpr int kNameWidth = 35;
-constexpr int kMaxBookingNumber = 9999;
-constexpr int kReservationAttempts = 50;
 constexpr int kAmountWidth = 10;  // BAR is N10.2
-
-// The character after "9": a soft seek for it stands behind every key that begins with digits.
-constexpr std::string_view kAfterDigits = ":";
-
-// A booking key of the program's own form: a four-digit number, then the participant key.
-bool isNumberedBookingKey(std::string_view key)
-{
-    return key.size() >= 4 && std::all_of(key.begin(), key.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string fourDigits(int number)
-{
-    std::string digits = std::to_string(number);
-    return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
-}
 
 }  // namespace
 
@@ -59,26 +41,7 @@ std::string bookingTimestamp()
 
 rt::Result<std::string> NEXTKABUKEY(dbs::DbServer& payments, std::string_view participantKey)
 {
-    KeptPosition kept(payments);
-    payments.clearScope();
-    if (!payments.SETORDER(kBookingKeyTag))
-        return rt::fail(rt::ErrorKind::Damaged, "Die Zahlungstabelle hat keinen Index auf BUKEY.");
-    // Keys of other forms (the bookings taken over from the online entry begin with "I")
-    // sort behind the digits: the highest numbered key is the last one before them.
-    payments.SEEK(dbs::FieldValue(std::string(kAfterDigits)), true);
-    if (payments.eof())
-        payments.GOBOTTOM();
-    else
-        payments.SKIP(-1);
-    while (!payments.eof() && !payments.bof() && !isNumberedBookingKey(text(payments, "BUKEY")))
-        payments.SKIP(-1);
-    if (payments.eof() || payments.bof())
-        return "0001" + std::string(participantKey);
-    const int number = static_cast<int>(rt::Val(text(payments, "BUKEY").substr(0, 4))) + 1;
-    if (number > kMaxBookingNumber)
-        return rt::fail(rt::ErrorKind::Invalid,
-                        "Es kann keine weitere Buchungsnummer vergeben werden (9999 ist erreicht).");
-    return fourDigits(number) + std::string(participantKey);
+    return nextBookingKey(payments, participantKey);
 }
 
 bool isCashBookKey(std::string_view participantKey)
@@ -136,13 +99,6 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     if (auto settled = settleBookingKey(payments, record, entry.participantKey); !settled)
         return settled.failure();
     return record;
-}
-
-rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::string_view participantKey)
-{
-    return settleReservedValue(
-        payments, record, kBookingKeyTag, "BUKEY", [&] { return NEXTKABUKEY(payments, participantKey); },
-        kReservationAttempts, "Es konnte keine freie Buchungsnummer reserviert werden.");
 }
 
 rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServer& riders,

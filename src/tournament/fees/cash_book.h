@@ -24,10 +24,8 @@ inline constexpr std::string_view kCashBookKey = "KBX0001";
 inline constexpr std::string_view kCashBookClass = "0010";
 inline constexpr std::string_view kCashBookNameSuffix = "[KASSE]";
 
-// NEXTKABUKEY: the highest number of the booking keys of the program's own form (four
-// digits, then a participant key) + 1, with four digits + key; "0001" + key when there is
-// none. Keys of other forms (the online entry's, beginning with "I") are no number of the
-// sequence. Past 9999 there is none (Invalid, with a message).
+// NEXTKABUKEY: the next booking key for the participant key (nextBookingKey,
+// booking_numbers.h).
 rt::Result<std::string> NEXTKABUKEY(dbs::DbServer& payments, std::string_view participantKey);
 
 struct CashEntry {
@@ -53,17 +51,11 @@ bool isCashBookKey(std::string_view participantKey);
 bool isCashBookRecord(const dbs::DbServer& payments);
 
 // Books an entry and returns its record number; a booking whose key cannot be settled
-// (settleBookingKey) is not kept. A cash-book key writes the booking text +
+// (settleBookingKey, booking_numbers.h) is not kept. A cash-book key writes the booking text +
 // "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address and the
 // text as remark. Nothing is written when the append fails (the server's error is handed on).
 rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
                                         const CashBookRider* rider = nullptr);
-
-// The read-back step of a booking's key: when an earlier booking carries the same key
-// (another station booked the same number meanwhile), the booking takes the next free one.
-// A booking that cannot take one (a refused lock or write) is marked deleted, so that no
-// two bookings keep one key, and the failure is the answer.
-rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::string_view participantKey);
 
 // KABUDIREKTBUCHUNG: books the entry under a cash-book key, or under a rider's key that the
 // event's riders table (`riders`, any order) holds. A rider's key the table lacks books

@@ -9,42 +9,23 @@ namespace velm::tournament::fees {
 namespace {
 
 constexpr std::string_view kKeyTag = "RT";  // SCH order 1, key RPNR
-
-std::string sixDigits(long number)
-{
-    std::string digits = std::to_string(number);
-    return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
-}
+constexpr NumberedKeyForm kGeneratedKey{"V", 6};
+constexpr long kMaxGeneratedNumber = 999999;
 
 }  // namespace
 
 rt::Result<std::string> nextPayerKey(dbs::DbServer& payments)
 {
     KeptPosition kept(payments);
-    if (!scopeTo(payments, kKeyTag, "V"))
+    payments.clearScope();
+    if (!payments.SETORDER(kKeyTag))
         return rt::fail(payments.statusKind(), payments.STATUS());
-    payments.GOBOTTOM();
-    if (payments.eof())
-        return std::string("V000001");
-    const std::string last = text(payments, "RPNR");
-    const long number = static_cast<long>(rt::Val(last.size() > 6 ? last.substr(last.size() - 6) : last)) + 1;
-    if (number > 999999)
+    const long number = highestKeyNumber(payments, "RPNR", kGeneratedKey).value_or(0) + 1;
+    if (number > kMaxGeneratedNumber)
         return rt::fail(
             rt::ErrorKind::Invalid,
             "Es kann kein weiterer Teilnehmerschl\xFCssel vergeben werden (V999999 ist erreicht).");
-    return "V" + sixDigits(number);
-}
-
-std::string nextBookingNumber(dbs::DbServer& payments)
-{
-    KeptPosition kept(payments);
-    payments.SETORDER("BRPNR");
-    payments.clearScope();
-    payments.GOBOTTOM();
-    if (payments.eof() || payments.bof())
-        return "0001";
-    const long number = static_cast<long>(rt::Val(text(payments, "BUKEY").substr(0, 4))) + 1;
-    return rt::PadL(std::to_string(number), 4, '0');
+    return std::string(kGeneratedKey.prefix) + zeroPadded(number, kGeneratedKey.digits);
 }
 
 bool payerKeyExists(dbs::DbServer& payments, std::string_view key)

@@ -19,15 +19,11 @@ inline constexpr std::string_view kPayerKeyChangeInfo =
 inline constexpr std::string_view kPayerKeyChangeCaption = "Der Nenner hat sich ge\xE4ndert";
 inline constexpr long long kPayerKeyChangeNumber = 860;
 
-// The key a new payer without one gets: "V000001" when SCH holds no "V" key, else "V" and
-// the highest "V" key's six digits plus 1. Past "V999999" there is none (Invalid, with a
-// message). The server's order and scope are restored.
+// The key a new payer without one gets: "V" and the highest number of the generated keys
+// ("V" + six digits) plus 1; "V000001" when SCH holds none. A typed key of another form
+// beginning with "V" is no number of the sequence. Past "V999999" there is none (Invalid,
+// with a message). The server's order, scope and record are restored.
 rt::Result<std::string> nextPayerKey(dbs::DbServer& payments);
-
-// The booking number a new payment gets (CBUKEY): the first four digits of the highest
-// booking key in SCH (tag BRPNR) plus 1, as four digits; "0001" in an empty table. The
-// server's order and scope are restored.
-std::string nextBookingNumber(dbs::DbServer& payments);
 
 // Whether a payment of this key is in SCH (the question whether a further payment is
 // meant).

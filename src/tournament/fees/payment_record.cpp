@@ -5,6 +5,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/payer_keys.h"
 #include "tournament/fees/server_steps.h"
@@ -91,23 +92,35 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
             return next.failure();
         key = *next;
     }
-    if (auto fits = checkAmounts(payments, payment); !fits)
+    PaymentRecord numbered = payment;
+    if (numbered.bookingNumber.empty()) {
+        auto number = nextBookingNumber(payments);
+        if (!number)
+            return number.failure();
+        numbered.bookingNumber = *number;
+    }
+    if (auto fits = checkAmounts(payments, numbered); !fits)
         return fits.failure();
     if (!payments.APPEND())
         return rt::fail(payments.statusKind(), payments.STATUS());
     const std::uint32_t record = payments.RECNO();
-    if (auto written = dbs::RecordWrite(payments).take(writeFields(payments, payment, key, false)).commitAndUnlock(record);
+    if (auto written =
+            dbs::RecordWrite(payments).take(writeFields(payments, numbered, key, false)).commitAndUnlock(record);
         !written)
         return written.failure();
 
-    // Two stations saving new payers at once may compute the same key.
+    // Two stations saving new payers at once may compute the same key, and two payments of
+    // one payer the same booking number: the later record moves on to a free one.
     if (generated) {
-        auto settled = settleGeneratedKey(payments, record, payment.bookingNumber);
+        auto settled = settleGeneratedKey(payments, record, numbered.bookingNumber);
         if (!settled)
             return settled.failure();
         key = *settled;
     }
-    return StoredPayment{record, key};
+    if (auto settled = settleBookingKey(payments, record, key); !settled)
+        return settled.failure();
+    payments.GOTO(record);
+    return StoredPayment{record, key, text(payments, "BUKEY").substr(0, numbered.bookingNumber.size())};
 }
 
 rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,

@@ -23,7 +23,7 @@ struct PaymentRecord {
     std::string remark;
     std::string assignment;     // CPRUEFUNG, 396 characters
     std::string places;         // CPFANZ
-    std::string bookingNumber;  // CBUKEY, four digits
+    std::string bookingNumber;  // CBUKEY, four digits; empty: the next one is drawn
     int taxKind = 0;            // 1 "Inland Umsatzsteuer", 2 "Ausland Steuerabzug", else 0
     bool directDebit = false;
     bool kwet = false;     // a booking of the online entry service: DTAUS and BUKEY stay
@@ -33,12 +33,16 @@ struct PaymentRecord {
 
 struct StoredPayment {
     std::uint32_t record = 0;
-    std::string key;  // the key stored (generated when none was given)
+    std::string key;            // the key stored (generated when none was given)
+    std::string bookingNumber;  // the booking number stored (the next free one when taken)
 };
 
 // A new payment: the record is appended (locked until written), the key generated when
 // empty, and TIMESTAMP set to now. A generated key is read back: when another station
-// stored the same key first, this record takes the next one.
+// stored the same key first, this record takes the next one. So is the booking key: when
+// an earlier record carries it (a second payment of the payer, booked on another station
+// meanwhile), this record takes the next free number (settleBookingKey); a record that
+// cannot take one is not kept.
 rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRecord& payment);
 
 // The read-back of a generated key: when an earlier record carries the key of `record`,

@@ -8,6 +8,7 @@
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
 #include "tournament/fees/account_overview.h"
+#include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/cash_book_choices.h"
 #include "tournament/fees/cash_journal.h"
 #include "tournament/fees/receipt_numbers.h"

@@ -16,18 +16,15 @@ TEST_F(PayerKeys, GeneratedKeysCountOnFromTheHighestVKey)
     add(*payments, {{"RPNR", "V000123"}});
     add(*payments, {{"RPNR", "V000007"}});
     EXPECT_EQ(*nextPayerKey(*payments), "V000124");
+    // Typed keys beginning with "V" but of no generated form sort behind the generated
+    // ones and count neither.
+    add(*payments, {{"RPNR", "VEREIN1"}});
+    add(*payments, {{"RPNR", "V12A456"}});
+    EXPECT_EQ(*nextPayerKey(*payments), "V000124");
     EXPECT_TRUE(payerKeyExists(*payments, "V000007"));
     EXPECT_FALSE(payerKeyExists(*payments, "V000008"));
     add(*payments, {{"RPNR", "V999999"}});
     EXPECT_TRUE(nextPayerKey(*payments).is(rt::ErrorKind::Invalid));
-}
-
-TEST_F(PayerKeys, BookingNumbersCountOnFromTheHighestBookingKey)
-{
-    EXPECT_EQ(nextBookingNumber(*payments), "0001");
-    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "00411234567"}});
-    add(*payments, {{"RPNR", "V000001"}, {"BUKEY", "0007V000001"}});
-    EXPECT_EQ(nextBookingNumber(*payments), "0042");
 }
 
 class PayerKeyChange : public FeeTables {

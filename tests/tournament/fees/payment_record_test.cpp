@@ -4,6 +4,7 @@
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
 #include "tournament/fees/amount_text.h"
+#include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees::test {
@@ -73,6 +74,69 @@ TEST_F(PaymentStore, TwoStationsWithTheSameGeneratedKeyEndUnique)
     EXPECT_EQ(field(ours, "ARPNR"), "V000126");
     EXPECT_EQ(field(ours, "BUKEY"), "0003V000126");
     EXPECT_EQ(field(theirs, "RPNR"), "V000125");
+}
+
+TEST_F(PaymentStore, BookingNumbersCountOnFromTheHighestNumberedKey)
+{
+    EXPECT_EQ(*nextBookingNumber(*payments), "0001");
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "00411234567"}});
+    add(*payments, {{"RPNR", "V000001"}, {"BUKEY", "0007V000001"}});
+    // The online entry's keys, a key without a number and an empty one sort elsewhere.
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "I0001234567"}, {"DTAUS", "N"}});
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "12AB1234567"}});
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", ""}});
+    EXPECT_EQ(*nextBookingNumber(*payments), "0042");
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "99991234567"}});
+    EXPECT_TRUE(nextBookingNumber(*payments).is(rt::ErrorKind::Invalid));
+    // With no number left a new payment is refused before anything is written.
+    const std::uint32_t records = payments->LASTREC();
+    PaymentRecord next = payer();
+    next.bookingNumber.clear();
+    EXPECT_TRUE(appendPayment(*payments, next).is(rt::ErrorKind::Invalid));
+    EXPECT_EQ(payments->LASTREC(), records);
+}
+
+// An event with online bookings ("I..." keys sort behind every numbered key): each payment
+// gets a free booking key, a payer's second payment on one station and two payments the
+// dialogs of two stations numbered alike.
+TEST_F(PaymentStore, PaymentsBesideOnlineBookingsGetFreeBookingKeys)
+{
+    const std::uint32_t online =
+        add(*payments, {{"RPNR", "1234567"}, {"ARPNR", "1234567"}, {"BUKEY", "I0001234567"}, {"DTAUS", "N"}});
+    const auto save = [&](dbs::DbServer& station, std::string key, std::string number) {
+        PaymentRecord p = payer();
+        p.key = std::move(key);
+        p.bookingNumber = std::move(number);
+        const auto stored = appendPayment(station, p);
+        EXPECT_TRUE(stored.ok()) << stored.error();
+        return stored.ok() ? *stored : StoredPayment{};
+    };
+    const StoredPayment first = save(*payments, "1234567", *nextBookingNumber(*payments));
+    EXPECT_EQ(field(first.record, "BUKEY"), "00011234567");
+    const StoredPayment second = save(*payments, "1234567", *nextBookingNumber(*payments));
+    EXPECT_EQ(field(second.record, "BUKEY"), "00021234567");
+    EXPECT_EQ(second.bookingNumber, "0002");
+    // The dialog could draw none when it opened: the save draws it.
+    const StoredPayment generated = save(*payments, "", "");
+    EXPECT_EQ(field(generated.record, "BUKEY"), "0003V000001");
+
+    // Both stations opened the dialog before either saved: the later payment moves on.
+    auto station = another(*payments);
+    const std::string theirNumber = *nextBookingNumber(*station);
+    const std::string ourNumber = *nextBookingNumber(*payments);
+    EXPECT_EQ(theirNumber, "0004");
+    EXPECT_EQ(ourNumber, "0004");
+    const StoredPayment theirs = save(*station, "1234567", theirNumber);
+    const StoredPayment ours = save(*payments, "1234567", ourNumber);
+    EXPECT_EQ(field(theirs.record, "BUKEY"), "00041234567");
+    EXPECT_EQ(field(ours.record, "BUKEY"), "00051234567");
+    EXPECT_EQ(ours.bookingNumber, "0005");
+    EXPECT_FALSE(payments->deleted());
+    // Payers of their own keep a number the other drew as well.
+    const StoredPayment other = save(*station, "7654321", *nextBookingNumber(*station));
+    const StoredPayment own = save(*payments, "1111111", other.bookingNumber);
+    EXPECT_EQ(field(own.record, "BUKEY"), "00061111111");
+    EXPECT_EQ(field(online, "BUKEY"), "I0001234567");
 }
 
 TEST_F(PaymentStore, AChangeKeepsTheFirstSaveAndAKwetBooking)
