@@ -7,6 +7,7 @@
 #include "events/packer/packer.h"
 #include "events/packer_job.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
@@ -181,6 +182,14 @@ rt::Result<OpenedResults> openResultsTable(const fs::path& results, std::string_
     return opened;
 }
 
+// What the user can do when the packer failed, or the archive did not reach its target.
+constexpr std::string_view kPackerAdvice =
+    "\r\nWiederholen Sie die Datensicherung; scheitert sie wieder, pr\xFC"
+    "fen Sie, ob VelmZip im Programmordner liegt und Platz im Ordner BCKData ist.";
+constexpr std::string_view kTargetAdvice =
+    "\r\nPr\xFC" "fen Sie, ob das Ziel erreichbar und beschreibbar ist und genug Platz bietet, und wiederholen "
+    "Sie die Datensicherung.";
+
 // How long the backup waits for other stations to finish a write to the results table.
 constexpr auto kResultsLockWait = std::chrono::seconds(3);
 constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
@@ -203,6 +212,8 @@ rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path
             return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
                                                        "\r\nBitte wiederholen Sie die Datensicherung, "
                                                        "wenn dort nicht mehr gespeichert wird.");
+        // The progress dialog stays painted and "Abbruch"-free windows answer while it waits.
+        gui::processPendingEvents();
         std::this_thread::sleep_for(kResultsLockRetry);
     }
     (void)rt::removeFile(target);  // a copy left by a backup that was cut off
@@ -309,8 +320,14 @@ rt::Status archiveTargetWritable(const fs::path& target)
         return rt::failAs(writable.failure(), "Das Archiv " + rt::FileSpec(target).shownPath() +
                                                   " kann nicht \xFC"
                                                   "berschrieben werden: " +
-                                                  rt::reasonOrMessage(writable.failure()) + ".");
+                                                  rt::reasonOrMessage(writable.failure()) +
+                                                  ". W\xE4hlen Sie einen anderen Namen oder Ort.");
     return {};
+}
+
+void refuseBackup(std::string_view reason)
+{
+    toolkit::STOPBOX(reason, kBackupCancelledText);
 }
 
 rt::Status archiveTargetAllowed(const fs::path& target, const fs::path& backupFolder)
@@ -406,14 +423,14 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     const fs::path backup = host.backupFolder();
     for (const rt::Status& allowed : {archiveTargetAllowed(targetPath, backup), archiveTargetWritable(targetPath)})
         if (!allowed) {
-            toolkit::STOPBOX(allowed.error());
-            toolkit::INFOBOX(kBackupCancelledText);
+            refuseBackup(allowed.error());
             return false;
         }
     host.setCommandsHeld(true);
     toolkit::INFODIALOG progress(window);
     progress.SETDATA("Aktion", "kopiere...", "", "");
     progress.showModeless();
+    gui::processPendingEvents();
     toolkit::SETHOURGLASS(window);
     const std::string caption = host.caption();
     const std::string trimmedNumber = rt::AllTrim(number);
@@ -421,8 +438,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     if (auto free = backupFolderFree(archive); !free) {
         progress.ENDDIALOG(0);
         toolkit::SETARROW(window);
-        toolkit::STOPBOX(free.error());
-        toolkit::INFOBOX(kBackupCancelledText);
+        refuseBackup(free.error());
         host.setCommandsHeld(false);
         return false;
     }
@@ -430,6 +446,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     std::string failure;
     std::string notes;
     bool done = false;
+    bool cancelled = false;  // "Abbruch" during the packing
     BackupStaging staging(backup, archive);
     if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
         failure = copied.error();
@@ -445,7 +462,8 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
             return false;
         }
         if (job.end != PackerJob::End::Finished) {
-            failure = job.end == PackerJob::End::Cancelled ? std::string("Abbruch") : job.reason;
+            cancelled = job.end == PackerJob::End::Cancelled;
+            failure = cancelled ? std::string("Abbruch") : job.reason + std::string(kPackerAdvice);
             std::error_code ignored;
             fs::remove(fs::path(archive.string() + ".part"), ignored);
         }
@@ -457,7 +475,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
         toolkit::SETHOURGLASS(window);
         host.setCaption("Kopiere " + target + "...");
         if (auto copied = copyToTarget(archive, targetPath, backup); !copied) {
-            failure = copied.error();
+            failure = copied.error() + std::string(kTargetAdvice);
         } else {
             done = true;
         }
@@ -467,9 +485,10 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
         const rt::FileSpec chosen(target);
         toolkit::INFOBOX("Export auf Laufwerk " + chosen.drive() + chosen.path() + " beendet." +
                          (notes.empty() ? std::string() : "\r\n\r\n" + notes));
-    } else {
-        toolkit::STOPBOX(failure);
+    } else if (cancelled) {
         toolkit::INFOBOX(kBackupCancelledText);
+    } else {
+        refuseBackup(failure);
     }
     host.setCaption(caption);
     host.setCommandsHeld(false);

@@ -14,6 +14,10 @@ namespace velm::events {
 
 inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wird abgebrochen";
 
+// A refused backup: one stop box with the reason and what the user can do, under the caption
+// "Die Datensicherung wird abgebrochen".
+void refuseBackup(std::string_view reason);
+
 // Whether the event can be backed up from its tables as they lie, asked before anything
 // else: the results table (when the event has one), the exams and the events, each opened for
 // reading (one that can only be read serves) and given the one look for damage every check

@@ -28,8 +28,7 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
         if (dbs::findListed(events, event, data::VASTAMM::entryKey()) > 0) {
             number = events.VANUM();
         } else if (!events.isOpen()) {
-            toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", events));
-            toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+            refuseBackup(data::tableErrorText("QMSTAMM.DBF", events));
             return;
         } else if (!event.key.empty()) {
             toolkit::STOPBOX(data::kEventGoneText);
@@ -46,8 +45,7 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
     if (serve)
         serve = backupFolderFree(host.backupFolder() / (rt::AllTrim(number) + ".zip"));
     if (!serve) {
-        toolkit::STOPBOX(serve.error());
-        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+        refuseBackup(serve.error());
         return;
     }
     gui::FileDialogRequest request;
@@ -60,15 +58,13 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
         return;
     host.setBackupFileName(answer.path);
     if (auto allowed = archiveTargetAllowed(rt::toNativePath(answer.path), host.backupFolder()); !allowed) {
-        toolkit::STOPBOX(allowed.error());
-        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+        refuseBackup(allowed.error());
         return;
     }
     if (rt::FileSpec(answer.path).exists()) {
         // An archive the system does not let be written is refused before the question.
         if (auto writable = archiveTargetWritable(rt::toNativePath(answer.path)); !writable) {
-            toolkit::STOPBOX(writable.error());
-            toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+            refuseBackup(writable.error());
             return;
         }
         if (!toolkit::QUESTBOXNR(kOverwriteQuestion, "", 996)) {

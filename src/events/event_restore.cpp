@@ -160,6 +160,17 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
 
 constexpr std::string_view kRestored = "wiederhergestellt";
 
+// What the user can do about an unpacked set that is not sound.
+constexpr std::string_view kUnsoundSetAdvice =
+    "\r\nDer Datenordner bleibt unver\xE4ndert. W\xE4hlen Sie eine andere Datensicherung, oder sichern Sie "
+    "die Veranstaltung dort neu, wo sie gespeichert ist.";
+
+// What the user can do when the packer could not unpack the archive.
+constexpr std::string_view kUnpackAdvice =
+    "\r\nDer Datenordner bleibt unver\xE4ndert. Pr\xFC"
+    "fen Sie, ob das Archiv vollst\xE4ndig ist (kopieren Sie es etwa erneut vom Datentr\xE4ger), oder w\xE4hlen "
+    "Sie eine andere Datensicherung.";
+
 // Copies the current unpacked record into the locked target record (an event or an exam
 // table) under the restored event's number and commits it.
 template <typename Table>
@@ -338,7 +349,7 @@ std::uint32_t IMPORTREADIN(EventHost& host)
     host.setImportOk(false);
     UnpackedSet set;
     if (auto opened = openUnpackedSet(host, set); !opened) {
-        toolkit::STOPBOX(opened.error());
+        toolkit::STOPBOX(opened.error() + std::string(kUnsoundSetAdvice), kImportAbortedCaption);
         return 0;
     }
     auto present = eventNumberExists(host.dataHost(), set.number);
@@ -383,21 +394,21 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
         host.setCommandsHeld(false);
         return 0;
     }
+    // A refusal is said in one box with its reason and what to do (IMPORTREADIN's, or the
+    // packer's here); "Abbruch" by the user gets the closing box alone.
     std::uint32_t record = 0;
-    if (job.end != PackerJob::End::Finished) {
-        if (!job.reason.empty())
-            toolkit::STOPBOX(job.reason);
-        toolkit::STOPBOX(kUnpackFailedText);
-    } else {
+    const bool cancelled = job.end == PackerJob::End::Cancelled;
+    if (job.end == PackerJob::End::Finished)
         record = IMPORTREADIN(host);
-    }
+    else if (!cancelled)
+        toolkit::STOPBOX(job.reason + std::string(kUnpackAdvice), kImportAbortedCaption);
     gui::processPendingEvents();
     host.CHECKTABLES();
     host.setCaption(caption);
     toolkit::SETARROW(window);
     if (host.importOk())
         toolkit::INFOBOX(kImportDoneText, kImportDoneCaption);
-    else
+    else if (cancelled)
         toolkit::INFOBOX(kImportAbortedText, kImportAbortedCaption);
     host.setCommandsHeld(false);
     return record;

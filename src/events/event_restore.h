@@ -19,7 +19,6 @@ inline constexpr std::string_view kImportDoneText = "Import der Datensicherung e
 inline constexpr std::string_view kImportDoneCaption = "Status: OK";
 inline constexpr std::string_view kImportAbortedText = "Import der Datensicherung abgebrochen";
 inline constexpr std::string_view kImportAbortedCaption = "Status: Abbruch oder Fehler";
-inline constexpr std::string_view kUnpackFailedText = " Unpack -> ERROR !!!- oder Abbruch";
 inline constexpr std::string_view kEventPresentText =
     "Diese Veranstaltung ist bereits vorhanden. Vor dem Importieren m\xFCssen Sie diese erst l\xF6schen. "
     "ACHTUNG "

@@ -224,7 +224,7 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
     BoxRecorder boxes;
     EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
     EXPECT_EQ(boxes.boxes.front().caption, "S000000042 - Import nicht m\xF6glich");
-    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
 
@@ -270,7 +270,7 @@ TEST_F(BackupRestore, ARefusedRenameOfTheResultsTableAddsNoEvent)
         rt::ScopedFaultInjector guard(injector);
         BoxRecorder boxes;
         EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
-        EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+        EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
     }
     EXPECT_TRUE(injector.refused);
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
@@ -324,12 +324,12 @@ TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
         {
             BoxRecorder boxes;
             EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
-            ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
             EXPECT_NE(boxes.boxes[0].text.find(
                           "Die Tabelle S000000042APR.DBF ist von einem anderen Arbeitsplatz gesperrt."),
                       std::string::npos)
                 << boxes.boxes[0].text;
-            EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+            EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
             EXPECT_FALSE(fs::exists(target));
         }
         ASSERT_TRUE(station.UNLOCK());
@@ -372,7 +372,7 @@ TEST_F(BackupRestore, ARestoreStoppedPartWaySaysHowManyExamsItWrote)
         restored = events::DOIMPORT(*other, target);
     }
     EXPECT_EQ(restored, 0u);
-    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
     const auto stop = std::find_if(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& box) {
         return box.text.find("Die Veranstaltung S000000042 wurde angelegt; ") != std::string::npos;
     });
@@ -509,7 +509,7 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
         const auto dataBefore = folderBytes(otherRoot / "DATA");
         BoxRecorder boxes;
         EXPECT_EQ(events::DOIMPORT(*other, archive.string()), 0u);
-        EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+        EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
         EXPECT_TRUE(folderBytes(otherRoot / "DATA") == dataBefore);
         for (const auto& entry : fs::recursive_directory_iterator(otherRoot)) {
             const fs::path relative = entry.path().lexically_relative(otherRoot);
@@ -524,7 +524,7 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
     std::ofstream(root() / "Stick" / "cut.zip", std::ios::binary) << whole.substr(0, whole.size() / 2);
     BoxRecorder boxes;
     EXPECT_EQ(events::DOIMPORT(*other, (root() / "Stick" / "cut.zip").string()), 0u);
-    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
 }
 
 // A set whose event table cannot be opened, its version byte overwritten: the restore names
@@ -584,15 +584,17 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
         const auto dataBefore = folderBytes(root() / "Other" / "DATA");
         BoxRecorder boxes;
         EXPECT_EQ(events::DOIMPORT(*other, archive.string()), 0u);
-        ASSERT_EQ(boxes.boxes.size(), 3u);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].caption, events::kImportAbortedCaption);
         const std::string& message = boxes.boxes[0].text;
         const std::string ended = "Das Packprogramm hat seine Arbeit nicht beendet (Code 1).\n";
         EXPECT_EQ(message.rfind(ended + "Das Archiv kann nicht gelesen werden: " + reason, 0), 0u) << message;
         if (!reason.empty())
-            EXPECT_TRUE(message.ends_with(reason)) << message;
+            EXPECT_NE(message.find(reason + "\r\nDer Datenordner bleibt unver\xE4ndert. Pr\xFC" "fen Sie, ob das Archiv "
+                                            "vollst\xE4ndig ist"),
+                      std::string::npos)
+                << message;
         EXPECT_EQ(message.find("VelmZip"), std::string::npos) << message;
-        EXPECT_EQ(boxes.boxes[1].text, events::kUnpackFailedText);
-        EXPECT_EQ(boxes.boxes[2].text, events::kImportAbortedText);
         EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == dataBefore);
         EXPECT_FALSE(fs::exists(scratchFolder() / "VelmZip.err"));
     }
@@ -617,21 +619,27 @@ TEST_F(BackupRestore, AResultsTableThatCannotBeCopiedIsNamedWithAGermanReason)
     ASSERT_FALSE(boxes.boxes.empty());
     // The system refuses a new file where a folder has the name.
     EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(EEXIST));
-    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
 
 TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
 {
+    // Each cause shows one box: a refusal its reason and what to do under the caption "Die
+    // Datensicherung wird abgebrochen", the user's own "Abbruch" that text alone.
     struct Case {
         const char* what;
         std::function<void()> prepare;
         bool cancel;
+        std::string says;  // how the one box begins
+        std::string caption;
     };
+    const std::string cancelled(events::kBackupCancelledText);
     const std::vector<Case> cases{
-        {"missing", [&] { fs::remove(programFolder() / "VelmZip"); }, false},
-        {"killed", [&] { installScriptPacker(programFolder(), "kill -9 $$"); }, false},
-        {"cancelled", [&] { installScriptPacker(programFolder(), "sleep 30"); }, true},
+        {"missing", [&] { fs::remove(programFolder() / "VelmZip"); }, false, "Das Packprogramm ", cancelled},
+        {"killed", [&] { installScriptPacker(programFolder(), "kill -9 $$"); }, false,
+         "Das Packprogramm hat seine Arbeit nicht beendet", cancelled},
+        {"cancelled", [&] { installScriptPacker(programFolder(), "sleep 30"); }, true, cancelled, "Information"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -647,7 +655,12 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
         }
         BoxRecorder boxes;
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
-        EXPECT_EQ(boxes.boxes.back().text, events::kBackupCancelledText);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text.rfind(testCase.says, 0), 0u) << boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[0].caption, testCase.caption);
+        if (!testCase.cancel)
+            EXPECT_NE(boxes.boxes[0].text.find("\r\nWiederholen Sie die Datensicherung"), std::string::npos)
+                << boxes.boxes[0].text;
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData")) << "no archive and no copy of a table stays";
         EXPECT_FALSE(fs::exists(scratchFolder() / "zip.out"));
@@ -663,10 +676,12 @@ TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
     const std::string unreachable = rt::fromUtf8((root() / "Weg M\xC3\xBCller" / "S000000042.zip").string());
     BoxRecorder boxes;
     EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", unreachable));
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
     EXPECT_EQ(boxes.boxes[0].text, "Das Archiv kann nicht nach " + unreachable +
-                                       " kopiert werden: Datei oder Ordner nicht vorhanden");
-    EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+                                       " kopiert werden: Datei oder Ordner nicht vorhanden\r\nPr\xFC" "fen Sie, ob das "
+                                       "Ziel erreichbar und beschreibbar ist und genug Platz bietet, und wiederholen Sie "
+                                       "die Datensicherung.");
+    EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
     EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
     EXPECT_FALSE(fs::exists(root() / "Weg M\xC3\xBCller"));
 }
@@ -747,13 +762,13 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
         if (refused)
             faults.emplace(*refused);
         const auto refusedSaying = [&](const BoxRecorder& boxes) {
-            ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
             const std::string& message = boxes.boxes[0].text;
             EXPECT_EQ(message.rfind(testCase.says, 0), 0u) << message;
             EXPECT_NE(message.find(testCase.advice), std::string::npos) << message;
             EXPECT_EQ(message.find("Tabelle \""), std::string::npos) << "the table is named once\n"
                                                                      << message;
-            EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
             EXPECT_FALSE(fs::exists(target));
             EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
         };
@@ -783,11 +798,11 @@ TEST_F(BackupRestore, AnArchiveThatDoesNotReadBackIsRemovedAndNamed)
         BoxRecorder boxes;
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
         EXPECT_TRUE(medium.spoiled());
-        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].text.rfind("Das Archiv kann nicht nach " + target + " kopiert werden: Die Kopie ", 0),
                   0u)
             << boxes.boxes[0].text;
-        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+        EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
     }
     EXPECT_EQ(fileBytes(target), "old archive");
     EXPECT_FALSE(fs::exists(target + ".part"));
@@ -809,10 +824,13 @@ TEST_F(BackupRestore, AnArchiveThatDoesNotReadBackIsRemovedAndNamed)
     installScriptPacker(programFolder(), "cp '" + wrong.string() + "' \"$(head -n 1 \"$1\" | tr -d '\\r')\" && rm \"$1\"");
     BoxRecorder boxes;
     EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
-    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
-    EXPECT_EQ(boxes.boxes[0].text, "Das Archiv kann nicht nach " + target +
-                                       " kopiert werden: Die Pr\xFC" "fung der Kopie ergab: Die Datei QMSTAMM.DBF im "
-                                       "Archiv stimmt nicht mit ihrem Original \xFC" "berein.");
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Das Archiv kann nicht nach " + target +
+                                            " kopiert werden: Die Pr\xFC" "fung der Kopie ergab: Die Datei QMSTAMM.DBF im "
+                                            "Archiv stimmt nicht mit ihrem Original \xFC" "berein.\r\nPr\xFC" "fen Sie",
+                                        0),
+              0u)
+        << boxes.boxes[0].text;
     EXPECT_EQ(fileBytes(target), "old archive");
     EXPECT_FALSE(fs::exists(target + ".part"));
 }
@@ -838,12 +856,12 @@ TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits
         rt::ScopedFaultInjector guard(system);
         BoxRecorder boxes;
         events::backUpEvent(*host, {record});
-        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].text, "Das Archiv " + chosen +
                                            " kann nicht \xFC"
                                            "berschrieben werden: " +
-                                           rt::systemErrorText(EACCES) + ".");
-        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+                                           rt::systemErrorText(EACCES) + ". W\xE4hlen Sie einen anderen Namen oder Ort.");
+        EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
         // Called directly, the backup refuses it as well.
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", chosen));
     }
