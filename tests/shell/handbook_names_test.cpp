@@ -11,6 +11,7 @@
 #include "data/table_access.h"
 #include "data/table_damage.h"
 #include "data/table_messages.h"
+#include "events/event_backup.h"
 #include "events/event_deletion.h"
 #include "events/event_list.h"
 #include "events/event_numbers.h"
@@ -304,6 +305,8 @@ const std::vector<OtherText>& otherTexts()
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},
         {"Import der Datensicherung erfolgreich beendet", events::kImportDoneText},
+        {"Import der Datensicherung abgebrochen", events::kImportAbortedText},
+        {"Die Datensicherung wird abgebrochen", events::kBackupCancelledText},
         {"Reorganisation abgeschlossen", kReorgDone},
         {"Ihre Datenanpassung wurde nicht begonnen; die Tabelle bleibt unverändert.", kUpgradeNotBegunText},
         {"älterer Aufbau, noch nicht angepasst", data::kOlderLayoutReason},
