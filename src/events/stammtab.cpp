@@ -8,8 +8,10 @@
 #include "events/stammtab_fields.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/choice_boxes.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/list_controls.h"
@@ -154,11 +156,14 @@ void STAMMTAB::selectCountry(int pageNumber, std::string_view control, std::stri
     }
 }
 
-void STAMMTAB::selectSex(int pageNumber, std::string_view value)
+void STAMMTAB::selectSex(int pageNumber, std::string_view value, UnlistedSex unlisted)
 {
     QComboBox* box = page(pageNumber)->combo("ODCSEX");
     const int found = toolkit::FINDCOMBOITEM(box, value);
-    box->setCurrentIndex(found > 0 ? found - 1 : 0);
+    if (found == 0 && unlisted == UnlistedSex::FirstEntry)
+        box->setCurrentIndex(0);
+    else
+        gui::showStoredValue(box, found - 1, value);
 }
 
 void STAMMTAB::pressTrainer(std::string_view letter)
@@ -227,10 +232,7 @@ void STAMMTAB::loadRecord()
             loadedChoices_[std::string(entry.field)] = stored;
             selectCountry(entry.page, entry.control, stored);
             break;
-        case FieldControl::Sex:
-            loadedChoices_[std::string(entry.field)] = stored;
-            selectSex(entry.page, stored);
-            break;
+        case FieldControl::Sex: selectSex(entry.page, stored, UnlistedSex::Kept); break;
         case FieldControl::Trainer: pressTrainer(stored); break;
         }
     }
@@ -253,11 +255,11 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
         const std::string chosen = source->selectedText(control);
         return chosen.empty() ? loaded() : chosen;
     }
-    case FieldControl::Country:
-    case FieldControl::Sex: {
+    case FieldControl::Country: {
         const std::string chosen = source->selectedValue(control);
         return chosen.empty() ? loaded() : chosen;
     }
+    case FieldControl::Sex: return gui::takeShownChoice(source->combo(control)).value;
     case FieldControl::Trainer: return trainerLetter();
     }
     return {};
@@ -280,7 +282,7 @@ bool STAMMTAB::SPEICHERNDATA()
     const std::string number = page(1)->text("ODCVANUM");
     if (number.size() != 10 && (number.empty() || number[0] != 'A'))
         return toolkit::refuseAt(page(1)->edit("ODCVANUM"), kWrongNumberText);
-    if (!PRUEFEDATEN() || !OSRV || !textsFit())
+    if (!PRUEFEDATEN() || !OSRV || !textsFit() || !sexesChosen())
         return false;
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);
@@ -321,6 +323,14 @@ bool STAMMTAB::textsFit()
     return true;
 }
 
+bool STAMMTAB::sexesChosen()
+{
+    for (const int number : {4, 5})
+        if (!toolkit::savedChoice(page(number)->combo("ODCSEX"), "Sex (" + std::string(pageCaption(number)) + ")"))
+            return false;
+    return true;
+}
+
 void STAMMTAB::SPEICHERN()
 {
     if (SPEICHERNDATA())
@@ -334,7 +344,7 @@ void STAMMTAB::ABBRUCH()
 
 void STAMMTAB::VORLAGE()
 {
-    if (!toolkit::FRAGEBOX(kTemplateQuestion))
+    if (!toolkit::FRAGEBOX(kTemplateQuestion) || !sexesChosen())
         return;
     if (control<QPushButton>("SPEICHERN")->isVisibleTo(this))
         SPEICHERNDATA();
@@ -342,8 +352,8 @@ void STAMMTAB::VORLAGE()
     for (const TemplateKey& key : templateKeys()) {
         std::string value;
         switch (key.kind) {
-        case FieldControl::Country:
-        case FieldControl::Sex: value = page(key.page)->selectedValue(key.control); break;
+        case FieldControl::Country: value = page(key.page)->selectedValue(key.control); break;
+        case FieldControl::Sex: value = gui::takeShownChoice(page(key.page)->combo(key.control)).value; break;
         case FieldControl::Trainer: value = trainerLetter(); break;
         default: value = page(key.page)->text(key.control); break;
         }
@@ -370,7 +380,7 @@ void STAMMTAB::READVORLAGE()
             break;
         }
         case FieldControl::Country: selectCountry(key.page, key.control, value); break;
-        case FieldControl::Sex: selectSex(key.page, value); break;
+        case FieldControl::Sex: selectSex(key.page, value, UnlistedSex::FirstEntry); break;
         case FieldControl::Trainer: pressTrainer(value); break;
         default: target->setText(key.control, value); break;
         }

@@ -77,7 +77,10 @@ private:
     void fillCountries();
     void loadRecord();
     void selectCountry(int page, std::string_view control, std::string_view code);
-    void selectSex(int page, std::string_view value);
+    // A stored sex that is no entry (a blank too) is shown and kept as it is; a template's
+    // shows the first entry instead.
+    enum class UnlistedSex { Kept, FirstEntry };
+    void selectSex(int page, std::string_view value, UnlistedSex unlisted);
     void pressTrainer(std::string_view letter);
     std::string trainerLetter() const;
     // The value a save writes for one field of the table.
@@ -85,6 +88,9 @@ private:
     // Whether every text fits its field whole; the first that does not is shown, after its
     // message, for shortening.
     bool textsFit();
+    // Whether the sex boxes show an entry, a kept value or nothing; typed text that names no
+    // entry is refused.
+    bool sexesChosen();
 
     const data::DataHost& host_;
     std::filesystem::path iniFile_;

@@ -17,9 +17,11 @@
 #include "persons/participant_archive.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
+#include "toolkit/choice_boxes.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
@@ -294,18 +296,14 @@ void VAREITER::fillCountries()
 
 void VAREITER::selectCountry(std::string_view storedCode)
 {
-    shownCountry_ = storedCode;
-    // Codes compare without their blanks: "A" stored in a field of three finds "A   ".
-    int index = findChoiceValue(countryBox(), storedCode, true);
-    if (index < 0)
-        index = findChoicePrefix(countryBox(), kHomeCountry);
-    countryBox()->setCurrentIndex(index);
+    // Codes compare without their blanks: "A" stored in a field of three finds "A   ". A code
+    // the countries table lacks (or a blank) is shown and kept as it is stored.
+    gui::showStoredValue(countryBox(), findChoiceValue(countryBox(), storedCode, true), storedCode);
 }
 
 void VAREITER::selectSex(std::string_view storedSex)
 {
-    const int index = findChoiceValue(sexBox(), storedSex);
-    sexBox()->setCurrentIndex(index >= 0 ? index : 0);
+    gui::showStoredValue(sexBox(), findChoiceValue(sexBox(), storedSex), storedSex);
 }
 
 VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
@@ -358,11 +356,18 @@ void VAREITER::fillFromRecord()
     setPickerDate(birthDate(), data::TEXTZUDATUM(rt::AllTrim(OSRV->GEBURT())));
     const std::string club = rt::AllTrim(OSRV->VEREIN());
     if (!club.empty()) {
-        selectChoiceText(clubBox(), club);
         if (rt::Upper(club) == rt::Upper(kNoClubName))
             noClubBox()->setChecked(true);
+        // The club is found by its key, as the "Verein" button finds it: the box lists each
+        // key once, under the first name met in the event, which need not be the name this
+        // participant stored.
+        const std::string key = rt::AllTrim(OSRV->VNUMMER());
+        if (key.empty())
+            selectChoiceText(clubBox(), club);
+        else
+            takeClub(club, key);
         CVEREINNAME = club;
-        CVNUMMER = rt::AllTrim(OSRV->VNUMMER());
+        CVNUMMER = key;
     }
     selectCountry(OSRV->LAND());
     selectSex(OSRV->SEX());
@@ -379,6 +384,8 @@ bool VAREITER::DATAOK()
     for (const auto& [name, message] : kRequired)
         if (blank(controlText(name)))
             return toolkit::refuseAt(control(name), message);
+    if (!toolkit::savedChoice(sexBox(), "Sex"))
+        return false;
     const rt::Date born = pickerDate(birthDate());
     if (!born.empty()) {
         const int age = rt::today().year() - born.year();
@@ -527,14 +534,13 @@ bool VAREITER::writeParticipant()
     return OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate()))) && OSRV->VEREIN(CVEREINNAME) &&
            OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
-           OSRV->SEX(selectedValue(sexBox()));
+           OSRV->SEX(gui::takeShownChoice(sexBox()).value);
 }
 
 std::string VAREITER::savedCountry() const
 {
-    if (countryBox()->count() == 0 && !rt::EmptyText(shownCountry_))
-        return shownCountry_;  // the countries could not be read (said when the dialog opened)
-    return countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox());
+    const gui::ShownChoice country = gui::takeShownChoice(countryBox());
+    return country.kind == gui::ShownChoice::Kind::Blank ? std::string("D-") : country.value;
 }
 
 void VAREITER::updateArchive()
@@ -621,8 +627,8 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
 
 void VAREITER::takeClub(std::string_view name, std::string_view key)
 {
-    // The club is its key: one listed under that key shows the name the club archive gives it
-    // now, and the box always ends on the chosen key (not on a namesake with another key,
+    // The club is its key: one listed under that key shows the name given here (the club
+    // archive's name now, or the participant's own), and the box always ends on the chosen key (not on a namesake with another key,
     // nor on no entry, which the save would store as "no club").
     CVEREINNAME = rt::AllTrim(name);
     CVNUMMER = std::string(key);

@@ -103,7 +103,7 @@ private:
     void refillClubs(std::string_view selectKey);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
-    // The country code the form saves: the chosen one, the home country without a choice.
+    // The country code the form saves: the chosen one, the stored one kept, "D-" for none.
     std::string savedCountry() const;
     void updateArchive();
     std::uint32_t examRecordNumber() const;
@@ -115,9 +115,6 @@ private:
     const data::DataHost& host_;
     // Whether the participant archive takes the saved person; said once when the dialog opens.
     data::TableAccess archiveAccess_;
-    // The country code last shown from a record: saved again as it is while the countries
-    // cannot be listed (their table could not be read), instead of the home country.
-    std::string shownCountry_;
 };
 
 }  // namespace velm::persons

@@ -4,6 +4,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -140,7 +141,12 @@ void KABUEINAUS::LISTBOXSELECT(int index)
 
 void KABUEINAUS::SPEICHERN()
 {
-    const std::string text = gui::fromQt(control<QComboBox>("BUCHART")->currentText());
+    // The booking text is free; typed text that names an entry of the list is that entry, as
+    // the box's completion shows it, and is booked as the list writes it.
+    auto* texts = control<QComboBox>("BUCHART");
+    const gui::ShownChoice shown = gui::takeShownChoice(texts);
+    const std::string text =
+        shown.kind == gui::ShownChoice::Kind::Entry ? shown.text : gui::fromQt(texts->currentText());
     if (text.empty()) {
         toolkit::STOPBOXNR("Der Buchungstext fehlt", "", 1022);
         gui::focusControl(control("BUCHART"));

@@ -235,7 +235,9 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     EXPECT_EQ(dialog->page(1)->text("ODCVABEZ"), "Alt");
     EXPECT_EQ(dialog->page(3)->text("ODCRNAME"), longName);  // shown whole beyond the limit of 60
     EXPECT_TRUE(dialog->page(5)->radio("OCCTRAINER0")->isChecked());
-    EXPECT_EQ(rt::RTrim(dialog->page(4)->selectedText("ODCSEX")), "Dame");
+    // A sex the box does not list, and a blank, show as they are stored.
+    EXPECT_EQ(dialog->page(4)->combo("ODCSEX")->currentText(), QStringLiteral("X"));
+    EXPECT_EQ(dialog->page(5)->combo("ODCSEX")->currentText(), QString());
     EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCOLAND")), "Deutschland");
     EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCLVBOX")), "[27]-Hannover");
 
@@ -251,7 +253,7 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     EXPECT_EQ(rt::RTrim(eventField(record, "LVBNAME")), "[27]-Alt");  // no federation chosen: as loaded
     EXPECT_EQ(eventField(record, "ENDE"), "2026-05-12");
     EXPECT_EQ(eventField(record, "TRAINER"), " ");
-    for (auto [field, value] : {std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "},
+    for (auto [field, value] : {std::pair{"ASEX", "X"}, std::pair{"LSEX", " "}, std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "},
                                 std::pair{"LLID", "7654321"}, std::pair{"LLAND", "A- "}})
         EXPECT_EQ(eventField(record, field), value) << field;
     EXPECT_EQ(rt::RTrim(eventField(record, "WEB")), "www.lehrgang.de");

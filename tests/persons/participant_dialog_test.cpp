@@ -814,6 +814,61 @@ TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSav
     EXPECT_EQ(read<data::APR>(record, "SEX"), "M");
 }
 
+// An edit keeps what the user did not change. The club box lists each club key once, under the
+// first name met in the event; after the "Verein" button stored a newer name under a key in use,
+// each participant is opened on its own club by the key and saved with its own name. A country
+// the countries table lacks, a blank one, a blank and an unknown sex are shown as stored and kept.
+TEST_F(ParticipantDialog, AnEditOfThePostcodeKeepsClubCountryAndSexAsStored)
+{
+    add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Erster"}, {"VEREIN", "RV Muster"}, {"VNUMMER", "123456789"}});
+    struct Case {
+        const char* what;
+        const char* club;
+        const char* key;
+        const char* country;
+        const char* sex;
+    };
+    const Case cases[] = {
+        {"the club's newer name under a key in use", "Reitverein Muster e.V.", "123456789", "D", "M"},
+        {"the club's first name", "RV Muster", "123456789", "A", "W"},
+        {"a country the table lacks and no sex", "Reitverein Muster e.V.", "123456789", "XY", ""},
+        {"no country and an unknown sex", "RV Muster", "123456789", "", "X"},
+    };
+    int person = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = "2026010100000000" + std::to_string(++person);
+        const auto record = add<data::APR>({{"PRNUM", "001"},
+                                            {"TID", id},
+                                            {"VNAME", "Anna"},
+                                            {"NNAME", "Meier"},
+                                            {"PLZ", "12345"},
+                                            {"ORT", "Lindenhof"},
+                                            {"GEBURT", "1990-05-17"},
+                                            {"VEREIN", c.club},
+                                            {"VNUMMER", c.key},
+                                            {"LAND", c.country},
+                                            {"SEX", c.sex}});
+        auto dialog = open(record);
+        EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), c.club);
+        const std::string sexShown = c.sex == std::string("M") ? "Herr" : c.sex == std::string("W") ? "Dame" : c.sex;
+        EXPECT_EQ(gui::fromQt(dialog->sexBox()->currentText()), sexShown);
+        dialog->setControlText("PLZ", "54321");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
+        EXPECT_EQ(read<data::APR>(record, "PLZ"), "54321");
+        data::TARCHIV archive(host);
+        archive.SETORDER(3);
+        ASSERT_TRUE(archive.SEEK(dbs::FieldValue(id)));
+        for (const auto& [field, value] : {std::pair{"VEREIN", c.club}, std::pair{"VNUMMER", c.key},
+                                           std::pair{"LAND", c.country}, std::pair{"SEX", c.sex}}) {
+            EXPECT_EQ(read<data::APR>(record, field), value) << field;
+            EXPECT_EQ(rt::RTrim(dbs::asText(archive.FIELDGET(field))), value) << field << " in the archive";
+        }
+    }
+}
+
 TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 {
     const auto record = addStored();

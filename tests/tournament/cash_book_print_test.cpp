@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <cstdlib>
@@ -240,6 +243,43 @@ TEST_F(CashBookPrint, AChosenTextSetsTheDirectionAndTheFeeTypesAmount)
     choose(dialog, "PH00-Programm");
     EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
     EXPECT_EQ(dialog.controlText("BETRAG"), "4.50");
+}
+
+// The booking text is free, typed into its box and booked at once with Alt+S: typed text that
+// names an entry (as the box completes it, or whole in other letters) is booked as the list
+// writes it, any other text as typed.
+TEST_F(CashBookPrint, ATypedBookingTextIsBookedAsTheEntryItNamesOrAsTyped)
+{
+    struct Typing {
+        const char* typed;
+        const char* booked;
+    };
+    const Typing typings[] = {
+        {"sonst", "Sonstiges[KASSE]"},
+        {"PROGRAMMHEFT", "Programmheft[KASSE]"},
+        {"Bareinzahlung Halle 2", "Bareinzahlung Halle 2[KASSE]"},
+    };
+    for (const Typing& typing : typings) {
+        SCOPED_TRACE(typing.typed);
+        KABUEINAUS dialog(host);
+        dialog.SETDATA("5", rt::Date(), "", false, "KBX0001", "0001", "0010");
+        dialog.control<QCheckBox>("QUITTUNG")->setChecked(false);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* texts = dialog.control<QComboBox>("BUCHART");
+        texts->setFocus(Qt::TabFocusReason);
+        texts->lineEdit()->selectAll();
+        QTest::keyClicks(texts, QString::fromLatin1(typing.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); })) << boxes.captionsAndTexts();
+    }
+    dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, true});
+    std::vector<std::string> booked;
+    for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+        booked.push_back(rt::RTrim(dbs::asText(payments.FIELDGET("NAME"))));
+    EXPECT_EQ(booked, (std::vector<std::string>{"Sonstiges[KASSE]", "Programmheft[KASSE]",
+                                                "Bareinzahlung Halle 2[KASSE]"}));
 }
 
 TEST_F(CashBookPrint, TheWindowsListOffersTheFixedKindsWithTheirDirections)

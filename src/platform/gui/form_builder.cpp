@@ -22,6 +22,7 @@
 #include "platform/gui/radio_group_keys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/text.h"
 
@@ -122,6 +123,8 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(surface);
         combo->setEditable(!(spec.style & style::DropDownList));
+        if (combo->isEditable())
+            keepEntriesAsFilled(combo);
         useWindowsDropDownKeys(combo);
         combo->setProperty(kSortedProperty, bool(spec.style & style::Sorted));
         return combo;
