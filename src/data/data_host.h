@@ -37,6 +37,11 @@ public:
     {
         return std::nullopt;
     }
+    // Why nothing may be written into the active event any more: another station deleted it
+    // since this station made it active. The commands that work in the active event refuse
+    // with it, and so do the opens for writing of its results table, which is then not made
+    // again either. None while the event is there (and for every host but the main window's).
+    virtual std::optional<rt::Error> activeEventRefusal() const { return std::nullopt; }
 };
 
 // A host with fixed values, for callers that open servers on a folder of their own (the

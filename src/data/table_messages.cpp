@@ -1,5 +1,6 @@
 #include "data/table_messages.h"
 
+#include "data/event_presence.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
@@ -112,6 +113,8 @@ std::string tableErrorText(std::string_view table, const rt::Error& error)
 {
     if (isOlderLayoutRefusal(error))
         return "Die Tabelle " + std::string(table) + " kann nur gelesen werden: " + error.message + ".";
+    if (isEventGoneRefusal(error))
+        return error.message;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt: " + damage + ".";
     if (error.systemError == 0)
@@ -132,7 +135,7 @@ std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorLine(std::string_view table, const rt::Error& error)
 {
-    if (isOlderLayoutRefusal(error))
+    if (isOlderLayoutRefusal(error) || isEventGoneRefusal(error))
         return std::string(table) + ": " + error.message;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return tableErrorLine(table, error.kind) + " (" + damage + ")";

@@ -161,6 +161,10 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         choice.writesRefused = host->writeRefusal(path);
     switch (decl.creation) {
     case Creation::IfMissing: {
+        // Making a table is a write: a missing table the host takes no writes into (the
+        // results table of an event another station deleted) is not made again.
+        if (choice.writesRefused && !rt::findExisting(path))
+            return refuse(*choice.writesRefused);
         auto outcome = dbs::ensureTable(path, decl.layout());
         if (!outcome)
             return refuse(outcome.failure());

@@ -21,7 +21,8 @@
 //      set) and goes to the first record;
 //   3''. an open for writing of the host's own table that the host takes no writes into
 //      (DataHost::writeRefusal) is refused with the host's reason, as the system refuses a
-//      read-only file; an open for reading goes ahead;
+//      read-only file; an open for reading goes ahead; such a table that is missing is
+//      not created, and every open of it fails with the host's reason;
 //   4. POSTINIT runs, also when the open failed.
 //
 // A table that cannot be created or opened leaves the server closed with STATUS() set;

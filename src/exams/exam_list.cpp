@@ -165,8 +165,19 @@ void PRUEFUNGEN::RELOADDATA()
     box->setCurrentRow(-1);
 }
 
+bool PRUEFUNGEN::eventGone()
+{
+    if (!toolkit::refuseGoneActiveEvent(host_.dataHost()))
+        return false;
+    // Nothing in the list can be opened, changed or added to any more.
+    endDialog(0);
+    return true;
+}
+
 void PRUEFUNGEN::OK()
 {
+    if (eventGone())
+        return;
     const int row = gui::chosenRow(list());
     if (row < 0) {
         toolkit::STOPBOX(kNoExamChosenText);
@@ -187,7 +198,7 @@ void PRUEFUNGEN::LISTBOXCLICK()
 
 void PRUEFUNGEN::PRNEU()
 {
-    if (toolkit::refuseTableWrite(access_))
+    if (eventGone() || toolkit::refuseTableWrite(access_))
         return;
     // A new exam takes its grade positions from its mark sequence: a table of them that cannot
     // be read refuses it now, before the badge type is chosen.
@@ -225,7 +236,7 @@ void PRUEFUNGEN::PRNEU()
 void PRUEFUNGEN::PREDIT()
 {
     const dbs::ListedRecord exam = chosenExam();
-    if (exam.empty())
+    if (exam.empty() || eventGone())
         return;
     PRSTAMMDAT master(this, host_);
     if (!master.SETDATAEDIT(exam)) {
@@ -242,7 +253,7 @@ void PRUEFUNGEN::PRDELETE()
     const dbs::ListedRecord exam = gui::listedRecord(list(), row);
     // The exam's results go with it: a results table that takes no writes is named now, before
     // the questions, as an exams table that takes none is.
-    if (exam.empty() || toolkit::refuseTableWrite(access_) ||
+    if (exam.empty() || eventGone() || toolkit::refuseTableWrite(access_) ||
         toolkit::refuseTableWrite(data::tableAccess<data::APR>(host_.dataHost())) || !stillThere(exam))
         return;
     // The questions name the exam as the list shows it.

@@ -11,7 +11,8 @@
 // badge type). Every command acts on the chosen item's exam, found again by that (another
 // station's reorganisation may have renumbered the records since the list was filled), and on
 // nothing while no item is chosen; an exam that is no longer there is said so, and the list is
-// filled anew.
+// filled anew. An active event another station deleted is named by every command, and the list
+// ends.
 
 #include "data/table_access.h"
 #include "exams/exam_host.h"
@@ -69,6 +70,9 @@ private:
     bool stillThere(const dbs::ListedRecord& exam);
     // The box of a command whose exam is gone, and the list filled anew.
     void goneFromList();
+    // Whether another station deleted the active event: when it did, the box names the event
+    // and the list ends, before any command acts.
+    bool eventGone();
 
     ExamHost& host_;
     // Whether the exams table takes writes, and why not.

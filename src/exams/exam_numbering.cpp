@@ -64,6 +64,14 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
                                                     std::string(data::kOlderLayoutReason));
     if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
+    // Asked under the table lock, which no station gets while another holds an exam's lock: a
+    // deletion of the event holds the locks of all its exams until the event is marked deleted,
+    // so it has either ended before this (the event is gone now) or finds the new exam and
+    // deletes it with the others.
+    if (auto gone = host.activeEventRefusal()) {
+        (void)exams.UNLOCK();  // nothing was written under the table lock
+        return *gone;
+    }
     // Read under the lock: every exam another station added before is counted.
     auto number = nextExamNumber(host);
     if (!number) {

@@ -21,7 +21,8 @@ struct NewExam {
 
 // Appends the active event's next exam (the highest number of its exams plus one, "001"
 // for the first) with VANUM, PRNUM, ID and NOFOL and commits it; the record stays current
-// and locked for the caller's further writes. While another station holds the table lock
+// and locked for the caller's further writes. An active event another station deleted takes
+// no exam: the host's refusal names it. While another station holds the table lock
 // it tries again until `patience` has passed, then fails with the kind Locked.
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
                                         std::chrono::milliseconds patience = data::kAppendLockPatience);

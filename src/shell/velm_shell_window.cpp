@@ -1,4 +1,6 @@
 #include "shell/velm_shell_window.h"
+#include "data/apr.h"
+#include "data/event_presence.h"
 
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
@@ -25,6 +27,7 @@
 #include "shell/window_placement.h"
 #include "toolkit/document_open.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -64,7 +67,13 @@ public:
         };
         if (std::any_of(state_.olderLayoutTables.begin(), state_.olderLayoutTables.end(), same))
             return data::olderLayoutRefusal();
+        if (same(CDATAPATH() / (state_._CVANUMMER + data::APR::LAYOUT().fileName)))
+            return activeEventRefusal();
         return std::nullopt;
+    }
+    std::optional<rt::Error> activeEventRefusal() const override
+    {
+        return data::eventGoneRefusal(*this, state_._CVANUMMER);
     }
 
 private:
@@ -468,6 +477,8 @@ void VELMSHELLWINDOW::VASTAMM()
 
 void VELMSHELLWINDOW::PROPEN()
 {
+    if (toolkit::refuseGoneActiveEvent(dataHost()))
+        return;
     if (shellServices().examList)
         shellServices().examList(*this);
 }
@@ -494,6 +505,8 @@ void VELMSHELLWINDOW::DOLVDTA()
 {
     // Without the report writer there is nothing to write and nothing to report.
     if (!shellServices().reportFileWriter)
+        return;
+    if (toolkit::refuseGoneActiveEvent(dataHost()))
         return;
     // A damaged table the report reads is named before the folder is asked for.
     if (auto sound = exchange::reportTablesServe(dataHost()); !sound) {

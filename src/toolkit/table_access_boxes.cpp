@@ -32,4 +32,13 @@ bool refuseTableRead(const data::TableAccess& access)
     return true;
 }
 
+bool refuseGoneActiveEvent(const data::DataHost& host)
+{
+    const auto gone = host.activeEventRefusal();
+    if (!gone)
+        return false;
+    STOPBOX(gone->message);
+    return true;
+}
+
 }  // namespace velm::toolkit

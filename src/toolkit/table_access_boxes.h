@@ -22,4 +22,9 @@ bool refuseTableWrite(const data::TableAccess& access);
 // a command that reads it refuses at once, before it asks anything.
 bool refuseTableRead(const data::TableAccess& access);
 
+// True, after a stop box naming the event and what the user can do, when another station
+// deleted the host's active event (DataHost::activeEventRefusal): a command that works in the
+// active event refuses at once.
+bool refuseGoneActiveEvent(const data::DataHost& host);
+
 }  // namespace velm::toolkit

@@ -265,6 +265,10 @@ TEST_F(StartupCheck, ActiveEventWhoseOnlyRecordIsDeletedLoadsNothingAndNamesNoRe
 
 TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
 {
+    // The active event is one of the events (an active event whose event is gone gets no
+    // results table made).
+    writeTable(dataFolder() / data::VASTAMM::LAYOUT().fileName, data::VASTAMM::LAYOUT(),
+               {{{"VANUM", "S000000005"}, {"VABEZ", "Sommerfest"}}});
     writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(),
                {{{"VANUM", "S000000005"},
                  {"VABEZ", "  Sommerfest  "},

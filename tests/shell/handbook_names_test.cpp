@@ -7,6 +7,7 @@
 #include "data/apr.h"
 #include "data/installation_data.h"
 #include "data/data_host.h"
+#include "data/event_presence.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
@@ -197,6 +198,7 @@ const std::vector<OtherText>& otherTexts()
     }();
     static const std::string unreachableFolder =
         dataFolderUnreachableText("\x85", DataFolderProblem::Missing, "Velm.ini");
+    static const std::string goneEvent = data::eventGoneText("\x85", "");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
@@ -317,6 +319,8 @@ const std::vector<OtherText>& otherTexts()
         {"keine Berechtigung (Zugriff verweigert)"},
         {"Velm wird beendet.", kProgramEndsText},
         {"Der Datenordner … ist nicht erreichbar:", unreachableFolder},
+        {"Die Veranstaltung … gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gelöscht.",
+         goneEvent},
         {"… Einträge für … Datensätze, … fehlen"},
         {"Folgende Tabellen sind beschädigt und nur lesbar:", kDamagedHeading},
         {"Velm bietet die Reparatur beim nächsten Start wieder an.", kRepairAgainText},
