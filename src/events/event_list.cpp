@@ -194,8 +194,10 @@ void VERANSTALTUNG::VASETLBPOS()
     if (item > 0) {
         box->setCurrentRow(item - 1);
     } else {
+        // The active event is not listed (another station deleted it): no item is
+        // highlighted, as none is chosen, so that the user's click on any item chooses it.
         NRECNO = 0;
-        box->setCurrentRow(box->count() > 0 ? 0 : -1);
+        box->setCurrentRow(-1);
     }
     setControlText("AKTIVEVA", activeEventLine(host_));
 }

@@ -185,7 +185,7 @@ TEST_F(EventList, WithoutAnActiveEventNothingIsChosenAndEditingAsksForAChoice)
     addEvent({{"VANUM", "S000000005"}, {"VABEZ", "Andere"}});
     events::VERANSTALTUNG list(*host, nullptr);
     EXPECT_EQ(list.NRECNO, 0u);
-    EXPECT_EQ(list.list()->currentRow(), 0);
+    EXPECT_EQ(list.list()->currentRow(), -1) << "nothing is shown as chosen";
     BoxRecorder boxes;
     list.VAEDIT();
     list.VADELETE();
@@ -194,6 +194,19 @@ TEST_F(EventList, WithoutAnActiveEventNothingIsChosenAndEditingAsksForAChoice)
     EXPECT_EQ(boxes.boxes[1].text, events::kChooseToDeleteText);
     list.OK();
     EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None);
+}
+
+// The station's active event was deleted at another station: the first event the user clicks
+// is the one "Auswahl" activates (no item stands highlighted unchosen, which a click would not
+// choose).
+TEST_F(EventList, WithoutTheActiveEventTheFirstItemClickedIsActivated)
+{
+    addEvent({{"VANUM", "S000000005"}, {"VABEZ", "Andere"}});
+    events::VERANSTALTUNG list(*host, nullptr);
+    list.list()->setCurrentRow(0);
+    list.OK();
+    EXPECT_EQ(list.outcome().command, events::EventListResult::Command::Activate);
+    EXPECT_EQ(list.outcome().event.record, 1u);
 }
 
 TEST(FindListItem, FindsTheRecordNumber)
