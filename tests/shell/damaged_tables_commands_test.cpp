@@ -2,7 +2,7 @@
 // a backup, a new exam), on each table it reads spoiled as the start-up check finds it and the
 // user declined its repair: its header counting five records more than the file holds, random
 // bytes in its index file, rows another dBase tool appended without their keys. The command
-// refuses at once, before it asks anything (the print choice, the folder or save dialog, the
+// (a backup: its records spoiled) refuses at once, before it asks anything (the print choice, the folder or save dialog, the
 // badge-type choice do not open): one stop box names the table, that it is damaged and that
 // Velm offers its repair at the next start, and nothing is written (the table stays as it
 // was, nothing is copied for an archive).
@@ -46,6 +46,9 @@ struct Row {
     const char* table;    // the file in the data folder the command reads, whatever its case
     bool indexed;         // the table has an index file
     Opener open;
+    // The command copies the records alone (the backup's archive holds no index): an index
+    // out of step with sound records is no reason to refuse it.
+    bool recordsOnly = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -126,9 +129,9 @@ const Row kRows[] = {
     {"R\xFC"
      "ckmeldung",
      "NOTENFOLGE.DBF", false, reportFile},
-    {"Veranstaltung auslagern", "S000000001APR.DBF", true, backup},
-    {"Veranstaltung auslagern", "APRSTAMM.DBF", true, backup},
-    {"Veranstaltung auslagern", "QMSTAMM.DBF", false, backup},
+    {"Veranstaltung auslagern", "S000000001APR.DBF", true, backup, true},
+    {"Veranstaltung auslagern", "APRSTAMM.DBF", true, backup, true},
+    {"Veranstaltung auslagern", "QMSTAMM.DBF", false, backup, true},
     {"Abzeichen hinzuf\xFCgen", "Abztyp.dbf", true, addExam},
     {"Abzeichen hinzuf\xFCgen", "NOTENFOLGE.DBF", false, addExam},
 };
@@ -161,13 +164,15 @@ TEST_P(DamagedTableCommands, TheCommandRefusesBeforeItAsksAnythingNamingTheTable
 }
 
 // Each row with each damage its table can have: a table without an index only its header's;
-// a deleted index file Velm builds again when it opens the table.
+// a deleted index file Velm builds again when it opens the table; a command that copies the
+// records alone only the damage of its records.
 INSTANTIATE_TEST_SUITE_P(EveryCommand, DamagedTableCommands,
                          ::testing::ValuesIn(test::damageCases(kRows,
                                                                [](const Row& row, TableDamage damage) {
-                                                                   return (row.indexed ||
-                                                                           damage ==
-                                                                               TableDamage::CountTooHigh) &&
+                                                                   const bool recordDamage =
+                                                                       damage == TableDamage::CountTooHigh;
+                                                                   return (row.indexed || recordDamage) &&
+                                                                          (!row.recordsOnly || recordDamage) &&
                                                                           damage != TableDamage::IndexDeleted;
                                                                })),
                          test::damageCaseName<Row>);

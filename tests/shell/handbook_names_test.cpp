@@ -210,6 +210,8 @@ const std::vector<OtherText>& otherTexts()
         // A grade as another program stores it, and as the reorganisation stores it.
         {"7,5"},
         {"7.5"},
+        // The element of the event file that holds the course leader's licence.
+        {"Lizenz"},
         {"Abztyp.dbf"},
         {"abztyp.dbf"},
         {"NOTENFOLGE.DBF"},
