@@ -42,14 +42,14 @@ using ::testing::HasSubstr;
 using velm::test::BoxRecorder;
 using velm::test::DialogCloser;
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kDeletedEvent = "S000000001";
 
 class DeletedObjects;
 
 // VelmTurnier's main window as its fee capture sees it, on the same data folder.
 class FeeCaptureStation : public tournament::FeeCaptureHost {
 public:
-    explicit FeeCaptureStation(const std::filesystem::path& folder) : data_(folder, kEvent) {}
+    explicit FeeCaptureStation(const std::filesystem::path& folder) : data_(folder, kDeletedEvent) {}
     const data::DataHost& dataHost() const override { return data_; }
     bool LVORERFASSUNG() const override { return false; }
     bool LNACHERFASSUNG() const override { return false; }
@@ -106,10 +106,10 @@ public:
         }
         EXPECT_TRUE(events::SETVA(*stationA, other));
         EXPECT_EQ(stationA->_CVANUMMER, "S000000002");
-        EXPECT_EQ(events::deleteEvent(*stationA, {deleted, kEvent}), events::DeletionOutcome::Deleted)
+        EXPECT_EQ(events::deleteEvent(*stationA, {deleted, kDeletedEvent}), events::DeletionOutcome::Deleted)
             << answers.captionsAndTexts();
         EXPECT_FALSE(rt::findExisting(dataFolder() / "S000000001APR.DBF"));
-        return data::eventGoneText(kEvent, name);
+        return data::eventGoneText(kDeletedEvent, name);
     }
 
     // Station A deletes exam `number` of the event from its exam list.
@@ -156,12 +156,12 @@ public:
     {
         data::PRSTAMM exams(tables_, data::OpenArgs::forReading());
         for (exams.GOTOP(); !exams.eof(); exams.SKIP())
-            EXPECT_NE(rt::AllTrim(exams.VANUM()), kEvent) << "exam " << exams.PRNUM();
+            EXPECT_NE(rt::AllTrim(exams.VANUM()), kDeletedEvent) << "exam " << exams.PRNUM();
         EXPECT_FALSE(rt::findExisting(dataFolder() / "S000000001APR.DBF"));
         // Station B's own opens of the results table neither make it nor write into it.
         data::APR results(window->dataHost());
         EXPECT_FALSE(results.isOpen());
-        EXPECT_THAT(results.STATUS(), HasSubstr(std::string("Die Veranstaltung ") + kEvent));
+        EXPECT_THAT(results.STATUS(), HasSubstr(std::string("Die Veranstaltung ") + kDeletedEvent));
         EXPECT_FALSE(rt::findExisting(dataFolder() / "S000000001APR.DBF"));
     }
 
@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    data::FixedDataHost tables_{dataFolder(), kEvent};
+    data::FixedDataHost tables_{dataFolder(), kDeletedEvent};
     std::unique_ptr<ShellExamHost> examHost_;
 };
 
@@ -271,7 +271,7 @@ const GoneCase kCases[] = {
      [](DeletedObjects& t) { EXPECT_EQ(t.examRecord("001"), 0u); }},
     {"Pr\xFC" "fung", "Noten speichern",
      [](DeletedObjects& t) {
-         t.add<data::APR>({{"VANUM", kEvent}, {"PRNUM", "001"}, {"NNAME", "Abel"}, {"SUCHNAME", "ABEL"}});
+         t.add<data::APR>({{"VANUM", kDeletedEvent}, {"PRNUM", "001"}, {"NNAME", "Abel"}, {"SUCHNAME", "ABEL"}});
          exams::ERGDAT* results = t.resultWindow();
          EXPECT_NE(results, nullptr);
          if (!results)
@@ -291,7 +291,7 @@ const GoneCase kCases[] = {
     {"Teilnehmer", "Noten speichern",
      [](DeletedObjects& t) {
          const std::uint32_t abel =
-             t.add<data::APR>({{"VANUM", kEvent}, {"PRNUM", "001"}, {"NNAME", "Abel"}, {"SUCHNAME", "ABEL"}});
+             t.add<data::APR>({{"VANUM", kDeletedEvent}, {"PRNUM", "001"}, {"NNAME", "Abel"}, {"SUCHNAME", "ABEL"}});
          exams::ERGDAT* results = t.resultWindow();
          EXPECT_NE(results, nullptr);
          if (!results)
@@ -353,7 +353,7 @@ const GoneCase kCases[] = {
          FeeCaptureStation station(t.folder());
          { tournament::GELDERFASSUNG makesItsTables(station); }
          const auto table =
-             *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), t.folder(), kEvent);
+             *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), t.folder(), kDeletedEvent);
          for (const char* payer : {"Abel", "Berg"}) {
              dbs::DbServer payments(dbs::OpenSpec{table});
              EXPECT_TRUE(payments.APPEND());
