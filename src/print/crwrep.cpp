@@ -84,6 +84,9 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
     mode.copies = static_cast<std::int16_t>(device->Copies());
     // The dialog's "print to file" goes with the printer: the pages go into that file.
     mode.outputFile = device->OutputFile();
+    // The paper and orientation the printer set-up chose go with every print.
+    if (host_)
+        mode.page = host_->page;
 
     printOnFreshJob(printer, copies, mode);
     return true;

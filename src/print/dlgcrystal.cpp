@@ -135,25 +135,29 @@ bool DLGCRYSTAL::render(std::string_view title)
         switch (rendering_.run(*this, SIPRINTJOB, [this] { busyTick(); }, [this] { finishEnding(); })) {
         case PreviewRendering::Outcome::Gone: return false;
         case PreviewRendering::Outcome::Ended: return true;
+        // Cancelled by the user while the pages were made: the preview works on the pages it
+        // has; with none it closes.
         case PreviewRendering::Outcome::Rendered:
-            setControlText("TXTWAITCHARACTER", "");
-            for (const char* name : kWaiting)
-                control(name)->setEnabled(true);
-            control("PSHCANCEL")->setEnabled(false);
-            control("PSHOK")->setFocus();
-            SCREENINFO();
-            LERRFLAG = true;
-            break;
+        case PreviewRendering::Outcome::CutShort: previewReady(); break;
+        case PreviewRendering::Outcome::Cancelled: break;
         case PreviewRendering::Outcome::Failed:
             OCRW->DOERROR("dlgCrystal:Init", "PEStartPrintJob", "E", std::nullopt, SIPRINTJOB);
-            OCRW->GETJOBSTATUS();
-            if (OCRW->SIJOBSTATUS == report::pe_status::Cancelled)
-                LERRFLAG = true;
             break;
         }
     }
     SHOW(1);
     return true;
+}
+
+void DLGCRYSTAL::previewReady()
+{
+    setControlText("TXTWAITCHARACTER", "");
+    for (const char* name : kWaiting)
+        control(name)->setEnabled(true);
+    control("PSHCANCEL")->setEnabled(false);
+    control("PSHOK")->setFocus();
+    SCREENINFO();
+    LERRFLAG = true;
 }
 
 DLGCRYSTAL::~DLGCRYSTAL()

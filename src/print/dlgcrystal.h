@@ -74,6 +74,9 @@ protected:
 private:
     static const gui::MethodTable<DLGCRYSTAL>& methods();
     void busyTick();
+    // The pages are there (all of them, or those made before a cancel): the dialog's own
+    // controls work on them.
+    void previewReady();
     void finishEnding();
     QRect previewPlace() const { return previewArea(*this, "GRBCRYSTAL"); }
     PreviewRendering rendering_;

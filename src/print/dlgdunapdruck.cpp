@@ -108,6 +108,9 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     // The preview prints on the printer the printer set-up chose, while the system has it.
     if (host_ && !host_->printerName.empty() && !QPrinterInfo::printerInfo(gui::toQt(host_->printerName)).isNull())
         (void)report::PESelectPrinter(jobNumber_, "", host_->printerName, "", nullptr);  // the printer is there
+    // ... on the paper and in the orientation it chose, on any printer or into a file.
+    if (host_)
+        report::PESetPageChoice(jobNumber_, host_->page);
     // Large enough to read a page, within the screen's free area.
     if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(readablePreviewPlace(screen->availableGeometry()));
@@ -125,16 +128,12 @@ bool DLGDUNAPDRUCK::render(std::string_view title)
         switch (rendering_.run(*this, jobNumber_, [this] { busyTick(); }, [this] { finishEnding(); })) {
         case PreviewRendering::Outcome::Gone: return false;
         case PreviewRendering::Outcome::Ended: return true;
-        case PreviewRendering::Outcome::Rendered: previewReady(); break;
+        // Cancelled by the user while the pages were made: the preview works on the pages it
+        // has; with none it closes.
+        case PreviewRendering::Outcome::Rendered:
+        case PreviewRendering::Outcome::CutShort: previewReady(); break;
+        case PreviewRendering::Outcome::Cancelled: break;
         case PreviewRendering::Outcome::Failed:
-            job_->GETJOBSTATUS();
-            // Cancelled by the user while the pages were made: the preview works on the pages
-            // it has; with none it closes.
-            if (job_->SIJOBSTATUS == report::pe_status::Cancelled) {
-                if (job_->NLATESTPAGEN > 0)
-                    previewReady();
-                break;
-            }
             job_->DOERROR("dlgDunapDruck:Init", "PEStartPrintJob", "E", std::nullopt, jobNumber_);
             break;
         }

@@ -47,7 +47,12 @@ PreviewRendering::Outcome PreviewRendering::run(QWidget& dialog, report::JobNumb
         dialog.deleteLater();
         return Outcome::Ended;
     }
-    return rendered ? Outcome::Rendered : Outcome::Failed;
+    if (rendered)
+        return Outcome::Rendered;
+    report::JobInfo info;
+    if (report::PEGetJobStatus(job, info) != report::pe_status::Cancelled)
+        return Outcome::Failed;
+    return info.latestPageN > 0 ? Outcome::CutShort : Outcome::Cancelled;
 }
 
 bool PreviewRendering::deferEnd(report::JobNumber job)

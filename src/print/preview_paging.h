@@ -31,7 +31,9 @@ class CRW;
 // Gone and its caller must touch nothing of the dialog.
 class PreviewRendering {
 public:
-    enum class Outcome { Rendered, Failed, Ended, Gone };
+    // Rendered: every page is made. CutShort: the user cancelled the preparation after some
+    // pages were made; the preview works on them. Cancelled: cancelled before any page was made.
+    enum class Outcome { Rendered, CutShort, Cancelled, Failed, Ended, Gone };
 
     // `tick` runs every 200 ms while the engine renders (the busy indicator). Ended: the
     // dialog has been made to end by `finishEnd` and is deleted later.

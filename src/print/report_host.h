@@ -5,6 +5,8 @@
 // printer chosen this session. The main window implements it; tests give a small host of their own. Texts
 // are Windows-1252.
 
+#include "platform/report/print_engine.h"
+
 #include <string>
 
 class QWidget;
@@ -40,6 +42,9 @@ public:
     // The printer the main window's printer set-up chose: the previews print on it and the
     // print dialogs offer it first (empty: the system's default printer).
     std::string printerName;
+    // The paper and orientation the main window's printer set-up chose: every print and
+    // preview of the session prints on them (empty: the template's).
+    report::PageChoice page;
 };
 
 }  // namespace velm::print

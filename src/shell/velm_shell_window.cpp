@@ -19,6 +19,7 @@
 #include "platform/gui/method_target.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
+#include "platform/report/report_printer.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
@@ -337,8 +338,15 @@ QPrinter& VELMSHELLWINDOW::PRINTER()
 void VELMSHELLWINDOW::FILEPRINTERSETUP()
 {
     QPrinter& printer = PRINTER();
+    const report::PageChoice shown = report::pageChoiceOf(printer);
     if (!gui::printerSetupDialog(this, printer))
         return;
+    // The paper and orientation taken are what the prints of this run use, on any printer
+    // or into a file, and what the dialog shows next (it keeps them on the printer). Confirmed
+    // unchanged before any was chosen, the templates keep their own.
+    if (const report::PageChoice chosen = report::pageChoiceOf(printer);
+        chosen != shown || reports_.page != report::PageChoice{})
+        reports_.page = chosen;
     // The printer chosen is the one the prints of this run use and their dialogs offer, in
     // place of a PDF file printed into before.
     if (const std::string chosen = gui::fromQt(printer.printerName());

@@ -551,6 +551,56 @@ TEST_F(PreviewTest, CancellingWhileRenderingLeavesAWorkingPreviewOfThePagesMade)
     }
 }
 
+// The generic preview's "Abbruch" while the pages are made: it then works on the pages it has
+// (paging, "Gehe zu Seite", printing, export and "OK" are offered, the busy sign is off, the
+// count has no "..."), or closes when it has none; no error is reported for the cancel.
+TEST_F(PreviewTest, CancellingTheGenericPreviewLeavesItWorkingOnThePagesMade)
+{
+    const auto genericDialog = []() -> DLGCRYSTAL* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<DLGCRYSTAL*>(widget); dialog && dialog->OCRW)
+                return dialog;
+        return nullptr;
+    };
+    for (const std::uint16_t afterPages : {0, 1, 13}) {
+        SCOPED_TRACE(afterPages);
+        test::BoxRecorder boxes;
+        job = std::make_unique<CRWREP>(&host, listReport(1500));
+        EndWhenRendered cancel(*job, afterPages, [&] {
+            DLGCRYSTAL* dialog = genericDialog();
+            if (dialog)
+                dialog->callMethod("PSHCANCEL");
+            return dialog != nullptr;
+        });
+        const bool open = job->DLGOUTPUTTOWINDOW("Liste");
+        EXPECT_TRUE(cancel.ended);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        QPointer<DLGCRYSTAL> dialog(genericDialog());
+        if (afterPages == 0 && !open) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(genericDialog() == nullptr) << "a preview without pages stays open";
+            continue;
+        }
+        ASSERT_TRUE(open);
+        ASSERT_FALSE(dialog.isNull());
+        report::JobInfo info;
+        report::PEGetJobStatus(job->SIJOB, info);
+        EXPECT_GE(info.latestPageN, afterPages);
+        EXPECT_EQ(dialog->controlText("TXTWAITCHARACTER"), "");
+        EXPECT_EQ(dialog->controlText("TXTPAGE"),
+                  "Seite 1 von " + std::to_string(info.latestPageN));
+        for (const char* name : {"PSHEXPORT", "PSHPRINTON", "PSHPRINTDIRECT", "PSHGOTOPAGE", "PSHOK", "SLESEITE"})
+            EXPECT_TRUE(dialog->control(name)->isEnabled()) << name;
+        EXPECT_FALSE(dialog->control("PSHCANCEL")->isEnabled());
+        dialog->setControlText("SLESEITE", std::to_string(info.latestPageN));
+        dialog->callMethod("PSHGOTOPAGE");
+        EXPECT_EQ(job->NDISPLAYPAGEN, info.latestPageN);
+        dialog->callMethod("PSHOK");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+    }
+}
+
 TEST_F(PreviewTest, ExportButtonsAppearOnlyForAnExportName)
 {
     DLGDUNAPDRUCK* dialog = openPreview(5);

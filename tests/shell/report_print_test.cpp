@@ -16,6 +16,9 @@
 #include "toolkit/info_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -217,6 +220,72 @@ TEST_F(ReportPrintTest, ThePrintFileChosenInOnePreviewIsOfferedInTheNext)
     EXPECT_EQ(offered, (std::vector<std::string>{"", chosen.string()}));
     EXPECT_EQ(report::test::pdfPageCount(chosen), 1);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// "Print Setup..." of the main window ("Drucker einrichten"): confirmed unchanged, the prints
+// keep the template's page; the paper and orientation taken there are what the prints of the
+// run use afterwards, through the preview's "Drucken" and through "Drucker ändern", and what
+// the dialog shows when opened again.
+TEST_F(ReportPrintTest, ThePaperAndOrientationOfThePrinterSetUpGoWithEveryPrint)
+{
+    const auto chosen = scratchFolder() / "gedruckt.pdf";
+    std::vector<QPageLayout> printed;
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{}; },
+                                         .defaultPrinterName = [] { return std::string(); },
+                                         .beforePrint = [&](QPrinter& printer, const std::string&) {
+                                             printed.push_back(printer.pageLayout());
+                                         }});
+    std::vector<QPageLayout> shown;
+    bool changePaper = false;
+    gui::StandardDialogHooks hooks;
+    hooks.printerSetup = [&](QWidget*, QPrinter& printer) {
+        shown.push_back(printer.pageLayout());
+        if (changePaper) {
+            printer.setPageSize(QPageSize(QPageSize::A5));
+            printer.setPageOrientation(QPageLayout::Portrait);
+        }
+        return true;
+    };
+    hooks.print = [&](QWidget*, QPrinter& printer) {
+        report::test::choosePrintFile(printer, chosen);
+        return true;
+    };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    test::BoxRecorder boxes;
+    onEveryPreview([](print::DLGDUNAPDRUCK& preview) {
+        preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+        preview.callMethod("DRUCKEDIT");
+        close(preview);
+    });
+    const std::string report = listReport(5);
+    std::string landscape = report::test::listTemplate("C:\\Temp\\TMPAPR.DBF");
+    landscape.replace(landscape.find("A4 portrait"), 11, "A4 landscape");
+    report::test::writeText(scratchFolder() / "liste.rpt", landscape);
+
+    window->callMethod("FILEPRINTERSETUP");
+    window->_CRDRUCK(request(report));
+    ASSERT_EQ(printed.size(), 2u);
+    for (const QPageLayout& layout : printed) {
+        EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
+        EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    }
+
+    changePaper = true;
+    window->callMethod("FILEPRINTERSETUP");
+    changePaper = false;
+    window->callMethod("FILEPRINTERSETUP");
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(shown[2].orientation(), QPageLayout::Portrait);
+
+    printed.clear();
+    window->_CRDRUCK(request(report));
+    ASSERT_EQ(printed.size(), 2u);
+    for (const QPageLayout& layout : printed) {
+        EXPECT_EQ(layout.pageSize().id(), QPageSize::A5);
+        EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
 }
 
 TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver)

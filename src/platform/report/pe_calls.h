@@ -182,5 +182,9 @@ inline void PESetPrintFileMemory(JobNumber job, PrintFileMemory memory)
 {
     printEngine().setPrintFileMemory(job, std::move(memory));
 }
+inline void PESetPageChoice(JobNumber job, const PageChoice& page)
+{
+    printEngine().setPageChoice(job, page);
+}
 
 }  // namespace velm::report

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -129,10 +130,18 @@ struct TableType {
     std::int16_t dbType = 1;      // 1 = a table read record by record
 };
 
+// The paper and orientation a printer set-up chose for the prints; each left empty keeps
+// the template's.
+struct PageChoice {
+    std::optional<bool> landscape;
+    std::optional<std::pair<double, double>> paper;  // width x height in mm, upright
+    bool operator==(const PageChoice&) const = default;
+};
+
 // The printer's device settings handed to PESelectPrinter (the device-mode record).
 struct DeviceMode {
     std::int16_t copies = 1;
-    std::optional<bool> landscape;  // none: the template's orientation
+    PageChoice page;
     // The print dialog's "print to file": the pages go as PDF into this file (its native
     // path as program text) instead of onto the printer; empty: the printer.
     std::string outputFile;
@@ -239,6 +248,13 @@ public:
     {
         (void)job;
         (void)memory;
+    }
+    // The paper and orientation the job prints on, as a printer set-up chose them, whichever
+    // printer it prints on (none set: the template's).
+    virtual void setPageChoice(JobNumber job, const PageChoice& page)
+    {
+        (void)job;
+        (void)page;
     }
 };
 

@@ -215,7 +215,9 @@ bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_vi
     j->printer.outputFile = intoFile ? mode->outputFile : std::string();
     if (mode) {
         j->printer.copies = mode->copies > 0 ? mode->copies : 1;
-        j->printer.landscape = mode->landscape;
+        // A device mode naming no paper or orientation keeps what the job has.
+        if (mode->page != PageChoice{})
+            j->printer.page = mode->page;
     }
     return true;
 }
@@ -320,20 +322,6 @@ void ReportEngine::openWindow(JobNumber number, ReportJob& job)
     job.window = window;
 }
 
-PageSetup ReportEngine::chosenPage(const ReportJob& job)
-{
-    // The template's page, turned and on the paper the printer set-up chose for the job.
-    PageSetup setup = job.tpl.page;
-    if (job.printer.landscape)
-        setup.landscape = *job.printer.landscape;
-    if (job.printer.paper) {
-        const auto [shortSide, longSide] = *job.printer.paper;
-        setup.width = setup.landscape ? longSide : shortSide;
-        setup.height = setup.landscape ? shortSide : longSide;
-    }
-    return setup;
-}
-
 bool ReportEngine::layOut(JobNumber number, ReportJob& job)
 {
     std::uint32_t sincePump = 0;
@@ -396,7 +384,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
     switch (job.output) {
     case OutputKind::Printer: {
         QPrinter printer(QPrinter::HighResolution);
-        setUpPrinter(printer, chosenPage(job), job.printer.printerName, job.printer.copies, job.printer.outputFile);
+        setUpPrinter(printer, chosenPage(job.tpl.page, job.printer.page), job.printer.printerName, job.printer.copies, job.printer.outputFile);
         return printOn(number, printer, *job.pages, job.printer.printerName);
     }
     case OutputKind::Export: {
@@ -594,7 +582,7 @@ bool ReportEngine::printWindow(JobNumber job, bool)
     if (name.empty() && j.printer.outputFile.empty())
         return fail(job, pe_error::NoDefaultPrinter, "es ist kein Standarddrucker eingestellt");
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
+    setUpPrinter(printer, chosenPage(j.tpl.page, j.printer.page), name, j.printer.copies, j.printer.outputFile);
     return printOn(job, printer, *j.pages, name);
 }
 
@@ -607,7 +595,7 @@ void ReportEngine::printFromPreview(JobNumber job)
         return;
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
+    setUpPrinter(printer, chosenPage(j.tpl.page, j.printer.page), name, j.printer.copies, j.printer.outputFile);
     const auto dialog = [&j](QPrinter& chosen) { return gui::printDialog(j.window, chosen); };
     if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
@@ -624,7 +612,7 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     // The dialog opens on what the job prints with: the paper and orientation chosen last.
-    setUpPrinter(printer, chosenPage(j), name, j.printer.copies, j.printer.outputFile);
+    setUpPrinter(printer, chosenPage(j.tpl.page, j.printer.page), name, j.printer.copies, j.printer.outputFile);
     const auto dialog = [&j](QPrinter& chosen) { return gui::printerSetupDialog(j.window, chosen); };
     if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
@@ -633,10 +621,7 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     if (!printer.printerName().isEmpty())
         j.printer.printerName = gui::fromQt(printer.printerName());
     j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
-    j.printer.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
-    if (!paper.isEmpty())
-        j.printer.paper = std::pair{std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height())};
+    j.printer.page = pageChoiceOf(printer);
 }
 
 void ReportEngine::exportFromPreview(JobNumber job)
@@ -732,6 +717,12 @@ void ReportEngine::setPrintFileMemory(JobNumber job, PrintFileMemory memory)
 {
     if (ReportJob* j = find(job))
         j->printFileMemory = std::move(memory);
+}
+
+void ReportEngine::setPageChoice(JobNumber job, const PageChoice& page)
+{
+    if (ReportJob* j = find(job))
+        j->printer.page = page;
 }
 
 std::int16_t ReportEngine::getNPages(JobNumber job)

@@ -73,6 +73,7 @@ public:
     bool getReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length) override;
     void setFailureListener(JobNumber job, FailureListener listener) override;
     void setPrintFileMemory(JobNumber job, PrintFileMemory memory) override;
+    void setPageChoice(JobNumber job, const PageChoice& page) override;
 
     bool isOpen() const { return open_; }
 
@@ -91,8 +92,6 @@ private:
     // Lays out every record, letting pending events run now and then; false when
     // cancelled (545).
     bool layOut(JobNumber number, ReportJob& job);
-    // The page a job prints on: the template's, with the orientation and paper chosen for it.
-    static PageSetup chosenPage(const ReportJob& job);
     bool deliver(JobNumber number, ReportJob& job);
     bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName);
     void openWindow(JobNumber number, ReportJob& job);

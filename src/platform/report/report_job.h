@@ -34,9 +34,7 @@ struct WindowOutput {
 struct PrinterOutput {
     std::string printerName;  // empty: the default printer when printing
     std::int16_t copies = 1;
-    std::optional<bool> landscape;
-    // The paper the printer set-up chose, width x height in mm upright; none: the template's.
-    std::optional<std::pair<double, double>> paper;
+    PageChoice page;  // the paper and orientation a printer set-up chose
     std::string outputFile;  // native path: printed as PDF into this file, no printer needed
 };
 

@@ -75,6 +75,28 @@ void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& 
                                       QMarginsF(0, 0, 0, 0)));
 }
 
+PageSetup chosenPage(PageSetup page, const PageChoice& choice)
+{
+    if (choice.landscape)
+        page.landscape = *choice.landscape;
+    if (choice.paper) {
+        const auto [shortSide, longSide] = *choice.paper;
+        page.width = page.landscape ? longSide : shortSide;
+        page.height = page.landscape ? shortSide : longSide;
+    }
+    return page;
+}
+
+PageChoice pageChoiceOf(const QPrinter& printer)
+{
+    PageChoice choice;
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (!paper.isEmpty())
+        choice.paper = std::pair{std::min(paper.width(), paper.height()), std::max(paper.width(), paper.height())};
+    return choice;
+}
+
 rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName)
 {
     if (hooks().beforePrint)

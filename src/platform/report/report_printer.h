@@ -4,6 +4,7 @@
 // test lists its own printers and prints into a PDF file.
 
 #include "platform/report/page_set.h"
+#include "platform/report/print_engine.h"
 #include "platform/runtime/result.h"
 
 #include <functional>
@@ -45,6 +46,12 @@ std::string findPrinter(std::string_view name);
 // output file (native path as program text) the pages go as PDF into that file.
 void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies,
                   const std::string& outputFile = {});
+
+// The page a print is made on: the template's, turned and on the paper a printer set-up chose.
+PageSetup chosenPage(PageSetup page, const PageChoice& choice);
+
+// The paper and orientation a printer set-up dialog left on the printer.
+PageChoice pageChoiceOf(const QPrinter& printer);
 
 // Paints every page on the printer (after the beforePrint hook), made smaller where the
 // printer's paper is smaller than the pages.
