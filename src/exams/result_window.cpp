@@ -8,6 +8,7 @@
 #include "platform/gui/form_builder.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/resource_dialog.h"
+#include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
@@ -166,8 +167,13 @@ const gui::DialogSpec& resultForm()
         }
         return list;
     }();
-    static const gui::DialogSpec spec{
-        .name = "Ergdat", .width = 670, .height = 339, .font = gui::kShellDlgFont, .controls = controls};
+    // Enter goes where Tab goes, from a tick box too (see the order set up with the window).
+    static const gui::DialogSpec spec{.name = "Ergdat",
+                                      .width = 670,
+                                      .height = 339,
+                                      .font = gui::kShellDlgFont,
+                                      .style = gui::dialog_style::EntryForm,
+                                      .controls = controls};
     return spec;
 }
 
@@ -231,6 +237,18 @@ ERGDAT::ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host)
             computedText(p)->setAutoFillBackground(true);
     }
     connect(passBox(), &QCheckBox::clicked, this, [this] { BUTTONCLICK(passBox()); });
+    // Tab and Enter go from the list through the positions in their order, each by its grade
+    // or its tick box (whichever it shows), then to the pass box, the licence box and
+    // "Speichern": Enter alone reaches every entry of a participant and then saves.
+    std::vector<QWidget*> order{nameBox()};
+    for (int p = 1; p <= kPositions; ++p) {
+        order.push_back(gradeEdit(p));
+        if (QCheckBox* box = itemBox(p))
+            order.push_back(box);
+    }
+    for (const char* name : {"PRUEFUNGOK", "FUEHRERSCHEINYES", "SPEICHERN", "DELETE"})
+        order.push_back(control(name));
+    gui::setFocusOrder(form, order);
     // The choice is the highlighted entry: the caret Qt puts on an entry as the list takes
     // the focus chooses nothing.
     connect(nameBox(), &QListWidget::itemSelectionChanged, this, [this] { LISTBOXSELECT(); });
@@ -538,7 +556,6 @@ void ERGDAT::DRUCK()
     PrintContext context;
     context.examNumber = CPRNUMMER;
     context.examName = CPRNAME;
-    context.exam = model_->exam();
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
     context.eventName = host_->activeEventName();

@@ -130,8 +130,10 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
         type(grade);
         key(Qt::Key_Return);
     }
+    key(Qt::Key_Return);  // from "Prüfung bestanden" on to "Speichern"
+    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
     BoxRecorder refused;
-    key(Qt::Key_Space);  // Enter after the last grade led to "Speichern"
+    key(Qt::Key_Space);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
     EXPECT_EQ(refused.boxes.size(), 1u);
     if (!refused.boxes.empty())
@@ -145,6 +147,47 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     key(Qt::Key_Down);
     EXPECT_EQ(window->chosenEntry(), 1);
     EXPECT_EQ(window->controlText("VORNACHNAME"), "Ben Albers");
+}
+
+// Enter goes where Tab goes: from grade to grade and over every tick box, the position's
+// pass/fail item and then "Prüfung bestanden", to "Speichern"; the Space bar ticks the box
+// Enter led to. A participant of RA A19 graded by the keys alone as the handbook gives them
+// is stored with the item ticked and as passed.
+TEST_F(ResultWindowInput, EnterLeadsOverEveryTickBoxToSpeichernAndSpaceTicksThem)
+{
+    addExamOf("002", "0000000103", "A19", {"Dressur", "Springen", "Theorie", "Bodenarbeit", "Durchschnitt"});
+    const std::uint32_t lena = addParticipant("002", "Schulz", "Lena");
+    auto window = open("002");
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    gui::processPendingEvents();
+    window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
+    gui::processPendingEvents();
+    for (const char* grade : {"7", "7", "4"}) {
+        type(grade);
+        key(Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), window->itemBox(4));
+    key(Qt::Key_Space);
+    EXPECT_TRUE(window->itemBox(4)->isChecked());
+    key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window->passBox());
+    key(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
+    // Tab takes the same road back and forth.
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->passBox());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->itemBox(4));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(read<data::APR>(lena, "FELD4"), "true");
+    EXPECT_EQ(read<data::APR>(lena, "FELD3"), "4");
+    data::APR results(dataHost());
+    ASSERT_TRUE(results.GOTO(lena));
+    EXPECT_TRUE(results.BESTANDEN());
 }
 
 // Grades typed and not saved are not dropped without a question when another participant is

@@ -63,9 +63,11 @@ const std::map<std::string_view, Expected>& expectations()
         {"Richterarchiv", {"BROWSER"}},
         {"Richterdaten", {"PNR"}},
         {"Druckauswahl", {"TEILNEHMER"}},
-        // The result windows open on their participant list.
-        {kSampleExams[0].second, {"NAMEBOX"}},
-        {kSampleExams[1].second, {"NAMEBOX"}},
+        // The result windows open on their participant list; Tab (and Enter) go through the
+        // positions, then the pass box (and the licence box) to "Speichern", the reset last.
+        {kSampleExams[0].second, {"NAMEBOX", {"NAMEBOX", "NOTE1", "NOTE2", "PRUEFUNGOK", "SPEICHERN", "DELETE"}}},
+        {kSampleExams[1].second,
+         {"NAMEBOX", {"NAMEBOX", "NOTE1", "NOTE2", "PRUEFUNGOK", "FUEHRERSCHEINYES", "SPEICHERN", "DELETE"}}},
     };
     return expected;
 }
@@ -113,7 +115,7 @@ TEST_F(FocusChain, EnterAndUpGoWhereTabAndShiftTabGoInEveryEntryForm)
     });
 }
 
-TEST_F(FocusChain, TheResultWindowTabsInReadingOrder)
+TEST_F(FocusChain, TheResultWindowTabsThroughThePositionsToSpeichern)
 {
     window->show();
     forEachResultWindow([this](std::string_view name, QWidget& result) { checkFocusChain(name, result, window.get(), false); });

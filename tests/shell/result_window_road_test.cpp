@@ -217,8 +217,8 @@ TEST_F(ResultWindowRoad, EveryCommandRunsByItsLetters)
 
 // A participant's grades typed as the handbook gives the keys: the new participant's dialog
 // leaves the cursor in the first grade, Enter takes each grade and moves on to the next one
-// (the form's numbers put the twelve grades together, whatever stands beside them), and after
-// the last grade to "Speichern", which the next Enter presses.
+// (the positions in their order, whatever stands beside them), after the last grade to the
+// pass box and then to "Speichern", which the next Enter presses.
 TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
 {
     BoxRecorder boxes;
@@ -239,6 +239,10 @@ TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
         typeKey(Qt::Key_Return);
         gui::processPendingEvents();
     }
+    // The pass box is the last tick box on the way.
+    ASSERT_EQ(focused(), "PRUEFUNGOK");
+    typeKey(Qt::Key_Return);
+    gui::processPendingEvents();
     ASSERT_EQ(focused(), "SPEICHERN");
     typeKey(Qt::Key_Return);
     gui::processPendingEvents();

@@ -260,15 +260,17 @@ inline void expectLetters(const QWidget& window, Letters letters, const QMenuBar
             << "controls whose caption marks no letter";
 }
 
-// Whether the window holds a form whose Tab order follows the numbers of its table rather
-// than the reading order (the window itself, or a page of it).
+// Whether the window holds a form whose Tab order follows the numbers of its table, or an
+// order its code gives, rather than the reading order (the window itself, or a page of it).
 inline bool holdsNumberedForm(const QWidget& window)
 {
-    if (window.property(gui::kTabByNumbersProperty).toBool())
+    const auto ordered = [](const QWidget* w) {
+        return w->property(gui::kTabByNumbersProperty).toBool() || w->property(gui::kFocusOrderProperty).isValid();
+    };
+    if (ordered(&window))
         return true;
     const QList<QWidget*> all = window.findChildren<QWidget*>();
-    return std::any_of(all.begin(), all.end(),
-                       [](const QWidget* w) { return w->property(gui::kTabByNumbersProperty).toBool(); });
+    return std::any_of(all.begin(), all.end(), ordered);
 }
 
 // Shows the window (or the window `shown` that holds it), checks the control focused as it
@@ -300,7 +302,7 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     const std::vector<ChainControl> forward = walkFocusChain(&window);
     ASSERT_FALSE(forward.empty());
     if (holdsNumberedForm(window))
-        EXPECT_FALSE(order.empty()) << "a form read by its numbers is walked against its order";
+        EXPECT_FALSE(order.empty()) << "a form read by its numbers or its own order is walked against that order";
     else
         EXPECT_TRUE(followsReadingOrder(forward));
     EXPECT_EQ(missedControls(&window, forward), std::vector<std::string>{}) << "controls that Tab never reaches";

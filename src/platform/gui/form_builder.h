@@ -24,6 +24,8 @@ inline constexpr const char* kControlIdProperty = "velmControlId";
 inline constexpr const char* kTabByNumbersProperty = "velmTabByNumbers";
 // Set on the surface of an entry form (dialog_style::EntryForm).
 inline constexpr const char* kEntryFormProperty = "velmEntryForm";
+// Set on the surface of a form whose code orders its controls itself (setFocusOrder).
+inline constexpr const char* kFocusOrderProperty = "velmFocusOrder";
 
 // Tip text of a control: its own tip, else (when the table says so) its hyper-label's
 // description, else none.

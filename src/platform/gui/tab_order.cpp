@@ -227,6 +227,14 @@ std::vector<std::size_t> readingOrder(std::span<const QRect> rects)
 
 std::vector<QWidget*> tabStops(const QWidget* surface)
 {
+    if (const QVariant order = surface->property(kFocusOrderProperty); order.isValid()) {
+        std::vector<QWidget*> stops;
+        for (QWidget* control : order.value<QWidgetList>())
+            if (control->isVisibleTo(surface))
+                for (QWidget* stop : stopsOf(control))
+                    stops.push_back(stop);
+        return stops;
+    }
     if (surface->property(kTabByNumbersProperty).toBool())
         return numberedStops(surface);
     std::vector<Placed> placed;
@@ -303,6 +311,9 @@ bool moveFocusByNumber(const QWidget* from, bool next)
     // next control.
     if (surface->property(kTabByNumbersProperty).toBool())
         return moveTabFocusFrom(from->window(), from, next);
+    // A form with an order of its own goes that way, round within the form.
+    if (surface->property(kFocusOrderProperty).isValid())
+        return moveTabFocusFrom(surface, from, next);
     std::vector<std::pair<int, QWidget*>> numbered;
     for (QWidget* control : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QVariant id = control->property(kControlIdProperty);
@@ -318,6 +329,11 @@ bool moveFocusByNumber(const QWidget* from, bool next)
     const auto at = std::find(order.begin(), order.end(), from);
     focusNextTakingTab(order, static_cast<std::size_t>(at - order.begin()), next);
     return true;
+}
+
+void setFocusOrder(QWidget* surface, const std::vector<QWidget*>& order)
+{
+    surface->setProperty(kFocusOrderProperty, QVariant::fromValue(QWidgetList(order.begin(), order.end())));
 }
 
 QWidget* firstInputField(const QWidget* window)

@@ -12,6 +12,11 @@
 // A form whose table says so (dialog_style::TabByNumbers) is read by the numbers of its
 // controls instead, the order in which Enter, Up and Down move on (moveFocusByNumber): a form
 // whose numbers run down its columns, and whose users are told that Tab follows them.
+//
+// A form whose code gives its controls an order of their own (setFocusOrder) is read in
+// that order by Tab and by the keys of its edits alike: a form whose numbers and places
+// both go astray of the way its user works through it (the result window: the grades and
+// tick boxes of the positions, one after another, then the pass box and "Speichern").
 
 #include <QRect>
 #include <QWidget>
@@ -54,6 +59,11 @@ bool moveTabFocusFrom(const QWidget* window, const QWidget* from, bool next);
 // numbers (see above) within another window's form goes on past its last control as Tab does,
 // to the window's next control. False when `from` is no numbered control of a form.
 bool moveFocusByNumber(const QWidget* from, bool next);
+
+// Gives a form's controls the order in which Tab, Shift+Tab and the keys of its edits
+// (Enter, Up and Down) go through them; controls hidden at the moment are passed over.
+// The order goes round within the form.
+void setFocusOrder(QWidget* surface, const std::vector<QWidget*>& order);
 
 // The first control of the reading order that takes input (not a push button, not a page
 // control's tabs) and takes the focus by Tab; null when the window has none.
