@@ -413,6 +413,34 @@ TEST_F(ReportTemplates, PassFailItemsArePrintedInGerman)
     EXPECT_TRUE(checked.contains("Bescheinigung"));
 }
 
+// "Urkundenvordrucke" prints for every participant a certificate to fill in, whatever the
+// participant's result: the participant, the badge, the positions and the judges printed,
+// the result and the marks left blank for the judges' hands. So a participant who did not
+// pass gets no certificate, and both get the same form. Checked on the PDF of the blank form
+// of every example badge type.
+TEST_F(ReportTemplates, BlankFormsLeaveTheResultAndTheMarksToBeFilledIn)
+{
+    const std::string fillIn = "(bestanden / nicht bestanden)";
+    for (const ExampleExam& exam : exampleExams()) {
+        const std::string name = exams::GETURKUNDENAME2(exam.sequence, exam.badgeValue);
+        SCOPED_TRACE(exam.texts.name + ": " + name);
+        fillScratchTable({{"Eva", "Klein", true}, {"Anna", "Zorn", false}}, exam.texts);
+        const std::string text = pdfOf(name, true);
+        for (const char* shown : {"Eva Klein", "Anna Zorn", "Hans Richter"})
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        EXPECT_NE(text.find(rt::toUtf8(exam.texts.badge)), std::string::npos) << text;
+        for (const std::string& label : exam.texts.labels)
+            if (!label.empty())
+                EXPECT_NE(text.find(rt::toUtf8(label)), std::string::npos) << rt::toUtf8(label) << "\n" << text;
+        // Each of the two pages has the blank for the result.
+        const std::size_t first = text.find(fillIn);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(text.find(fillIn, first + fillIn.size()), std::string::npos) << text;
+        for (const char* filledIn : {"7.5", "6.0", "8.0", "4.5", "bestanden hat", "true", "false"})
+            EXPECT_EQ(text.find(filledIn), std::string::npos) << filledIn << "\n" << text;
+    }
+}
+
 // A name longer than most: the participant's name must fit where the templates show it.
 const Row kLongName{"Maximiliane", "M\xFCller-L\xFC"
                                    "denscheidt",
