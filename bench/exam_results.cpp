@@ -110,7 +110,6 @@ public:
         require(results.UNLOCK());
         context_.examNumber = number(kExams / 2);
         context_.examName = context_.examNumber + " - Reitabzeichen";
-        context_.exam = exams::readExamDefinition(host_, context_.examNumber);
         context_.eventName = "Reitertage";
         context_.eventPostcode = "12345";
         context_.eventPlace = "Musterort";

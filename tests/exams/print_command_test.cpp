@@ -77,8 +77,7 @@ protected:
         context.examName = examNumber +
                            " - Pr\xFC"
                            "fung";
-        context.exam = exams::readExamDefinition(host, examNumber);
-        exams::GradeModel layout(context.exam);
+        exams::GradeModel layout(exams::readExamDefinition(host, examNumber));
         for (int p = 1; p <= 12; ++p)
             context.windowLabels[p - 1] = layout.position(p).label;
         context.eventName = "Reitertage";

@@ -430,6 +430,42 @@ TEST_F(ResultWindow, ThePrintChoiceGoesToTheMainWindowsPrint)
     EXPECT_TRUE(fake->printed[0].preview);
 }
 
+// The judges and the certificate headings printed are those the exam holds when "Druck" is
+// pressed: another station's change after the window opened is in every list and form.
+TEST_F(ResultWindow, APrintNamesTheJudgesAndHeadingsTheExamHoldsWhenItIsPrinted)
+{
+    const std::uint32_t exam = addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Abel", "Anna");
+    {
+        data::PRSTAMM exams(dataHost());
+        ASSERT_TRUE(exams.GOTO(exam) && exams.RLOCK());
+        ASSERT_TRUE(exams.FIELDPUT("RICHTER1", dbs::FieldValue("Alt Richter")));
+        ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+    auto window = open("001");
+    {
+        // Another station changes the exam's first judge and a heading.
+        data::PRSTAMM exams(dataHost());
+        ASSERT_TRUE(exams.GOTO(exam) && exams.RLOCK());
+        ASSERT_TRUE(exams.FIELDPUT("RICHTER1", dbs::FieldValue("Neu Richterin")));
+        ASSERT_TRUE(exams.FIELDPUT("FELD1", dbs::FieldValue("Dressurreiten")));
+        ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+    const auto printedRow = [this] {
+        dbs::DbServer table(dbs::OpenSpec{scratchFolder() / "TMPAPR.DBF"});
+        table.GOTOP();
+        return std::pair{rt::AllTrim(dbs::asText(table.FIELDGET("RICHTER1"))),
+                         rt::AllTrim(dbs::asText(table.FIELDGET("HEAD1")))};
+    };
+    for (const auto choice : {exams::PrintChoice::ParticipantList, exams::PrintChoice::BlankForms}) {
+        fake->printChoice = choice;
+        window->DRUCK();
+        EXPECT_EQ(printedRow().first, "Neu Richterin") << static_cast<int>(choice);
+    }
+    EXPECT_EQ(printedRow().second, "Dressurreiten");
+    EXPECT_EQ(fake->printed.size(), 2u);
+}
+
 TEST_F(ResultWindow, ClosingReleasesTheTablesAndLeavesTheMainWindowsList)
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);

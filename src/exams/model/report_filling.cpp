@@ -59,6 +59,11 @@ ReportFilling::ReportFilling(const data::DataHost& host, const PrintContext& con
 rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, double* firstBadge,
                                bool* firstPassed)
 {
+    // The exam's judges and headings as they stand now, not as they stood when the window
+    // opened: another station may have changed them since.
+    exam_ = readExamDefinition(host_, context_.examNumber);
+    if (!exam_.found && !exam_.unreadable.empty())
+        return rt::fail(exam_.unreadable);
     data::QMPTEMP report;
     if (!report.isOpen())
         return openFailure(report, "TMPAPR.DBF");
@@ -80,7 +85,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     if (firstPassed)
         *firstPassed = !results.eof() && results.BESTANDEN();
 
-    const ExamDefinition& exam = context_.exam;
+    const ExamDefinition& exam = exam_;
     const bool certificate = kind == Kind::Certificate;
     std::string place = context_.eventPlace;
     if (kind == Kind::ListWithPostcode && !rt::EmptyText(context_.eventPostcode))
@@ -167,7 +172,7 @@ rt::Result<std::string> ReportFilling::GETDATATYP2(std::uint32_t record, bool li
         return status.failure();
     if (!passed)
         return std::string(kConfirmationTemplate);
-    return GETURKUNDENAME(context_.exam.CNOTENFOLGE, badge, licence);
+    return GETURKUNDENAME(exam_.CNOTENFOLGE, badge, licence);
 }
 
 rt::Result<std::string> ReportFilling::GETDATATYP3(bool licence)
@@ -176,7 +181,7 @@ rt::Result<std::string> ReportFilling::GETDATATYP3(bool licence)
     if (auto status = fill(licence ? Admit::PassedLicence : Admit::Passed, Kind::Certificate, 0, &badge);
         !status)
         return status.failure();
-    return GETURKUNDENAME(context_.exam.CNOTENFOLGE, badge, licence);
+    return GETURKUNDENAME(exam_.CNOTENFOLGE, badge, licence);
 }
 
 rt::Result<std::string> ReportFilling::GETDATATYP5()
@@ -191,7 +196,7 @@ rt::Result<std::string> ReportFilling::GETDATATYP30()
     double badge = 0;
     if (auto status = fill(Admit::All, Kind::Certificate, 0, &badge); !status)
         return status.failure();
-    return GETURKUNDENAME2(context_.exam.CNOTENFOLGE, badge);
+    return GETURKUNDENAME2(exam_.CNOTENFOLGE, badge);
 }
 
 }  // namespace velm::exams

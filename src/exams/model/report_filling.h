@@ -7,8 +7,9 @@
 //
 // The fillings read the results table through a server of their own, scoped to the exam:
 // the result window's own server, and so the record a later save writes, never moves.
-// Judges and certificate headings come from the printed exam's own master record; an
-// empty second judge slot takes the event's LK judge.
+// Judges and certificate headings come from the printed exam's own master record, read
+// anew for each filling: a judge another station put in while the result window was open
+// is the one printed. An empty second judge slot takes the event's LK judge.
 
 #include "data/data_host.h"
 #include "exams/model/exam_definition.h"
@@ -24,7 +25,6 @@ namespace velm::exams {
 struct PrintContext {
     std::string examNumber;                    // CPRNUMMER
     std::string examName;                      // CPRNAME, as the exam list showed it
-    ExamDefinition exam;                       // the printed exam's master record
     std::array<std::string, 12> windowLabels;  // the labels FELD1 .. FELD12 as shown
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
@@ -63,6 +63,7 @@ private:
 
     const data::DataHost& host_;
     PrintContext context_;
+    ExamDefinition exam_;  // the printed exam's master record as the last filling read it
 };
 
 }  // namespace velm::exams
