@@ -12,6 +12,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 #include "platform/gui/user_choice.h"
+#include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
@@ -315,6 +316,9 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
             setLabel(position, positionLabel(ODB1->label(position)), true);
         }
     }
+    // An exam another station holds is shown, not taken: nothing typed here could be stored.
+    if (control("SPEICHERN")->isHidden())
+        gui::takeNoEntries(this);
     return true;
 }
 

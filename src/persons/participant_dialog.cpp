@@ -19,6 +19,7 @@
 #include "platform/gui/control_focus.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/choice_boxes.h"
@@ -324,6 +325,9 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         checkPresence();
     }
     fillFromRecord();
+    // A participant that cannot be saved is shown, not taken: nothing typed here could be stored.
+    if (LBESETZT)
+        gui::takeNoEntries(this);
     return *this;
 }
 

@@ -701,6 +701,16 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     EXPECT_TRUE(dialog->LBESETZT);
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
     EXPECT_EQ(dialog->controlText("VNAME"), "Anna");
+    // What cannot be saved cannot be typed: the fields show the participant read-only, the
+    // choices and the buttons that fill fields in take nothing; "Abbruch" ends the dialog.
+    for (const char* edit : {"VNAME", "NNAME", "PLZ", "ORT", "RPNR", "PFERD"})
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(dialog->control(edit))->isReadOnly()) << edit;
+    EXPECT_TRUE(qobject_cast<QAbstractSpinBox*>(dialog->control("GEBURTSTAG"))->isReadOnly());
+    for (const char* choice : {"LAND", "SEX", "VEREINNAME", "KEINVEREIN", "ARCHIV", "VEREIN"})
+        EXPECT_FALSE(dialog->control(choice)->isEnabled()) << choice;
+    EXPECT_TRUE(dialog->control("ABBRUCH")->isEnabled());
+    QTest::keyClicks(dialog->control("VNAME"), "x");
+    EXPECT_EQ(dialog->controlText("VNAME"), "Anna");
     dialog->setControlText("VNAME", "Berta");
     dialog->SPEICHERN();
     EXPECT_EQ(dialog->dialogResult(), 0);

@@ -28,6 +28,7 @@ Application::Application(int& argc, char** argv, Language language)
     app_->installEventFilter(&screenFitter_);
     app_->installEventFilter(&windowActivation_);
     app_->installEventFilter(&buttonKeys_);
+    app_->installEventFilter(&defaultButtonLook_);
     app_->installEventFilter(&contextMenuKeys_);
     g_instance = this;
 }
@@ -38,6 +39,7 @@ Application::~Application()
         app_->removeEventFilter(&screenFitter_);
         app_->removeEventFilter(&windowActivation_);
         app_->removeEventFilter(&buttonKeys_);
+        app_->removeEventFilter(&defaultButtonLook_);
         app_->removeEventFilter(&contextMenuKeys_);
     }
     if (qtTranslation_)

@@ -4,8 +4,9 @@
 // month and weekday names and the first day of the week are in the program's language from
 // here on (German unless the program chose English), whatever the system's locale;
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
-// gives the keyboard back to the window that opened it, Enter presses the focused button, and
-// the Menu key and Shift+F10 open the focused control's context menu.
+// gives the keyboard back to the window that opened it, Enter presses the focused button
+// (which wears the default frame), and the Menu key and Shift+F10 open the focused
+// control's context menu.
 
 #include <QApplication>
 #include <QTranslator>
@@ -13,6 +14,7 @@
 
 #include "platform/gui/button_keys.h"
 #include "platform/gui/context_menu_keys.h"
+#include "platform/gui/default_button_look.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/gui/window_activation.h"
 
@@ -60,6 +62,7 @@ private:
     ScreenFitter screenFitter_;
     WindowActivation windowActivation_;
     ButtonKeys buttonKeys_;
+    DefaultButtonLook defaultButtonLook_;
     ContextMenuKeys contextMenuKeys_;
 };
 

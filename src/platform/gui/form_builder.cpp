@@ -22,6 +22,7 @@
 #include "platform/gui/radio_group_keys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/default_button_look.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/text.h"
@@ -101,6 +102,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         auto* button = new QPushButton(spec.image.empty() ? caption : QString(), surface);
         keepFromImplicitDefault(button);
         button->setDefault(spec.kind == ControlKind::DefaultButton);
+        button->setProperty(kFormDefaultProperty, spec.kind == ControlKind::DefaultButton);
         button->setFlat(spec.style & style::Flat);
         if (!spec.image.empty())
             button->setIcon(QIcon(findBitmap(spec.image)));

@@ -62,6 +62,44 @@ ChildForm* ButtonKeysTest::openChild()
     return QTest::qWaitForWindowActive(main.get()) ? child : nullptr;
 }
 
+// The default frame marks where Enter acts: while the keyboard is on another button ("Abbruch")
+// the dialog's default button ("Auswahl") does not wear it (the focused button shows its focus
+// frame); back in a field the default button has it again. Enter on "Abbruch" presses
+// "Abbruch" alone.
+TEST_F(ButtonKeysTest, TheDefaultFrameIsOnTheFocusedButtonOnly)
+{
+    SampleDialog dialog(nullptr);
+    auto* ok = dialog.control<QPushButton>("OK");
+    auto* cancel = dialog.control<QPushButton>("ABBRUCH");
+    auto* neu = dialog.control<QPushButton>("NEU");
+    std::vector<std::pair<std::string, std::vector<bool>>> seen;
+    whenModal([&](QWidget*) {
+        const auto look = [&](const char* where) {
+            QCoreApplication::processEvents();
+            seen.push_back({where, {ok->isDefault(), cancel->isDefault(), neu->isDefault()}});
+        };
+        look("opened");
+        cancel->setFocus(Qt::TabFocusReason);
+        look("Abbruch");
+        neu->setFocus(Qt::TabFocusReason);
+        look("Neuer Eintrag");
+        dialog.control("SUCHE")->setFocus(Qt::TabFocusReason);
+        look("Suche");
+        ok->setFocus(Qt::TabFocusReason);
+        look("Auswahl");
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, Qt::Key_Return);
+    });
+    dialog.showModal();
+    using Look = std::vector<bool>;
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, Look>>{{"opened", Look{true, false, false}},
+                                                               {"Abbruch", Look{false, false, false}},
+                                                               {"Neuer Eintrag", Look{false, false, false}},
+                                                               {"Suche", Look{true, false, false}},
+                                                               {"Auswahl", Look{true, false, false}}}));
+    EXPECT_EQ(dialog.calls, std::vector<std::string>{"ABBRUCH"});
+}
+
 // A dialog's button kept from becoming the default (as the program's dialogs keep theirs, so
 // that Enter in an edit presses nothing) takes Enter while it has the focus, and the dialog's
 // default button ("Auswahl") stays untouched.
