@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "data/scrambler.h"
+#include "data/search_name_seek.h"
 #include "data/table_access.h"
-#include "data/text_helpers.h"
 #include "persons/judge_dialog.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/settings.h"
@@ -240,13 +240,17 @@ void ARCHIVRICHTER::SEARCHTERM(std::string_view term)
         showAllBySurname();
     } else {
         // A term that starts with a number other than 0 is a person number, else a surname.
-        const std::string key = data::MAKESUCHNAME(term);
-        ODB->SETORDER(rt::Val(key) == 0 ? 2 : 1);
+        // Blanks count on neither side: "vonBerg" and "von Berg" find VON BERG; the list
+        // then shows the judges whose name begins as the one found.
+        const std::string key = data::searchKeyOf(term);
+        const bool byNumber = rt::Val(key) != 0;
+        ODB->SETORDER(byNumber ? 1 : 2);
         ODB->clearScope();
         ODB->GOTOP();
-        if (ODB->SEEK(dbs::FieldValue(key))) {
-            ODB->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-            ODB->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+        if (data::seekIgnoringBlanks(*ODB, byNumber ? "PNR" : "SUCHNAME", key)) {
+            const std::string stored = data::storedPrefixOf(*ODB, byNumber ? "PNR" : "SUCHNAME", key);
+            ODB->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(stored));
+            ODB->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(stored));
             ODB->GOTOP();
         } else {
             toolkit::MessageBeep(toolkit::kInformationSound);

@@ -1,6 +1,6 @@
 #include "persons/participant_archive.h"
 
-#include "data/text_helpers.h"
+#include "data/search_name_seek.h"
 #include "platform/gui/event_pump.h"
 #include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
@@ -103,10 +103,11 @@ void AARCHIV::SEARCHTERM(std::string_view term)
 {
     if (!ODB || term.empty())
         return;
-    const std::string key = data::MAKESUCHNAME(term);
+    // "Schulz Lena" finds her as "SchulzLena" does: blanks count on neither side.
+    const std::string key = data::searchKeyOf(term);
     ODB->SUSPENDNOTIFICATION();
     std::uint32_t found = 0;
-    if (ODB->SEEK(dbs::FieldValue(key)))
+    if (data::seekIgnoringBlanks(*ODB, "SUCHNAME", key))
         found = ODB->RECNO();
     else {
         toolkit::STOPBOX("Suchb egriff nicht gefunden");
@@ -117,6 +118,9 @@ void AARCHIV::SEARCHTERM(std::string_view term)
         ODB->GOTO(found);
     else
         ODB->GOTOP();
+    // The keyboard goes to the list with the person found, not on to the buttons beside
+    // "Suche" ("Teiln.löschen").
+    browser()->setFocus();
 }
 
 bool AARCHIV::currentPersonThere()

@@ -62,6 +62,21 @@ private:
     std::uint32_t position_;
 };
 
+// The text of a record as the search reads it: the fields in upper case without their
+// blanks, as the typed text is read, each field apart from the next (a term is found within
+// one field, not across two).
+std::string searchedText(const char* record, const std::vector<ByteRange>& ranges)
+{
+    std::string text;
+    for (const ByteRange& range : ranges) {
+        for (const char c : std::string_view(record + range.start, static_cast<std::size_t>(range.length)))
+            if (c != ' ')
+                text.push_back(c);
+        text.push_back('\n');
+    }
+    return rt::Upper(text);
+}
+
 struct DialogCloser {
     void operator()(FEEDBACK_DLG* dialog) const
     {
@@ -166,8 +181,15 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
     const WildSeekQuery query = parseWildSeekText(searchText);
     const std::size_t recordLength = server.recordLength();
     std::vector<ByteRange> ranges;
-    if (fieldNames) {
-        ranges = fieldRanges(server.DBSTRUCT(), *fieldNames);
+    {
+        std::vector<std::string> names;
+        if (fieldNames) {
+            names = *fieldNames;
+        } else {
+            for (const dbs::FieldInfo& field : server.DBSTRUCT())
+                names.push_back(field.name);
+        }
+        ranges = fieldRanges(server.DBSTRUCT(), names);
         // Fields that the file's records cannot hold are left out rather than read past.
         std::erase_if(ranges, [&](const ByteRange& r) {
             return r.start < 1 || static_cast<std::size_t>(r.start + r.length) > recordLength;
@@ -189,14 +211,8 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
         for (std::size_t i = 0; i < records; ++i) {
             const char* record = images.data() + i * recordLength;
             if (record[0] == ' ') {  // the deletion flag of a live record
-                if (fieldNames) {
-                    recordText.clear();
-                    for (const ByteRange& range : ranges)
-                        recordText.append(record + range.start, range.length);
-                } else {
-                    recordText.assign(record, recordLength);
-                }
-                if (wildSeekMatches(query, rt::Upper(recordText))) {
+                recordText = searchedText(record, ranges);
+                if (wildSeekMatches(query, recordText)) {
                     const auto recordNumber = static_cast<std::uint32_t>(first + i);
                     result.push_back(recordNumber);
                     restore.setPosition(recordNumber);

@@ -4,8 +4,10 @@
 // their record numbers in the order found. It does not go through the server's field
 // access: it reads the stored records through the server's raw record reads in blocks
 // (20 records per read over the whole file, or one record per read for the records of the
-// controlling order's scope, in index order), as Windows-1252 text, and tests the raw bytes
-// of each record (the whole record, or the chosen fields joined in the order given).
+// controlling order's scope, in index order), as Windows-1252 text, and tests the fields of
+// each record (all of them, or the chosen ones in the order given), each on its own, in
+// upper case and without blanks as the typed text is read: blanks count on neither side,
+// so "PSV W" finds "PSV Wiesbaden".
 // Records marked deleted are skipped; nothing is read past the end of the file.
 //
 // From 1001 records on it shows FEEDBACK_DLG with a cancel button; a cancel returns the

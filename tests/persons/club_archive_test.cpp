@@ -160,6 +160,30 @@ TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
     EXPECT_EQ(archive.CVSCHL, "123451002");
 }
 
+// A club of two words is found by more than its first word: blanks count on neither the
+// typed side nor the stored one.
+TEST_F(Clubs, ASearchFindsAClubWithBlanksTypedOrNot)
+{
+    addClub("RV Lindenhof", "123451001");
+    const auto wanted = addClub("PSV Wiesbaden", "123451002");
+    for (const char* typed : {"PSV W", "psvwies", "PSV  Wiesbaden", "P S V"}) {
+        SCOPED_TRACE(typed);
+        ARCHIVVEREIN archive(nullptr, host);
+        int listed = 0;
+        whenModal([&listed](QWidget* modal) {
+            auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
+            ASSERT_NE(list, nullptr);
+            listed = list->OLISTVIEW->topLevelItemCount();
+            list->OLISTVIEW->setCurrentItem(list->OLISTVIEW->topLevelItem(0));
+            list->SETITIMANDCLOSE();
+        });
+        archive.SEARCHTERM(typed);
+        EXPECT_EQ(listed, 1);
+        EXPECT_EQ(archive.ODB->RECNO(), wanted);
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+}
+
 // The hit list of a search shows the nine-digit club key and long names whole: each column
 // is as wide as its heading and the longest text of the rows shown first, and the list as
 // wide as its columns.

@@ -98,6 +98,21 @@ TEST_F(JudgeArchive, NumbersAndSurnamesAreSoughtWithinAScope)
     EXPECT_EQ(shownSurnames(archive).size(), 4u);
 }
 
+// A surname with a blank is found typed with it or without it.
+TEST_F(JudgeArchive, BlanksCountOnNeitherSideOfASurnameSearch)
+{
+    judge("8000000", "von Berg", "Vera", "R", "", "", {"R_QUAL", "M"});
+    judge("8100000", "Vonderau", "Udo", "R", "", "", {"R_QUAL", "M"});
+    ARCHIVRICHTER archive(nullptr, host);
+    for (const char* typed : {"vonberg", "von Berg", "VonB", "v o n b"}) {
+        archive.SEARCHTERM(typed);
+        EXPECT_EQ(shownSurnames(archive), std::vector<std::string>{"von Berg"}) << typed;
+    }
+    archive.SEARCHTERM("vond");
+    EXPECT_EQ(shownSurnames(archive), std::vector<std::string>{"Vonderau"});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(JudgeArchive, QualificationPatternsFindEitherPartIgnoringCase)
 {
     ARCHIVRICHTER archive(nullptr, host);

@@ -4,6 +4,8 @@
 
 #include "persons_fixture.h"
 #include "platform/gui/text.h"
+#include "platform/xbase/table.h"
+#include "support/table_damages.h"
 
 namespace velm::test {
 namespace {
@@ -38,7 +40,7 @@ TEST_F(ParticipantArchive, ListsByNameWithHeadingsFromTheArchivesFieldDescriptio
     EXPECT_EQ(dialog.browser()->columnWidth(0), 150);
 }
 
-TEST_F(ParticipantArchive, ASurnameFindsTheFirstMatchAndSurnameWithFirstNameFindsNobody)
+TEST_F(ParticipantArchive, ASurnameFindsTheFirstMatchAndAnUnknownNameNobody)
 {
     AARCHIV dialog(nullptr, host);
     dialog.SETUP();
@@ -47,12 +49,60 @@ TEST_F(ParticipantArchive, ASurnameFindsTheFirstMatchAndSurnameWithFirstNameFind
     EXPECT_EQ(currentSurname(dialog), "Mueller");
     EXPECT_EQ(dialog.browser()->currentIndex().row(), 1);
 
-    dialog.SEARCHTERM("M\xFCller Anna");
+    dialog.SEARCHTERM("Zorro");
     ASSERT_EQ(boxTexts(), std::vector<std::string>{"Suchb egriff nicht gefunden"});
     EXPECT_EQ(currentSurname(dialog), "Abel");
 
     dialog.AUSWAHL();
     EXPECT_EQ(dialog.dialogResult(), 1);
+}
+
+// A search finds what the user typed as the list shows it, blanks or not: blanks count on
+// neither the typed nor the stored side, also in the order the records give when the index
+// is not trusted (rows another tool appended without their keys), and the keyboard goes to
+// the list with the person found, not on to "Teiln.löschen".
+TEST_F(ParticipantArchive, BlanksCountOnNeitherSideAndTheListTakesTheKeyboard)
+{
+    add<data::TARCHIV>({{"NNAME", "von Berg"}, {"VNAME", "Clara"}, {"SUCHNAME", "VON BERGCLARA"}});
+    add<data::TARCHIV>({{"NNAME", "Schulz"}, {"VNAME", "Lena"}, {"SUCHNAME", "SCHULZLENA"}});
+    const struct {
+        const char* typed;
+        const char* found;  // SUCHNAME of the person found; "" for none
+    } cases[] = {
+        {"M\xFCller Anna", "MUELLERANNA"}, {"MuellerAnna", "MUELLERANNA"}, {"Schulz Lena", "SCHULZLENA"},
+        {"S c h u l z", "SCHULZLENA"},      {"von Berg", "VON BERGCLARA"},  {"vonberg clara", "VON BERGCLARA"},
+        {"VonBergC", "VON BERGCLARA"},      {"Schulz Leni", ""},
+    };
+    const auto searchAll = [&](const char* when) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(when) + ": " + c.typed);
+            boxes.boxes.clear();
+            AARCHIV dialog(nullptr, host);
+            dialog.SETUP();
+            boxes.boxes.clear();  // an index not trusted is named as the archive opens
+            dialog.show();
+            dialog.control("SUCHE")->setFocus();
+            dialog.SEARCHTERM(c.typed);
+            EXPECT_EQ(rt::RTrim(dialog.ODB->SUCHNAME()), *c.found ? c.found : "ABELANTON");
+            EXPECT_EQ(boxes.boxes.size(), *c.found ? 0u : 1u);
+            EXPECT_EQ(dialog.focusWidget(), dialog.browser());
+        }
+    };
+    searchAll("index");
+
+    // Another tool appends a person without its key; the index is then not trusted.
+    const auto table = fileIn(dataFolder(), "QMARCHIV.DBF");
+    ASSERT_NO_FATAL_FAILURE(appendWithoutKeys(table, 1, "SUCHNAME", [](int) { return "KRAUS UWE"; }));
+    {
+        auto opened = xbase::Table::open(table);
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_FALSE((*opened)->checkOrders());
+    }
+    searchAll("records");
+    AARCHIV dialog(nullptr, host);
+    dialog.SETUP();
+    dialog.SEARCHTERM("KrausUwe");
+    EXPECT_EQ(rt::RTrim(dialog.ODB->SUCHNAME()), "KRAUS UWE");
 }
 
 TEST_F(ParticipantArchive, DeletionAsksTwiceAndNoToEitherDeletesNothing)

@@ -199,13 +199,16 @@ TEST_F(WildSeekTest, FindsTermsAnywhereInLiveRecordsAndSkipsDeletedOnes)
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "Mei*"), (Hits{4}));
 }
 
-TEST_F(WildSeekTest, FieldListJoinsTheChosenFieldsInItsOrder)
+TEST_F(WildSeekTest, FieldListSearchesTheChosenFieldsEachWithoutBlanks)
 {
     auto clubs = makeClubs(clubs_);
     const std::vector<std::string> fields{"VSUCHNAME", "VSCHL"};
-    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "FREUNDPF00", fields), (Hits{2})) << "a term spanning two fields";
-    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "HANSHA", fields), Hits{})
-        << "blanks of the search text are dropped, the padding is not";
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "FREUNDPF00", fields), Hits{}) << "each field on its own";
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "HANSHA", fields), Hits{}) << "the padding joins no fields";
+    // Blanks count on neither side: typed ones are dropped, and so are the stored ones.
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "Meier H", fields), (Hits{4}));
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "meierhans", fields), (Hits{4}));
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "M H 0 0 0 4", fields), (Hits{4}));
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "Aachen", fields), Hits{}) << "ORT is not searched";
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "RV0001", std::vector<std::string>{"NOTHERE", "VSCHL"}), (Hits{1}));
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "RV", std::vector<std::string>{"NOTHERE"}), Hits{});
