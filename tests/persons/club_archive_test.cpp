@@ -21,6 +21,17 @@ protected:
     {
         return add<data::VE>({{"VNAME", name}, {"VSCHL", key}, {"VSUCHNAME", data::MAKESUCHNAME(name)}});
     }
+    // Chooses the first hit of the search's hit list once it shows; `listed` receives its rows.
+    static void chooseFirstHit(int& listed)
+    {
+        whenModal([&listed](QWidget* modal) {
+            auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
+            ASSERT_NE(list, nullptr);
+            listed = list->OLISTVIEW->topLevelItemCount();
+            list->OLISTVIEW->setCurrentItem(list->OLISTVIEW->topLevelItem(0));
+            list->SETITIMANDCLOSE();
+        });
+    }
 };
 
 TEST_F(Clubs, TheClubDialogRefusesMissingNamesShortKeysAndTakenKeys)
@@ -138,13 +149,7 @@ TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
     EXPECT_EQ(archive.browser()->model()->rowCount(), 2);
 
     int listed = 0;
-    whenModal([&listed](QWidget* modal) {
-        auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
-        ASSERT_NE(list, nullptr);
-        listed = list->OLISTVIEW->topLevelItemCount();
-        list->OLISTVIEW->setCurrentItem(list->OLISTVIEW->topLevelItem(0));
-        list->SETITIMANDCLOSE();
-    });
+    chooseFirstHit(listed);
     archive.SEARCHTERM("m\xFCnster");
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(archive.ODB->RECNO(), wanted);
@@ -170,13 +175,7 @@ TEST_F(Clubs, ASearchFindsAClubWithBlanksTypedOrNot)
         SCOPED_TRACE(typed);
         ARCHIVVEREIN archive(nullptr, host);
         int listed = 0;
-        whenModal([&listed](QWidget* modal) {
-            auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
-            ASSERT_NE(list, nullptr);
-            listed = list->OLISTVIEW->topLevelItemCount();
-            list->OLISTVIEW->setCurrentItem(list->OLISTVIEW->topLevelItem(0));
-            list->SETITIMANDCLOSE();
-        });
+        chooseFirstHit(listed);
         archive.SEARCHTERM(typed);
         EXPECT_EQ(listed, 1);
         EXPECT_EQ(archive.ODB->RECNO(), wanted);
