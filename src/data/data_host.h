@@ -42,6 +42,11 @@ public:
     // with it, and so do the opens for writing of its results table, which is then not made
     // again either. None while the event is there (and for every host but the main window's).
     virtual std::optional<rt::Error> activeEventRefusal() const { return std::nullopt; }
+    // Whether a window says `notice` (its box on a table it cannot write, named with the
+    // window) for the first time: the main window remembers what its windows said until its
+    // next start-up check, so that a window opened again does not say it again. Always true
+    // without a main window.
+    virtual bool firstNotice(const std::string& /*notice*/) const { return true; }
 };
 
 // A host with fixed values, for callers that open servers on a folder of their own (the

@@ -26,7 +26,14 @@ TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table)
 {
     if (!server.isDamaged())
         return {};
-    return {TableAccess::Level::ReadOnly, tableErrorLine(table, rt::Error{server.damage(), rt::ErrorKind::Damaged})};
+    return {TableAccess::Level::ReadOnly, tableErrorLine(table, rt::Error{server.damage(), rt::ErrorKind::Damaged}),
+            true};
+}
+
+void addRepairWay(TableAccess& access)
+{
+    if (access.damaged && !access.writable())
+        access.reason += "\r\n" + std::string(kRepairWayText);
 }
 
 TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused, const dbs::DbServer& readable)

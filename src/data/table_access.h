@@ -6,6 +6,7 @@
 // nothing or failing at the end of a save.
 
 #include "data/data_host.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/table_server.h"
 #include "platform/dbserver/table_files.h"
@@ -24,6 +25,9 @@ struct TableAccess {
     // The table and why it takes no writes or cannot be read
     // ("APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"); empty when it is writable.
     std::string reason;
+    // The table is marked damaged (its repair declined, or not possible at the start): the
+    // reason says what is wrong, and for a table of Velm the way to its repair below it.
+    bool damaged = false;
 
     bool writable() const { return level == Level::Writable; }
     bool readable() const { return level != Level::Unreadable; }
@@ -93,10 +97,16 @@ ReadableTable<Server> openReadableWith(Open open)
     return table;
 }
 
+// Below the reason of a damaged table of Velm: how its repair is reached (kRepairWayText).
+void addRepairWay(TableAccess& access);
+
 template <typename Server>
 ReadableTable<Server> openReadable(const DataHost& host)
 {
-    return openReadableWith<Server>([&host](const OpenArgs& args) { return std::make_unique<Server>(host, args); });
+    auto table =
+        openReadableWith<Server>([&host](const OpenArgs& args) { return std::make_unique<Server>(host, args); });
+    addRepairWay(table.access);
+    return table;
 }
 
 // Opens a table the window only reads, for reading: a table the system lets read but not write

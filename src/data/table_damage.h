@@ -46,6 +46,15 @@ inline constexpr std::string_view kRepairAtNextStartText =
     "Velm bietet die Reparatur beim n\xE4"
     "chsten Start an (vorher werden ihre Dateien gesichert).";
 
+// The way to the repair of a table of Velm that stays damaged after the start, because its
+// repair was declined or could not be made (another station held the table): said below
+// every refusal of a window that stems from it.
+inline constexpr std::string_view kRepairWayText =
+    "Zur Reparatur starten Sie Velm neu und antworten Sie auf die Frage nach der Reparatur mit \"Ja\". "
+    "Benutzt ein anderer Arbeitsplatz die Tabelle, schlie\xDF"
+    "en Sie Velm dort und w\xE4hlen Sie im Men\xFC \"System\" \"Reorganisation der Daten\": Sie bietet die "
+    "Reparatur ebenfalls an.";
+
 // The refusal of a command of Velm whose table (`name`, its file name) is damaged: what is
 // wrong and the start's repair, or for a table too damaged to open the advice to replace its
 // files. Success when the table serves (see findDamage).

@@ -419,7 +419,9 @@ void ERGDAT::SETUP()
             if (QWidget* control = this->control(button))
                 control->setEnabled(false);
         takeNoInput();
-        toolkit::INFOBOX(writeRefusal_);
+        // Said at the first opening; the window shows it by taking no input.
+        if (host_->dataHost().firstNotice("ERGDAT\n" + writeRefusal_))
+            toolkit::INFOBOX(writeRefusal_);
     }
 }
 

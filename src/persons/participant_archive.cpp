@@ -77,7 +77,7 @@ AARCHIV& AARCHIV::SETUP()
 {
     auto opened = data::openReadable<data::TARCHIV>(host_);
     access_ = opened.access;
-    if (!toolkit::announceTableAccess(access_)) {
+    if (!toolkit::announceTableAccessOnce(host_, "AARCHIV", access_)) {
         // No empty list in place of persons that cannot be read.
         gui::postCommand(this, [this] { endDialog(0); });
         return *this;

@@ -254,10 +254,12 @@ void VAREITER::POSTINIT()
     OSRV = std::make_unique<data::APR>(host_);
     READVEREIN();
     // The participant is saved into the exam's results table all the same; the archive that
-    // cannot take the person is named now, not after the save.
+    // cannot take the person is named now, not after the save, and once: not again at every
+    // participant of a day's entry.
     archiveAccess_ = data::tableAccess<data::TARCHIV>(host_);
     if (!archiveAccess_.writable())
-        toolkit::INFOBOX(archiveNotKeptText(archiveAccess_.reason));
+        if (const std::string text = archiveNotKeptText(archiveAccess_.reason); host_.firstNotice("VAREITER\n" + text))
+            toolkit::INFOBOX(text);
 }
 
 void VAREITER::READVEREIN()

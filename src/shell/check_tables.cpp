@@ -9,6 +9,7 @@
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "data/richterdb.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -109,19 +110,10 @@ public:
         unrepairable_.push_back(std::string(table) + ": " + data::damageReason(table, error.message));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
-    // A damaged table whose repair was declined: read-only until it is repaired.
-    void addDamaged(std::string_view table, std::string_view damage)
-    {
-        damaged_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
-        unusable_.push_back(rt::Upper(std::string(table)));
-    }
-    // A table whose index is out of step with its records, its repair declined: read-only
-    // too, its lists and searches taken from its records.
-    void addIndexOutOfStep(std::string_view table, std::string_view damage)
-    {
-        outOfStep_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
-        unusable_.push_back(rt::Upper(std::string(table)));
-    }
+    // A damaged table whose repair was declined, or could not be made: read-only until it is
+    // repaired. The question (and the box of a repair that failed) said so with the way on,
+    // so the report does not say it again; the upgrade leaves it alone.
+    void addRepairAnswered(std::string_view table) { unusable_.push_back(rt::Upper(std::string(table))); }
     void addReadOnly(std::string_view table, const rt::Error& error)
     {
         readOnly_.push_back(data::tableErrorLine(table, error));
@@ -134,8 +126,7 @@ public:
     const std::vector<std::string>& unusable() const { return unusable_; }
 
     // The whole report; `lead` goes first and `close` last, each as a paragraph of its own.
-    // In a data folder that takes no writes (`repairable` false) no repair is promised.
-    std::string text(std::string_view lead = {}, std::string_view close = {}, bool repairable = true) const
+    std::string text(std::string_view lead = {}, std::string_view close = {}) const
     {
         std::string text(lead);
         const auto paragraph = [&text](std::string_view part) {
@@ -157,19 +148,15 @@ public:
             "ffnet werden:",
             problems_);
         list(kUnrepairableHeading, unrepairable_, data::unrepairableTableAdvice(dataFolder_));
-        const std::string again = repairable ? std::string(kRepairAgainText) : std::string();
-        list(kDamagedHeading, damaged_, outOfStep_.empty() ? again : std::string());
-        list(kIndexOutOfStepHeading, outOfStep_,
-             std::string(kIndexOutOfStepConsequence) + (again.empty() ? "" : "\n" + again));
         list("Folgende Tabellen k\xF6nnen nur gelesen werden:", readOnly_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
         if (!close.empty() && !text.empty())
             paragraph(close);
         return text;
     }
-    void report(std::string_view lead = {}, bool repairable = true) const
+    void report(std::string_view lead = {}) const
     {
-        if (const std::string all = text(lead, {}, repairable); !all.empty())
+        if (const std::string all = text(lead); !all.empty())
             STOPBOX(all);
     }
 
@@ -177,8 +164,6 @@ private:
     std::string dataFolder_;
     std::vector<std::string> problems_;
     std::vector<std::string> unrepairable_;
-    std::vector<std::string> damaged_;
-    std::vector<std::string> outOfStep_;
     std::vector<std::string> readOnly_;
     std::vector<std::string> unwritten_;
     std::vector<std::string> unusable_;
@@ -277,17 +262,14 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
     }
     if (damage.empty())
         return true;
-    if (offerRepair(path, what, damage)) {
+    if (offerRepair(path, what, damage, indexOutOfStep)) {
         // A repair that had to drop the index leaves the tags to the table's creation step.
         if (setup.create)
             if (auto made = setup.create(); !made)
                 problems.addUnwritten(std::string(what) + ": " + made.error());
         return true;
     }
-    if (indexOutOfStep)
-        problems.addIndexOutOfStep(what, damage);
-    else
-        problems.addDamaged(what, damage);
+    problems.addRepairAnswered(what);
     return false;
 }
 
@@ -362,14 +344,18 @@ std::vector<AdaptedTable> checkJudgesTable(VELMSHELLWINDOW& window, const data::
 // Asks `question`; on Yes mends the table `what` by `mend` (which answers what it did, for
 // the user) and says how that went: "Die Tabelle X wurde <done>." or why it was not.
 template <typename Mend>
-bool askAndMend(const std::string& question, std::string_view what, std::string_view done, Mend mend)
+bool askAndMend(const std::string& question, std::string_view what, std::string_view done, Mend mend,
+                std::string_view afterFailure = {})
 {
     if (!FRAGEBOX(question))
         return false;
     const rt::Result<std::string> report = mend();
     if (!report) {
+        // Another station holding the table is named as such, not in the engine's words.
+        const bool elsewhere = report.is(rt::ErrorKind::InUse) || report.is(rt::ErrorKind::Locked);
         STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht " + std::string(done) + " werden:\n" +
-                report.error());
+                (elsewhere ? data::tableErrorText(what, report.kind()) : report.error()) +
+                (afterFailure.empty() ? "" : "\n" + std::string(elsewhere ? kRepairElsewhereText : afterFailure)));
         return false;
     }
     INFOBOX("Die Tabelle " + std::string(what) + " wurde " + std::string(done) + ".\n" + *report);
@@ -380,13 +366,18 @@ bool askAndMend(const std::string& question, std::string_view what, std::string_
 
 // Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
 // of its files first). Returns whether it was repaired.
-bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage)
+bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage, bool indexOutOfStep)
 {
     const std::string question = "Die Tabelle " + std::string(what) +
                                  " ist besch\xE4"
                                  "digt:\n" +
-                                 damage + "\n\n" + std::string(kRepairQuestion);
-    return askAndMend(question, what, "repariert", [&path] { return dbs::repairTable(path); });
+                                 damage + "\n\n" + std::string(kRepairQuestion) + "\n\n" +
+                                 std::string(kRepairDeclinedText) +
+                                 (indexOutOfStep ? " " + std::string(kIndexOutOfStepConsequence) : std::string()) +
+                                 " " + std::string(kRepairAgainText);
+    return askAndMend(
+        question, what, "repariert", [&path] { return dbs::repairTable(path); },
+        std::string(kRepairDeclinedText) + " " + std::string(data::kRepairWayText));
 }
 
 bool offerRenewal(const fs::path& path, std::string_view what,
@@ -564,6 +555,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     TableProblems problems(window.CDATAPATH);
     // Every table is written again until this check finds it in an older layout once more.
     window.olderLayoutTables.clear();
+    // What the windows said of tables they could not write is said again after this check.
+    window.saidNotices.clear();
 
     checkTable<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);
@@ -611,8 +604,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     const auto readOnly = dataFolderRefusesWrites(host.CDATAPATH());
     if (readOnly && problems.anyUnwritable()) {
         progress.advance();
-        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText,
-                              false));
+        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText));
         window.FILEEXIT();
         return false;
     }
@@ -622,8 +614,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     progress.advance();
     problems.report(readOnly ? dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)) + " " +
                                    std::string(kNoNewTablesText)
-                             : std::string(),
-                    !readOnly);
+                             : std::string());
     return true;
 }
 

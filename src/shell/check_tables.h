@@ -51,21 +51,21 @@ inline constexpr std::string_view kUnrepairableHeading =
     "Folgende Tabellen sind besch\xE4"
     "digt und k\xF6nnen nicht ge\xF6"
     "ffnet werden (Velm kann sie nicht reparieren):";
-inline constexpr std::string_view kDamagedHeading =
-    "Folgende Tabellen sind besch\xE4"
-    "digt und nur lesbar:";
-inline constexpr std::string_view kIndexOutOfStepHeading =
-    "Der Index folgender Tabellen ist besch\xE4"
-    "digt oder passt nicht zu ihren Datens\xE4tzen:";
-// Below those tables: what the office still gets until the repair.
-inline constexpr std::string_view kIndexOutOfStepConsequence =
-    "Bis zur Reparatur k\xF6nnen diese Tabellen nur gelesen werden. Listen und Suchen finden dabei alle "
-    "Datens\xE4tze: Velm ordnet sie ohne den Index selbst.";
-// Below the tables whose repair was declined.
-inline constexpr std::string_view kRepairAgainText = "Velm bietet die Reparatur beim n\xE4"
-                                                     "chsten Start wieder an.";
 inline constexpr std::string_view kRepairQuestion =
     "Soll sie jetzt repariert werden? Vorher werden die Dateien der Tabelle gesichert.";
+// Below the question, and below a repair that failed: what "Nein" leaves.
+inline constexpr std::string_view kRepairDeclinedText =
+    "Bis zur Reparatur kann Velm die Tabelle nur lesen; \xC4nderungen an ihr werden abgewiesen.";
+// For a table whose index is out of step with its records: what the office still gets.
+inline constexpr std::string_view kIndexOutOfStepConsequence =
+    "Listen und Suchen finden dabei alle Datens\xE4tze: Velm ordnet sie ohne den Index selbst.";
+inline constexpr std::string_view kRepairAgainText = "Velm bietet die Reparatur beim n\xE4"
+                                                     "chsten Start wieder an.";
+// Below a repair that another station's use of the table prevented: the way on.
+inline constexpr std::string_view kRepairElsewhereText =
+    "Bis zur Reparatur kann Velm die Tabelle nur lesen. Bitte schlie\xDF"
+    "en Sie Velm an den anderen Arbeitspl\xE4tzen und w\xE4hlen Sie dann im Men\xFC \"System\" "
+    "\"Reorganisation der Daten\" (oder starten Sie Velm neu): Velm bietet die Reparatur dort wieder an.";
 
 inline std::string emptyTableQuestion(std::string_view table)
 {
@@ -113,7 +113,8 @@ bool CHECKBCKPATH(const ShellState& state);
 
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and
 // repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
-bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage);
+bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage,
+                 bool indexOutOfStep = false);
 // Asks whether a table of no bytes (`what` names it) is to be made anew and does so: the
 // empty file is kept as a backup first, then `makeAnew` makes the table as a missing one is
 // made and answers what it made. Returns whether it was made anew.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,9 @@ struct ShellState {
     // The tables the last start-up check left in an older layout (their upgrade declined or
     // stopped): read, never written, until a check adapts them.
     std::vector<std::filesystem::path> olderLayoutTables;
+    // What the windows said of tables they cannot write since the last start-up check
+    // (data::DataHost::firstNotice): each is said once.
+    mutable std::set<std::string> saidNotices;
     std::string CBITMAPPATH;   // [Datei] Bitmap
     std::string CREPORTPATH;   // [Report] Berichte
     std::string _CAPPLPATH;    // program folder, ending in a separator

@@ -76,6 +76,7 @@ public:
     {
         return data::eventGoneRefusal(*this, state_._CVANUMMER);
     }
+    bool firstNotice(const std::string& notice) const override { return state_.saidNotices.insert(notice).second; }
 
 private:
     const ShellState& state_;

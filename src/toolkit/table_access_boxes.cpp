@@ -16,6 +16,15 @@ bool announceTableAccess(const data::TableAccess& access, std::string_view whenU
     return false;
 }
 
+bool announceTableAccessOnce(const data::DataHost& host, std::string_view window, const data::TableAccess& access,
+                             std::string_view whenUnreadable)
+{
+    if (access.level == data::TableAccess::Level::ReadOnly &&
+        !host.firstNotice(std::string(window) + "\n" + access.reason))
+        return true;
+    return announceTableAccess(access, whenUnreadable);
+}
+
 bool refuseTableWrite(const data::TableAccess& access)
 {
     if (access.writable())

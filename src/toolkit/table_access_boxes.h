@@ -15,6 +15,12 @@ namespace velm::toolkit {
 bool announceTableAccess(const data::TableAccess& access,
                          std::string_view whenUnreadable = data::kWindowClosesText);
 
+// The same for a window that may be opened many times: a table it can only read is said
+// at its first opening since the start-up check (data::DataHost::firstNotice, `window`
+// names it), one it cannot read at every opening, as the window closes then.
+bool announceTableAccessOnce(const data::DataHost& host, std::string_view window, const data::TableAccess& access,
+                             std::string_view whenUnreadable = data::kWindowClosesText);
+
 // True, after a stop box naming the table and the reason, when the table takes no writes.
 bool refuseTableWrite(const data::TableAccess& access);
 

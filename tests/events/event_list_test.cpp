@@ -126,7 +126,10 @@ TEST_P(ReadOnlyEventList, SaysSoWhenItOpensAndRefusesEveryWriteAtOnce)
     DialogCloser dialogs;
     events::VERANSTALTUNG list(*host, nullptr);
     EXPECT_EQ(items(list), (std::vector<std::string>{"Standard - Musterveranstaltung[S000000001]"}));
-    const std::string readOnly = data::tableReadOnlyText(GetParam().reason);
+    // A damaged table's reason goes on with the way to its repair.
+    const std::string readOnly = data::tableReadOnlyText(
+        GetParam().damaged ? std::string(GetParam().reason) + "\r\n" + std::string(data::kRepairWayText)
+                           : std::string(GetParam().reason));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, readOnly);
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Information);

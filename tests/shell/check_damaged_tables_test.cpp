@@ -206,10 +206,13 @@ TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsIsNamedAndLeftAsItIsWhenDecline
     BoxRecorder boxes(declineQuestions);
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion() + ":\nTabelle")) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kDamagedHeading) + "\n" + GetParam().table +
-                                      ": der Kopf z\xE4hlt mehr Datens\xE4tze, als die Datei enth\xE4lt (2 "
-                                      "vollst\xE4ndige)\n" + std::string(shell::kRepairAgainText)))
+    // The question says what "Nein" leaves and the way on; nothing names the table again.
+    EXPECT_TRUE(anyBoxSays(boxes, "der Kopf z\xE4hlt mehr Datens\xE4tze, als die Datei enth\xE4lt (2 "
+                                  "vollst\xE4ndige)\n\n" + std::string(shell::kRepairQuestion) + "\n\n" +
+                                  std::string(shell::kRepairDeclinedText) + " " +
+                                  std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
+    EXPECT_FALSE(anyBoxSays(boxes, std::string(GetParam().table) + ": der Kopf")) << allTexts(boxes);
     EXPECT_EQ(bytesOf(table), bytes);
     EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
 }
@@ -412,10 +415,13 @@ TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTh
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF ist besch\xE4" "digt")) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, "0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen")) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
-                                      "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", Sortierungen VANSK, "
-                                      "VANS: je 0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen\n" +
-                                      std::string(shell::kIndexOutOfStepConsequence) + "\n" +
+    // The question names the tags that lack the rows, says what the office still gets with
+    // "Nein" and the way on.
+    EXPECT_TRUE(anyBoxSays(boxes, "Index \"S000000001APR.CDX\", Sortierungen VANSK, VANS: je 0 Eintr\xE4ge "
+                                  "f\xFCr 3 Datens\xE4tze, 3 fehlen"))
+        << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kRepairDeclinedText) + " " +
+                                      std::string(shell::kIndexOutOfStepConsequence) + " " +
                                       std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
     // No repair: no backup, the index as it was.
@@ -447,9 +453,10 @@ TEST_F(StartedFolder, AnArchiveWhoseRepairIsDeclinedIsNamedOnce)
     writeBytes(index, bytes);
     BoxRecorder boxes(declineQuestions);
     ASSERT_TRUE(shell::runStartupCheck(*window));
+    // The question is the one box that names it; it says the way on.
     int named = 0;
     for (const auto& box : boxes.boxes)
-        if (box.buttons == gui::MsgButtons::Ok && box.text.find("QMARCHIV.DBF") != std::string::npos)
+        if (box.text.find("QMARCHIV.DBF") != std::string::npos)
             ++named;
     EXPECT_EQ(named, 1) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, shell::kRepairAgainText)) << allTexts(boxes);
@@ -525,12 +532,10 @@ TEST_F(ArchivedPersons, KeyFieldsChangedInPlaceAreNamedAndFoundByTheirNewKeys)
         ASSERT_TRUE(shell::runStartupCheck(*window));
         const std::string stale =
             "1 Eintrag weicht von den Datens\xE4tzen ab (1 mit veraltetem Schl\xFCssel)";
-        EXPECT_TRUE(
-            anyBoxSays(boxes, std::string(shell::kIndexOutOfStepHeading) +
-                                  "\nQMARCHIV.DBF: Index \"QMARCHIV.CDX\", Sortierung SNAM: " + stale +
-                                  "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", Sortierungen VANSK, VANS: je " +
-                                  stale + "\n" + std::string(shell::kIndexOutOfStepConsequence)))
+        EXPECT_TRUE(anyBoxSays(boxes, "Index \"QMARCHIV.CDX\", Sortierung SNAM: " + stale)) << allTexts(boxes);
+        EXPECT_TRUE(anyBoxSays(boxes, "Index \"S000000001APR.CDX\", Sortierungen VANSK, VANS: je " + stale))
             << allTexts(boxes);
+        EXPECT_TRUE(anyBoxSays(boxes, shell::kIndexOutOfStepConsequence)) << allTexts(boxes);
     }
     EXPECT_EQ(search("Zacharias"), "Zacharias");
     EXPECT_EQ(search("Tester"), "nicht gefunden");

@@ -229,9 +229,11 @@ TEST_F(DamagedEventTable, IsNamedKeptAsItIsAndGetsNoSampleEventWhenRepairIsDecli
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_FALSE(anyBoxSays(boxes, shell::kSampleEventText));
+    // The question names it and says that it stays read-only until its repair.
     EXPECT_TRUE(anyBoxSays(boxes,
-                           "besch\xE4"
-                           "digt und nur lesbar:\nQMSTAMM.DBF"));
+                           "Die Tabelle QMSTAMM.DBF ist besch\xE4"
+                           "digt"));
+    EXPECT_TRUE(anyBoxSays(boxes, shell::kRepairDeclinedText));
     EXPECT_FALSE(fs::exists(path.string() + ".1.bak"));
 }
 
