@@ -28,7 +28,7 @@ namespace {
 
 using velm::test::BoxRecorder;
 
-constexpr std::string_view kEvent = "S000000001";
+constexpr std::string_view kDropDownEvent = "S000000001";
 
 // One editable drop-down in its window, opened on a record that stores `stored` in the box's
 // field; the record's field is read back after the save.
@@ -47,7 +47,7 @@ public:
     {
         data::APR results(host_);
         EXPECT_TRUE(results.APPEND());
-        EXPECT_TRUE(results.VANUM(std::string(kEvent)) && results.PRNUM("001") && results.VNAME("Anna") &&
+        EXPECT_TRUE(results.VANUM(std::string(kDropDownEvent)) && results.PRNUM("001") && results.VNAME("Anna") &&
                     results.NNAME("Meier") && results.PLZ("12345") && results.ORT("Lindenhof") &&
                     results.GEBURT("1990-05-17") && results.VEREIN("Keine Vereinsmitgliedschaft") &&
                     results.VNUMMER("990001009") && results.SEX(std::string(sex)));
@@ -81,7 +81,7 @@ public:
     EventSex(const data::DataHost& host, const std::filesystem::path& ini, int page, std::string_view sex)
         : server_(host), page_(page), field_(page == 4 ? "ASEX" : "LSEX")
     {
-        for (server_.GOTOP(); !server_.eof() && rt::AllTrim(server_.VANUM()) != kEvent;)
+        for (server_.GOTOP(); !server_.eof() && rt::AllTrim(server_.VANUM()) != kDropDownEvent;)
             server_.SKIP();
         EXPECT_FALSE(server_.eof());
         EXPECT_TRUE(server_.RLOCK());
@@ -181,7 +181,7 @@ TEST_F(DropDownChoices, TheSweepHoldsEveryEditableDropDown)
 
 TEST_F(DropDownChoices, AltSStoresTheEntryTheBoxShowsOrRefusesTextOfNoEntry)
 {
-    const data::FixedDataHost host(dataFolder(), std::string(kEvent));
+    const data::FixedDataHost host(dataFolder(), std::string(kDropDownEvent));
     for (const BoxRow& row : boxRows(programFolder() / "Velm.ini")) {
         for (const Typing& typing : kTypings) {
             SCOPED_TRACE(std::string(row.name) + ": " + typing.what);
