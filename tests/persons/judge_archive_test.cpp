@@ -179,7 +179,11 @@ TEST_F(JudgeArchive, TheContextMenuKeysOpenTheSelectionAtTheCurrentJudge)
                                                               {Qt::Key_F10, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : keys) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        // The window the selection dialog of the round before gave back is active again
+        // only after the platform's activation has come through.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
         grid->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
         grid->setCurrentIndex(grid->model()->index(2, 8));  // Müller
         // The question for the qualification is noted and left with "Abbruch".
         std::string asked;
