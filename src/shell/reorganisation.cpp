@@ -7,6 +7,7 @@
 #include "data/prstamm.h"
 #include "data/table_messages.h"
 #include "data/table_access.h"
+#include "data/table_damage.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
@@ -244,9 +245,12 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     }
 
     std::string failures;
+    bool leftDamaged = false;
     for (dbs::ExclusiveTable& table : held.held) {
-        if (!repairedOrNamed(host, table, failures))
+        if (!repairedOrNamed(host, table, failures)) {
+            leftDamaged = true;
             continue;
+        }
         if (auto status = table.pack(); !status)
             failures += "\n" + data::tableErrorLine(table.path().filename().string(), status.failure());
         table.release();
@@ -255,7 +259,8 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         normaliseResults(host, failures);
     runStartupCheck(window);
     if (!failures.empty())
-        STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures);
+        STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
+                (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()));
     INFOBOX(kReorgDone, std::string_view("Information"));
     return ReorgOutcome::Done;
 }

@@ -3,6 +3,7 @@
 #include "data/apr.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
+#include "data/table_damage.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
@@ -293,9 +294,11 @@ TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterThe
         const fs::path backup = badgeTypes.string() + ".1.bak";
         if (!repair) {
             EXPECT_FALSE(fs::exists(backup));
+            // Named with the way to its repair.
             const bool named = std::any_of(boxes.boxes.begin(), boxes.boxes.end(), [&](const auto& box) {
                 return box.text.find("Nicht alle Tabellen") != std::string::npos &&
-                       box.text.find(badgeTypes.filename().string()) != std::string::npos;
+                       box.text.find(badgeTypes.filename().string()) != std::string::npos &&
+                       box.text.find(data::kRepairWayText) != std::string::npos;
             });
             EXPECT_TRUE(named);
             continue;
