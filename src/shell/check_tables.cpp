@@ -36,6 +36,7 @@
 #include "toolkit/wait_dialogs.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -90,7 +91,20 @@ private:
 class TableProblems {
 public:
     // `dataFolder` as the user knows it: where a table the repair cannot mend is replaced.
-    explicit TableProblems(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    explicit TableProblems(std::string dataFolder, const std::vector<std::string>& repairsDeclined = {})
+        : dataFolder_(std::move(dataFolder))
+    {
+        for (const std::string& name : repairsDeclined)
+            repairsDeclined_.push_back(rt::Upper(name));
+    }
+
+    // Whether the user declined the repair of this table moments ago, in the command that
+    // runs this check: asked once is enough.
+    bool repairJustDeclined(const std::filesystem::path& table) const
+    {
+        const std::string name = rt::Upper(table.filename().string());
+        return std::find(repairsDeclined_.begin(), repairsDeclined_.end(), name) != repairsDeclined_.end();
+    }
 
     template <typename Server>
     void note(const Server& server, std::string_view what)
@@ -167,6 +181,7 @@ private:
     std::vector<std::string> readOnly_;
     std::vector<std::string> unwritten_;
     std::vector<std::string> unusable_;
+    std::vector<std::string> repairsDeclined_;
 };
 
 // What a table needs besides its server: the installation's rows for a table the open
@@ -262,7 +277,7 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
     }
     if (damage.empty())
         return true;
-    if (offerRepair(path, what, damage, indexOutOfStep)) {
+    if (!problems.repairJustDeclined(path) && offerRepair(path, what, damage, indexOutOfStep)) {
         // A repair that had to drop the index leaves the tags to the table's creation step.
         if (setup.create)
             if (auto made = setup.create(); !made)
@@ -543,7 +558,7 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host)
     load(readable);
 }
 
-bool runStartupCheck(VELMSHELLWINDOW& window)
+bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
 {
     if (!dataFolderReachable(window)) {
         window.FILEEXIT();
@@ -552,7 +567,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     if (!CHECKTEMP() || !CHECKBCKPATH(window))
         return false;
     const data::DataHost& host = window.dataHost();
-    TableProblems problems(window.CDATAPATH);
+    TableProblems problems(window.CDATAPATH, repairsDeclined);
     // Every table is written again until this check finds it in an older layout once more.
     window.olderLayoutTables.clear();
     // What the windows said of tables they could not write is said again after this check.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace velm::data {
@@ -134,7 +135,10 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host);
 // The whole check on the main window. False when a folder check failed (nothing else has
 // then been done); when the data folder is not reachable, or takes no writes while tables
 // in it do not open, the main window is closed too, which ends the program.
-bool runStartupCheck(VELMSHELLWINDOW& window);
+// `repairsDeclined` names the tables (their file names) whose repair the user has just
+// declined in the command that runs the check (the reorganisation): they are not offered
+// again, and stay read-only as after a "Nein" at the start.
+bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
 
 // Installs the check, the reorganisation and the data-folder change as services of the
 // main window.

@@ -136,8 +136,9 @@ rt::Error damaged(const std::string& damage)
 // A held table that the check of the start-up finds damaged (its index out of step with its
 // records among the damage) is offered for repair, as at start (its files are backed up
 // first), and held again when repaired. Otherwise it is named in `failures` and not packed. False when the
-// table is not to be packed.
-bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std::string& failures)
+// table is not to be packed; a declined repair adds the table's file name to `declined`.
+bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std::string& failures,
+                     std::vector<std::string>& declined)
 {
     const fs::path path = table.path();
     const std::string name = path.filename().string();
@@ -159,6 +160,7 @@ bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std
         failures += "\n" + data::tableErrorLine(name, rechecked ? damaged(rechecked->damage) : rechecked.failure());
         return false;
     }
+    declined.push_back(name);
     failures += "\n" + data::tableErrorLine(name, damaged(checked->damage));
     return false;
 }
@@ -246,8 +248,9 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     std::string failures;
     bool leftDamaged = false;
+    std::vector<std::string> repairsDeclined;
     for (dbs::ExclusiveTable& table : held.held) {
-        if (!repairedOrNamed(host, table, failures)) {
+        if (!repairedOrNamed(host, table, failures, repairsDeclined)) {
             leftDamaged = true;
             continue;
         }
@@ -257,7 +260,8 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     }
     if (withResults)
         normaliseResults(host, failures);
-    runStartupCheck(window);
+    // The check that follows does not ask again for a repair declined just now.
+    runStartupCheck(window, repairsDeclined);
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
                 (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()));

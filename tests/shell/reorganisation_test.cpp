@@ -262,6 +262,8 @@ TEST_F(Reorganisation, ADamagedTableIsNamedAsDamagedAndNothingIsPacked)
 
 // A header that counts one record more than the file holds: the reorganisation offers the
 // repair (its question after the reorganisation's own), backs the table up, and packs it.
+// The repair is asked for once: the start-up check the reorganisation runs at its end does
+// not ask again for a repair declined moments before.
 TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterTheQuestion)
 {
     const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");
@@ -290,7 +292,7 @@ TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterThe
                                  " ist besch\xE4"
                                  "digt") != std::string::npos;
         });
-        EXPECT_GE(asked, 1);
+        EXPECT_EQ(asked, 1) << boxes.captionsAndTexts();
         const fs::path backup = badgeTypes.string() + ".1.bak";
         if (!repair) {
             EXPECT_FALSE(fs::exists(backup));
