@@ -262,10 +262,13 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         normaliseResults(host, failures);
     // The check that follows does not ask again for a repair declined just now.
     runStartupCheck(window, repairsDeclined);
+    // A reorganisation that left a table as it was ends with that box alone: no word of
+    // success follows a failure.
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
                 (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()));
-    INFOBOX(kReorgDone, std::string_view("Information"));
+    else
+        INFOBOX(kReorgDone, std::string_view("Information"));
     return ReorgOutcome::Done;
 }
 

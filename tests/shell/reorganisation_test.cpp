@@ -303,6 +303,10 @@ TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterThe
                        box.text.find(data::kRepairWayText) != std::string::npos;
             });
             EXPECT_TRUE(named);
+            // No word of success after that failure.
+            const bool done = std::any_of(boxes.boxes.begin(), boxes.boxes.end(),
+                                          [](const auto& box) { return box.text == shell::kReorgDone; });
+            EXPECT_FALSE(done) << boxes.captionsAndTexts();
             continue;
         }
         ASSERT_TRUE(fs::exists(backup));
