@@ -31,9 +31,12 @@
 #include <gmock/gmock.h>
 #include <QListWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velm::shell {
 namespace {
@@ -188,6 +191,25 @@ private:
     std::unique_ptr<ShellExamHost> examHost_;
 };
 
+// "Bearbeiten" in an archive list (judges, clubs) whose second row station A deleted after
+// station B chose it: no dialog opens, and the box names what is gone.
+template <class Archive, class Server>
+std::string editDeletedSecondRow(DeletedObjects& t, const char* table,
+                                 const std::vector<std::map<std::string, std::string>>& rows,
+                                 std::string_view goneText)
+{
+    for (const auto& row : rows)
+        t.add<Server>(row);
+    Archive archive(t.stationB().window(), t.stationB().dataHost());
+    archive.SHOWAUSWAHL();
+    archive.ODB->GOTO(2);
+    t.deleteElsewhere(table, 2);
+    DialogCloser dialogs;
+    archive.BEARBEITEN();
+    EXPECT_EQ(dialogs.opened, 0);
+    return std::string(goneText);
+}
+
 // An exam list command after station A deleted the active event: the box names the event and
 // the list ends.
 GoneCase examListAfterEventDeleted(const char* write, const char* method)
@@ -322,30 +344,20 @@ const GoneCase kCases[] = {
      {}},
     {"Richter", "Bearbeiten",
      [](DeletedObjects& t) {
-         t.add<data::RICHTERDB>({{"NNAME", "Abel"}, {"NAME", "Anna Abel"}, {"PNR", "1000001"}, {"SUCHNAME", "ABEL"}});
-         t.add<data::RICHTERDB>({{"NNAME", "Brand"}, {"NAME", "Bea Brand"}, {"PNR", "1000002"}, {"SUCHNAME", "BRAND"}});
-         persons::ARCHIVRICHTER archive(t.stationB().window(), t.stationB().dataHost());
-         archive.SHOWAUSWAHL();
-         archive.ODB->GOTO(2);
-         t.deleteElsewhere("RICHTER.DBF", 2);
-         DialogCloser dialogs;
-         archive.BEARBEITEN();
-         EXPECT_EQ(dialogs.opened, 0);
-         return std::string(persons::kJudgeGoneText);
+         return editDeletedSecondRow<persons::ARCHIVRICHTER, data::RICHTERDB>(
+             t, "RICHTER.DBF",
+             {{{"NNAME", "Abel"}, {"NAME", "Anna Abel"}, {"PNR", "1000001"}, {"SUCHNAME", "ABEL"}},
+              {{"NNAME", "Brand"}, {"NAME", "Bea Brand"}, {"PNR", "1000002"}, {"SUCHNAME", "BRAND"}}},
+             persons::kJudgeGoneText);
      },
      {}},
     {"Verein", "Bearbeiten",
      [](DeletedObjects& t) {
-         t.add<data::VE>({{"VNAME", "RV Aachen"}, {"VSCHL", "123451001"}, {"VSUCHNAME", "RV AACHEN"}});
-         t.add<data::VE>({{"VNAME", "RV Bonn"}, {"VSCHL", "123451002"}, {"VSUCHNAME", "RV BONN"}});
-         persons::ARCHIVVEREIN archive(t.stationB().window(), t.stationB().dataHost());
-         archive.SHOWAUSWAHL();
-         archive.ODB->GOTO(2);
-         t.deleteElsewhere("VEREIN.DBF", 2);
-         DialogCloser dialogs;
-         archive.BEARBEITEN();
-         EXPECT_EQ(dialogs.opened, 0);
-         return std::string(persons::kClubGoneText);
+         return editDeletedSecondRow<persons::ARCHIVVEREIN, data::VE>(
+             t, "VEREIN.DBF",
+             {{{"VNAME", "RV Aachen"}, {"VSCHL", "123451001"}, {"VSUCHNAME", "RV AACHEN"}},
+              {{"VNAME", "RV Bonn"}, {"VSCHL", "123451002"}, {"VSUCHNAME", "RV BONN"}}},
+             persons::kClubGoneText);
      },
      {}},
     {"Zahlungseingang", "Zahlungseingang bearbeiten",
