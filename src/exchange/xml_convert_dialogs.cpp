@@ -3,8 +3,10 @@
 
 #include <QComboBox>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "exchange/xml_convert_settings.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/message_box.h"
@@ -161,7 +163,10 @@ void MAINDIALOG::POSTINIT()
     setControlText("SLEINPUTPATH", shownFolder(setting("SourcePath")));
     tableFile_ = setting("SourceFile");
     documentFile_ = setting("TargetFile");
-    combo->setCurrentIndex(combo->findData(gui::toQt(setting("ConvType"))));
+    if (documentFile_.empty() && !tableFile_.empty())
+        documentFile_ = rt::FileSpec(tableFile_).fileName() + ".XML";
+    // Proceed always has a kind to run: the stored one, else the first.
+    combo->setCurrentIndex(std::max(0, combo->findData(gui::toQt(setting("ConvType")))));
     showFiles();
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { choiceChanged(); });
 
@@ -227,6 +232,11 @@ void MAINDIALOG::showFiles()
     }
 }
 
+bool MAINDIALOG::tableChosen() const
+{
+    return !controlText("SLEINPUTPATH").empty() && !tableFile_.empty() && !documentFile_.empty();
+}
+
 void MAINDIALOG::choiceChanged()
 {
     readBackFile_.clear();
@@ -259,14 +269,21 @@ void MAINDIALOG::enableControls(bool enabled)
 
 void MAINDIALOG::OKBUTTON()
 {
-    enableControls(false);
     const std::string kind = conversionKind();
+    const bool supported = kind == "1" || kind == "2";
+    if (supported && !tableChosen()) {
+        gui::showMessageBox({this, std::string(kInformationCaption), std::string(kChooseTableFirstText),
+                             gui::MsgIcon::Information});
+        gui::focusControl(control("PBINPUT"));
+        return;
+    }
+    enableControls(false);
     keepSetting("ConvType", kind);
     XMLBASE engine(controlText("SLEINPUTPATH"), tableFile_, documentFile_);
     bool declined = false;
     attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
-    if (kind == "1" || kind == "2") {
+    if (supported) {
         if (auto done = convertTableOrDocument(engine, kind); !done) {
             UPDATESTATUSBAR(std::string(declined ? kConversionStoppedText : kConversionFailedText));
             if (!declined)
@@ -280,6 +297,8 @@ void MAINDIALOG::OKBUTTON()
     }
     engine.CLOSE();
     enableControls(true);
+    if (!supported)
+        gui::focusControl(control("COMBOCONVTYPE"));
 }
 
 // ---- MAKEXMLINOUT ------------------------------------------------------------------

@@ -37,6 +37,10 @@ inline constexpr std::string_view kChoicesNotKeptText = "Your choices will not b
 // the last progress text.
 inline constexpr std::string_view kConversionFailedText = "Conversion failed";
 inline constexpr std::string_view kConversionStoppedText = "Conversion cancelled";
+// Proceed before a table is chosen: what to do instead.
+inline constexpr std::string_view kInformationCaption = "Information";
+inline constexpr std::string_view kChooseTableFirstText =
+    "No table is chosen yet.\nChoose the input table with \"...\" first, then press Proceed.";
 
 class MAINDIALOG : public gui::ResourceDialog {
     Q_OBJECT
@@ -44,7 +48,9 @@ public:
     explicit MAINDIALOG(QWidget* owner = nullptr);
     ~MAINDIALOG() override;
 
-    // Fills the combo box and presets the edits and the kind from the settings.
+    // Fills the combo box and presets the edits and the kind from the settings. A kind the
+    // settings do not hold (a first start, or a value that names no kind) shows the first,
+    // "DBF -> XML"; a table named without its document gets the document named after it.
     void POSTINIT();
     // "...": chooses the input table.
     void PBINPUT() { GETFILENAME(1); }
@@ -53,7 +59,9 @@ public:
     void GETFILENAME(int kind);
     // The file edits show what the chosen kind reads and writes: the table and its
     // document, or for "XML -> DBF" the document and the table read back from it.
-    // Proceed: runs the chosen conversion with the controls disabled meanwhile.
+    // Proceed: runs the chosen conversion with the controls disabled meanwhile. Before a
+    // table is chosen it says so and puts the focus on "..."; after an unsupported kind the
+    // focus is on the kind.
     void OKBUTTON();
     // Close: ends the dialog with 1.
     void CANCELBUTTON() { endDialog(1); }
@@ -73,6 +81,8 @@ private:
     static const gui::MethodTable<MAINDIALOG>& methods();
     void enableControls(bool enabled);
     void showFiles();
+    // Whether the three file fields name a table (and so its document).
+    bool tableChosen() const;
     // The table or the kind changed: the last conversion's progress no longer applies.
     void choiceChanged();
     // Stores one choice in the settings. The first one that cannot be stored is said in a

@@ -158,7 +158,7 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
         auto* combo = dialog.control<QComboBox>("COMBOCONVTYPE");
         ASSERT_EQ(combo->count(), 4);
         EXPECT_EQ(gui::fromQt(combo->itemText(1)), "XML -> DBF");
-        EXPECT_EQ(dialog.conversionKind(), "");
+        EXPECT_EQ(dialog.conversionKind(), "1") << "a first start shows the first kind";
         for (const char* edit : {"SLEINPUTPATH", "SLEINPUTFILE", "SLEOUTPUT"})
             EXPECT_FALSE(dialog.control(edit)->isEnabled()) << edit;
 
@@ -238,6 +238,75 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
     EXPECT_EQ(reopened.controlText("SLEOUTPUT"), "HORSES.XML");
     EXPECT_EQ(reopened.conversionKind(), "4");
     EXPECT_EQ(gui::fromQt(reopened.control<QComboBox>("COMBOCONVTYPE")->currentText()), "MYSQL -> DBF");
+}
+
+// Whatever the settings hold (nothing on a first start, a kind that names none, a table
+// without its document), the window opens with a kind chosen, and Proceed either converts or
+// says what to do: before a table is chosen it asks for one with the focus on "...".
+TEST_F(XmlConvertProgram, EveryStartShowsAKindAndProceedConvertsOrSaysWhatToDo)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    const std::string folder = programPath(data_.path()) + "\\";
+    using Settings = std::vector<std::pair<const char*, std::string>>;
+    const struct {
+        const char* what;
+        Settings settings;
+        const char* kind;    // the kind shown
+        const char* output;  // the output file shown
+        bool converts;       // Proceed writes HORSES.XML; else it asks for a table
+    } cases[] = {
+        {"first start", {}, "1", "", false},
+        {"unknown kind", {{"ConvType", "7"}}, "1", "", false},
+        {"empty kind", {{"ConvType", ""}}, "1", "", false},
+        {"kind with blanks", {{"ConvType", " 2 "}}, "2", "", false},
+        {"table without folder", {{"SourceFile", "HORSES.DBF"}, {"TargetFile", "HORSES.XML"}}, "1", "HORSES.XML",
+         false},
+        {"table without document", {{"SourcePath", folder}, {"SourceFile", "HORSES.DBF"}}, "1", "HORSES.XML",
+         true},
+        {"unknown kind, whole table",
+         {{"SourcePath", folder}, {"SourceFile", "HORSES.DBF"}, {"TargetFile", "HORSES.XML"}, {"ConvType", "x"}},
+         "1", "HORSES.XML", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(settingsFolder_ / ".config");
+        fs::remove(data_ / "HORSES.XML");
+        for (const auto& [key, value] : c.settings)
+            ASSERT_TRUE(exchange::PUTINISTRING(exchange::kXmlConvertSection, key, exchange::kXmlConvertSettings,
+                                               value));
+        MAINDIALOG dialog;
+        dialog.showModeless();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.conversionKind(), c.kind);
+        EXPECT_EQ(dialog.controlText("SLEOUTPUT"), c.output);
+        test::BoxRecorder boxes;
+        click(dialog, "OKBUTTON");
+        if (c.converts) {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+            EXPECT_TRUE(fs::exists(data_ / "HORSES.XML"));
+            EXPECT_EQ(setting("ConvType"), c.kind);
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Information");
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "No table is chosen yet.\nChoose the input table with \"...\" first, then press Proceed.");
+        EXPECT_EQ(dialog.focusWidget(), dialog.control("PBINPUT"));
+        EXPECT_FALSE(fs::exists(data_ / "HORSES.XML"));
+        for (const char* name : {"OKBUTTON", "CANCELBUTTON", "PBINPUT", "COMBOCONVTYPE"})
+            EXPECT_TRUE(dialog.control(name)->isEnabled()) << name;
+    }
+
+    // An unsupported kind says so and leaves the focus on the kind to choose another.
+    MAINDIALOG dialog;
+    dialog.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    chooseKind(dialog, "DBF -> MYSQL");
+    test::BoxRecorder boxes;
+    click(dialog, "OKBUTTON");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Sorry, unsupported function");
+    EXPECT_EQ(dialog.focusWidget(), dialog.control("COMBOCONVTYPE"));
 }
 
 // The file fields follow the kind and the table: "DBF -> XML" reads the table and writes its
