@@ -1,5 +1,6 @@
 #include "events/event_deletion.h"
 
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
@@ -12,6 +13,7 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -99,6 +101,57 @@ private:
     std::optional<dbs::DbServer> held_;
 };
 
+// Marks each of `records` deleted and commits it, adding it to `marked`. The table's error
+// text at the first failure; empty when all are marked.
+std::string markDeleted(dbs::DbServer& table, std::string_view name, const std::vector<std::uint32_t>& records,
+                        std::vector<std::uint32_t>& marked)
+{
+    for (std::uint32_t row : records) {
+        if (!table.GOTO(row) || !table.DELETE() || !table.COMMIT())
+            return data::tableErrorText(name, table);
+        marked.push_back(row);
+    }
+    return {};
+}
+
+// Puts the records of `marked` back; how many are back.
+std::size_t recall(dbs::DbServer& table, const std::vector<std::uint32_t>& marked)
+{
+    std::size_t recalled = 0;
+    for (std::uint32_t row : marked)
+        if (table.GOTO(row) && table.RECALL() && table.COMMIT())
+            ++recalled;
+    return recalled;
+}
+
+// The exams of event `number` that another station appended after the walk over them
+// (`walked`), each locked and read again under its lock. Run once the event is marked
+// deleted: an append asks whether the event is there while it holds the exam table, and asks
+// again once its record is in the file, taking the record back itself when the event is gone
+// by then. So an exam that asked before the mark is in the file now and found here, and none
+// can come after. The lock is waited for while that station finishes its save; one that
+// stays held is the refusal.
+rt::Result<std::vector<std::uint32_t>> lockLateExams(data::PRSTAMM& exams, std::string_view number,
+                                                     const std::vector<std::uint32_t>& walked)
+{
+    const auto ofTheEvent = [&](std::uint32_t row) {
+        return exams.GOTO(row) && !exams.deleted() && exams.VANUM() == number;
+    };
+    std::vector<std::uint32_t> late;
+    const std::uint32_t count = exams.LASTREC();
+    for (std::uint32_t row = 1; row <= count; ++row) {
+        if (std::ranges::find(walked, row) != walked.end() || !ofTheEvent(row))
+            continue;
+        if (!data::retryLock([&] { return exams.RLOCK(row); }, data::kAppendLockPatience))
+            return rt::fail(rt::ErrorKind::Locked, std::string(kDeleteExamBeingAddedText));
+        if (ofTheEvent(row))
+            late.push_back(row);
+        else
+            (void)exams.UNLOCK(row);  // taken back by its station meanwhile; nothing written here
+    }
+    return late;
+}
+
 }  // namespace
 
 DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
@@ -161,30 +214,31 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
         return DeletionOutcome::Refused;
     }
 
-    // The records first: the exams, then the event, each delete committed. A failure puts
-    // the exams deleted so far back, so that the event stays whole, and says so.
-    std::string failure;
-    std::size_t examsDeleted = 0;
-    for (std::uint32_t exam : examRecords) {
-        if (!exams.GOTO(exam) || !exams.DELETE() || !exams.COMMIT()) {
-            failure = data::tableErrorText("APRSTAMM.DBF", exams);
-            break;
-        }
-        ++examsDeleted;
+    // The records first: the exams, then the event, then the exams that came since the walk,
+    // each delete committed. A failure puts back what was marked so far, so that the event
+    // stays whole, and says so.
+    std::vector<std::uint32_t> examsMarked;
+    bool eventMarked = false;
+    std::string failure = markDeleted(exams, "APRSTAMM.DBF", examRecords, examsMarked);
+    if (failure.empty()) {
+        if (events.GOTO(record) && events.DELETE() && events.COMMIT())
+            eventMarked = true;
+        else
+            failure = data::tableErrorText("QMSTAMM.DBF", events);
     }
-    if (failure.empty() && (!events.GOTO(record) || !events.DELETE() || !events.COMMIT()))
-        failure = data::tableErrorText("QMSTAMM.DBF", events);
+    if (failure.empty()) {
+        auto late = lockLateExams(exams, number, examRecords);
+        failure = late ? markDeleted(exams, "APRSTAMM.DBF", *late, examsMarked) : late.error();
+    }
     if (!failure.empty()) {
-        std::size_t recalled = 0;
-        for (std::size_t index = 0; index < examsDeleted; ++index)
-            if (exams.GOTO(examRecords[index]) && exams.RECALL() && exams.COMMIT())
-                ++recalled;
+        // The event first: when it cannot be put back, its exams stay deleted with it.
+        const bool eventBack = !eventMarked || (events.GOTO(record) && events.RECALL() && events.COMMIT());
+        const std::size_t kept = eventBack ? examsMarked.size() - recall(exams, examsMarked) : 0;
         (void)exams.UNLOCK();   // each write above was committed, or refused and dropped
         (void)events.UNLOCK();  // the deletion was committed, or refused and dropped
-        std::string text = failure + "\r\n" + std::string(kDeleteFailedText);
-        if (recalled < examsDeleted)
-            text += "\r\n" + std::to_string(examsDeleted - recalled) + " von " +
-                    std::to_string(examRecords.size()) +
+        std::string text = failure + "\r\n" + std::string(eventBack ? kDeleteFailedText : kDeletedAfterAllText);
+        if (kept > 0)
+            text += "\r\n" + std::to_string(kept) + " von " + std::to_string(examsMarked.size()) +
                     " Pr\xFC"
                     "fungen dieser Veranstaltung sind gel\xF6scht.";
         toolkit::STOPBOX(text);

@@ -3,8 +3,10 @@
 // record. Nothing is deleted unless everything can be: the event record and every exam
 // are locked and the results table is held in exclusive use first, and all stays held
 // until the deletion is done. The exams and then the event are marked deleted (nothing is
-// packed); a failed write puts the exams back and says so. The results table is removed
-// last, once the event is gone.
+// packed); then the exams are walked again, and an exam another station appended after the
+// first walk is marked deleted too (exams::appendNewExam says why none can come later). A
+// failed write, or such an exam that stays locked, puts everything back and says so. The
+// results table is removed last, once the event is gone.
 
 #include "events/event_host.h"
 #include "platform/dbserver/listed_record.h"
@@ -27,7 +29,15 @@ inline constexpr std::string_view kDeleteFileInUseText =
     "versuchen Sie "
     "es sp\xE4ter noch einmal.";
 
+inline constexpr std::string_view kDeleteExamBeingAddedText =
+    "Eine Pr\xFC"
+    "fung dieser Veranstaltung wird gerade an einer anderen Station angelegt. Bitte versuchen Sie es "
+    "gleich noch einmal.";
+
 inline constexpr std::string_view kDeleteFailedText = "Die Veranstaltung wurde nicht gel\xF6scht.";
+// The event's record could not be put back after a later step failed.
+inline constexpr std::string_view kDeletedAfterAllText =
+    "Die Veranstaltung ist trotzdem als gel\xF6scht markiert.";
 
 enum class DeletionOutcome {
     Deleted,

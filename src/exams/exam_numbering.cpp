@@ -1,6 +1,7 @@
 #include "exams/exam_numbering.h"
 
 #include "data/apr.h"
+#include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "data/lookups.h"
 #include "data/table_messages.h"
@@ -64,10 +65,8 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
                                                     std::string(data::kOlderLayoutReason));
     if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
-    // Asked under the table lock, which no station gets while another holds an exam's lock: a
-    // deletion of the event holds the locks of all its exams until the event is marked deleted,
-    // so it has either ended before this (the event is gone now) or finds the new exam and
-    // deletes it with the others.
+    // Asked first under the table lock, so that nothing is appended to an event that is gone
+    // already; asked again below once the record is in the file.
     if (auto gone = host.activeEventRefusal()) {
         (void)exams.UNLOCK();  // nothing was written under the table lock
         return *gone;
@@ -101,6 +100,18 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     // it holds it only for its own append, so the lock is tried again as the table's was.
     if (!exams.GOTO(record) || !data::retryLock([&exams] { return exams.RLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
+    // A deletion of the event may have marked it deleted since the question above. It walks
+    // the exams again after that mark, so an exam in the file before the mark is found and
+    // deleted there (the lock then read it deleted); one that reached the file only after the
+    // mark was not seen and is taken back here. Either way the exam is refused, naming the event.
+    if (exams.deleted()) {
+        (void)exams.UNLOCK(record);  // nothing was written under this lock
+        return host.activeEventRefusal().value_or(
+            rt::Error{std::string(data::kExamGoneText) + "\r\n" + std::string(data::kNothingSavedText),
+                      rt::ErrorKind::NotFound});
+    }
+    if (auto gone = host.activeEventRefusal())
+        return dbs::abandonRecord(exams, *gone, record, true);
     return record;
 }
 

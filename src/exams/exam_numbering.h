@@ -22,7 +22,9 @@ struct NewExam {
 // Appends the active event's next exam (the highest number of its exams plus one, "001"
 // for the first) with VANUM, PRNUM, ID and NOFOL and commits it; the record stays current
 // and locked for the caller's further writes. An active event another station deleted takes
-// no exam: the host's refusal names it. While another station holds the table lock
+// no exam: the host's refusal names it. That is asked before the append and again once the
+// record is in the file, so that an exam appended while a deletion of the event runs is
+// either found by it or taken back here. While another station holds the table lock
 // it tries again until `patience` has passed, then fails with the kind Locked.
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
                                         std::chrono::milliseconds patience = data::kAppendLockPatience);

@@ -1,7 +1,9 @@
 #include "events/event_deletion.h"
 
 #include "data/apr.h"
+#include "data/event_presence.h"
 #include "event_test_support.h"
+#include "exams/exam_numbering.h"
 #include "platform/dbserver/table_files.h"
 #include "support/fault_plan.h"
 
@@ -241,6 +243,152 @@ TEST_F(Deletion, NoToEitherQuestionDeletesNothing)
         const auto before = snapshot();
         EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Cancelled);
         EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+// Station B still has an event active that station A deletes, and adds an exam to it while
+// the deletion runs. The event has no exams, so the deletion holds no lock B's append waits
+// for. Whichever step of the one comes between the steps of the other, no exam of the
+// deleted event stays: it is deleted with the event, or B's append takes it back and says
+// that the event is gone, or the deletion is undone whole.
+class ExamAddedDuringDeletion : public Deletion {
+public:
+    // Station B: a main window that has `number` active and asks the event table whether it
+    // is still there before every write into it.
+    class StationB : public data::FixedDataHost {
+    public:
+        using FixedDataHost::FixedDataHost;
+        std::optional<rt::Error> activeEventRefusal() const override
+        {
+            return data::eventGoneRefusal(*this, CVANUMMER());
+        }
+    };
+
+    // Runs `step` once, on the operating-system call that follows a given one: the first
+    // `op` on a file whose name starts with `file`, after a call on `after` (when given).
+    class BetweenSteps : public rt::FaultInjector {
+    public:
+        BetweenSteps(std::string after, rt::FileOp op, std::string file, std::function<void()> step)
+            : after_(std::move(after)), op_(op), file_(std::move(file)), step_(std::move(step))
+        {}
+        std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+        {
+            const std::string name = path.filename().string();
+            if (!armed_ && !after_.empty() && name.starts_with(after_))
+                armed_ = true;
+            if (!ran_ && (armed_ || after_.empty()) && op == op_ && name.starts_with(file_)) {
+                ran_ = true;  // B's or A's own calls inside the step pass
+                step_();
+            }
+            return std::nullopt;
+        }
+        bool ran() const { return ran_; }
+
+    private:
+        std::string after_;
+        rt::FileOp op_;
+        std::string file_;
+        std::function<void()> step_;
+        bool armed_ = false;
+        bool ran_ = false;
+    };
+
+    // Adds event `number` without exams, with its results table; its record.
+    std::uint32_t eventWithoutExams(const std::string& number)
+    {
+        const std::uint32_t added = addEvent({{"VANUM", number}, {"VABEZ", "Herbst"}});
+        EXPECT_TRUE(dbs::recreateTable(dataFolder() / (number + "APR.DBF"), data::APR::LAYOUT()).ok());
+        return added;
+    }
+
+    // The exams of event `number` not marked deleted.
+    int liveExams(const std::string& number)
+    {
+        data::PRSTAMM exams(host->dataHost());
+        int live = 0;
+        for (std::uint32_t row = 1; row <= exams.LASTREC(); ++row)
+            if (exams.GOTO(row) && !exams.deleted() && rt::AllTrim(exams.VANUM()) == number)
+                ++live;
+        return live;
+    }
+
+    bool eventDeleted(std::uint32_t event)
+    {
+        data::VASTAMM events(host->dataHost());
+        return events.GOTO(event) && events.deleted();
+    }
+};
+
+TEST_F(ExamAddedDuringDeletion, NoExamOfTheDeletedEventStays)
+{
+    enum class First { Deletion, Append };
+    struct Case {
+        const char* what;
+        First first;          // whose steps the other's run between
+        bool bKeepsTheLock;   // B's exam dialog still writes while the deletion walks again
+        events::DeletionOutcome outcome;
+        bool eventDeleted;
+        int liveExams;        // of the event afterwards
+        bool bRefused;        // B's append answered that the event is gone
+    };
+    const std::vector<Case> cases{
+        {"B saves an exam after the deletion's walk over the exams", First::Deletion, false,
+         events::DeletionOutcome::Deleted, true, 0, false},
+        {"B's exam is still being written when the deletion walks again", First::Deletion, true,
+         events::DeletionOutcome::Failed, false, 1, false},
+        {"the deletion runs between B's question and B's exam reaching the file", First::Append, false,
+         events::DeletionOutcome::Deleted, true, 0, true},
+    };
+    int next = 43;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const std::string number = "S0000000" + std::to_string(next++);
+        const std::uint32_t event = eventWithoutExams(number);
+        StationB stationB(dataFolder(), number);
+        data::PRSTAMM examsB(stationB);
+        rt::Result<std::uint32_t> added = rt::fail("not added");
+        std::optional<events::DeletionOutcome> outcome;
+        BoxRecorder boxes;
+        const auto append = [&] {
+            added = exams::appendNewExam(examsB, stationB, {"0000000101", "A"});
+            if (added && !testCase.bKeepsTheLock) {
+                EXPECT_TRUE(examsB.COMMIT() && examsB.UNLOCK());
+            }
+        };
+        const auto deletion = [&] { outcome = events::deleteEvent(*host, {event}); };
+        {
+            // A's walk opens the exam table and reads it; the results table is taken next.
+            BetweenSteps steps = testCase.first == First::Deletion
+                                     ? BetweenSteps("APRSTAMM.DBF", rt::FileOp::Open, number + "APR.DBF", append)
+                                     : BetweenSteps("", rt::FileOp::Write, "APRSTAMM.", deletion);
+            rt::ScopedFaultInjector hook(steps);
+            if (testCase.first == First::Deletion)
+                deletion();
+            else
+                append();
+            ASSERT_TRUE(steps.ran());
+        }
+        if (testCase.bKeepsTheLock) {
+            EXPECT_TRUE(examsB.COMMIT() && examsB.UNLOCK());
+        }
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(*outcome, testCase.outcome) << boxes.captionsAndTexts();
+        EXPECT_EQ(eventDeleted(event), testCase.eventDeleted);
+        EXPECT_EQ(liveExams(number), testCase.liveExams);
+        if (testCase.bRefused) {
+            ASSERT_FALSE(added);
+            EXPECT_TRUE(data::isEventGoneRefusal(added.failure())) << added.error();
+            EXPECT_NE(added.error().find(number + " - Herbst"), std::string::npos) << added.error();
+        } else {
+            EXPECT_TRUE(added) << added.error();
+        }
+        if (testCase.outcome == events::DeletionOutcome::Failed) {
+            const std::string& said = boxes.boxes.back().text;
+            EXPECT_NE(said.find(events::kDeleteExamBeingAddedText), std::string::npos) << said;
+            EXPECT_NE(said.find(events::kDeleteFailedText), std::string::npos) << said;
+            EXPECT_TRUE(fs::exists(dataFolder() / (number + "APR.DBF")));
+        }
+        examsB.CLOSE();
     }
 }
 
