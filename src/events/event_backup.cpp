@@ -1,5 +1,6 @@
 #include "events/event_backup.h"
 
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_damage.h"
 #include "data/table_messages.h"
@@ -22,7 +23,6 @@
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 namespace velm::events {
 namespace {
@@ -190,32 +190,36 @@ constexpr std::string_view kTargetAdvice =
     "\r\nPr\xFC" "fen Sie, ob das Ziel erreichbar und beschreibbar ist und genug Platz bietet, und wiederholen "
     "Sie die Datensicherung.";
 
-// How long the backup waits for other stations to finish a write to the results table.
+// How long the backup waits for another station to let go of its lock in the results table.
 constexpr auto kResultsLockWait = std::chrono::seconds(3);
-constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
+
+// What the user can do while another station holds a lock in the results table: such a lock
+// stands while a participant is open in the "Teilnehmerdaten" there, or for the moment of a
+// save.
+constexpr std::string_view kResultsLockedAdvice =
+    "\r\nAn einem anderen Arbeitsplatz ist ein Teilnehmer dieser Veranstaltung in den "
+    "\x84Teilnehmerdaten\x93 ge\xF6"
+    "ffnet, oder es werden gerade Noten gespeichert. Schlie\xDF"
+    "en Sie dort "
+    "die \x84Teilnehmerdaten\x93 und wiederholen Sie die Datensicherung.";
 
 // Copies the results table as it lies, under a reader's lock that keeps every writer out
 // (dbs::DbServer::lockOutWriters: every write and append takes a record lock, which it
 // refuses), so the copy is never torn by a write that overlaps it; the lock needs no write
 // access, so a table that can only be read is backed up too. While another station holds a
-// lock in the table longer than a short wait, the backup is refused with a message.
-rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent)
+// lock in the table, the backup waits a short while (showing so through `wait`), and is
+// then refused with a message.
+rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent,
+                                         const data::LockWait& wait)
 {
     const std::string name = target.filename().string();
     auto opened = openResultsTable(results, name, activeEvent);
     if (!opened)
         return opened.failure();
     dbs::DbServer& table = *opened->table;
-    const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
-    while (!table.lockOutWriters()) {
-        if (std::chrono::steady_clock::now() >= giveUp)
-            return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
-                                                       "\r\nBitte wiederholen Sie die Datensicherung, "
-                                                       "wenn dort nicht mehr gespeichert wird.");
-        // The progress dialog stays painted and "Abbruch"-free windows answer while it waits.
-        gui::processPendingEvents();
-        std::this_thread::sleep_for(kResultsLockRetry);
-    }
+    if (!data::retryLock([&table] { return table.lockOutWriters(); }, kResultsLockWait, name, wait))
+        return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
+                                                   std::string(kResultsLockedAdvice));
     (void)rt::removeFile(target);  // a copy left by a backup that was cut off
     const rt::Status copied = rt::copyFileChecked(results, target);
     (void)table.UNLOCK();  // nothing was written under the lock
@@ -385,7 +389,8 @@ rt::Status backupTablesServe(const EventHost& host, std::string_view number)
     return {};
 }
 
-rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
+rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number,
+                                           const data::LockWait& wait)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -395,7 +400,7 @@ rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_vi
     const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     std::string notes;
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName)) {
-        auto copied = copyResultsTable(*results, backup / resultsName, activeEvent);
+        auto copied = copyResultsTable(*results, backup / resultsName, activeEvent, wait);
         if (!copied)
             return copied.failure();
         addNote(notes, *copied);
@@ -448,7 +453,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     bool done = false;
     bool cancelled = false;  // "Abbruch" during the packing
     BackupStaging staging(backup, archive);
-    if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
+    if (auto copied = _VACOPYBACKUPFILES(host, number, progress.lockWait()); !copied) {
         failure = copied.error();
     } else {
         notes = std::move(*copied);

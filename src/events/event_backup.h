@@ -3,6 +3,7 @@
 // into the backup folder "BCKData", packed by VelmZip into an archive there, and the
 // archive is copied to the path the user chose.
 
+#include "data/lock_retry.h"
 #include "events/event_host.h"
 #include "platform/runtime/result.h"
 
@@ -27,13 +28,15 @@ void refuseBackup(std::string_view reason);
 rt::Status backupTablesServe(const EventHost& host, std::string_view number);
 
 // Writes the backup set of the event into the backup folder: the results table copied as
-// it lies under a reader's lock that keeps every writer out (refused while another station
-// holds a lock in it), and new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's
-// exams and its record. Its tables are looked at as backupTablesServe does. The result is
-// what the closing message adds: for each table whose index alone is out of step with its
-// whole records (backed up, since an archive holds no index), what is wrong and that the
-// restore builds the index anew; empty when every table is sound.
-rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
+// it lies under a reader's lock that keeps every writer out (while another station holds a
+// lock in it, waited for a short while, which `wait` shows, then refused), and new tables
+// "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's exams and its record. Its tables are
+// looked at as backupTablesServe does. The result is what the closing message adds: for
+// each table whose index alone is out of step with its whole records (backed up, since an
+// archive holds no index), what is wrong and that the restore builds the index anew; empty
+// when every table is sound.
+rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_view number,
+                                           const data::LockWait& wait = {});
 
 // Whether an archive that lies at `target` already may be written over: the system is
 // asked whether it lets the file be opened for writing (a write-protected archive is

@@ -102,7 +102,8 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
     return eventNumberExists(events, number);
 }
 
-rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left)
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left,
+                                            const data::LockWait& wait)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -136,7 +137,8 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again for a while.
     leftResults.keep();  // the event is made
-    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); }, data::kAppendLockPatience))
+    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); },
+                                                 data::kAppendLockPatience, "QMSTAMM.DBF", wait))
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;
 }

@@ -165,6 +165,13 @@ constexpr std::string_view kUnsoundSetAdvice =
     "\r\nDer Datenordner bleibt unver\xE4ndert. W\xE4hlen Sie eine andere Datensicherung, oder sichern Sie "
     "die Veranstaltung dort neu, wo sie gespeichert ist.";
 
+// What the user can do while another station holds a lock in the event table: such a lock
+// stands while an event's master data are open there, or for the moment of a save.
+constexpr std::string_view kEventsLockedAdvice =
+    "\r\nAn einem anderen Arbeitsplatz sind die Stammdaten einer Veranstaltung ge\xF6"
+    "ffnet, oder es wird gerade eine Veranstaltung gespeichert. Schlie\xDF"
+    "en Sie dort die Stammdaten und lesen Sie die Datensicherung erneut ein.";
+
 // What the user can do when the packer could not unpack the archive.
 constexpr std::string_view kUnpackAdvice =
     "\r\nDer Datenordner bleibt unver\xE4ndert. Pr\xFC"
@@ -188,6 +195,11 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
                               bool& complete)
 {
     complete = false;
+    // A refusal stands alone: the progress dialog goes before its box.
+    const auto refuse = [&progress](std::string_view text, toolkit::Caption caption = std::nullopt) {
+        progress.ENDDIALOG(0);
+        toolkit::STOPBOX(text, caption);
+    };
     const data::DataHost& dataHost = host.dataHost();
     // The guard every write asks, before anything is written or renamed: a table that takes
     // no writes (left in an older layout by the start, write-protected, damaged) stops the
@@ -198,7 +210,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
             return 0;
     data::PRSTAMM exams(dataHost);
     if (!exams.isOpen()) {
-        toolkit::STOPBOX(data::tableErrorText("APRSTAMM.DBF", exams));
+        refuse(data::tableErrorText("APRSTAMM.DBF", exams));
         return 0;
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> plan;  // unpacked record -> data record (0: append)
@@ -206,6 +218,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         const std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
         if (existing > 0 && !exams.RLOCK(existing)) {
             (void)exams.UNLOCK();  // nothing written yet: only the locks taken so far go
+            progress.ENDDIALOG(0);
             toolkit::DATENSATZBELEGT();
             return 0;
         }
@@ -222,7 +235,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         (void)rt::removeFile(temporary);  // a copy left by a restore that was cut off
         if (auto copied = rt::copyFileChecked(set.results, temporary); !copied) {
             (void)exams.UNLOCK();  // nothing written yet
-            toolkit::STOPBOX(set.number + "APR.DBF: " + rt::reasonOrMessage(copied.failure()));
+            refuse(set.number + "APR.DBF: " + rt::reasonOrMessage(copied.failure()));
             return 0;
         }
         // The copy comes without an index: its header stops naming one, so that the next open
@@ -230,7 +243,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         if (auto dropped = dbs::dropIndex(temporary); !dropped) {
             fs::remove(temporary, error);
             (void)exams.UNLOCK();  // nothing written yet
-            toolkit::STOPBOX(set.number + "APR.DBF: " + dropped.error());
+            refuse(set.number + "APR.DBF: " + dropped.error());
             return 0;
         }
     }
@@ -254,26 +267,29 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         if (auto kept = rt::renameFile(*left, keptAside); !kept) {
             keptAside.clear();
             undoResults(false);
-            toolkit::STOPBOX(set.number + "APR.DBF: " + kept.error());
+            refuse(set.number + "APR.DBF: " + kept.error());
             return 0;
         }
     }
     if (withResults) {
         if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
             undoResults(false);
-            toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
+            refuse(set.number + "APR.DBF: " + moved.error());
             return 0;
         }
     }
 
     data::VASTAMM events(dataHost);
-    auto appended = appendEventRecord(events, set.number, LeftResults::Keep);
+    auto appended = appendEventRecord(events, set.number, LeftResults::Keep, progress.lockWait());
     if (!appended) {
         undoResults(withResults);
+        const std::string caption = set.number + " - Import nicht m\xF6glich";
         if (appended.is(rt::ErrorKind::InUse))
-            toolkit::STOPBOX(kEventPresentText, std::string_view(set.number + " - Import nicht m\xF6glich"));
+            refuse(kEventPresentText, std::string_view(caption));
+        else if (appended.is(rt::ErrorKind::Locked))
+            refuse(appended.error() + std::string(kEventsLockedAdvice), std::string_view(caption));
         else
-            toolkit::STOPBOX(appended.error());
+            refuse(appended.error());
         return 0;
     }
     // The index of a table kept aside belongs to it no more: the next open builds the new one.
@@ -292,7 +308,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     events.CLOSE();
     if (!eventWritten) {
         (void)exams.UNLOCK();  // nothing written to the exams
-        toolkit::STOPBOX(partlyWrittenEventText(eventFailure, set.number, false, 0, plan.size(), kRestored));
+        refuse(partlyWrittenEventText(eventFailure, set.number, false, 0, plan.size(), kRestored));
         return record;
     }
 
@@ -307,8 +323,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
                 dbs::abandonRecord(exams, {data::tableErrorText("APRSTAMM.DBF", exams)}, 0,
                                    placed && existing == 0)
                     .message;
-            toolkit::STOPBOX(
-                partlyWrittenEventText(reason, set.number, true, written, plan.size(), kRestored));
+            refuse(partlyWrittenEventText(reason, set.number, true, written, plan.size(), kRestored));
             return record;
         }
         progress.UPDATEDATA(

@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
 
 #include "platform/gui/event_pump.h"
 
@@ -86,6 +90,8 @@ const gui::DialogSpec kInfo2Form{.name = "Info2",
 
 constexpr std::string_view kBlankValue = "                    ";  // 20 blanks
 
+constexpr std::array<std::string_view, 4> kInfoLines{"INFOTEXT1", "INFOTEXT2", "INFOTEXT3", "INFOTEXT4"};
+
 }  // namespace
 
 // ---- INFODIALOG ----
@@ -132,6 +138,34 @@ void INFODIALOG::SETDATA(std::string_view label1, std::string_view value1, std::
 void INFODIALOG::SHOWBUTTON()
 {
     setControlVisible("ABBRUCH", true);
+}
+
+data::LockWait INFODIALOG::lockWait()
+{
+    QPointer<INFODIALOG> dialog(this);
+    auto shownBefore = std::make_shared<std::array<std::string, 4>>();
+    return data::LockWait{
+        .begins =
+            [dialog, shownBefore](std::string_view table) {
+                if (!dialog || dialog->hasEnded())
+                    return;
+                for (std::size_t line = 0; line < kInfoLines.size(); ++line)
+                    (*shownBefore)[line] = dialog->controlText(kInfoLines[line]);
+                dialog->SETDATA("Warte auf", table, "gesperrt von", "anderem Arbeitsplatz");
+            },
+        .pauses =
+            [dialog] {
+                if (dialog && !dialog->hasEnded())
+                    dialog->letEventsRun();
+            },
+        .ends =
+            [dialog, shownBefore] {
+                if (!dialog || dialog->hasEnded())
+                    return;
+                const auto& lines = *shownBefore;
+                dialog->SETDATA(lines[0], lines[1], lines[2], lines[3]);
+            },
+    };
 }
 
 void INFODIALOG::HIDEBUTTON()

@@ -12,6 +12,7 @@
 
 #include <string_view>
 
+#include "data/lock_retry.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/status_dialog.h"
@@ -30,6 +31,11 @@ public:
                  std::string_view value2);
     void SHOWBUTTON();
     void ABBRUCH();
+    // The dialog while a lock another station holds is waited for: its lines say which table
+    // it waits for and that another station has locked it, it stays painted and the windows
+    // answer between the tries, and the lines it showed before come back when the wait is
+    // over. A dialog that has ended (or is gone) is left alone.
+    data::LockWait lockWait();
     void HIDEBUTTON();
     // Sets LCLOSE, then ends the dialog.
     void ENDDIALOG(int result = 0) override;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -336,6 +337,152 @@ TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
         BoxRecorder boxes;
         EXPECT_TRUE(events::DOEXPORT(*host, "S000000042", target)) << boxes.captionsAndTexts();
         EXPECT_EQ(archiveEntry(target, "S000000042APR.DBF"), resultsBytes);
+    }
+}
+
+// A progress dialog as it stands: its caption and its four lines.
+struct ShownProgress {
+    std::string caption;
+    std::vector<std::string> lines;
+};
+
+std::vector<ShownProgress> shownProgress()
+{
+    std::vector<ShownProgress> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<toolkit::INFODIALOG*>(widget); dialog && dialog->isVisible())
+            shown.push_back({dialog->windowTitle().toStdString(),
+                             {dialog->controlText("INFOTEXT1"), dialog->controlText("INFOTEXT2"),
+                              dialog->controlText("INFOTEXT3"), dialog->controlText("INFOTEXT4")}});
+    return shown;
+}
+
+// A lock another station holds in a table of the data folder, let go at the latest when
+// the case ends.
+class HeldElsewhere {
+public:
+    HeldElsewhere(const fs::path& table, std::uint32_t record) : station_(dbs::OpenSpec{table})
+    {
+        EXPECT_TRUE(station_.isOpen()) << table;
+        EXPECT_TRUE(station_.GOTO(record));
+        EXPECT_TRUE(station_.RLOCK());
+    }
+    ~HeldElsewhere() { release(); }
+    HeldElsewhere(const HeldElsewhere&) = delete;
+    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+
+    void release()
+    {
+        if (station_.isOpen())
+            EXPECT_TRUE(station_.UNLOCK());
+        station_.CLOSE();
+    }
+
+private:
+    dbs::DbServer station_;
+};
+
+// Every place where the backup and the restore meet a lock another station holds, with the
+// progress dialog up: while the action waits, the dialog says which table it waits for and
+// the windows answer (a timer fires in the wait); when the wait ends, the dialog goes, and a
+// refusal is one box with the reason and what to do, standing alone. A wait that ends with
+// the lock let go gives the dialog its lines back and the action goes on.
+TEST_F(BackupRestore, AWaitForAnotherStationsLockIsShownAndEndsBeforeItsOneBox)
+{
+    // The archive a restore reads, and the installation it restores into.
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    {
+        data::VASTAMM events(other->dataHost());
+        ASSERT_TRUE(events.APPEND());
+        ASSERT_TRUE(events.VANUM("S000000007"));
+        ASSERT_TRUE(events.COMMIT());
+        ASSERT_TRUE(events.UNLOCK());
+    }
+    const std::string backupTarget = (root() / "Stick" / "S000000042-2.zip").string();
+
+    struct Case {
+        const char* name;
+        fs::path lockedTable;                // the table another station holds a record of
+        bool letGoDuringWait;                // the station lets go of it while the action waits
+        std::function<bool()> act;           // whether the action reached its end
+        std::vector<std::string> waitLines;  // the dialog's lines while it waits; none: no wait
+        std::vector<std::string> boxParts;   // what the one box says, caption first
+        fs::path unchanged;                  // a folder the refusal leaves as it was
+    };
+    const std::vector<Case> cases{
+        {"backup, the results table held throughout",
+         dataFolder() / "S000000042APR.DBF",
+         false,
+         [&] { return events::DOEXPORT(*host, "S000000042", backupTarget); },
+         {"Warte auf", "S000000042APR.DBF", "gesperrt von", "anderem Arbeitsplatz"},
+         {std::string(events::kBackupCancelledText),
+          "Die Tabelle S000000042APR.DBF ist von einem anderen Arbeitsplatz gesperrt.",
+          "\x84Teilnehmerdaten\x93", "wiederholen Sie die Datensicherung"}},
+        {"backup, the results table let go while it waits",
+         dataFolder() / "S000000042APR.DBF",
+         true,
+         [&] { return events::DOEXPORT(*host, "S000000042", backupTarget); },
+         {"Warte auf", "S000000042APR.DBF", "gesperrt von", "anderem Arbeitsplatz"},
+         {"", "Export auf Laufwerk"}},
+        {"restore, the event table held by the event's master data open there",
+         root() / "Other" / "DATA" / "QMSTAMM.DBF",
+         false,
+         [&] { return events::DOIMPORT(*other, target) != 0; },
+         {},
+         {"S000000042 - Import nicht m\xF6glich", "QMSTAMM.DBF ist von einem anderen Arbeitsplatz gesperrt.",
+          "Stammdaten einer Veranstaltung", "lesen Sie die Datensicherung erneut ein"},
+         root() / "Other" / "DATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(backupTarget);
+        HeldElsewhere station(c.lockedTable, 1);
+        const auto before =
+            c.unchanged.empty() ? decltype(folderBytes(c.unchanged)){} : folderBytes(c.unchanged);
+        std::vector<std::vector<ShownProgress>> whileWaiting;
+        QTimer snapshot;
+        snapshot.setInterval(1000);
+        QObject::connect(&snapshot, &QTimer::timeout, [&] {
+            whileWaiting.push_back(shownProgress());
+            if (c.letGoDuringWait)
+                station.release();
+        });
+        snapshot.start();
+        std::vector<std::vector<ShownProgress>> besideTheBox;
+        BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+            besideTheBox.push_back(shownProgress());
+            return gui::MsgAnswer::Ok;
+        });
+        const bool done = c.act();
+        snapshot.stop();
+
+        EXPECT_EQ(done, c.letGoDuringWait);
+        if (c.waitLines.empty()) {
+            for (const auto& shown : whileWaiting)  // the packer's wait, not one for a lock
+                for (const ShownProgress& progress : shown)
+                    EXPECT_NE(progress.lines.front(), "Warte auf") << "refused at once, without a wait";
+        } else {
+            ASSERT_FALSE(whileWaiting.empty()) << "no timer fired while the action waited";
+            ASSERT_EQ(whileWaiting.front().size(), 1u) << "one progress dialog stands while it waits";
+            EXPECT_EQ(whileWaiting.front().front().caption, "Information");
+            EXPECT_EQ(whileWaiting.front().front().lines, c.waitLines);
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_TRUE(besideTheBox.front().empty())
+            << "the progress dialog went before the box: " << besideTheBox.front().front().lines[1];
+        if (!c.boxParts.front().empty())
+            EXPECT_EQ(boxes.boxes[0].caption, c.boxParts.front());
+        for (std::size_t part = 1; part < c.boxParts.size(); ++part)
+            EXPECT_NE(boxes.boxes[0].text.find(c.boxParts[part]), std::string::npos)
+                << c.boxParts[part] << "\n"
+                << boxes.boxes[0].text;
+        EXPECT_TRUE(shownProgress().empty()) << "no progress dialog stays after the action";
+        if (!c.unchanged.empty())
+            EXPECT_TRUE(folderBytes(c.unchanged) == before);
     }
 }
 
