@@ -38,6 +38,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -227,29 +228,69 @@ rt::Result<std::string> makeAsMissing(const data::DataHost& host, const TableSet
     return made;
 }
 
+// What the check found of a table.
+enum class TableState {
+    Sound,     // opened sound (or was repaired or made anew): the start writes it
+    HeldBack,  // sound, but in an older layout: read only until its adaptation is answered "Ja"
+    Unusable,  // did not open, opened for reading only, or stays damaged: named to the user
+};
+
+// Whether the host refused the open for writing because the table awaits its adaptation.
+bool awaitsAdaptation(const data::TableServer& server)
+{
+    return server.hostWriteRefusal() && data::isOlderLayoutRefusal(*server.hostWriteRefusal());
+}
+
+// What a look for damage found wrong with a table.
+struct Damage {
+    fs::path path;
+    std::string reason;
+    bool indexOutOfStep = false;
+};
+
+// The damage of an open table; nothing when it is sound, or when its records could not be
+// counted (another station holding the index for long): the table is then left as it opened,
+// and the next start counts again.
+std::optional<Damage> damageOf(dbs::DbServer& server)
+{
+    const auto checked = server.checkForDamage();
+    if (!checked || checked->sound())
+        return std::nullopt;
+    return Damage{server.filePath(), checked->damage, checked->finding == dbs::TableFinding::IndexOutOfStep};
+}
+
 // The one path of every table through the check: made when missing, opened and closed; a
 // table of no bytes is offered to be made anew, a damaged one (its index out of step with its
 // records among the damage) is offered for repair and named when it stays damaged (read-only,
 // its orders from its records until the repair), one that opens only for reading is named as
-// such, one that does not open at all with its reason. Returns
-// whether the table opened sound (or was repaired or made anew); a sound table takes in
-// what a save cut by a crash left beyond its count.
+// such, one that does not open at all with its reason. A sound table takes in what a save cut
+// by a crash left beyond its count. A table in an older layout (the host refuses its writes
+// until the upgrade adapts it) is only read: what the start writes into it waits for the
+// adaptation, whose question the user has not answered yet.
 template <typename Server>
-bool checkTable(const data::DataHost& host, TableProblems& problems, std::string_view what,
-                const TableSetup& setup = {})
+TableState checkTable(const data::DataHost& host, TableProblems& problems, std::string_view what,
+                      const TableSetup& setup = {})
 {
     if (setup.create)
         // A damaged table is left to the open below, which names it and offers the repair.
         if (auto made = setup.create(); !made && !made.is(rt::ErrorKind::Damaged)) {
             problems.addUnopened(what, made.failure());
-            return false;
+            return TableState::Unusable;
         }
-    fs::path path;
-    std::string damage;
-    bool indexOutOfStep = false;
+    std::optional<Damage> damage;
+    TableState found = TableState::Sound;
     {
         Server server(host);
-        if (!server.isOpen()) {
+        if (!server.isOpen() && awaitsAdaptation(server)) {
+            found = TableState::HeldBack;
+            Server readable(host, data::OpenArgs::forReading());
+            if (!readable.isOpen()) {
+                problems.note(readable, what);
+                return TableState::Unusable;
+            }
+            damage = damageOf(readable);
+            readable.CLOSE();
+        } else if (!server.isOpen()) {
             if (dbs::isEmptyFile(server.tablePath()) &&
                 offerRenewal(server.tablePath(), what, [&] { return makeAsMissing<Server>(host, setup); }))
                 return checkTable<Server>(host, problems, what, setup);
@@ -259,33 +300,31 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
                 problems.addUnrepairable(what, server.statusError());
             else
                 problems.note(server, what);
-            return false;
-        }
-        if (setup.seedRows)
-            if (auto seeded = data::seedIfCreated(server, *setup.seedRows); !seeded)
-                problems.addUnwritten(seeded.error());
-        // A count that could not be read (another station holding the index for long) leaves
-        // the table as it opened: the next start counts again.
-        if (const auto checked = server.checkForDamage(); checked && !checked->sound()) {
-            path = server.filePath();
-            damage = checked->damage;
-            indexOutOfStep = checked->finding == dbs::TableFinding::IndexOutOfStep;
+            return TableState::Unusable;
         } else {
-            takeInCutAppends(server, problems, what);
+            if (setup.seedRows)
+                if (auto seeded = data::seedIfCreated(server, *setup.seedRows); !seeded)
+                    problems.addUnwritten(seeded.error());
+            damage = damageOf(server);
+            if (!damage)
+                takeInCutAppends(server, problems, what);
+            server.CLOSE();
         }
-        server.CLOSE();
     }
-    if (damage.empty())
-        return true;
-    if (!problems.repairJustDeclined(path) && offerRepair(path, what, damage, indexOutOfStep)) {
+    if (!damage)
+        return found;
+    // The repair asks for the table by name, so it is offered in an older layout too; it keeps
+    // the table's layout, and the upgrade asks for the adaptation after it.
+    if (!problems.repairJustDeclined(damage->path) &&
+        offerRepair(damage->path, what, damage->reason, damage->indexOutOfStep)) {
         // A repair that had to drop the index leaves the tags to the table's creation step.
         if (setup.create)
             if (auto made = setup.create(); !made)
                 problems.addUnwritten(std::string(what) + ": " + made.error());
-        return true;
+        return found;
     }
     problems.addRepairAnswered(what);
-    return false;
+    return TableState::Unusable;
 }
 
 // Whether new files can be made in the data folder: a probe file is created and removed
@@ -522,7 +561,8 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
     data::VASTAMMLOC active(host);
     if (!active.isOpen() || active.isDamaged() || active.LASTREC() != 0)
         return false;
-    data::VASTAMM events(host);
+    // Only read: an event table still in an older layout gives its first event on as well.
+    data::VASTAMM events(host, data::OpenArgs::forReading());
     goToFirstVisible(events);  // record 1 may be deleted
     if (!events.isOpen() || events.eof())
         return false;
@@ -558,6 +598,48 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host)
     load(readable);
 }
 
+namespace {
+
+// Holds back every table of an older layout (the results table of the event `eventNumber`
+// among them, once the active event is known): its servers open it for reading only, so
+// nothing the start writes reaches it before the upgrade has asked for its adaptation.
+void holdBackOlderTables(VELMSHELLWINDOW& window, const data::DataHost& host, std::string_view eventNumber)
+{
+    window.olderLayoutTables = tablesInOlderLayout(host.CDATAPATH(), eventNumber);
+}
+
+// The upgrade, which asks for each table of an older layout itself and takes the start's
+// writes into it after a "Ja"; what it leaves in an older layout stays read-only for the run.
+UpgradeRun adaptTables(VELMSHELLWINDOW& window, const data::DataHost& host, const TableProblems& problems,
+                       const std::vector<AdaptedTable>& adaptedBefore = {})
+{
+    window.olderLayoutTables.clear();
+    UpgradeRun run = MODIFYTABLES(window, host, problems.unusable(), adaptedBefore);
+    window.olderLayoutTables = run.olderLayout;
+    return run;
+}
+
+// The active event into the main window: its fields, its judges, the caption; then its
+// results table, made when missing (held back when it is in an older layout).
+void loadIntoWindow(VELMSHELLWINDOW& window, const data::DataHost& host, TableProblems& problems,
+                    CheckProgress& progress)
+{
+    loadActiveEvent(window, host);
+    progress.advance();
+    GETRICHTERLK(window, host);
+    progress.advance();
+    GETRICHTERSTANDARD(window, host);
+    window.setCaption(activeEventCaption(window));
+
+    // A results table is only ever named after a valid event number.
+    if (data::isValidEventNumber(window._CVANUMMER)) {
+        holdBackOlderTables(window, host, window._CVANUMMER);
+        checkTable<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
+    }
+}
+
+}  // namespace
+
 bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
 {
     if (!dataFolderReachable(window)) {
@@ -568,8 +650,10 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
         return false;
     const data::DataHost& host = window.dataHost();
     TableProblems problems(window.CDATAPATH, repairsDeclined);
-    // Every table is written again until this check finds it in an older layout once more.
-    window.olderLayoutTables.clear();
+    // The tables an older release left are found from their headers before anything is
+    // written: the start writes none of them until the upgrade below has asked for its
+    // adaptation and the user has answered "Ja". The active event is not loaded yet.
+    holdBackOlderTables(window, host, {});
     // What the windows said of tables they could not write is said again after this check.
     window.saidNotices.clear();
 
@@ -588,30 +672,22 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
     progress.advance();
 
     checkTable<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
-    const bool countries = checkTable<data::LANDDB>(host, problems, "LAND.DBF");
-    const bool federations = checkTable<data::LVB1>(host, problems, "Lvbnum.dbf");
+    const bool countries = checkTable<data::LANDDB>(host, problems, "LAND.DBF") == TableState::Sound;
+    const bool federations = checkTable<data::LVB1>(host, problems, "Lvbnum.dbf") == TableState::Sound;
     if (countries && federations)
         if (auto seeded = data::seedInstallationTables(host); !seeded)
             problems.addUnwritten(seeded.error());
-    // Only a sound event table gets the sample event, and only a sound one gives it on.
-    const bool eventsSound = checkTable<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
-    if (eventsSound)
+    // Only a sound event table gets the sample event, and only a readable one gives it on.
+    const TableState events = checkTable<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
+    if (events == TableState::Sound)
         addSampleEventIfEmpty(host);
     progress.advance();
-    if (checkTable<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF") && eventsSound)
+    const TableState active = checkTable<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF");
+    if (active == TableState::Sound && events != TableState::Unusable)
         fillActiveEventIfEmpty(host);
     progress.advance();
 
-    loadActiveEvent(window, host);
-    progress.advance();
-    GETRICHTERLK(window, host);
-    progress.advance();
-    GETRICHTERSTANDARD(window, host);
-    window.setCaption(activeEventCaption(window));
-
-    // A results table is only ever named after a valid event number.
-    if (data::isValidEventNumber(window._CVANUMMER))
-        checkTable<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
+    loadIntoWindow(window, host, problems, progress);
 
     // A data folder that takes no writes and holds tables that do not open, or open for
     // reading only, cannot be worked with: the user is told so plainly, with every table,
@@ -623,7 +699,20 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
         window.FILEEXIT();
         return false;
     }
-    window.olderLayoutTables = MODIFYTABLES(window, host, problems.unusable(), adaptedJudges).olderLayout;
+    const UpgradeRun upgrade = adaptTables(window, host, problems, adaptedJudges);
+    // The event tables' writes held back for their adaptation follow it; the servers refuse
+    // them while a table is still in its older layout. An active event filled only now is
+    // loaded, and its results table gets the upgrade's test and pass, unless the upgrade
+    // stopped (it asks again at the next start).
+    if (events == TableState::HeldBack)
+        addSampleEventIfEmpty(host);
+    const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
+    if (heldBack && active != TableState::Unusable && events != TableState::Unusable &&
+        fillActiveEventIfEmpty(host)) {
+        loadIntoWindow(window, host, problems, progress);
+        if (upgrade.outcome != UpgradeOutcome::Refused && upgrade.outcome != UpgradeOutcome::Failed)
+            adaptTables(window, host, problems);
+    }
     if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())
         problems.addUnwritten(checked.failure);
     progress.advance();

@@ -93,6 +93,21 @@ const std::array<TestedTable, 6> kTestedTables{{
     {&data::APR::LAYOUT, true, {kNoTwelfthGrade, kShortClubNumber}},
 }};
 
+// What a save cut by a crash left beyond the table's count is counted, with its keys: the
+// start-up check holds this back from a table awaiting its adaptation, and the rebuild
+// carries the counted records over only.
+rt::Status takeInCutAppends(const fs::path& table)
+{
+    dbs::DbServer server(dbs::OpenSpec{table});
+    if (!server.isOpen())
+        return server.statusError();
+    auto taken = server.takeInUncounted();
+    server.CLOSE();
+    if (!taken)
+        return taken.failure();
+    return {};
+}
+
 std::string namesOf(const std::vector<fs::path>& files, std::string_view separator)
 {
     std::string names;
@@ -251,6 +266,11 @@ private:
     {
         if (!mayRebuild(table))
             return false;
+        if (auto taken = takeInCutAppends(table); !taken) {
+            fail(data::tableErrorText(table.filename().string(), taken.failure()) + " " +
+                 std::string(kUpgradeNotBegunText));
+            return false;
+        }
         auto rebuilt = rebuildTable(RebuildRequest{table, &layout, std::move(fill), {}});
         if (!rebuilt) {
             fail(rebuilt.error());

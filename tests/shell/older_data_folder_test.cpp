@@ -41,25 +41,6 @@ namespace fs = std::filesystem;
 constexpr const char* kOldTableFiles[] = {"RICHTER.DBF",  "RICHTER.CDX",  "APRSTAMM.DBF",
                                           "APRSTAMM.CDX", "QMARCHIV.DBF", "QMARCHIV.CDX"};
 
-// Answers the adaptation's questions in turn, every other box with its usual answer.
-class AdaptationAnswers {
-public:
-    explicit AdaptationAnswers(std::vector<gui::MsgAnswer> answers)
-        : recorder_([this, answers](const gui::MessageBoxRequest& request) {
-              if (request.text == shell::kUpgradeQuestion)
-                  return asked_ < answers.size() ? answers[asked_++] : gui::MsgAnswer::Yes;
-              return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
-          })
-    {}
-    const std::vector<gui::MessageBoxRequest>& boxes() const { return recorder_.boxes; }
-    const gui::MessageBoxRequest& last() const { return recorder_.boxes.back(); }
-    std::size_t asked() const { return asked_; }
-
-private:
-    std::size_t asked_ = 0;
-    BoxRecorder recorder_;
-};
-
 class OlderDataFolder : public IsolatedFolders {
 protected:
     void SetUp() override

@@ -7,7 +7,10 @@
 #include "data/richterdb.h"
 #include "data/tarchiv.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/gui/message_box.h"
+#include "shell/table_upgrade.h"
 #include "startup_check_support.h"
+#include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -89,5 +92,28 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
             files[entry.path().filename().string()] = fileBytes(entry.path());
     return files;
 }
+
+// Answers the adaptation's questions in turn ("Ja" once the answers run out), every other box
+// with its usual answer.
+class AdaptationAnswers {
+public:
+    explicit AdaptationAnswers(std::vector<gui::MsgAnswer> answers)
+        : recorder_([this, answers](const gui::MessageBoxRequest& request) {
+              if (request.text == shell::kUpgradeQuestion) {
+                  const std::size_t index = asked_++;
+                  return index < answers.size() ? answers[index] : gui::MsgAnswer::Yes;
+              }
+              return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+          })
+    {}
+    const std::vector<gui::MessageBoxRequest>& boxes() const { return recorder_.boxes; }
+    const gui::MessageBoxRequest& last() const { return recorder_.boxes.back(); }
+    std::size_t asked() const { return asked_; }
+    std::string captionsAndTexts() const { return recorder_.captionsAndTexts(); }
+
+private:
+    std::size_t asked_ = 0;
+    BoxRecorder recorder_;
+};
 
 }  // namespace velm::test
