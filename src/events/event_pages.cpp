@@ -319,9 +319,9 @@ QComboBox* EventPage::combo(std::string_view name) const
 {
     return control<QComboBox>(name);
 }
-QDateEdit* EventPage::datePicker(std::string_view name) const
+gui::DateField* EventPage::datePicker(std::string_view name) const
 {
-    return control<QDateEdit>(name);
+    return control<gui::DateField>(name);
 }
 QLabel* EventPage::label(std::string_view name) const
 {
@@ -367,7 +367,13 @@ std::string EventPage::selectedText(std::string_view name) const
 
 void EventPage::SETVAENDE()
 {
-    datePicker("ODCENDE")->setDate(datePicker("ODCBEGINN")->date());
+    // The end takes the begin as it shows it: a stored text the begin keeps, or its date.
+    gui::DateField* begin = datePicker("ODCBEGINN");
+    gui::DateField* end = datePicker("ODCENDE");
+    if (const auto& kept = begin->keptText())
+        end->keepStoredText(*kept);
+    else
+        end->setDate(begin->date());
 }
 
 bool EventPage::callMethod(std::string_view name)

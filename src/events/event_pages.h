@@ -6,6 +6,7 @@
 // (ODCVABEZ, ODCSEX, OCCTRAINERA, ...); they neither read nor write the table.
 
 #include "data/data_host.h"
+#include "platform/gui/date_field.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -32,7 +33,7 @@ public:
     int number() const { return number_; }
     QLineEdit* edit(std::string_view name) const;
     QComboBox* combo(std::string_view name) const;
-    QDateEdit* datePicker(std::string_view name) const;
+    gui::DateField* datePicker(std::string_view name) const;
     QLabel* label(std::string_view name) const;
     QRadioButton* radio(std::string_view name) const;
 

@@ -16,6 +16,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/stored_dates.h"
 #include "toolkit/table_access_boxes.h"
 
 #include <QComboBox>
@@ -63,10 +64,10 @@ rt::Date dateOf(const QDateEdit* picker)
     return rt::Date::fromYmd(date.year(), date.month(), date.day()).value_or(rt::Date());
 }
 
-void setDate(QDateEdit* picker, const rt::Date& date)
+// The labels by which the notice of a stored text that is no date names the event's days.
+std::string_view dateLabel(std::string_view field)
 {
-    const rt::Date shown = date.empty() ? rt::today() : date;
-    picker->setDate(QDate(shown.year(), shown.month(), shown.day()));
+    return field == "BEGINN" ? "VA-Beginn" : "VA-Ende";
 }
 
 bool startsWithGermany(const QString& text)
@@ -212,14 +213,16 @@ void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew, const data:
 
 void STAMMTAB::loadRecord()
 {
+    toolkit::KeptDatesNotice keptDates;
     for (const RecordField& entry : recordFields()) {
         const std::string stored = OSRV ? dbs::asText(OSRV->FIELDGET(entry.field)) : std::string();
         EventPage* target = page(entry.page);
         switch (entry.kind) {
         case FieldControl::Text: target->setText(entry.control, rt::AllTrim(stored)); break;
         case FieldControl::Date:
-            setDate(target->datePicker(entry.control),
-                    rt::EmptyText(stored) ? rt::Date() : data::TEXTZUDATUM(stored));
+            // A blank day shows today; a text that is no date is shown and kept as stored.
+            keptDates.add(
+                toolkit::showStoredDate(*target->datePicker(entry.control), dateLabel(entry.field), stored, rt::today()));
             break;
         case FieldControl::FederationKey: {
             target->setText(entry.control, rt::AllTrim(stored));
@@ -236,6 +239,7 @@ void STAMMTAB::loadRecord()
         case FieldControl::Trainer: pressTrainer(stored); break;
         }
     }
+    keptDates.show();
 }
 
 std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::string_view field,
@@ -250,7 +254,10 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
     switch (kind) {
     case FieldControl::Text:
     case FieldControl::FederationKey: return source->text(control);
-    case FieldControl::Date: return data::DATUMZUTEXT(dateOf(source->datePicker(control)));
+    case FieldControl::Date: {
+        const gui::DateField* picker = source->datePicker(control);
+        return toolkit::storedDateText(*picker, dateOf(picker));
+    }
     case FieldControl::FederationName: {
         const std::string chosen = source->selectedText(control);
         return chosen.empty() ? loaded() : chosen;
@@ -268,7 +275,10 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
 bool STAMMTAB::PRUEFEDATEN()
 {
     EventPage* first = page(1);
-    if (dateOf(first->datePicker("ODCBEGINN")) > dateOf(first->datePicker("ODCENDE")))
+    // Days kept as stored texts that are no dates have no order to check.
+    const gui::DateField* begin = first->datePicker("ODCBEGINN");
+    const gui::DateField* end = first->datePicker("ODCENDE");
+    if (!begin->keptText() && !end->keptText() && dateOf(begin) > dateOf(end))
         return toolkit::refuseAt(first->datePicker("ODCBEGINN"), kDateOrderText);
     if (federationKeyValue(first->text("ODCLVBNUM")) == 0)
         return toolkit::refuseAt(first->combo("ODCLVBOX"), kNoFederationText);

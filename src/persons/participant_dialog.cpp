@@ -26,6 +26,7 @@
 #include "toolkit/field_fit.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
+#include "toolkit/stored_dates.h"
 #include "toolkit/table_access_boxes.h"
 #include "toolkit/typing_limit.h"
 
@@ -39,6 +40,7 @@ namespace style = gui::style;
 constexpr gui::FontSpec kNameFont{"MS Sans Serif", 8, true, false};
 constexpr gui::FontSpec kPlainFont = gui::kSansSerifFont;
 constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
+constexpr const char* kBirthDateLabel = "Geb.Datum";
 
 // Group boxes and labels come first so that they lie below the controls they frame.
 // clang-format off
@@ -59,7 +61,7 @@ const gui::ControlSpec kParticipantDialogControls[] = {
      .height = 12, .font = kNameFont},
     {.id = 117, .kind = ControlKind::FixedText, .caption = "ReiterPK wenn bekannt:", .x = 254, .y = 17,
      .width = 120, .height = 10, .font = kPlainFont},
-    {.id = 123, .kind = ControlKind::FixedText, .caption = "Geb.Datum", .x = 253, .y = 35, .width = 60,
+    {.id = 123, .kind = ControlKind::FixedText, .caption = kBirthDateLabel, .x = 253, .y = 35, .width = 60,
      .height = 10, .font = kPlainFont},
     {.id = 135, .kind = ControlKind::FixedText, .caption = "Geb.Ort", .x = 254, .y = 50, .width = 34,
      .height = 10, .font = kPlainFont, .style = style::Hidden},
@@ -241,9 +243,9 @@ QCheckBox* VAREITER::noClubBox() const
 {
     return control<QCheckBox>("KEINVEREIN");
 }
-QDateEdit* VAREITER::birthDate() const
+gui::DateField* VAREITER::birthDate() const
 {
-    return control<QDateEdit>("GEBURTSTAG");
+    return control<gui::DateField>("GEBURTSTAG");
 }
 
 void VAREITER::POSTINIT()
@@ -359,7 +361,7 @@ void VAREITER::fillFromRecord()
     CTID = rt::AllTrim(OSRV->TID());
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
-    setPickerDate(birthDate(), data::TEXTZUDATUM(rt::AllTrim(OSRV->GEBURT())));
+    showBirthDate(OSRV->GEBURT());
     const std::string club = rt::AllTrim(OSRV->VEREIN());
     if (!club.empty()) {
         if (rt::Upper(club) == rt::Upper(kNoClubName))
@@ -377,6 +379,14 @@ void VAREITER::fillFromRecord()
     }
     selectCountry(OSRV->LAND());
     selectSex(OSRV->SEX());
+}
+
+void VAREITER::showBirthDate(std::string_view stored)
+{
+    // A stored text that is no date this program reads is shown and kept, and said at once.
+    toolkit::KeptDatesNotice notice;
+    notice.add(toolkit::showStoredDate(*birthDate(), kBirthDateLabel, stored, rt::Date()));
+    notice.show();
 }
 
 bool VAREITER::DATAOK()
@@ -537,7 +547,8 @@ bool VAREITER::writeParticipant()
     for (const EditField& edit : kEditFields)
         if (!OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control))))
             return false;
-    return OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate()))) && OSRV->VEREIN(CVEREINNAME) &&
+    return OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))) &&
+           OSRV->VEREIN(CVEREINNAME) &&
            OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
@@ -615,7 +626,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
         for (const EditField& edit : kEditFields)
             if (edit.fromArchive)
                 setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));
-        setPickerDate(birthDate(), data::TEXTZUDATUM(rt::AllTrim(archive.GEBURT())));
+        showBirthDate(archive.GEBURT());
         const std::string club = rt::AllTrim(archive.VEREIN());
         if (club.empty()) {
             clubBox()->setCurrentIndex(0);

@@ -21,6 +21,7 @@
 #include "data/table_access.h"
 #include "platform/dbserver/listed_record.h"
 #include "persons/choice_lists.h"
+#include "platform/gui/date_field.h"
 #include "platform/gui/resource_dialog.h"
 
 namespace velm::data {
@@ -84,7 +85,7 @@ public:
     QComboBox* countryBox() const;
     QComboBox* sexBox() const;
     QCheckBox* noClubBox() const;
-    QDateEdit* birthDate() const;
+    gui::DateField* birthDate() const;
 
     VELM_METHODS_FROM_TABLE()
 
@@ -100,6 +101,8 @@ private:
     void selectCountry(std::string_view storedCode);
     void selectSex(std::string_view storedSex);
     void fillFromRecord();
+    // Shows a stored birth date (from the participant or the archive person).
+    void showBirthDate(std::string_view stored);
     void refillClubs(std::string_view selectKey);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();

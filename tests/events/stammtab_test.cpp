@@ -14,6 +14,7 @@
 #include "support/fault_plan.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
+#include "toolkit/stored_dates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -257,6 +258,80 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
                                 std::pair{"LLID", "7654321"}, std::pair{"LLAND", "A- "}})
         EXPECT_EQ(eventField(record, field), value) << field;
     EXPECT_EQ(rt::RTrim(eventField(record, "WEB")), "www.lehrgang.de");
+}
+
+// The event's days as another program wrote them. A text that reads as a date (the program's
+// own form, or its eight digits) shows that date and a blank one today; any other text is shown
+// as stored, named once as the dialog opens, and saved unchanged, also by "Va-Ende wie
+// Beginn"; a date typed over it replaces it.
+TEST_F(Stammtab, AStoredDayItCannotShowIsNamedAndKeptUntilADateIsEntered)
+{
+    const std::string today = rt::today().toText();
+    const auto named = [](const char* label, const char* text) {
+        return std::string(label) + ": gespeichert ist \x84" + text +
+               "\x93, kein Datum, das Velm lesen kann (Velm speichert ein Datum als JJJJ-MM-TT).";
+    };
+    enum class Edit { None, EndLikeBegin, TypeBegin };
+    struct Case {
+        const char* begin;
+        const char* end;
+        Edit edit;
+        std::string shownBegin;
+        std::string shownEnd;
+        std::vector<std::string> lines;  // the notice as the dialog opens
+        const char* savedBegin;
+        const char* savedEnd;
+    };
+    const Case cases[] = {
+        {"2027-05-15", "2027-05-16", Edit::None, "15.05.2027", "16.05.2027", {}, "2027-05-15", "2027-05-16"},
+        {"20270515", "2027-05-16", Edit::None, "15.05.2027", "16.05.2027", {}, "2027-05-15", "2027-05-16"},
+        {"", "", Edit::None, today, today, {}, nullptr, nullptr},
+        {"15.05.2027", "16.05.2027", Edit::None, "15.05.2027", "16.05.2027",
+         {named("VA-Beginn", "15.05.2027"), named("VA-Ende", "16.05.2027")}, "15.05.2027", "16.05.2027"},
+        {"2027-05-15", "2027-5-16", Edit::None, "15.05.2027", "2027-5-16", {named("VA-Ende", "2027-5-16")},
+         "2027-05-15", "2027-5-16"},
+        {"15.05.2027", "2027-05-16", Edit::EndLikeBegin, "15.05.2027", "16.05.2027",
+         {named("VA-Beginn", "15.05.2027")}, "15.05.2027", "15.05.2027"},
+        {"15.05.2027", "2027-05-16", Edit::TypeBegin, "15.05.2027", "16.05.2027",
+         {named("VA-Beginn", "15.05.2027")}, "2027-05-14", "2027-05-16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " / " + c.end + " edit " + std::to_string(static_cast<int>(c.edit)));
+        const std::uint32_t record = addEvent({{"VANUM", "S000000042"},
+                                               {"BTRNUM", "12345"},
+                                               {"LVBNUM", "2700000"},
+                                               {"BEGINN", c.begin},
+                                               {"ENDE", c.end}});
+        data::VASTAMM server(host->dataHost());
+        server.GOTO(record);
+        ASSERT_TRUE(server.RLOCK());
+        BoxRecorder boxes;
+        auto dialog = dialogFor(server, true, false);
+        events::EventPage* first = dialog->page(1);
+        EXPECT_EQ(gui::fromQt(first->datePicker("ODCBEGINN")->text()), c.shownBegin);
+        EXPECT_EQ(gui::fromQt(first->datePicker("ODCENDE")->text()), c.shownEnd);
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes)
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.lines.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{toolkit::keptDatesText(c.lines)});
+        switch (c.edit) {
+        case Edit::None: break;
+        case Edit::EndLikeBegin:
+            QTest::mouseClick(first->control("OCCSETVAENDE"), Qt::LeftButton);
+            gui::processPendingEvents();
+            EXPECT_EQ(gui::fromQt(first->datePicker("ODCENDE")->text()), "15.05.2027");
+            break;
+        case Edit::TypeBegin: typeIntoShownField(*dialog, *first->datePicker("ODCBEGINN"), "14.05.2027\t"); break;
+        }
+        boxes.boxes.clear();
+        ASSERT_TRUE(dialog->SPEICHERNDATA()) << boxes.captionsAndTexts();
+        EXPECT_TRUE(server.COMMIT());
+        EXPECT_TRUE(server.UNLOCK());
+        server.CLOSE();
+        EXPECT_EQ(rt::RTrim(eventField(record, "BEGINN")), c.savedBegin ? c.savedBegin : data::DATUMZUTEXT(rt::today()));
+        EXPECT_EQ(rt::RTrim(eventField(record, "ENDE")), c.savedEnd ? c.savedEnd : data::DATUMZUTEXT(rt::today()));
+    }
 }
 
 TEST_F(Stammtab, AnUnlockedEventOffersNoSave)

@@ -18,6 +18,7 @@
 #include "support/fault_plan.h"
 #include "support/refused_open.h"
 #include "toolkit/field_fit.h"
+#include "toolkit/stored_dates.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -888,6 +889,110 @@ TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
     ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(read<data::APR>(record, "GEBURT"), "");
+}
+
+// A birth date another program wrote into the results table. A text that reads as a date
+// (the program's own form, or its eight digits) shows that date; any other text is shown as
+// stored, named once as the dialog opens, and saved unchanged by Alt+S, also through the
+// archive; a date typed over it, or the field emptied, replaces it.
+TEST_F(ParticipantDialog, AStoredBirthDateItCannotShowIsNamedAndKeptUntilADateIsEntered)
+{
+    enum class Edit { None, TypeDate, Empty, TypeAndEscape };
+    struct Case {
+        const char* stored;
+        Edit edit;          // what the user does in the field before Alt+S
+        const char* shown;  // what the field shows as the dialog opens
+        bool named;         // whether the dialog names the field and the text as it opens
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"1985-04-03", Edit::None, "03.04.1985", false, "1985-04-03"},
+        {"19850403", Edit::None, "03.04.1985", false, "1985-04-03"},
+        {"          ", Edit::None, " ", false, ""},
+        {"03.04.1985", Edit::None, "03.04.1985", true, "03.04.1985"},
+        {"3.4.1985", Edit::None, "3.4.1985", true, "3.4.1985"},
+        {"1985-4-3", Edit::None, "1985-4-3", true, "1985-4-3"},
+        {"1985-02-30", Edit::None, "1985-02-30", true, "1985-02-30"},
+        {"0085-04-03", Edit::None, "0085-04-03", true, "0085-04-03"},
+        {"unbekannt", Edit::None, "unbekannt", true, "unbekannt"},
+        {"03.04.1985", Edit::TypeDate, "03.04.1985", true, "1986-06-05"},
+        {"03.04.1985", Edit::Empty, "03.04.1985", true, ""},
+        {"03.04.1985", Edit::TypeAndEscape, "03.04.1985", true, "03.04.1985"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " edit " + std::to_string(static_cast<int>(c.edit)));
+        boxes.boxes.clear();
+        const auto record = add<data::APR>({{"PRNUM", "001"},
+                                            {"VNAME", "Anna"},
+                                            {"NNAME", "Meier"},
+                                            {"PLZ", "1"},
+                                            {"ORT", "X"},
+                                            {"GEBURT", c.stored},
+                                            {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+        auto dialog = open(record);
+        EXPECT_EQ(gui::fromQt(dialog->birthDate()->text()), c.shown);
+        if (c.named)
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{toolkit::keptDatesText(
+                                      {std::string("Geb.Datum: gespeichert ist \x84") + rt::AllTrim(c.stored) +
+                                       "\x93, kein Datum, das Velm lesen kann (Velm speichert ein Datum als "
+                                       "JJJJ-MM-TT)."})});
+        else
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        typeIntoShownField(*dialog, *dialog->birthDate(), "");
+        switch (c.edit) {
+        case Edit::None: break;
+        case Edit::TypeDate: typeIntoFocus("5.6.1986\t"); break;
+        case Edit::Empty:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            typeIntoFocus("\t");
+            break;
+        case Edit::TypeAndEscape:
+            typeIntoFocus("12");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(gui::fromQt(dialog->birthDate()->text()), c.shown);
+            typeIntoFocus("\t");
+            break;
+        }
+        boxes.boxes.clear();
+        ASSERT_TRUE(showActive(*dialog));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); })) << boxes.captionsAndTexts();
+        ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record)) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(read<data::APR>(record, "GEBURT"), c.saved);
+        data::TARCHIV archive(host);
+        archive.SETORDER(3);
+        ASSERT_TRUE(archive.SEEK(dbs::FieldValue(read<data::APR>(record, "TID"))));
+        EXPECT_EQ(rt::RTrim(dbs::asText(archive.FIELDGET("GEBURT"))), c.saved) << "in the archive";
+    }
+}
+
+// An archive person whose birth date is a text the dialog cannot show: taken over, the text is
+// shown, named and stored with the new participant as it stands in the archive.
+TEST_F(ParticipantDialog, AnArchiveBirthDateItCannotShowIsKeptForTheNewParticipant)
+{
+    add<data::TARCHIV>({{"ID", "2025010100000000007"},
+                        {"VNAME", "Berta"},
+                        {"NNAME", "Sch\xF6n"},
+                        {"PLZ", "5"},
+                        {"ORT", "Alt"},
+                        {"GEBURT", "03.02.1980"},
+                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    auto dialog = open();
+    whenModal([](QWidget* modal) {
+        auto* archive = qobject_cast<persons::AARCHIV*>(modal);
+        ASSERT_NE(archive, nullptr);
+        archive->AUSWAHL();
+    });
+    dialog->ARCHIV();
+    EXPECT_EQ(gui::fromQt(dialog->birthDate()->text()), "03.02.1980");
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts().front().find("Geb.Datum: gespeichert ist \x84" "03.02.1980\x93"), std::string::npos);
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "03.02.1980");
 }
 
 TEST_F(ParticipantDialog, EditingABlankIdentifierMakesANewPersonAndLeavesOtherArchiveRecordsAlone)

@@ -5,6 +5,7 @@
 #include "platform/gui/sound.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
+#include "platform/runtime/strings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -153,7 +154,27 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent)
     connect(this, &QDateTimeEdit::dateChanged, this, [this] {
         if (typing_)
             endTyping();
+        // Another date, by the user's keys, the calendar or the form, replaces a kept value.
+        forgetKeptText();
     });
+}
+
+void DateField::keepStoredText(std::string_view stored)
+{
+    forgetKeptText();
+    // The kept value is shown at the field's lowest date, in the place of its empty date.
+    setDate(minimumDate());
+    ownSpecialText_ = specialValueText();
+    kept_ = std::string(stored);
+    setSpecialValueText(toQt(rt::AllTrim(stored)));
+}
+
+void DateField::forgetKeptText()
+{
+    if (!kept_)
+        return;
+    kept_.reset();
+    setSpecialValueText(ownSpecialText_);
 }
 
 bool DateField::commitTyping()
@@ -163,7 +184,7 @@ bool DateField::commitTyping()
     const QString entry = lineEdit()->text().trimmed();
     std::optional<QDate> date;
     if (entry.isEmpty()) {
-        if (!specialValueText().isEmpty())
+        if (!emptyDateText().isEmpty())
             date = minimumDate();  // the field's empty date
     } else if (const auto typed = typedDate(fromQt(entry))) {
         const QDate day(typed->year(), typed->month(), typed->day());
@@ -175,6 +196,8 @@ bool DateField::commitTyping()
         return false;
     }
     endTyping();
+    // An entry taken replaces a kept value, also when it is the field's empty date.
+    forgetKeptText();
     // Setting the date shows it in the field's own format, also when it is the date the
     // field held.
     setDate(*date);

@@ -18,6 +18,12 @@
 // Alt+Down and F4 open the calendar, as a click on its arrow does (a pending entry is taken
 // first). The arrow keys move its day (the field shows it), Enter takes it; Escape closes the
 // calendar alone and leaves the date as it was before the calendar opened.
+//
+// A date kept as text in a table may hold what the field cannot show as a date (another
+// program wrote "03.04.1985" where "1985-04-03" belongs). The field then shows that text as
+// it is stored, in place of a date, and keeps it as its value until the user enters a date
+// or empties the field, steps the date or picks a day in the calendar; a form saves the kept
+// text unchanged.
 
 #include "platform/runtime/date.h"
 
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velm::gui {
@@ -68,6 +75,14 @@ public:
     // the event loop), and anew for every later one.
     bool commitTyping();
 
+    // Shows the stored value (Windows-1252, trimmed for the display) in place of a date and
+    // keeps it as the field's value, as described above.
+    void keepStoredText(std::string_view stored);
+    // The stored value the field keeps, while it shows it.
+    const std::optional<std::string>& keptText() const { return kept_; }
+    // Lets a kept value go: the field shows its date (or its empty date) again.
+    void forgetKeptText();
+
     void stepBy(int steps) override;
 
 protected:
@@ -91,8 +106,13 @@ private:
     void refuse();
     void forwardToEdit(QKeyEvent* event);
 
+    // The text the field shows for its empty date (at its lowest date); blank when it has none.
+    QString emptyDateText() const { return kept_ ? ownSpecialText_ : specialValueText(); }
+
     bool typing_ = false;
     bool refusalShown_ = false;
+    std::optional<std::string> kept_;  // the stored value shown in place of a date
+    QString ownSpecialText_;           // the field's own empty-date text while a value is kept
     QDate dateBeforeCalendar_;        // the date the open calendar opened on
     QPointer<QWidget> watchedPopup_;  // the calendar's pop-up window, for its Escape
     // A shortcut key refused for a pending entry that is no date; its key press follows.
