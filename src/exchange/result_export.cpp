@@ -10,6 +10,8 @@
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 
+#include <optional>
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -256,7 +258,14 @@ std::string GENXML::READVA()
     if (va.eof())
         return "die Veranstaltung " + event + " steht nicht in VA.DBF.";
     s.CCURRENCY = field(va, "CURRENCY");
-    s.DBEGINN = rt::Date::fromDtos(field(va, "BEGINN")).value_or(rt::Date());
+    // The first day is kept as eight digits; a text in another form is named rather than
+    // exported as no day at all.
+    const std::string firstDay = field(va, "BEGINN");
+    const std::optional<rt::Date> begin = rt::Date::fromDtos(rt::RTrim(firstDay));
+    if (!begin)
+        return "die Veranstaltung " + event + " hat keinen lesbaren Beginn (BEGINN in VA.DBF ist \x84" +
+               rt::AllTrim(firstDay) + "\x93, kein Datum der Form JJJJMMTT).";
+    s.DBEGINN = *begin;
     const double days = rt::Val(field(va, "DAUER"));
     s.DENDE = days > 0 ? s.DBEGINN.addDays(static_cast<int>(days) - 1) : s.DBEGINN;
     s.CSHOW_ID = trimmed(va, "SHOW_ID");

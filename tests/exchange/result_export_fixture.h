@@ -200,7 +200,8 @@ protected:
                      {"ID_JMP", jumpingId},
                      {"NF_JMP", "GER"},
                      {"CODE_JMP", "CSI3*"}};
-        settings.insert(disciplines.begin(), disciplines.end());
+        for (const auto& [name, value] : disciplines)
+            settings[name] = value;
         add(*va_, settings);
         const Row riders[] = {
             {{"RPNR", "100001"},

@@ -223,6 +223,47 @@ TEST_F(ResultExport, NothingToExportWritesNoFileAndSaysWhichLookUpFailed)
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 }
 
+// The event's first day as another program wrote it into VA.DBF: eight digits (or a blank)
+// are exported as the show's start date; any other text is named, and nothing is written.
+TEST_F(ResultExport, AFirstDayThatIsNoEightDigitDateIsNamedAndNothingIsExported)
+{
+    struct Case {
+        const char* stored;
+        const char* startDate;  // the exported start date; none: refused
+    };
+    const Case cases[] = {
+        {"20260509", "2026-05-09"},
+        {"", "          "},
+        {"09.05.26", nullptr},
+        {"2026-05-", nullptr},
+        {"20260230", nullptr},
+        {"2026059", nullptr},
+    };
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ZEIT1", "65.43"}, {"FEHLER", "0"},
+             {"PLATZ", "  1"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        change(*va_, 1, "BEGINN", c.stored);
+        boxes_.infos.clear();
+        GENXML writer(tables(), boxes_);
+        auto written = writer.MAKEXML(request());
+        if (!c.startDate) {
+            EXPECT_TRUE(written.is(rt::ErrorKind::NotFound));
+            EXPECT_EQ(boxes_.infos, std::vector<std::string>{
+                                        "Es gibt nichts zu exportieren: die Veranstaltung S000000001 hat keinen "
+                                        "lesbaren Beginn (BEGINN in VA.DBF ist \x84" + std::string(c.stored) +
+                                        "\x93, kein Datum der Form JJJJMMTT)."});
+            EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+            continue;
+        }
+        ASSERT_TRUE(written) << written.error();
+        EXPECT_NE(readFile(*written).find("StartDate=\"" + std::string(c.startDate) + "\""), std::string::npos);
+        std::filesystem::remove(*written);
+    }
+}
+
 TEST(StatusComplements, AreReadFromReasonEntriesAndMalformedOnesAreLeftOut)
 {
     const std::vector<StatusComplement> rows = statusComplementsFrom({
