@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
 
@@ -681,6 +682,12 @@ void NENNDLG::dialogClosing()
 
 bool NENNDLG::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched == control("RPNR")) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool leaving = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (leaving && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && keyLeft())
+            return true;
+    }
     if (event->type() == QEvent::FocusOut)
         for (const EditLength& edit : kEditLengths)
             if (watched == control(edit.name)) {

@@ -8,7 +8,8 @@
 // bookings and split records to the new key, all or nothing.
 //
 // Typing a person number (or a "#" key) takes name, address, bank data and tax kind from the
-// rider archive or the event's riders; the buttons "A" and "V" look the key up there or let
+// rider archive or the event's riders, with the focus left in the key field until Tab or
+// Enter moves it on to the cash field; the buttons "A" and "V" look the key up there or let
 // the host choose a rider. A typed bank code is completed from the bank table. The caption
 // shows the payer's balance in a pre-capture data set. Escape asks before it discards the
 // input; the close box cancels without asking.
@@ -150,6 +151,10 @@ private:
     // it is looked up at all (numeric above 0 or beginning with "#").
     std::string lookupKey() const;
     bool keyIsLookedUp() const;
+    // Tab or Enter in the key field after the typed key found its rider: the name and
+    // address are filled, so the focus goes on to the cash field. False (the key goes its
+    // usual way) when the key found no rider.
+    bool keyLeft();
     // SPEICHERN's checks and writes; false when a check refused or a write failed.
     bool store();
 
@@ -168,6 +173,7 @@ private:
     // life; a table the data folder lacks stays closed and is not looked up.
     std::unique_ptr<dbs::DbServer> banks_, archiveRiders_, eventRiders_;
     bool loading_ = false;  // READDATA fills the form: no change handling
+    bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
 };
 
 }  // namespace velm::tournament

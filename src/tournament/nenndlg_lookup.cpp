@@ -154,6 +154,11 @@ void NENNDLG::bankCodeLeft()
 
 void NENNDLG::EDITCHANGE(std::string_view field)
 {
+    // The focus stays in the key field while the user types: keys typed on after the key
+    // is found stay where the user sees them. Tab or Enter then goes on to the cash field
+    // (keyLeft).
+    if (field == "RPNR")
+        riderOfKeyTaken_ = false;
     if (loading_)
         return;
     if (LSTOPEDITCHANGE) {
@@ -167,7 +172,7 @@ void NENNDLG::EDITCHANGE(std::string_view field)
         for (dbs::DbServer* riders : {archiveRiders_.get(), eventRiders_.get()})
             if (seekRider(*riders, key)) {
                 READARCHIVSLE(*riders);
-                control("BAR")->setFocus();
+                riderOfKeyTaken_ = true;
                 return;
             }
     } else if (field == "EURO") {
@@ -175,6 +180,14 @@ void NENNDLG::EDITCHANGE(std::string_view field)
     } else if (field == "BLZ") {
         bankCodeChanged();
     }
+}
+
+bool NENNDLG::keyLeft()
+{
+    if (!riderOfKeyTaken_)
+        return false;
+    control("BAR")->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void NENNDLG::EDITFOCUSCHANGE(std::string_view field)

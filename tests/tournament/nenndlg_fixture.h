@@ -181,6 +181,23 @@ protected:
         QTest::keyClicks(field, QString::fromLatin1(keys));
     }
 
+    // Keys as the keyboard sends them: each to the control that has the focus when it
+    // comes ("\t" is Tab, "\r" Enter).
+    static void typeAtFocus(NENNDLG& dialog, std::string_view keys)
+    {
+        for (const char key : keys) {
+            QWidget* target = dialog.focusWidget();
+            ASSERT_NE(target, nullptr);
+            if (key == '\t')
+                QTest::keyClick(target, Qt::Key_Tab);
+            else if (key == '\r')
+                QTest::keyClick(target, Qt::Key_Return);
+            else
+                QTest::keyClick(target, key);
+        }
+        gui::processPendingEvents();
+    }
+
     // Moves the focus to another field, as Tab or a click would.
     static void leaveTo(NENNDLG& dialog, std::string_view name)
     {

@@ -78,7 +78,7 @@ TEST_F(PaymentLookup, TypingAKeyFillsThePayerFromTheArchiveThenTheEventsRiders)
         typeKeys(dialog, "RPNR", c.keys);
         EXPECT_EQ(dialog.controlText("NAME"), c.name) << c.keys;
         EXPECT_EQ(dialog.controlText("RPNR"), c.keys) << "the look-up keeps the key as typed";
-        EXPECT_EQ(dialog.focusWidget() == dialog.control("BAR"), *c.name != '\0') << c.keys;
+        EXPECT_EQ(dialog.focusWidget(), dialog.control("RPNR")) << "the focus stays where the user types";
     }
     EXPECT_TRUE(beeps.empty()) << "typing an unknown key is silent";
 
@@ -92,6 +92,42 @@ TEST_F(PaymentLookup, TypingAKeyFillsThePayerFromTheArchiveThenTheEventsRiders)
     EXPECT_EQ(dialog.controlText("BANKKONTO"), "4711");
     EXPECT_EQ(dialog.controlText("BANK"), "Postbank");
     EXPECT_TRUE(dialog.control<QAbstractButton>("INLAND")->isChecked());
+}
+
+// Keys typed on after a person number land where the user sees the focus: the look-up
+// leaves the focus in the key field, and Tab or Enter after a found key goes on to the cash
+// field (the name and address are filled); after an unknown key Tab goes its usual way, to
+// the look-up button beside the key.
+TEST_F(PaymentLookup, KeysTypedOnAfterTheKeyLandInTheFieldTheUserSees)
+{
+    struct Case {
+        const char* keys;
+        const char* key;    // the key field then
+        const char* name;   // the name field then
+        const char* cash;   // the cash field then
+        const char* focus;  // the control with the focus then
+    };
+    for (const Case& c : {
+             Case{"1234567\t50", "1234567", "Archiv", "50", "BAR"},
+             Case{"1234567\r50", "1234567", "Archiv", "50", "BAR"},
+             Case{"7654321\t12.5", "7654321", "Lokal", "12.5", "BAR"},
+             // A shorter key found on the way is no reason to leave: the key is typed whole.
+             Case{"4711234\t", "4711234", "Kurz", "", "ARCHIVGLOBAL"},
+             Case{"1234567890\t5", "1234567", "Archiv", "5", "BAR"},  // the key field takes seven
+             Case{"9999999\t", "9999999", "", "", "ARCHIVGLOBAL"},
+         }) {
+        SCOPED_TRACE(c.keys);
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.control("RPNR")->setFocus(Qt::TabFocusReason);
+        typeAtFocus(dialog, c.keys);
+        EXPECT_EQ(dialog.controlText("RPNR"), c.key);
+        EXPECT_EQ(dialog.controlText("NAME"), c.name);
+        EXPECT_EQ(dialog.controlText("BAR"), c.cash);
+        EXPECT_EQ(dialog.controlText("SCHECK"), "") << "nothing strays into the cheque field";
+        EXPECT_EQ(dialog.focusWidget(), dialog.control(c.focus));
+    }
 }
 
 TEST_F(PaymentLookup, TheLookUpButtonsSeekTheKeyOrLetTheHostChoose)
