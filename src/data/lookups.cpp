@@ -54,12 +54,13 @@ rt::Result<std::string> GETNEXTPRNUM(const DataHost& host)
         return rt::fail(exams.statusKind(), exams.STATUS());
     scopeToActiveEvent(exams, host.CVANUMMER());
     exams.GOBOTTOM();
-    const double next = rt::Val(exams.PRNUM()) + 1;
+    // An exam number of another form (written by another program) is passed over.
+    const long long next = dbs::numberBackFromHere(exams, "PRNUM", kExamNumberForm).value_or(0) + 1;
     exams.clearScope();
     exams.CLOSE();
     if (next > 999)
         return rt::fail(kNoFurtherExamNumberMessage);
-    return rt::StrZero(next, 3);
+    return rt::StrZero(static_cast<double>(next), 3);
 }
 
 std::string BUILDNAMEBLOCK(const dbs::DataServer& person)

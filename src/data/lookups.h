@@ -7,6 +7,7 @@
 
 #include "data/data_host.h"
 #include "platform/dbserver/data_server.h"
+#include "platform/dbserver/numbered_keys.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +24,11 @@ std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceI
 // The same on a mark-sequence table the caller opened; moves that server (0 when it is closed).
 std::uint32_t GETNOTENFOLGE(NOTFOL& sequences, std::string_view markSequenceId);
 
-// The exam number a new exam of the active event gets: the highest in use plus one, three
-// digits. At "999" no further number exists: the result is an error with the program's
+// The form of an exam number: three digits, "001" to "999".
+inline constexpr dbs::NumberedKeyForm kExamNumberForm{"", 3};
+
+// The exam number a new exam of the active event gets: the highest of the form in use plus
+// one, three digits (a number of another form, written by another program, counts for none). At "999" no further number exists: the result is an error with the program's
 // message instead of a number that the three-character field would cut to "100".
 rt::Result<std::string> GETNEXTPRNUM(const DataHost& host);
 

@@ -8,6 +8,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
+#include <optional>
 #include <string>
 
 namespace velm::exams {
@@ -15,22 +16,20 @@ namespace velm::exams {
 namespace {
 
 // The highest exam number under which the active event's results table still holds
-// participants ("" when it holds none). A station that added a participant while another
+// participants (none when it holds none). A station that added a participant while another
 // deleted the exam leaves such rows behind; a new exam must not take them over.
-rt::Result<std::string> highestNumberWithResults(const data::DataHost& host)
+rt::Result<std::optional<long long>> highestNumberWithResults(const data::DataHost& host)
 {
     data::APR results(host);
     if (!results.isOpen())
         return rt::fail(results.statusKind(), results.STATUS());
-    // Order 1 begins with PRNUM: the last live record carries the highest number.
+    // Order 1 begins with PRNUM: the last live record of an exam number's form carries the
+    // highest number.
     results.SETORDER(1);
     results.GOBOTTOM();
-    while (!results.eof() && !results.bof() && results.deleted())
-        results.SKIP(-1);
-    const std::string number = results.eof() || results.bof() || results.deleted() ? std::string()
-                                                                                    : rt::AllTrim(results.PRNUM());
+    const auto highest = dbs::numberBackFromHere(results, "PRNUM", data::kExamNumberForm, dbs::DeletedKeys::Skip);
     results.CLOSE();
-    return number;
+    return highest;
 }
 
 // The next exam number: above every exam of the event and above every number its
@@ -43,12 +42,12 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
     auto withResults = highestNumberWithResults(host);
     if (!withResults)
         return rt::failAs(withResults.failure(), "APR.DBF: " + withResults.error());
-    const double next = rt::Val(*withResults) + 1;
-    if (next <= rt::Val(*number))
+    const long long next = withResults->value_or(0) + 1;
+    if (static_cast<double>(next) <= rt::Val(*number))
         return number;
     if (next > 999)
         return rt::fail(data::kNoFurtherExamNumberMessage);
-    return rt::StrZero(next, 3);
+    return rt::StrZero(static_cast<double>(next), 3);
 }
 
 }  // namespace

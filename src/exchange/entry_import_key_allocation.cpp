@@ -1,6 +1,7 @@
 #include "exchange/entry_import_key_allocation.h"
 
 #include "data/tournament/tournament_server.h"
+#include "platform/dbserver/numbered_keys.h"
 #include "platform/runtime/strings.h"
 
 #include <cstdio>
@@ -104,10 +105,8 @@ std::optional<long long> GETKATCSCHLUESSEL::highest(dbs::DbServer& server, std::
     server.ORDERSCOPE(dbs::ScopeSide::Top, bound);
     server.ORDERSCOPE(dbs::ScopeSide::Bottom, bound);
     server.GOBOTTOM();
-    if (server.eof() || server.bof())
-        return std::nullopt;
-    const std::string stored = rt::RTrim(dbs::asText(server.FIELDGET(field)));
-    return static_cast<long long>(rt::Val(rt::Right(stored, digits)));
+    // A key of the range in another form (typed by hand, "#1ABC") is no number of it.
+    return dbs::numberBackFromHere(server, field, {prefix, digits});
 }
 
 void GETKATCSCHLUESSEL::runCounter(bool continueRun)
@@ -188,9 +187,7 @@ rt::Result<std::string> GETKATCSCHLUESSEL::GETRPNR()
     ORT->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("#0")));
     ORT->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("#4")));
     ORT->GOBOTTOM();
-    long long last = 0;
-    if (!ORT->eof() && !ORT->bof())
-        last = static_cast<long long>(rt::Val(rt::Right(rt::RTrim(dbs::asText(ORT->FIELDGET("RPNR"))), 6)));
+    const long long last = dbs::numberBackFromHere(*ORT, "RPNR", {"#", 6}).value_or(0);
     // The event's numbers end below the master range "#5".
     if (last + 1 >= 500000)
         return rt::fail(rt::ErrorKind::Invalid, std::string(kRangeExhaustedText) + "#0 - #4");

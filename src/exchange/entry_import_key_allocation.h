@@ -3,7 +3,8 @@
 // from a fixed range of its own: a horse ISO key ("XXXC0"/"XXXC1" + ten digits), a horse
 // key ("#1"/"#4" + eight digits) and a rider number ("#" + six digits below "#5", or "#5"
 // + five digits). A new key is the highest key of its range plus the run counter, or the
-// range's start value while it is empty; the old key a horse brings along is remembered,
+// range's start value while it is empty (a key of the range in another form, typed by hand,
+// counts for none); the old key a horse brings along is remembered,
 // so asking again for it gives the same new key. The four tables (PFERD, PF, REITER, RT)
 // are open while the object lives and are committed and closed when it ends. No lock is
 // taken: two stations allocating at the same moment can get the same key, and storing the
@@ -49,8 +50,8 @@ public:
     void DESTROY();
 
 private:
-    // The number of the highest key of `prefix` in the server's current order (the
-    // rightmost `digits` characters), or none while the range is empty.
+    // The number of the highest key of `prefix` and `digits` digits in the server's current
+    // order, or none while the range holds none.
     std::optional<long long> highest(dbs::DbServer& server, std::string_view field, std::string_view prefix,
                                      int digits);
     void runCounter(bool continueRun);

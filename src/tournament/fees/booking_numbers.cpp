@@ -1,13 +1,14 @@
 #include "tournament/fees/booking_numbers.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/numbered_keys.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees {
 namespace {
 
 constexpr std::string_view kBookingKeyTag = "BRPNR";  // SCH order 5, key BUKEY
-constexpr NumberedKeyForm kBookingNumber{"", 4};
+constexpr dbs::NumberedKeyForm kBookingNumber{"", 4};
 constexpr long kMaxBookingNumber = 9999;
 constexpr int kReservationAttempts = 50;
 
@@ -19,7 +20,7 @@ rt::Result<std::string> nextBookingNumber(dbs::DbServer& payments)
     payments.clearScope();
     if (!payments.SETORDER(kBookingKeyTag))
         return rt::fail(rt::ErrorKind::Damaged, "Die Zahlungstabelle hat keinen Index auf BUKEY.");
-    const long number = highestKeyNumber(payments, "BUKEY", kBookingNumber).value_or(0) + 1;
+    const long long number = dbs::highestKeyNumber(payments, "BUKEY", kBookingNumber).value_or(0) + 1;
     if (number > kMaxBookingNumber)
         return rt::fail(rt::ErrorKind::Invalid,
                         "Es kann keine weitere Buchungsnummer vergeben werden (9999 ist erreicht).");

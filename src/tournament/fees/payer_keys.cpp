@@ -1,6 +1,7 @@
 #include "tournament/fees/payer_keys.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/numbered_keys.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
@@ -9,7 +10,7 @@ namespace velm::tournament::fees {
 namespace {
 
 constexpr std::string_view kKeyTag = "RT";  // SCH order 1, key RPNR
-constexpr NumberedKeyForm kGeneratedKey{"V", 6};
+constexpr dbs::NumberedKeyForm kGeneratedKey{"V", 6};
 constexpr long kMaxGeneratedNumber = 999999;
 
 }  // namespace
@@ -20,7 +21,7 @@ rt::Result<std::string> nextPayerKey(dbs::DbServer& payments)
     payments.clearScope();
     if (!payments.SETORDER(kKeyTag))
         return rt::fail(payments.statusKind(), payments.STATUS());
-    const long number = highestKeyNumber(payments, "RPNR", kGeneratedKey).value_or(0) + 1;
+    const long long number = dbs::highestKeyNumber(payments, "RPNR", kGeneratedKey).value_or(0) + 1;
     if (number > kMaxGeneratedNumber)
         return rt::fail(
             rt::ErrorKind::Invalid,

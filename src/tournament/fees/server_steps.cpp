@@ -111,36 +111,7 @@ rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std:
     return dropRecord(server, record, rt::fail(rt::ErrorKind::Locked, std::string(exhaustedText)));
 }
 
-bool hasNumberedForm(std::string_view key, NumberedKeyForm form)
-{
-    if (!key.starts_with(form.prefix) || key.size() < form.prefix.size() + static_cast<std::size_t>(form.digits))
-        return false;
-    const std::string_view number = key.substr(form.prefix.size(), static_cast<std::size_t>(form.digits));
-    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::optional<long> highestKeyNumber(dbs::DbServer& server, std::string_view field, NumberedKeyForm form)
-{
-    // ":" follows "9": a soft seek for prefix + ":" stands behind every numbered key, and a
-    // key below prefix + "0" has none before it.
-    const std::string behind = std::string(form.prefix) + ":";
-    const std::string lowest = std::string(form.prefix) + "0";
-    server.SEEK(dbs::FieldValue(behind), true);
-    if (server.eof())
-        server.GOBOTTOM();
-    else
-        server.SKIP(-1);
-    for (; !server.eof() && !server.bof(); server.SKIP(-1)) {
-        const std::string key = text(server, field);
-        if (hasNumberedForm(key, form))
-            return static_cast<long>(rt::Val(key.substr(form.prefix.size(), static_cast<std::size_t>(form.digits))));
-        if (key < lowest)
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::string zeroPadded(long number, int digits)
+std::string zeroPadded(long long number, int digits)
 {
     return rt::PadL(std::to_string(number), digits, '0');
 }

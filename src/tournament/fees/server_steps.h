@@ -55,24 +55,8 @@ rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std:
                                std::string_view field, const std::function<rt::Result<std::string>()>& next,
                                int attempts, std::string_view exhaustedText);
 
-// A key that carries a running number: a fixed prefix, then the number in so many digits
-// (the generated payer keys "V" + six digits, the booking keys four digits + participant).
-struct NumberedKeyForm {
-    std::string_view prefix;
-    int digits = 0;
-};
-
-// Whether the key has that form.
-bool hasNumberedForm(std::string_view key, NumberedKeyForm form);
-
-// The highest number among the keys of that form in the server's current order, which is
-// keyed on `field`; nullopt when there is none. Keys of other forms that sort behind the
-// numbered ones (the online entry's booking keys beginning with "I", a typed payer key
-// "VEREIN1") are no number of the sequence. The server is left on another record.
-std::optional<long> highestKeyNumber(dbs::DbServer& server, std::string_view field, NumberedKeyForm form);
-
 // The number in `digits` digits with leading zeros.
-std::string zeroPadded(long number, int digits);
+std::string zeroPadded(long long number, int digits);
 
 // Whether the amount, rounded to the N field's decimals, fits the field's width.
 bool fitsField(const dbs::DbServer& server, std::string_view field, const rt::Decimal& amount);
