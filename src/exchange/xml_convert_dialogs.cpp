@@ -283,22 +283,32 @@ void MAINDIALOG::OKBUTTON()
     bool declined = false;
     attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
+    // Where the keyboard goes once the controls are back: the control that leads on.
+    const char* next = "OKBUTTON";
     if (supported) {
         if (auto done = convertTableOrDocument(engine, kind); !done) {
             UPDATESTATUSBAR(std::string(declined ? kConversionStoppedText : kConversionFailedText));
+            // The file the kind reads is not there: the message says how to get one.
+            const bool inputMissing = !rt::FileSpec(kind == "2" ? engine.FULLPATH() : engine.SOURCEFILE()).exists();
             if (!declined)
-                showFailure(this, done);
+                showFailure(this, inputMissing ? rt::fail(rt::ErrorKind::NotFound,
+                                                          done.error() + "\n" +
+                                                              std::string(kind == "2" ? kWriteDocumentFirstText
+                                                                                      : kChooseAnotherTableText))
+                                               : done);
+            if (inputMissing)
+                next = kind == "2" ? "COMBOCONVTYPE" : "PBINPUT";
         } else if (kind == "2") {
             readBackFile_ = readBackTableName(engine.CDATASETNAME);
             showFiles();
         }
     } else {
         unsupported(this);
+        next = "COMBOCONVTYPE";
     }
     engine.CLOSE();
     enableControls(true);
-    if (!supported)
-        gui::focusControl(control("COMBOCONVTYPE"));
+    gui::focusControl(control(next));
 }
 
 // ---- MAKEXMLINOUT ------------------------------------------------------------------

@@ -39,6 +39,10 @@ inline constexpr std::string_view kConversionFailedText = "Conversion failed";
 inline constexpr std::string_view kConversionStoppedText = "Conversion cancelled";
 // Proceed before a table is chosen: what to do instead.
 inline constexpr std::string_view kInformationCaption = "Information";
+// Added to the message of a conversion whose input file is not there.
+inline constexpr std::string_view kChooseAnotherTableText = "Choose the input table with \"...\".";
+inline constexpr std::string_view kWriteDocumentFirstText =
+    "Write the document first with \"DBF -> XML\", or choose another table with \"...\".";
 inline constexpr std::string_view kChooseTableFirstText =
     "No table is chosen yet.\nChoose the input table with \"...\" first, then press Proceed.";
 
@@ -61,7 +65,8 @@ public:
     // document, or for "XML -> DBF" the document and the table read back from it.
     // Proceed: runs the chosen conversion with the controls disabled meanwhile. Before a
     // table is chosen it says so and puts the focus on "..."; after an unsupported kind the
-    // focus is on the kind.
+    // focus is on the kind. An input file that is not there is named with the way to one
+    // (the focus on "..." or, for a document not yet written, on the kind).
     void OKBUTTON();
     // Close: ends the dialog with 1.
     void CANCELBUTTON() { endDialog(1); }

@@ -309,6 +309,47 @@ TEST_F(XmlConvertProgram, EveryStartShowsAKindAndProceedConvertsOrSaysWhatToDo)
     EXPECT_EQ(dialog.focusWidget(), dialog.control("COMBOCONVTYPE"));
 }
 
+// A conversion whose input is not there (the table kept in the settings since removed, a
+// document not yet written) names the file and the way to one, with the focus there.
+TEST_F(XmlConvertProgram, AMissingInputIsNamedWithTheWayToOne)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    const struct {
+        const char* kind;
+        std::string text;
+        const char* focus;
+    } cases[] = {
+        {"XML -> DBF",
+         "The file " + programPath(data_ / "HORSES.XML") +
+             " does not exist.\nWrite the document first with \"DBF -> XML\", or choose another table with "
+             "\"...\".",
+         "COMBOCONVTYPE"},
+        {"DBF -> XML",
+         "The table " + programPath(data_ / "HORSES.DBF") +
+             " cannot be opened: it is not there.\nChoose the input table with \"...\".",
+         "PBINPUT"},
+    };
+    MAINDIALOG dialog;
+    dialog.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    {
+        gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "HORSES.DBF")));
+        click(dialog, "PBINPUT");
+    }
+    fs::remove(data_ / "HORSES.DBF");
+    fs::remove(data_ / "HORSES.FPT");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        chooseKind(dialog, c.kind);
+        test::BoxRecorder boxes;
+        click(dialog, "OKBUTTON");
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.text);
+        EXPECT_EQ(dialog.focusWidget(), dialog.control(c.focus));
+    }
+    EXPECT_TRUE(filesIn(data_.path()).empty()) << "no file is made";
+}
+
 // The file fields follow the kind and the table: "DBF -> XML" reads the table and writes its
 // document, "XML -> DBF" reads the document and writes the table read back from it; the
 // status line forgets the last conversion when the choice changes.
@@ -503,7 +544,8 @@ TEST_F(XmlConvertProgram, EveryMessageIsInOneLanguage)
         std::string message;
     } cases[] = {
         {"NOPE.DBF", "DBF -> XML",
-         "The table " + programPath(data_ / "NOPE.DBF") + " cannot be opened: it is not there."},
+         "The table " + programPath(data_ / "NOPE.DBF") +
+             " cannot be opened: it is not there.\nChoose the input table with \"...\"."},
         {"RIDERS.DBF", "XML -> DBF",
          programPath(data_ / "RIDERS.XML") + ", line 7: the document is not well-formed XML (column 25)."},
         {"BLOCKED.DBF", "DBF -> XML",
