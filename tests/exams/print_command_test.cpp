@@ -411,6 +411,30 @@ TEST_F(Printing, ListRecordsCarryTheWindowsLabelsAndThePostcode)
     EXPECT_EQ(reportRows({"VAORT"})[0]["VAORT"], "Musterort");
 }
 
+// A certificate prints the stored birth date in the display form; a text another program
+// wrote that reads as no date is printed as it stands, not as an empty date.
+TEST_F(Printing, ACertificatePrintsABirthDateItCannotReadAsItIsStored)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2001-03-07", "07.03.2001"}, {"20010307", "07.03.2001"}, {"", ".  ."},
+        {"07.03.2001", "07.03.2001"}, {"2001-3-7", "2001-3-7"},   {"unbekannt", "unbekannt"},
+    };
+    std::map<std::string, std::string> expected;
+    int person = 0;
+    for (const auto& [stored, printed] : cases) {
+        const std::string name = "Person" + std::to_string(++person);
+        addParticipant({"005", "0000000100", name, true, "1", stored});
+        expected[name] = printed;
+    }
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::PassedCertificates;
+    exams::DRUCK(host, contextOf("005"), dialogs, {0, 0});
+    std::map<std::string, std::string> printed;
+    for (auto& row : reportRows({"NNAME", "GEBURT"}))
+        printed[row["NNAME"]] = row["GEBURT"];
+    EXPECT_EQ(printed, expected);
+}
+
 TEST_F(Printing, CertificateRecordsComeFromThePrintedExamAndItsBadgeType)
 {
     RecordingDialogs dialogs;

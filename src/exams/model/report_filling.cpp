@@ -25,6 +25,17 @@ std::string displayDate(const rt::Date& date)
            rt::StrZero(date.year(), 4);
 }
 
+// The birth date of a certificate: the stored text read as a date and written in the display
+// form. A stored text that reads as no date (another program wrote "03.04.1985" where
+// "1985-04-03" belongs) is printed as it stands rather than as an empty date.
+std::string certificateBirthDate(std::string_view stored)
+{
+    const rt::Date date = data::TEXTZUDATUM(stored);
+    if (date.empty() && !rt::EmptyText(stored))
+        return rt::AllTrim(stored);
+    return displayDate(date);
+}
+
 rt::Status openFailure(const dbs::DbServer& server, std::string_view table)
 {
     return rt::fail(server.statusKind(), std::string(table) + ": " + server.STATUS());
@@ -128,7 +139,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
             if (written && badgeType) {
                 const std::array<std::string, 4>& texts = badgeType->value();
-                written = report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT()))) &&
+                written = report.GEBURT(certificateBirthDate(results.GEBURT())) &&
                           report.KURZ(texts[0]) && report.DRUBEZ(texts[1]) && report.PRFBEZ(texts[2]) &&
                           report.NOFOL(texts[3]);
             } else if (written) {
