@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <cctype>
 #include <string>
@@ -337,8 +338,15 @@ void DateField::calendarOpened()
     if (!calendar || !calendar->isVisible())
         return;
     // The calendar shows the day it highlights in the field as the arrow keys move; Escape
-    // closes it with the date it opened on.
+    // closes it with the date (or the kept text) it opened on.
     dateBeforeCalendar_ = date();
+    keptBeforeCalendar_ = kept_;
+    // A field that shows no date (its empty date or a kept text) opens its calendar on today
+    // rather than on its lowest date; the field changes only when a day is chosen.
+    if (date() == minimumDate() && !specialValueText().isEmpty()) {
+        const QSignalBlocker quiet(calendar);
+        calendar->setSelectedDate(QDate::currentDate());
+    }
     if (QWidget* popup = calendar->window(); popup != window() && !watchedPopup_) {
         watchedPopup_ = popup;
         popup->installEventFilter(this);
@@ -351,7 +359,12 @@ bool DateField::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
         // Set once the calendar has closed and set its own date.
         const QDate before = dateBeforeCalendar_;
-        QTimer::singleShot(0, this, [this, before] { setDate(before); });
+        const std::optional<std::string> kept = keptBeforeCalendar_;
+        QTimer::singleShot(0, this, [this, before, kept] {
+            setDate(before);
+            if (kept && !kept_)
+                keepStoredText(*kept);
+        });
     }
     return QDateEdit::eventFilter(watched, event);
 }

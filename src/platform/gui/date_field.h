@@ -114,6 +114,7 @@ private:
     std::optional<std::string> kept_;  // the stored value shown in place of a date
     QString ownSpecialText_;           // the field's own empty-date text while a value is kept
     QDate dateBeforeCalendar_;        // the date the open calendar opened on
+    std::optional<std::string> keptBeforeCalendar_;  // the kept text it opened on
     QPointer<QWidget> watchedPopup_;  // the calendar's pop-up window, for its Escape
     // A shortcut key refused for a pending entry that is no date; its key press follows.
     std::optional<QKeyCombination> refusedShortcut_;

@@ -301,6 +301,57 @@ TEST_F(DateFieldTest, AltDownAndF4OpenTheCalendarAndEscapeClosesOnlyIt)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A stored text the field cannot show as a date is shown and kept until a date is entered:
+// Escape after the calendar (opened on today, not on the field's lowest date) keeps it, as do
+// a typed entry dropped by Escape and a save; a day chosen in the calendar or a typed date
+// replaces it, and an empty entry empties a field that may stay empty.
+TEST_F(DateFieldTest, AKeptStoredTextStaysUntilADateIsEntered)
+{
+    field->setMinimumDate(QDate(1752, 9, 14));
+    field->setSpecialValueText(QStringLiteral(" "));
+    const auto keep = [this] {
+        field->keepStoredText("03.04.1985");
+        focusFromBefore();
+        EXPECT_EQ(field->text(), QStringLiteral("03.04.1985"));
+    };
+    keep();
+    press(Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = field->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(field->keptText(), std::optional<std::string>("03.04.1985"));
+    press(Qt::Key_Right);
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(field->keptText(), std::optional<std::string>("03.04.1985"));
+    EXPECT_EQ(field->text(), QStringLiteral("03.04.1985"));
+    type("12");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QStringLiteral("03.04.1985"));
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(field->keptText(), std::optional<std::string>("03.04.1985"));
+
+    press(Qt::Key_F4);
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_EQ(field->date(), QDate::currentDate().addDays(1));
+    EXPECT_FALSE(field->keptText());
+
+    keep();
+    type("4.3.1985\t");
+    EXPECT_EQ(field->date(), QDate(1985, 3, 4));
+    EXPECT_FALSE(field->keptText());
+
+    keep();
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(field->date(), field->minimumDate());
+    EXPECT_FALSE(field->keptText());
+    EXPECT_EQ(field->text(), QStringLiteral(" "));
+}
+
 // After Home or an arrow key a digit takes the place of the one at the caret, passing over the
 // dots; where it has none (after the last digit) it is refused with the warning sound.
 TEST_F(DateFieldTest, DigitsTypedAfterHomeOrAnArrowTakeThePlaceAtTheCaret)
