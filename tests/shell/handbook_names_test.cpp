@@ -282,6 +282,10 @@ const std::vector<OtherText>& otherTexts()
         {"Abbrechen"},
         {"Die Eingaben f\xC3\xBCr \xE2\x80\xA6 sind noch nicht gespeichert. Jetzt speichern?", unsavedInput},
         {"Velm wird gestartet"},
+        // The progress dialog of a backup waiting for another station's lock: its caption and lines.
+        {"Information"},
+        {"Warte auf"},
+        {"gesperrt von anderem Arbeitsplatz"},
         {"Speichern OK", exams::kSavedText},
         {"Der Vermerk 'Bestanden' wird nicht gespeichert!", exams::kTickRefusedText},
         {"Sie haben angegeben, dass der Teilnehmer NICHT bestanden hat. Ist dieses korrekt und wollen Sie jetzt "
