@@ -209,6 +209,9 @@ const std::vector<OtherText>& otherTexts()
         {"DATA"},
         // A grade as another program stores it, and as the reorganisation stores it.
         {"7,5"},
+        // Exam numbers: the form Velm gives them, and one of another form another program wrote.
+        {"001"},
+        {"A01"},
         {"7.5"},
         // The element of the event file that holds the course leader's licence.
         {"Lizenz"},
@@ -304,6 +307,8 @@ const std::vector<OtherText>& otherTexts()
         {"Sie haben keinen gültigen Landesverband ausgewählt", events::kNoFederationText},
         {"ACHTUNG !"},
         {"Sind Sie sicher ?"},
+        {"Eine Prüfung dieser Veranstaltung wird gerade an einer anderen Station angelegt.",
+         events::kDeleteExamBeingAddedText},
         {"Der Datensatz ist in Bearbeitung"},
         {"Ein anderer Bearbeiter benutzt diesen Datensatz", exams::kSaveLockedText},
         {"Das Fenster der Prüfung wird geschlossen.", exams::kExamWindowClosesText},
