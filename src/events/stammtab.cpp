@@ -132,39 +132,39 @@ void STAMMTAB::fillCountries()
     }
 }
 
-void STAMMTAB::selectCountry(int pageNumber, std::string_view control, std::string_view code)
+void STAMMTAB::selectCountry(int pageNumber, std::string_view control, std::string_view code, Unlisted unlisted)
 {
-    QComboBox* box = page(pageNumber)->combo(control);
-    if (const int found = toolkit::FINDCOMBOITEM(box, code); found > 0) {
-        box->setCurrentIndex(found - 1);
-        return;
-    }
     // The country table keeps its codes four characters wide, the event table three, and
     // the template none: a code matches whatever blanks follow it.
-    const std::string wanted = rt::RTrim(code);
-    for (int row = 0; !wanted.empty() && row < box->count(); ++row) {
-        if (rt::RTrim(gui::fromQt(box->itemData(row).toString())) == wanted) {
-            box->setCurrentIndex(row);
-            return;
-        }
+    QComboBox* box = page(pageNumber)->combo(control);
+    const int row = toolkit::findCodeItem(box, code);
+    if (row >= 0 || unlisted == Unlisted::Kept) {
+        gui::showStoredValue(box, row, code);
+        return;
     }
     box->setCurrentIndex(-1);
-    for (int row = 0; row < box->count(); ++row) {
-        if (startsWithGermany(box->itemText(row))) {
-            box->setCurrentIndex(row);
+    for (int entry = 0; entry < box->count(); ++entry) {
+        if (startsWithGermany(box->itemText(entry))) {
+            box->setCurrentIndex(entry);
             return;
         }
     }
 }
 
-void STAMMTAB::selectSex(int pageNumber, std::string_view value, UnlistedSex unlisted)
+void STAMMTAB::selectSex(int pageNumber, std::string_view value, Unlisted unlisted)
 {
     QComboBox* box = page(pageNumber)->combo("ODCSEX");
     const int found = toolkit::FINDCOMBOITEM(box, value);
-    if (found == 0 && unlisted == UnlistedSex::FirstEntry)
+    if (found == 0 && unlisted == Unlisted::StartEntry)
         box->setCurrentIndex(0);
     else
         gui::showStoredValue(box, found - 1, value);
+}
+
+void STAMMTAB::selectFederation(std::string_view key, std::string_view name)
+{
+    QComboBox* box = page(1)->combo("ODCLVBOX");
+    gui::showStoredValue(box, toolkit::findCodeItem(box, key), name);
 }
 
 void STAMMTAB::pressTrainer(std::string_view letter)
@@ -193,8 +193,8 @@ void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew, const data:
     fillCountries();
     OSRV = server;
     if (isNew) {
-        selectCountry(1, "ODCOLAND", "");
-        selectCountry(3, "ODCRLAND", "");
+        selectCountry(1, "ODCOLAND", "", Unlisted::StartEntry);
+        selectCountry(3, "ODCRLAND", "", Unlisted::StartEntry);
         page(4)->combo("ODCSEX")->setCurrentIndex(0);
         page(5)->combo("ODCSEX")->setCurrentIndex(0);
         control<QPushButton>("READVORLAGE")->show();
@@ -224,18 +224,14 @@ void STAMMTAB::loadRecord()
             keptDates.add(
                 toolkit::showStoredDate(*target->datePicker(entry.control), dateLabel(entry.field), stored, rt::today()));
             break;
-        case FieldControl::FederationKey: {
-            target->setText(entry.control, rt::AllTrim(stored));
-            QComboBox* box = target->combo("ODCLVBOX");
-            box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, stored) - 1);
+        case FieldControl::FederationKey: target->setText(entry.control, rt::AllTrim(stored)); break;
+        // The box shows the federation of the stored key, or the name the record stores
+        // beside a key the federation table lacks.
+        case FieldControl::FederationName:
+            selectFederation(OSRV ? dbs::asText(OSRV->FIELDGET("LVBNUM")) : std::string(), stored);
             break;
-        }
-        case FieldControl::FederationName: loadedChoices_[std::string(entry.field)] = stored; break;
-        case FieldControl::Country:
-            loadedChoices_[std::string(entry.field)] = stored;
-            selectCountry(entry.page, entry.control, stored);
-            break;
-        case FieldControl::Sex: selectSex(entry.page, stored, UnlistedSex::Kept); break;
+        case FieldControl::Country: selectCountry(entry.page, entry.control, stored, Unlisted::Kept); break;
+        case FieldControl::Sex: selectSex(entry.page, stored, Unlisted::Kept); break;
         case FieldControl::Trainer: pressTrainer(stored); break;
         }
     }
@@ -247,10 +243,6 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
 {
     const auto kind = static_cast<FieldControl>(kindValue);
     EventPage* source = page(pageNumber);
-    const auto loaded = [&]() -> std::string {
-        const auto found = loadedChoices_.find(field);
-        return found == loadedChoices_.end() ? std::string() : found->second;
-    };
     switch (kind) {
     case FieldControl::Text:
     case FieldControl::FederationKey: return source->text(control);
@@ -258,14 +250,12 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
         const gui::DateField* picker = source->datePicker(control);
         return toolkit::storedDateText(*picker, dateOf(picker));
     }
+    // A federation is stored by the text its entry shows; the others by their entry's value.
     case FieldControl::FederationName: {
-        const std::string chosen = source->selectedText(control);
-        return chosen.empty() ? loaded() : chosen;
+        const gui::ShownChoice shown = gui::takeShownChoice(source->combo(control));
+        return shown.kind == gui::ShownChoice::Kind::Entry ? shown.text : shown.value;
     }
-    case FieldControl::Country: {
-        const std::string chosen = source->selectedValue(control);
-        return chosen.empty() ? loaded() : chosen;
-    }
+    case FieldControl::Country:
     case FieldControl::Sex: return gui::takeShownChoice(source->combo(control)).value;
     case FieldControl::Trainer: return trainerLetter();
     }
@@ -362,7 +352,7 @@ void STAMMTAB::VORLAGE()
     for (const TemplateKey& key : templateKeys()) {
         std::string value;
         switch (key.kind) {
-        case FieldControl::Country: value = page(key.page)->selectedValue(key.control); break;
+        case FieldControl::Country:
         case FieldControl::Sex: value = gui::takeShownChoice(page(key.page)->combo(key.control)).value; break;
         case FieldControl::Trainer: value = trainerLetter(); break;
         default: value = page(key.page)->text(key.control); break;
@@ -383,14 +373,12 @@ void STAMMTAB::READVORLAGE()
         const std::string value = ini.GETSTRING(key.section, key.key, "");
         EventPage* target = page(key.page);
         switch (key.kind) {
-        case FieldControl::FederationKey: {
+        case FieldControl::FederationKey:
             target->setText(key.control, value);
-            QComboBox* box = target->combo("ODCLVBOX");
-            box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, value) - 1);
+            selectFederation(value, "");
             break;
-        }
-        case FieldControl::Country: selectCountry(key.page, key.control, value); break;
-        case FieldControl::Sex: selectSex(key.page, value, UnlistedSex::FirstEntry); break;
+        case FieldControl::Country: selectCountry(key.page, key.control, value, Unlisted::StartEntry); break;
+        case FieldControl::Sex: selectSex(key.page, value, Unlisted::StartEntry); break;
         case FieldControl::Trainer: pressTrainer(value); break;
         default: target->setText(key.control, value); break;
         }

@@ -76,11 +76,15 @@ private:
     static const gui::MethodTable<STAMMTAB>& methods();
     void fillCountries();
     void loadRecord();
-    void selectCountry(int page, std::string_view control, std::string_view code);
-    // A stored sex that is no entry (a blank too) is shown and kept as it is; a template's
-    // shows the first entry instead.
-    enum class UnlistedSex { Kept, FirstEntry };
-    void selectSex(int page, std::string_view value, UnlistedSex unlisted);
+    // A stored country or sex that is no entry (a blank too) is shown and kept as it is; a
+    // new event and a template show the entry a new event starts with instead ("Deutschland",
+    // the first sex).
+    enum class Unlisted { Kept, StartEntry };
+    void selectCountry(int page, std::string_view control, std::string_view code, Unlisted unlisted);
+    void selectSex(int page, std::string_view value, Unlisted unlisted);
+    // Shows the federation of the key: its entry, or with no entry of that key the name given
+    // (as the record stores it), kept as the box's choice.
+    void selectFederation(std::string_view key, std::string_view name);
     void pressTrainer(std::string_view letter);
     std::string trainerLetter() const;
     // The value a save writes for one field of the table.
@@ -95,8 +99,6 @@ private:
     const data::DataHost& host_;
     std::filesystem::path iniFile_;
     std::array<EventPage*, 5> pages_{};
-    // What a combo box without a selected item saves: the value loaded with the record.
-    std::map<std::string, std::string, std::less<>> loadedChoices_;
 };
 
 // The numeric value of the federation key as the save check reads it: leading blanks

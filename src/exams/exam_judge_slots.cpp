@@ -7,6 +7,7 @@
 
 #include "persons/judge_archive.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/list_controls.h"
@@ -19,15 +20,16 @@
 namespace velm::exams {
 namespace {
 
-// The text a drop-down list shows: its selected entry's, empty without one.
-std::string boxText(const QComboBox* box)
+// The name a judge box shows: its selected entry's, the judge the exam stores when the list
+// lacks them, or empty.
+std::string boxText(QComboBox* box)
 {
-    return box->currentIndex() < 0 ? std::string() : gui::fromQt(box->currentText());
+    return gui::takeShownChoice(box).text;
 }
 
-std::string selectedNumber(const QComboBox* box)
+std::string selectedNumber(QComboBox* box)
 {
-    return box->currentIndex() < 0 ? std::string() : gui::fromQt(box->currentData().toString());
+    return gui::takeShownChoice(box).value;
 }
 
 // Giving a drop-down list a text selects the entry of that text (letter case ignored), or
@@ -39,14 +41,17 @@ void setBoxText(QComboBox* box, std::string_view text)
 
 void clearBox(QComboBox* box)
 {
-    box->setCurrentIndex(-1);
+    gui::clearShownChoice(box);
 }
 
-// Selects the entry of the person number; the box stays as it was when none has it.
-void selectNumber(QComboBox* box, std::string_view number)
+// Selects the entry of the person number (the list holds numbers without their blanks); the
+// box stays as it was when none has it.
+bool selectNumber(QComboBox* box, std::string_view number)
 {
-    if (const int item = toolkit::FINDCOMBOITEM(box, number); item > 0)
-        box->setCurrentIndex(item - 1);
+    const int row = toolkit::findCodeItem(box, number);
+    if (row >= 0)
+        box->setCurrentIndex(row);
+    return row >= 0;
 }
 
 void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
@@ -101,8 +106,12 @@ void PRSTAMMDAT::loadJudgeSlots()
     CPK1 = OSRV->RIRPNR1();
     CPK2 = OSRV->RIRPNR2();
     CPK3 = OSRV->RIRPNR3();
+    // A judge the event's list lacks (entered on another station since the list was read,
+    // or stored without a number) is shown and kept as the exam stores them.
+    const std::array<std::string, 4> names{"", OSRV->RICHTER1(), OSRV->RICHTER2(), OSRV->RICHTER3()};
     for (int slot = 1; slot <= 3; ++slot)
-        selectNumber(judgeBox(slot), rememberedNumber(slot));
+        if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty())
+            gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot]);
     if (const EventJudge lk = host_.lkJudge(); rt::AllTrim(OSRV->RICHTER2()).empty() && !lk.name.empty()) {
         setBoxText(judgeBox(2), lk.name);
         CPK2 = lk.number;
@@ -122,7 +131,7 @@ bool PRSTAMMDAT::storeJudgeSlots()
         if (!OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(judgeBox(slot)))))
             return false;
     for (int slot = 1; slot <= 3; ++slot) {
-        const QComboBox* box = judgeBox(slot);
+        QComboBox* box = judgeBox(slot);
         if (boxText(box).empty()) {
             if (!OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(std::string())))
                 return false;

@@ -9,6 +9,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 #include "platform/gui/user_choice.h"
@@ -329,7 +330,7 @@ void PRSTAMMDAT::SPEICHERN()
     // A judge just typed into a box is checked before the save takes the boxes' judges.
     for (int slot = 1; slot <= 3; ++slot)
         gui::settleUserChoice(judgeBox(slot));
-    if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty() &&
+    if (host_.lkJudge().name.empty() && gui::takeShownChoice(judgeBox(2)).text.empty() &&
         !toolkit::FRAGEBOX(kNoLkQuestion)) {
         gui::focusControl(judgeBox(2));
         return;

@@ -1,6 +1,7 @@
 #include "persons/choice_lists.h"
 
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/list_controls.h"
@@ -28,17 +29,7 @@ std::string selectedValue(const QComboBox* box)
 
 int findChoiceValue(const QComboBox* box, std::string_view value, bool trimmed)
 {
-    if (!trimmed)
-        return toolkit::FINDCOMBOITEM(box, value) - 1;
-    const std::string wanted = trimmed ? rt::AllTrim(value) : std::string(value);
-    if (wanted.empty())
-        return -1;
-    for (int i = 0; i < box->count(); ++i) {
-        const std::string held = choiceValue(box, i);
-        if ((trimmed ? rt::AllTrim(held) : held) == wanted)
-            return i;
-    }
-    return -1;
+    return trimmed ? toolkit::findCodeItem(box, value) : toolkit::FINDCOMBOITEM(box, value) - 1;
 }
 
 int findChoicePrefix(const QComboBox* box, std::string_view prefix)
@@ -48,7 +39,10 @@ int findChoicePrefix(const QComboBox* box, std::string_view prefix)
 
 void selectChoiceText(QComboBox* box, std::string_view text)
 {
-    box->setCurrentIndex(box->findText(gui::toQt(text), Qt::MatchFixedString));
+    if (const int row = box->findText(gui::toQt(text), Qt::MatchFixedString); row >= 0)
+        box->setCurrentIndex(row);
+    else
+        gui::clearShownChoice(box);  // also a stored value the box kept
 }
 
 }  // namespace velm::persons

@@ -26,7 +26,8 @@ std::string selectedValue(const QComboBox* box);
 int findChoiceValue(const QComboBox* box, std::string_view value, bool trimmed = false);
 // The first item whose text begins with the given text, without regard to case.
 int findChoicePrefix(const QComboBox* box, std::string_view prefix);
-// Selects the item whose text is the given one, without regard to case, or no item.
+// Selects the item whose text is the given one, without regard to case, or no item (and no
+// kept value).
 void selectChoiceText(QComboBox* box, std::string_view text);
 
 }  // namespace velm::persons

@@ -10,10 +10,12 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
+#include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/table_access_boxes.h"
@@ -180,7 +182,6 @@ RICHTERDATEN::RICHTERDATEN(QWidget* owner, const data::DataHost& host) : _RICHTE
     control("NAME")->setEnabled(false);
     for (std::string_view part : kNameParts)
         connect(control<QLineEdit>(part), &QLineEdit::textChanged, this, [this] { EDITCHANGE(); });
-    connect(nationBox(), &QComboBox::activated, this, [this] { unlistedNation_.reset(); });
 }
 
 RICHTERDATEN::~RICHTERDATEN() = default;
@@ -210,15 +211,13 @@ void RICHTERDATEN::READDATA()
             control<QCheckBox>(role.name)->setChecked(true);
     const bool male = rt::Val(server_->SEX()) == 1;
     control<QRadioButton>(male ? "MALE" : "FEMALE")->setChecked(true);
+    // A code the list lacks is shown and kept as stored unless the user picks a nation; a
+    // blank is the list's "---".
     const std::string nation = server_->NF();
-    const int before = nationBox()->currentIndex();
-    nationBox()->setCurrentIndex(-1);
-    nationBox()->FINDSETITEM(gui::toQt(nation));
-    if (nationBox()->currentIndex() < 0) {
-        // A code the list lacks is kept as stored unless the user picks a nation.
-        nationBox()->setCurrentIndex(before);
-        unlistedNation_ = nation;
-    }
+    int row = nationBox()->findData(gui::toQt(nation));
+    if (row < 0)
+        row = toolkit::findCodeItem(nationBox(), nation);
+    gui::showStoredValue(nationBox(), row, nation);
 }
 
 void RICHTERDATEN::EDITCHANGE()
@@ -286,9 +285,7 @@ bool RICHTERDATEN::appendUnderTableLock()
 
 std::string RICHTERDATEN::nationToStore() const
 {
-    if (unlistedNation_)
-        return *unlistedNation_;
-    return gui::fromQt(nationBox()->currentData().toString());
+    return gui::takeShownChoice(nationBox()).value;
 }
 
 bool RICHTERDATEN::writeRecord()

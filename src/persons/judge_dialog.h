@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,8 +73,6 @@ private:
 
     std::unique_ptr<data::RICHTERDB> server_;
     data::TableAccess access_;  // whether the judges table takes writes, and why not
-    // The stored nation when the list has no entry of it: kept unless the user picks one.
-    std::optional<std::string> unlistedNation_;
 };
 
 }  // namespace velm::persons

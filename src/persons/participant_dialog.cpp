@@ -369,9 +369,10 @@ void VAREITER::fillFromRecord()
         // The club is found by its key, as the "Verein" button finds it: the box lists each
         // key once, under the first name met in the event, which need not be the name this
         // participant stored.
+        // A club stored without a key that the list lacks is shown and kept by its name.
         const std::string key = rt::AllTrim(OSRV->VNUMMER());
         if (key.empty())
-            selectChoiceText(clubBox(), club);
+            gui::showStoredValue(clubBox(), clubBox()->findText(gui::toQt(club), Qt::MatchFixedString), club);
         else
             takeClub(club, key);
         CVEREINNAME = club;
@@ -523,12 +524,16 @@ void VAREITER::SPEICHERN()
         CTID = newPersonId();
     const std::uint32_t saved = OSRV->RECNO();
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
-    if (clubBox()->currentIndex() < 0) {
+    const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+    if (club.kind == gui::ShownChoice::Kind::Entry) {
+        CVEREINNAME = club.text;
+        CVNUMMER = club.value;
+    } else if (club.kind == gui::ShownChoice::Kind::Kept && !club.value.empty()) {
+        CVEREINNAME = club.value;  // stored without a key, and kept so
+        CVNUMMER.clear();
+    } else {
         CVEREINNAME = std::string(kNoClubName);
         CVNUMMER = std::string(kNoClubKey);
-    } else {
-        CVEREINNAME = gui::fromQt(clubBox()->currentText());
-        CVNUMMER = selectedValue(clubBox());
     }
     if (!idWritten || !writeParticipant() || !OSRV->COMMIT() || !OSRV->UNLOCK(saved)) {
         // The failed change is thrown away, so that no later write brings it back, and a

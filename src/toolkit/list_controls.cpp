@@ -8,6 +8,7 @@
 #include "platform/gui/list_box_choice.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
 
@@ -20,6 +21,17 @@ int FINDCOMBOITEM(const QComboBox* combo, std::string_view value)
             return row + 1;
     }
     return 0;
+}
+
+int findCodeItem(const QComboBox* combo, std::string_view code)
+{
+    const std::string wanted = rt::AllTrim(code);
+    if (!combo || wanted.empty())
+        return -1;
+    for (int row = 0; row < combo->count(); ++row)
+        if (rt::AllTrim(gui::fromQt(combo->itemData(row).toString())) == wanted)
+            return row;
+    return -1;
 }
 
 void MYCOMBOBOX::FINDSETITEM(const QVariant& value)

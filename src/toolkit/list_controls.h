@@ -32,6 +32,11 @@ public:
 // value is empty or blank, or no item has it.
 int FINDCOMBOITEM(const QComboBox* combo, std::string_view value);
 
+// The row (from 0) of the first item whose value is the given code once blanks at both ends
+// are removed from both: tables keep their codes in fields of different widths ("D-" in a
+// field of three finds "D-  " of a field of four). -1 when the code is blank or no item has it.
+int findCodeItem(const QComboBox* combo, std::string_view code);
+
 class KEYLISTBOX : public QListWidget {
     Q_OBJECT
 public:

@@ -239,11 +239,12 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     // A sex the box does not list, and a blank, show as they are stored.
     EXPECT_EQ(dialog->page(4)->combo("ODCSEX")->currentText(), QStringLiteral("X"));
     EXPECT_EQ(dialog->page(5)->combo("ODCSEX")->currentText(), QString());
-    EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCOLAND")), "Deutschland");
+    // A country code the list lacks shows as stored, and the federation of the stored key
+    // shows as the federation list names it.
+    EXPECT_EQ(dialog->page(1)->combo("ODCOLAND")->placeholderText(), QStringLiteral("ZZ"));
     EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCLVBOX")), "[27]-Hannover");
 
     dialog->page(1)->setText("ODCVABEZ", "Neu");
-    dialog->page(1)->combo("ODCLVBOX")->setCurrentIndex(-1);
     BoxRecorder boxes;
     ASSERT_TRUE(dialog->SPEICHERNDATA());
     EXPECT_TRUE(server.COMMIT());
@@ -251,7 +252,8 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     server.CLOSE();
     EXPECT_EQ(rt::RTrim(eventField(record, "VABEZ")), "Neu");
     EXPECT_EQ(eventField(record, "RNAME"), longName);
-    EXPECT_EQ(rt::RTrim(eventField(record, "LVBNAME")), "[27]-Alt");  // no federation chosen: as loaded
+    EXPECT_EQ(rt::RTrim(eventField(record, "LVBNAME")), "[27]-Hannover");  // as the box showed it
+    EXPECT_EQ(eventField(record, "OLAND"), "ZZ ");
     EXPECT_EQ(eventField(record, "ENDE"), "2026-05-12");
     EXPECT_EQ(eventField(record, "TRAINER"), " ");
     for (auto [field, value] : {std::pair{"ASEX", "X"}, std::pair{"LSEX", " "}, std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "},

@@ -4,7 +4,12 @@
 // naming the box, and keeps a stored value the list lacks while the user leaves the box alone.
 
 #include "data/apr.h"
+#include "data/landdb.h"
+#include "data/lvb1.h"
+#include "data/natfei.h"
+#include "data/richterdb.h"
 #include "data/vastamm.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
@@ -15,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -217,6 +223,319 @@ TEST_F(DropDownChoices, AltSStoresTheEntryTheBoxShowsOrRefusesTextOfNoEntry)
             }
             dialog.close();
         }
+    }
+}
+
+// --- Every drop-down that loads a stored value shows that value, and a save that leaves the
+// box alone stores it again: an entry of the list, a value the list lacks, a blank. ---
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The text a box shows: an editable box its text, a drop-down list its entry or, without
+// one, the greyed text in its place.
+std::string shownText(const QComboBox* box)
+{
+    const QString shown = box->isEditable()         ? box->currentText()
+                          : box->currentIndex() >= 0 ? box->itemText(box->currentIndex())
+                                                     : box->placeholderText();
+    return rt::RTrim(gui::fromQt(shown));
+}
+
+// The listed values the boxes choose from: countries, federations and nations.
+void fillReferenceTables(const data::DataHost& host, const std::filesystem::path& folder)
+{
+    data::LANDDB countries(host);
+    for (auto [name, code] : {std::pair{"Deutschland", "D-"}, std::pair{"\xD6sterreich", "A-"}}) {
+        EXPECT_TRUE(countries.APPEND());
+        EXPECT_TRUE(countries.LAND(name) && countries.KURZ(code) && countries.COMMIT() && countries.UNLOCK());
+    }
+    data::LVB1 federations(host);
+    EXPECT_TRUE(federations.APPEND());
+    EXPECT_TRUE(federations.KVSCHL("27") && federations.VSCHL("2700000") && federations.VBNAME("Hannover") &&
+                federations.COMMIT() && federations.UNLOCK());
+    static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
+    EXPECT_TRUE(dbs::ensureTable(folder / "NF.DBF", nations));
+    data::NATFEI nationTable(host);
+    EXPECT_TRUE(nationTable.APPEND());
+    EXPECT_TRUE(nationTable.FIELDPUT("NAT_CODE", dbs::FieldValue(std::string("AUT"))) &&
+                nationTable.FIELDPUT("NAT_TXT", dbs::FieldValue(std::string("\xD6sterreich"))) &&
+                nationTable.COMMIT() && nationTable.UNLOCK());
+}
+
+std::string joinedFields(const dbs::DbServer& server, const std::vector<std::string>& fields)
+{
+    std::string joined;
+    for (const std::string& field : fields)
+        joined += (&field == &fields.front() ? "" : "|") + rt::AllTrim(dbs::asText(server.FIELDGET(field)));
+    return joined;
+}
+
+// The event dialog on the sample event, one of its boxes by page and name.
+class EventChoice : public BoxUnderTest {
+public:
+    EventChoice(const data::DataHost& host, const std::filesystem::path& ini, int page, std::string control,
+                const Fields& fields)
+        : server_(host), page_(page), control_(std::move(control))
+    {
+        for (server_.GOTOP(); !server_.eof() && rt::AllTrim(server_.VANUM()) != kDropDownEvent;)
+            server_.SKIP();
+        EXPECT_FALSE(server_.eof());
+        EXPECT_TRUE(server_.RLOCK());
+        for (const auto& [field, value] : fields) {
+            EXPECT_TRUE(server_.FIELDPUT(field, dbs::FieldValue(value)));
+            fields_.push_back(field);
+        }
+        EXPECT_TRUE(server_.COMMIT());
+        dialog_ = std::make_unique<events::STAMMTAB>(nullptr, host, ini);
+        dialog_->SETUP(&server_, true, false);
+        // The page of the box is the one in front, as the user sees it.
+        dialog_->findChild<QTabWidget*>()->setCurrentIndex(page - 1);
+    }
+    QWidget& window() override { return *dialog_; }
+    QComboBox* box() override { return dialog_->page(page_)->combo(control_); }
+    std::string stored() override
+    {
+        EXPECT_TRUE(server_.COMMIT());
+        return joinedFields(server_, {fields_.back()});
+    }
+
+private:
+    data::VASTAMM server_;
+    int page_;
+    std::string control_;
+    std::vector<std::string> fields_;
+    std::unique_ptr<events::STAMMTAB> dialog_;
+};
+
+// The participant dialog on a participant of the sample event's first exam.
+class ParticipantChoice : public BoxUnderTest {
+public:
+    ParticipantChoice(const data::DataHost& host, std::string control, const Fields& fields,
+                      std::vector<std::string> readBack)
+        : host_(host), control_(std::move(control)), readBack_(std::move(readBack))
+    {
+        data::APR results(host_);
+        EXPECT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.VANUM(std::string(kDropDownEvent)) && results.PRNUM("001") && results.VNAME("Anna") &&
+                    results.NNAME("Meier") && results.PLZ("12345") && results.ORT("Lindenhof") &&
+                    results.GEBURT("1990-05-17") && results.VEREIN("Keine Vereinsmitgliedschaft") &&
+                    results.VNUMMER("990001009") && results.SEX("W") && results.LAND("D-"));
+        for (const auto& [field, value] : fields)
+            EXPECT_TRUE(results.FIELDPUT(field, dbs::FieldValue(value)));
+        record_ = results.RECNO();
+        EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
+        results.CLOSE();
+        dialog_ = std::make_unique<persons::VAREITER>(nullptr, host_);
+        dialog_->CPRNUMMER = "001";
+        dialog_->CID = "0000000101";
+        dialog_->SETUP(record_);
+    }
+    QWidget& window() override { return *dialog_; }
+    QComboBox* box() override { return dialog_->findChild<QComboBox*>(gui::toQt(control_)); }
+    std::string stored() override
+    {
+        data::APR results(host_, data::OpenArgs::forReading());
+        results.GOTO(record_);
+        return joinedFields(results, readBack_);
+    }
+
+private:
+    const data::DataHost& host_;
+    std::string control_;
+    std::vector<std::string> readBack_;
+    std::uint32_t record_ = 0;
+    std::unique_ptr<persons::VAREITER> dialog_;
+};
+
+// The judge dialog on a judge of the archive.
+class JudgeNation : public BoxUnderTest {
+public:
+    JudgeNation(const data::DataHost& host, std::string_view nation) : host_(host)
+    {
+        data::RICHTERDB judges(host_);
+        EXPECT_TRUE(judges.APPEND());
+        const std::string number = "000000" + std::to_string(judges.RECNO() % 10);
+        EXPECT_TRUE(judges.PNR(number) && judges.NNAME("Richter") && judges.VNAME("Rita") &&
+                    judges.FIELDPUT("NF", dbs::FieldValue(std::string(nation))));
+        record_ = judges.RECNO();
+        EXPECT_TRUE(judges.COMMIT() && judges.UNLOCK());
+        judges.CLOSE();
+        data::RICHTERDB archive(host_, data::OpenArgs::forReading());
+        archive.GOTO(record_);
+        dialog_ = std::make_unique<persons::RICHTERDATEN>(nullptr, host_);
+        dialog_->SETDATA(false, archive);
+    }
+    QWidget& window() override { return *dialog_; }
+    QComboBox* box() override { return dialog_->nationBox(); }
+    std::string stored() override
+    {
+        data::RICHTERDB judges(host_, data::OpenArgs::forReading());
+        judges.GOTO(record_);
+        return joinedFields(judges, {"NF"});
+    }
+
+private:
+    const data::DataHost& host_;
+    std::uint32_t record_ = 0;
+    std::unique_ptr<persons::RICHTERDATEN> dialog_;
+};
+
+// The exam dialog on the sample event's first exam, one of its judge slots; the event's
+// list of judges as the main window read it.
+class ExamJudge : public BoxUnderTest {
+public:
+    ExamJudge(VELMSHELLWINDOW& window, const data::DataHost& host, int slot, std::string_view name,
+              std::string_view number, std::vector<JudgeEntry> listed)
+        : host_(host), slot_(std::to_string(slot)), examHost_(window)
+    {
+        data::PRSTAMM exams(host_);
+        for (exams.GOTOP(); !exams.eof() && rt::AllTrim(exams.PRNUM()) != "001";)
+            exams.SKIP();
+        EXPECT_FALSE(exams.eof());
+        record_ = exams.RECNO();
+        EXPECT_TRUE(exams.RLOCK());
+        EXPECT_TRUE(exams.DATUM(rt::today()) &&
+                    exams.FIELDPUT("RICHTER" + slot_, dbs::FieldValue(std::string(name))) &&
+                    exams.FIELDPUT("RIRPNR" + slot_, dbs::FieldValue(std::string(number))) && exams.COMMIT() &&
+                    exams.UNLOCK());
+        exams.CLOSE();
+        window._ARICHTERVA = std::move(listed);
+        window._RILK = "Lars Lk";  // the event has its LK: the save asks nothing
+        window._RILKPRNUM = "7000001";
+        dialog_ = std::make_unique<exams::PRSTAMMDAT>(nullptr, examHost_);
+        EXPECT_TRUE(dialog_->SETDATAEDIT(record_));
+    }
+    QWidget& window() override { return *dialog_; }
+    QComboBox* box() override { return dialog_->findChild<QComboBox*>(gui::toQt("RICHTER" + slot_)); }
+    std::string stored() override
+    {
+        data::PRSTAMM exams(host_, data::OpenArgs::forReading());
+        exams.GOTO(record_);
+        return joinedFields(exams, {"RICHTER" + slot_, "RIRPNR" + slot_});
+    }
+
+private:
+    const data::DataHost& host_;
+    std::string slot_;
+    ShellExamHost examHost_;
+    std::uint32_t record_ = 0;
+    std::unique_ptr<exams::PRSTAMMDAT> dialog_;
+};
+
+using Opener = std::function<std::unique_ptr<BoxUnderTest>(VELMSHELLWINDOW&, const data::DataHost&,
+                                                           const std::filesystem::path& ini)>;
+
+Opener eventBox(int page, const char* control, Fields fields)
+{
+    return [=](VELMSHELLWINDOW&, const data::DataHost& host, const std::filesystem::path& ini) {
+        return std::unique_ptr<BoxUnderTest>(std::make_unique<EventChoice>(host, ini, page, control, fields));
+    };
+}
+Opener participantBox(const char* control, Fields fields, std::vector<std::string> readBack)
+{
+    return [=](VELMSHELLWINDOW&, const data::DataHost& host, const std::filesystem::path&) {
+        return std::unique_ptr<BoxUnderTest>(std::make_unique<ParticipantChoice>(host, control, fields, readBack));
+    };
+}
+Opener judgeNation(const char* nation)
+{
+    return [=](VELMSHELLWINDOW&, const data::DataHost& host, const std::filesystem::path&) {
+        return std::unique_ptr<BoxUnderTest>(std::make_unique<JudgeNation>(host, nation));
+    };
+}
+Opener examJudge(int slot, const char* name, const char* number, std::vector<JudgeEntry> listed)
+{
+    return [=](VELMSHELLWINDOW& window, const data::DataHost& host, const std::filesystem::path&) {
+        return std::unique_ptr<BoxUnderTest>(std::make_unique<ExamJudge>(window, host, slot, name, number, listed));
+    };
+}
+
+struct LoadedBox {
+    const char* what;  // window, box and the stored case
+    Opener open;
+    const char* shown;                 // the text the box shows after loading
+    std::optional<const char*> saved;  // the fields after Alt+S; none: the save is refused
+};
+
+const std::vector<JudgeEntry> kEventJudges{{"Anna Richter", "1234567"}, {"Lars Lk", "7000001"}};
+
+const std::vector<LoadedBox>& loadedBoxes()
+{
+    // clang-format off
+    static const std::vector<LoadedBox> rows{
+        {"Landesverband, key listed (the name as the list writes it)",
+         eventBox(1, "ODCLVBOX", {{"LVBNUM", "2700000"}, {"LVBNAME", "[27]-Alt"}}), "[27]-Hannover", "[27]-Hannover"},
+        {"Landesverband, key not listed (the sample event's)",
+         eventBox(1, "ODCLVBOX", {{"LVBNUM", "2799999"}, {"LVBNAME", "TestVB - Bitte neu w\xE4hlen"}}),
+         "TestVB - Bitte neu w\xE4hlen", "TestVB - Bitte neu w\xE4hlen"},
+        {"Landesverband, key not listed, name blank",
+         eventBox(1, "ODCLVBOX", {{"LVBNUM", "2799999"}, {"LVBNAME", ""}}), "", ""},
+        {"Land (venue), listed", eventBox(1, "ODCOLAND", {{"OLAND", "A-"}}), "\xD6sterreich", "A-"},
+        {"Land (venue), not listed", eventBox(1, "ODCOLAND", {{"OLAND", "ZZ"}}), "ZZ", "ZZ"},
+        {"Land (venue), blank", eventBox(1, "ODCOLAND", {{"OLAND", ""}}), "", ""},
+        {"Land (invoice), listed", eventBox(3, "ODCRLAND", {{"RLAND", "D-"}}), "Deutschland", "D-"},
+        {"Land (invoice), not listed", eventBox(3, "ODCRLAND", {{"RLAND", "CH"}}), "CH", "CH"},
+        {"Land (invoice), blank", eventBox(3, "ODCRLAND", {{"RLAND", ""}}), "", ""},
+        {"Sex (contact person), listed", eventBox(4, "ODCSEX", {{"ASEX", "M"}}), "Herr", "M"},
+        {"Sex (contact person), not listed", eventBox(4, "ODCSEX", {{"ASEX", "X"}}), "X", "X"},
+        {"Sex (course leader), blank", eventBox(5, "ODCSEX", {{"LSEX", ""}}), "", ""},
+        {"participant's Land, listed", participantBox("LAND", {{"LAND", "A-"}}, {"LAND"}), "\xD6sterreich", "A-"},
+        {"participant's Land, not listed", participantBox("LAND", {{"LAND", "ZZ"}}, {"LAND"}), "ZZ", "ZZ"},
+        {"participant's Land, blank", participantBox("LAND", {{"LAND", ""}}, {"LAND"}), "", ""},
+        {"participant's Sex, listed", participantBox("SEX", {{"SEX", "W"}}, {"SEX"}), "Dame", "W"},
+        {"participant's club, by its key",
+         participantBox("VEREINNAME", {{"VEREIN", "RV Lindenhof"}, {"VNUMMER", "123456789"}}, {"VEREIN", "VNUMMER"}),
+         "RV Lindenhof", "RV Lindenhof|123456789"},
+        {"participant's club, without a key and not listed",
+         participantBox("VEREINNAME", {{"VEREIN", "RV Ohne Nummer"}, {"VNUMMER", ""}}, {"VEREIN", "VNUMMER"}),
+         "RV Ohne Nummer", "RV Ohne Nummer|"},
+        {"participant's club, blank (a club must be chosen)",
+         participantBox("VEREINNAME", {{"VEREIN", ""}, {"VNUMMER", ""}}, {"VEREIN", "VNUMMER"}),
+         " Bitte einen Verein ausw\xE4hlen--->", std::nullopt},
+        {"judge's NF, listed", judgeNation("AUT"), "\xD6sterreich", "AUT"},
+        {"judge's NF, not listed", judgeNation("XYZ"), "XYZ", "XYZ"},
+        {"judge's NF, blank", judgeNation(""), "---", ""},
+        {"exam's Richter1, listed", examJudge(1, "Anna Richter", "1234567", kEventJudges), "Anna Richter",
+         "Anna Richter|1234567"},
+        {"exam's Richter1, not in the event's list (another station's)",
+         examJudge(1, "Bert Neu", "7654321", kEventJudges), "Bert Neu", "Bert Neu|7654321"},
+        {"exam's Richter1, without a number", examJudge(1, "Carla Ohne", "", kEventJudges), "Carla Ohne",
+         "Carla Ohne|"},
+        {"exam's Richter3, blank", examJudge(3, "", "", kEventJudges), "", "|"},
+    };
+    // clang-format on
+    return rows;
+}
+
+TEST_F(DropDownChoices, EveryBoxShowsTheValueItLoadedAndAnUntouchedSaveStoresIt)
+{
+    const data::FixedDataHost host(dataFolder(), std::string(kDropDownEvent));
+    fillReferenceTables(host, dataFolder());
+    for (const LoadedBox& row : loadedBoxes()) {
+        SCOPED_TRACE(row.what);
+        BoxRecorder boxes;
+        std::unique_ptr<BoxUnderTest> form = row.open(*window, host, programFolder() / "Velm.ini");
+        QWidget& dialog = form->window();
+        QComboBox* box = form->box();
+        ASSERT_NE(box, nullptr);
+        const std::string before = form->stored();
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(shownText(box), row.shown);
+        gui::focusControl(box);
+        gui::processPendingEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible() || !boxes.boxes.empty(); }));
+        if (row.saved) {
+            EXPECT_FALSE(dialog.isVisible()) << boxes.captionsAndTexts();
+            EXPECT_EQ(form->stored(), *row.saved);
+        } else {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(form->stored(), before);
+        }
+        dialog.close();
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 // The stored value a box keeps as its choice; it goes once the box chooses an entry.
 class KeptValue : public QObject {
 public:
-    KeptValue(QComboBox* box, std::string value)
-        : QObject(box), value_(std::move(value)), text_(toQt(rt::AllTrim(value_)))
+    KeptValue(QComboBox* box, std::string value, std::string_view text)
+        : QObject(box), value_(std::move(value)), text_(toQt(rt::AllTrim(text)))
     {
         connect(box, &QComboBox::currentIndexChanged, this, [this, box](int row) {
             if (row < 0 || dropped_)
@@ -89,11 +89,25 @@ ShownChoice takeShownChoice(QComboBox* box)
 
 void showKeptValue(QComboBox* box, std::string_view value)
 {
+    showKeptValue(box, value, value);
+}
+
+namespace {
+
+void dropKeptValue(QComboBox* box)
+{
     for (QObject* child : box->children())
         if (auto* old = dynamic_cast<KeptValue*>(child))
             delete old;
+}
+
+}  // namespace
+
+void showKeptValue(QComboBox* box, std::string_view value, std::string_view text)
+{
+    dropKeptValue(box);
     box->setCurrentIndex(-1);
-    auto* kept = new KeptValue(box, std::string(value));  // a child of the box
+    auto* kept = new KeptValue(box, std::string(value), text);  // a child of the box
     if (box->isEditable())
         box->setEditText(kept->text());
     else
@@ -106,6 +120,16 @@ void showStoredValue(QComboBox* box, int row, std::string_view value)
         box->setCurrentIndex(row);
     else
         showKeptValue(box, value);
+}
+
+void clearShownChoice(QComboBox* box)
+{
+    dropKeptValue(box);
+    box->setCurrentIndex(-1);
+    if (box->isEditable())
+        box->setEditText({});
+    else
+        box->setPlaceholderText({});
 }
 
 void keepEntriesAsFilled(QComboBox* box)

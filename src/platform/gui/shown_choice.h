@@ -39,11 +39,17 @@ ShownChoice takeShownChoice(QComboBox* box);
 
 // Shows a stored value that no entry of the box has, and keeps it as the box's choice: an
 // editable box shows it as its text, a drop-down list shows it greyed in place of an entry.
+// The value is shown as it is stored (without outer blanks), or as `text` where the record
+// stores a name beside it (a judge's number is shown as the judge's name).
 void showKeptValue(QComboBox* box, std::string_view value);
+void showKeptValue(QComboBox* box, std::string_view value, std::string_view text);
 
 // Shows a stored value: the entry `row` found for it, or with no entry (-1) the value itself,
 // kept as above.
 void showStoredValue(QComboBox* box, int row, std::string_view value);
+
+// Shows no choice: no entry, and no kept value.
+void clearShownChoice(QComboBox* box);
 
 // Typing into an editable box never adds its text to the list (Enter would otherwise make any
 // text an entry); the form builder sets this on every editable box.
