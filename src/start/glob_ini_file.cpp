@@ -2,6 +2,7 @@
 
 #include "data/scrambler.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/process.h"
@@ -22,6 +23,12 @@ std::filesystem::path workDir()
 std::string todayText()
 {
     return rt::DToC(rt::Today());
+}
+
+// The report folder's default below the base folder, in the base folder's separator style.
+std::string reportFolder(const std::string& base)
+{
+    return rt::pathBelow(base, "AppsLocal\\Report\\Velm");
 }
 
 bool hasEntry(toolkit::FABINIFILEDUNAP& ini, std::string_view section, std::string_view key)
@@ -57,7 +64,7 @@ GLOBINIFILE& GLOBINIFILE::SETSTART()
     main_.dataFolderNamedInIni = hasEntry(*OINIFILE, "Datei", "DataFiles");
     main_.CDATAPATH = OINIFILE->GETSTRING("Datei", "DataFiles", base + "DATA");
     main_.CBITMAPPATH = OINIFILE->GETSTRING("Datei", "Bitmap", base + "Bitmap");
-    main_.CREPORTPATH = OINIFILE->GETSTRING("Report", "Berichte", base + "AppsLocal\\Report\\Velm");
+    main_.CREPORTPATH = OINIFILE->GETSTRING("Report", "Berichte", reportFolder(base));
     OINIFILE->SETSTRING("Sytem", "LastLog", todayText());
     return *this;
 }
@@ -84,7 +91,7 @@ GLOBINIFILE& GLOBINIFILE::CHANGESERVER()
     const std::string base = baseFolder();
     OINIFILE->SETSTRING("Datei", "DataFiles", base + "DATA");
     OINIFILE->SETSTRING("Datei", "Bitmap", base + "Bitmap");
-    OINIFILE->SETSTRING("Report", "Berichte", base + "AppsLocal\\Report\\Velm");
+    OINIFILE->SETSTRING("Report", "Berichte", reportFolder(base));
     OINIFILE->SETSTRING("Sytem", "LastLog", todayText());
     return *this;
 }

@@ -123,7 +123,7 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
     EXPECT_EQ(window->CDATAPATH, base + "DATA");
     EXPECT_EQ(entry("Datei", "DataFiles"), base + "DATA");
     EXPECT_EQ(entry("Datei", "Bitmap"), base + "Bitmap");
-    EXPECT_EQ(entry("Report", "Berichte"), base + "AppsLocal\\Report\\Velm");
+    EXPECT_EQ(entry("Report", "Berichte"), base + "AppsLocal/Report/Velm");
     EXPECT_EQ(entry("Sytem", "LastLog"), rt::DToC(rt::Today()));
     EXPECT_EQ(rt::settings().dateFormat, "DD.MM.YYYY");
     EXPECT_TRUE(rt::settings().deletedHidden);

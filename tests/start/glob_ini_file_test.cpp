@@ -1,6 +1,7 @@
 #include "start/glob_ini_file.h"
 
 #include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/profile.h"
 #include "support/temp_folders.h"
@@ -52,10 +53,11 @@ TEST_F(GlobIniFile, FirstStartGivesTheDefaultFoldersAndWritesThemBack)
     settings.SETSTART();
     EXPECT_EQ(main.CDATAPATH, base() + "DATA");
     EXPECT_EQ(main.CBITMAPPATH, base() + "Bitmap");
-    EXPECT_EQ(main.CREPORTPATH, base() + "AppsLocal\\Report\\Velm");
+    // The report folder is written in the base folder's own separators, not half in each.
+    EXPECT_EQ(main.CREPORTPATH, base() + "AppsLocal/Report/Velm");
     EXPECT_EQ(entry("Datei", "DataFiles"), base() + "DATA");
     EXPECT_EQ(entry("Datei", "Bitmap"), base() + "Bitmap");
-    EXPECT_EQ(entry("Report", "Berichte"), base() + "AppsLocal\\Report\\Velm");
+    EXPECT_EQ(entry("Report", "Berichte"), base() + "AppsLocal/Report/Velm");
     EXPECT_EQ(entry("Sytem", "LastLog"), "13.12.2026");
     // The data folder is the program folder's sibling, where the tables are expected.
     EXPECT_EQ(rt::toNativePath(main.CDATAPATH), dataFolder());
@@ -69,9 +71,25 @@ TEST_F(GlobIniFile, StoredValuesWinAndAnEmptyValueStaysEmpty)
     GLOBINIFILE(main).SETSTART();
     EXPECT_EQ(main.CDATAPATH, "\\\\server\\velm\\DATA");
     EXPECT_EQ(main.CBITMAPPATH, "");
-    EXPECT_EQ(main.CREPORTPATH, base() + "AppsLocal\\Report\\Velm");
+    EXPECT_EQ(main.CREPORTPATH, base() + "AppsLocal/Report/Velm");
     EXPECT_EQ(entry("User-Page1", "VABEZ"), "Vorlage");  // the event template is left alone
     EXPECT_EQ(entry("Datei", "Bitmap"), "");
+}
+
+// A report folder the file already names is read in either style, or in the mixed one older
+// starts wrote, and is kept as it stands; the report folder is found through it.
+TEST_F(GlobIniFile, AStoredReportFolderIsReadInEitherStyleAndKept)
+{
+    const std::string mixed = base() + "AppsLocal\\Report\\Velm";
+    for (const std::string& stored : {base() + "AppsLocal/Report/Velm", mixed, std::string("C:\\Velm\\Report")}) {
+        SCOPED_TRACE(stored);
+        std::ofstream(iniFile(), std::ios::trunc) << "[Report]\r\nBerichte=" << stored << "\r\n";
+        shell::ShellState main;
+        GLOBINIFILE(main).SETSTART();
+        EXPECT_EQ(main.CREPORTPATH, stored);
+        EXPECT_EQ(entry("Report", "Berichte"), stored);
+    }
+    EXPECT_EQ(rt::toNativePath(mixed), root() / "AppsLocal" / "Report" / "Velm");
 }
 
 TEST_F(GlobIniFile, LastLogChangesOnlyWithTheDay)
@@ -95,6 +113,7 @@ TEST_F(GlobIniFile, ChangeServerResetsTheFileButNotTheRunningFolders)
     settings.CHANGESERVER();
     EXPECT_EQ(main.CDATAPATH, "/mnt/share/DATA");
     EXPECT_EQ(entry("Datei", "DataFiles"), base() + "DATA");
+    EXPECT_EQ(entry("Report", "Berichte"), base() + "AppsLocal/Report/Velm");
 
     settings.DESTROY();
     EXPECT_TRUE(settings.destroyed());

@@ -180,6 +180,17 @@ char separatorStyle(std::string_view text)
 
 }  // namespace
 
+std::string pathBelow(std::string_view folder, std::string_view relative)
+{
+    const char separator = separatorStyle(folder);
+    std::string joined(folder);
+    if (!joined.empty() && !isSeparator(joined.back()))
+        joined += separator;
+    for (const char c : relative)
+        joined += isSeparator(c) ? separator : c;
+    return joined;
+}
+
 fs::path toNativePath(std::string_view windowsPath)
 {
     if (windowsPath.empty())

@@ -23,6 +23,12 @@ namespace velm::rt {
 // "C:\Temp" is created (mode 0700) when the mapping reaches it and it is missing.
 std::filesystem::path toNativePath(std::string_view windowsPath);
 
+// A folder and a path below it that the program writes with backslashes ("AppsLocal\Report\Velm"),
+// joined in the folder's own separator style, so that a settings file holds a path of one
+// style: "/opt/velm/" gives "/opt/velm/AppsLocal/Report/Velm", "C:\Velm\" gives
+// "C:\Velm\AppsLocal\Report\Velm". A folder without a trailing separator gets one.
+std::string pathBelow(std::string_view folder, std::string_view relative);
+
 // Finds an existing file or folder whose path matches without regard to case, component
 // by component. An exact match wins over a case-insensitive one; among several entries
 // that differ only in case (and none exact) the first in byte order is taken. Case is

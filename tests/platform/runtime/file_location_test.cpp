@@ -55,6 +55,23 @@ TEST_F(FileSpecTest, WindowsPathsMapToTheOs)
         EXPECT_EQ(toNativePath(c.windows), c.expected) << c.windows;
 }
 
+TEST(PathBelow, JoinsInTheFoldersOwnSeparators)
+{
+    struct Case {
+        const char* folder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/user/Velm/", "/home/user/Velm/AppsLocal/Report/Velm"},
+        {"/home/user/Velm", "/home/user/Velm/AppsLocal/Report/Velm"},
+        {"C:\\Velm\\", "C:\\Velm\\AppsLocal\\Report\\Velm"},
+        {"\\\\server\\velm", "\\\\server\\velm\\AppsLocal\\Report\\Velm"},
+        {"", "AppsLocal\\Report\\Velm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pathBelow(c.folder, "AppsLocal\\Report\\Velm"), c.expected) << c.folder;
+}
+
 TEST_F(FileSpecTest, TempOfDriveCIsTheScratchFolder)
 {
     for (const char* text : {"C:\\Temp\\TMPAPR.DBF", "c:\\temp\\TMPAPR.DBF", "C:/TEMP/TMPAPR.DBF"})
