@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,17 @@ private:
     std::unique_ptr<dbs::DbServer> banks_, archiveRiders_, eventRiders_;
     bool loading_ = false;  // READDATA fills the form: no change handling
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
+    // What the form showed before a typed key's look-up filled it, and what the look-up
+    // put there. A key typed on to one that finds nobody (or cleared) puts back what the
+    // look-up replaced, in each field that still shows the look-up's value: the form never
+    // shows one rider's name and address under another key.
+    struct LookUpFill {
+        std::vector<std::string> before, taken;  // one text per field that a look-up fills
+        int taxKindBefore = 0, taxKindTaken = 0;
+    };
+    std::optional<LookUpFill> typedLookUp_;
+    std::vector<std::string> lookUpFieldTexts() const;
+    void takeBackTypedLookUp();
 };
 
 }  // namespace velm::tournament

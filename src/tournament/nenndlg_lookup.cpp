@@ -12,11 +12,17 @@
 #include "tournament/nenndlg.h"
 
 #include <QLineEdit>
+#include <iterator>
+#include <utility>
 
 namespace velm::tournament {
 namespace {
 
 constexpr int kKeyLength = 7;
+// The fields a typed key's look-up fills, in the order they are put back: the bank code
+// before the bank and place its own look-up brings.
+constexpr std::string_view kLookUpFields[] = {"NAME",      "STRASSE", "PLZ",  "ORT",
+                                              "BANKKONTO", "BLZ",     "BANK", "BANKORT"};
 constexpr int kPersonNumberOrder = 2;
 
 std::unique_ptr<dbs::DbServer> openRiders(const data::DataHost& host, bool eventRiders)
@@ -59,6 +65,9 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     setControlText("BLZ", rider.bankCode);
     setControlText("BANKKONTO", rider.account);
     setTaxKind(rider.taxKind);
+    // A rider taken with his key is the user's choice, not a typed key's passing find.
+    if (withKey)
+        typedLookUp_.reset();
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)
@@ -157,8 +166,11 @@ void NENNDLG::EDITCHANGE(std::string_view field)
     // The focus stays in the key field while the user types: keys typed on after the key
     // is found stay where the user sees them. Tab or Enter then goes on to the cash field
     // (keyLeft).
-    if (field == "RPNR")
+    if (field == "RPNR") {
         riderOfKeyTaken_ = false;
+        if (loading_)
+            typedLookUp_.reset();  // the form shows a stored payment now
+    }
     if (loading_)
         return;
     if (LSTOPEDITCHANGE) {
@@ -166,20 +178,45 @@ void NENNDLG::EDITCHANGE(std::string_view field)
         return;
     }
     if (field == "RPNR") {
-        if (!keyIsLookedUp())
-            return;
-        const std::string key = lookupKey();
-        for (dbs::DbServer* riders : {archiveRiders_.get(), eventRiders_.get()})
-            if (seekRider(*riders, key)) {
-                READARCHIVSLE(*riders);
-                riderOfKeyTaken_ = true;
-                return;
-            }
+        if (keyIsLookedUp()) {
+            const std::string key = lookupKey();
+            for (dbs::DbServer* riders : {archiveRiders_.get(), eventRiders_.get()})
+                if (seekRider(*riders, key)) {
+                    if (!typedLookUp_)
+                        typedLookUp_ = LookUpFill{.before = lookUpFieldTexts(), .taxKindBefore = taxKind()};
+                    READARCHIVSLE(*riders);
+                    typedLookUp_->taken = lookUpFieldTexts();
+                    typedLookUp_->taxKindTaken = taxKind();
+                    riderOfKeyTaken_ = true;
+                    return;
+                }
+        }
+        takeBackTypedLookUp();
     } else if (field == "EURO") {
         secondCurrencyChanged();
     } else if (field == "BLZ") {
         bankCodeChanged();
     }
+}
+
+std::vector<std::string> NENNDLG::lookUpFieldTexts() const
+{
+    std::vector<std::string> texts;
+    for (std::string_view name : kLookUpFields)
+        texts.push_back(controlText(name));
+    return texts;
+}
+
+void NENNDLG::takeBackTypedLookUp()
+{
+    if (!typedLookUp_)
+        return;
+    const LookUpFill fill = *std::exchange(typedLookUp_, std::nullopt);
+    for (std::size_t i = 0; i < std::size(kLookUpFields); ++i)
+        if (controlText(kLookUpFields[i]) == fill.taken[i])
+            setControlText(kLookUpFields[i], fill.before[i]);
+    if (taxKind() == fill.taxKindTaken)
+        setTaxKind(fill.taxKindBefore);
 }
 
 bool NENNDLG::keyLeft()

@@ -182,7 +182,7 @@ protected:
     }
 
     // Keys as the keyboard sends them: each to the control that has the focus when it
-    // comes ("\t" is Tab, "\r" Enter).
+    // comes ("\t" is Tab, "\r" Enter, "\b" Backspace).
     static void typeAtFocus(NENNDLG& dialog, std::string_view keys)
     {
         for (const char key : keys) {
@@ -192,6 +192,8 @@ protected:
                 QTest::keyClick(target, Qt::Key_Tab);
             else if (key == '\r')
                 QTest::keyClick(target, Qt::Key_Return);
+            else if (key == '\b')
+                QTest::keyClick(target, Qt::Key_Backspace);
             else
                 QTest::keyClick(target, key);
         }

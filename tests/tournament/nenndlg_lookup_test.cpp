@@ -112,7 +112,7 @@ TEST_F(PaymentLookup, KeysTypedOnAfterTheKeyLandInTheFieldTheUserSees)
              Case{"1234567\r50", "1234567", "Archiv", "50", "BAR"},
              Case{"7654321\t12.5", "7654321", "Lokal", "12.5", "BAR"},
              // A shorter key found on the way is no reason to leave: the key is typed whole.
-             Case{"4711234\t", "4711234", "Kurz", "", "ARCHIVGLOBAL"},
+             Case{"4711234\t", "4711234", "", "", "ARCHIVGLOBAL"},
              Case{"1234567890\t5", "1234567", "Archiv", "5", "BAR"},  // the key field takes seven
              Case{"9999999\t", "9999999", "", "", "ARCHIVGLOBAL"},
          }) {
@@ -127,6 +127,49 @@ TEST_F(PaymentLookup, KeysTypedOnAfterTheKeyLandInTheFieldTheUserSees)
         EXPECT_EQ(dialog.controlText("BAR"), c.cash);
         EXPECT_EQ(dialog.controlText("SCHECK"), "") << "nothing strays into the cheque field";
         EXPECT_EQ(dialog.focusWidget(), dialog.control(c.focus));
+    }
+}
+
+// A key typed on past a rider's key (or shortened) to one that finds nobody takes back what
+// the look-up filled in: each field that still shows the rider's value shows again what it
+// showed before, so no rider's name and address stay under another key; what the user typed
+// in the meantime stays.
+TEST_F(PaymentLookup, AKeyTypedOnToNobodyTakesBackWhatItsLookUpFilledIn)
+{
+    struct Case {
+        const char* what;
+        const char* nameBefore;  // typed into the name field first
+        const char* keys;        // then typed into the key field
+        const char* nameAfter;   // typed over the name after the look-up, or nothing
+        const char* more;        // then typed on in the key field
+        const char* name;        // the name field at the end
+        const char* bank;        // the bank field at the end
+        bool inland;             // the tax kind "Inland Umsatzsteuer" pressed at the end
+    };
+    for (const Case& c : {
+             Case{"typed on", "", "4711", nullptr, "234", "", "", false},
+             Case{"shortened", "", "1234567", nullptr, "\b", "", "", false},
+             Case{"the name typed before comes back", "Eigen", "1234567", nullptr, "\b", "Eigen", "", false},
+             Case{"the name typed since stays", "", "1234567", "Archiv-Meier", "\b", "Archiv-Meier", "", false},
+             Case{"a found key keeps its rider", "", "123456", nullptr, "7", "Archiv", "Postbank", true},
+         }) {
+        SCOPED_TRACE(c.what);
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        typeKeys(dialog, "NAME", c.nameBefore);
+        typeKeys(dialog, "RPNR", c.keys);
+        if (c.nameAfter) {
+            dialog.control<QLineEdit>("NAME")->clear();
+            typeKeys(dialog, "NAME", c.nameAfter);
+            dialog.control("RPNR")->setFocus(Qt::OtherFocusReason);
+        }
+        typeAtFocus(dialog, c.more);
+        EXPECT_EQ(dialog.controlText("NAME"), c.name);
+        EXPECT_EQ(dialog.controlText("BANK"), c.bank);
+        for (const char* field : {"STRASSE", "PLZ", "ORT", "BLZ", "BANKKONTO"})
+            EXPECT_EQ(dialog.controlText(field).empty(), !c.inland) << field;
+        EXPECT_EQ(dialog.control<QAbstractButton>("INLAND")->isChecked(), c.inland);
     }
 }
 
