@@ -265,10 +265,15 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
                       "bersicht aller Teilnehmer");
     rt::Result<fees::RunStatus> run = fees::RunStatus::Ended;
     if (context.preCapture) {
-        auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait());
+        // A competition table another station holds for itself is waited for with the
+        // dialog saying so; a refusal stands alone, the dialog gone before its box.
+        fees::CompetitionTableWait wait = context.host.competitionTableWait();
+        wait.shown = progress.lockWait();
+        auto accounts = fees::EventAccounts::open(context.host.dataHost(), wait);
         if (!accounts) {
+            progress.ENDDIALOG();
             toolkit::STOPBOX(accounts.error());
-            return kRunEnded;
+            return kRunRefused;
         }
         run = fees::GETABRECHNUNGSDATEN3((*accounts)->tables(), *openItems, std::ref(steps));
     } else {
@@ -410,9 +415,10 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
                          "Gut/OP - \xDC"
                          "bersicht aller Teilnehmer");
     const int result = openItemsRun(context, progress.dialog());
-    if (result == kRunEnded) {
+    if (result == kRunEnded || result == kRunRefused) {
         progress.end();
-        toolkit::INFOBOX(kPrintCancelledText);
+        if (result == kRunEnded)
+            toolkit::INFOBOX(kPrintCancelledText);
         return;
     }
     progress->SETDATA("Info", std::string(kSettlementCommandsOpenPreview), "", "");
@@ -450,7 +456,8 @@ void DOGLOBALKONTO(const SettlementContext& context)
     FeeProgress progress(context.window, toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich in Arbeit", 869));
     progress->SETDATA("", "", "", "");
     gui::processPendingEvents();
-    if (openItemsRun(context, progress.dialog()) == kRunEnded) {
+    if (const int result = openItemsRun(context, progress.dialog());
+        result == kRunEnded || result == kRunRefused) {
         progress.end();
         return;
     }

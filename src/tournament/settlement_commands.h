@@ -48,8 +48,9 @@ struct SettlementContext {
 };
 
 // The status of a run: 0 ended by the user, 1 done, 2 done after the user went on from a
-// cancel (in a progress dialog of its own).
-enum RunResult { kRunEnded = 0, kRunDone = 1, kRunResumed = 2 };
+// cancel (in a progress dialog of its own), 3 refused with a box that said why and what to
+// do (its progress dialog ended before the box), which no further box follows.
+enum RunResult { kRunEnded = 0, kRunDone = 1, kRunResumed = 2, kRunRefused = 3 };
 
 void DOABRECHNUNG(const SettlementContext& context);
 void DOALLEABRECHNUNG(const SettlementContext& context);

@@ -306,6 +306,41 @@ TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)
               (std::vector<std::string>{"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}));
 }
 
+// The pre-capture open-items run while another station holds the competition table for
+// itself: while the run waits, its progress dialog says which table it waits for; then the
+// dialog goes, and one box says why and what to do, without "Druckausgabe abgebrochen".
+TEST_F(FeeListRuns, AWaitForTheCompetitionTableHeldElsewhereIsShownAndEndsBeforeItsOneBox)
+{
+    threeAccounts();
+    host->waits.clear();  // those of the set-up, which made the competition table
+    host->shownWhileWaiting.clear();
+    dbs::DbServer station(dbs::OpenSpec{dataFolder() / "PR.DBF", false});
+    ASSERT_TRUE(station.isOpen()) << station.STATUS();
+    std::vector<std::string> besideTheBoxes;
+    velm::test::BoxRecorder told([&](const gui::MessageBoxRequest& box) {
+        besideTheBoxes.push_back(shownProgress());
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    data::tournament::TournamentServer payers(*data::tournament::findTable("SCHECK"), host->dataHost());
+    chooseListLater("Offene Posten / Gutschriften");
+    GUTLASTSCHRIFTEN(
+        SettlementContext{.host = *host, .window = nullptr, .payers = &payers, .preCapture = true});
+
+    EXPECT_EQ(host->waits, std::vector<double>(10, 0.5));
+    EXPECT_EQ(host->shownWhileWaiting, std::vector<std::string>(10,
+                                                                "Gut/OP - \xDC"
+                                                                "bersicht aller Teilnehmer|Warte auf|PR.DBF|"
+                                                                "gesperrt von|anderem Arbeitsplatz"));
+    ASSERT_EQ(told.boxes.size(), 2u) << "the question to begin, then the refusal alone\n"
+                                     << told.captionsAndTexts();
+    EXPECT_EQ(told.boxes[1].text.rfind(fees::kCompetitionTableHeld, 0), 0u) << told.boxes[1].text;
+    EXPECT_NE(told.boxes[1].text.find(fees::kCompetitionTableHeldAdvice), std::string::npos)
+        << told.boxes[1].text;
+    EXPECT_EQ(besideTheBoxes.back(), "") << "the progress dialog went before the refusal";
+    EXPECT_EQ(shownProgress(), "");
+    EXPECT_TRUE(host->calls.empty());
+}
+
 TEST_F(FeeListRuns, ACancelOfTheOpenItemsRunEndsItOrGoesOnInADialogOfItsOwn)
 {
     struct Case {

@@ -35,7 +35,11 @@ public:
     std::string reportFolder() const override { return reports_.string(); }
     print::ReportHost* reportHost() override { return &lists_; }
     bool LDUNAPAKTIV() const override { return tournamentProgramRunning; }
-    void WARTESEKUNDEN(double seconds) override { waits.push_back(seconds); }
+    void WARTESEKUNDEN(double seconds) override
+    {
+        waits.push_back(seconds);
+        shownWhileWaiting.push_back(velm::test::shownProgress());
+    }
 
     rt::Decimal GETGEBUEHR(std::string_view code) override
     {
@@ -78,6 +82,8 @@ public:
     std::vector<std::string> calls;
     bool tournamentProgramRunning = false;
     std::vector<double> waits;  // the pauses asked for, none taken
+    // What the progress dialog showed at each pause (empty: none was shown).
+    std::vector<std::string> shownWhileWaiting;
     std::vector<std::string> shownAtPrint;
     std::map<std::string, rt::Decimal> fees;
     std::string bankCode;

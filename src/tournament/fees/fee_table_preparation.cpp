@@ -54,13 +54,19 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
     }
     // A station that holds the table for itself (the tournament program building its
     // index, another station's exclusive open) is awaited as the table's creation is.
+    const bool waited = heldElsewhere(*server);
+    if (waited && how.shown.begins)
+        how.shown.begins("PR.DBF");
     for (int waits = 0; heldElsewhere(*server) && waits < kCompetitionTableWaits; ++waits) {
         if (how.wait)
             how.wait(kCompetitionTableWaitSeconds);
         server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true, readOnly});
     }
+    if (waited && how.shown.ends)
+        how.shown.ends();
     if (heldElsewhere(*server))
-        return rt::fail(rt::ErrorKind::InUse, std::string(kCompetitionTableHeld) + " " + server->STATUS());
+        return rt::fail(rt::ErrorKind::InUse, std::string(kCompetitionTableHeld) + " " + server->STATUS() +
+                                                  std::string(kCompetitionTableHeldAdvice));
     if (!server->isOpen())
         return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
     if (!server->SETORDER(1))

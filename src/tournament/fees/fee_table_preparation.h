@@ -4,6 +4,7 @@
 // created with its tags (the catalogue with its template or default rows). A create that
 // fails is reported with the table's name; the tables that exist are left as they are.
 
+#include "data/lock_retry.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -25,6 +26,9 @@ struct CompetitionTableWait {
     // WARTESEKUNDEN: a pause of the given seconds while the window system runs; none: the
     // table is looked for without pausing.
     std::function<void(double seconds)> wait;
+    // What a progress dialog shows while a table another station holds for itself is
+    // waited for (its pauses are `wait`).
+    data::LockWait shown{};
 };
 
 // The competition table's step of OPENPRUEFDAT: a missing "PR.DBF" is looked for again
@@ -42,11 +46,17 @@ inline constexpr std::string_view kCompetitionTableHeld =
     "fungstabelle PR.DBF ist an einer anderen Station f\xFCr sich allein ge\xF6"
     "ffnet.";
 
+// What the user can do about it.
+inline constexpr std::string_view kCompetitionTableHeldAdvice =
+    "\r\nWarten Sie, bis die andere Station die Tabelle freigibt (etwa wenn das Turnierprogramm dort ihren "
+    "Index aufgebaut hat), und w\xE4hlen Sie den Befehl dann noch einmal.";
+
 // OPENPRUEFDAT: "PR.DBF" made ready as above and opened with order 1: shared, or with
 // `exclusive` for exclusive use, falling back to a shared open after a beep when another
 // station has the table open. A table another station holds for itself is tried again
 // after each of up to ten pauses of half a second; still held, the open is refused with
-// kCompetitionTableHeld (InUse). With `readOnly` it is opened shared for reading only, so
+// kCompetitionTableHeld (InUse), followed by the system's reason and what the user can do;
+// the wait is shown through `how.shown`. With `readOnly` it is opened shared for reading only, so
 // that a table the system lets read but not write serves.
 rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder,
                                                         bool exclusive, const CompetitionTableWait& how,
