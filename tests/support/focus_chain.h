@@ -255,9 +255,10 @@ enum class Letters {
 inline void expectLetters(const QWidget& window, Letters letters, const QMenuBar* bar = nullptr)
 {
     expectUniqueMnemonics(window, bar);
-    if (letters == Letters::OnEveryControl)
+    if (letters == Letters::OnEveryControl) {
         EXPECT_EQ(controlsWithoutLetter(window, bar), std::vector<std::string>{})
             << "controls whose caption marks no letter";
+    }
 }
 
 // Whether the window holds a form whose Tab order follows the numbers of its table, or an
