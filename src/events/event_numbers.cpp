@@ -1,6 +1,5 @@
 #include "events/event_numbers.h"
 
-#include "data/lock_retry.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/file_location.h"
@@ -102,8 +101,7 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
     return eventNumberExists(events, number);
 }
 
-rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left,
-                                            const data::LockWait& wait)
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -126,20 +124,16 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
         return rt::fail(rt::ErrorKind::IO, reason);
     }
     const std::uint32_t record = events.RECNO();
-    // Releasing the locks writes the new record to disk. A refused write leaves no record
+    // Letting the table lock go writes the new record to disk; the record's own lock stays
+    // for the caller's writes without a moment between, so that no other station can hold
+    // it then and leave the event with its number alone. A refused write leaves no record
     // behind, also none that waits in memory for a later write.
-    if (!events.VANUM(*checked) || !events.UNLOCK()) {
+    if (!events.VANUM(*checked) || !events.UNLOCKTABLEKEEPRECORD(record)) {
         const rt::ErrorKind kind =
             events.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : events.statusKind();
         return dbs::abandonRecord(events, {data::tableErrorText("QMSTAMM.DBF", events), kind}, 0, true);
     }
-    // The record, which now carries its number, is locked again for the caller's writes.
-    // Another station waiting for the table may have taken it the moment it was let go:
-    // it holds it only for its own append, so the lock is tried again for a while.
     leftResults.keep();  // the event is made
-    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); },
-                                                 data::kAppendLockPatience, "QMSTAMM.DBF", wait))
-        return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;
 }
 

@@ -4,7 +4,6 @@
 // creating one number at the same moment cannot both succeed.
 
 #include "data/data_host.h"
-#include "data/lock_retry.h"
 #include "data/vastamm.h"
 #include "platform/runtime/result.h"
 
@@ -37,11 +36,10 @@ enum class LeftResults { PutAside, Keep };
 // under the table lock; the new record carries the number and stays locked and current
 // when this returns. Returns its record number. A results table of that number left behind
 // is renamed aside first (its stale index goes once the event is made); when it cannot
-// be, no event is made. The new record's lock, taken again after the table lock went, is
-// waited for a moment while another station's append holds it (shown through `wait`).
+// be, no event is made. The table lock goes while the record's lock stays, so that no
+// other station can hold the new record before the caller fills it.
 rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number,
-                                            LeftResults left = LeftResults::PutAside,
-                                            const data::LockWait& wait = {});
+                                            LeftResults left = LeftResults::PutAside);
 
 // The message when a new event was written part-way (restored from a backup, taken from
 // the federation's file): the reason the writing stopped, then what the data folder holds

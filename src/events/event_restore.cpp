@@ -280,7 +280,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
 
     data::VASTAMM events(dataHost);
-    auto appended = appendEventRecord(events, set.number, LeftResults::Keep, progress.lockWait());
+    auto appended = appendEventRecord(events, set.number, LeftResults::Keep);
     if (!appended) {
         undoResults(withResults);
         const std::string caption = set.number + " - Import nicht m\xF6glich";

@@ -486,6 +486,65 @@ TEST_F(BackupRestore, AWaitForAnotherStationsLockIsShownAndEndsBeforeItsOneBox)
     }
 }
 
+// The moment the restore lets go of the event table's lock after appending the event's
+// record, another station tries to lock that record (as it would to open the event there).
+// The record never stands unlocked in that moment: the station is refused, and the restore
+// fills the record and ends with the whole event, instead of an event record that carries
+// its number alone.
+TEST_F(BackupRestore, TheRestoredEventsRecordStaysLockedFromItsAppendUntilItIsFilled)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    // Another station that reaches for the newest event record at the first lock taken in
+    // the event table after what was written there reached the disk (as the release of the
+    // table lock does), and keeps it while the record is not filled.
+    struct StationAtTheNewRecord : rt::FaultInjector {
+        fs::path table;
+        bool tableSynced = false;
+        bool tried = false;
+        bool grabbed = false;
+        std::optional<dbs::DbServer> station;
+        void synced(const fs::path& path) override { tableSynced = tableSynced || path == table; }
+        std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+        {
+            if (op != rt::FileOp::Lock || path != table || !tableSynced || tried)
+                return std::nullopt;
+            tried = true;  // also keeps the station's own open and lock out of here
+            station.emplace(dbs::OpenSpec{table});
+            if (station->isOpen() && station->GOTO(station->LASTREC()) && station->RLOCK()) {
+                // Held there while it carries its number alone, let go at once when filled.
+                grabbed = rt::AllTrim(station->storedField(station->FIELDPOS("OORT"))).empty();
+                if (!grabbed)
+                    EXPECT_TRUE(station->UNLOCK());
+            }
+            return std::nullopt;
+        }
+    } injector;
+    injector.table = *rt::findExisting(root() / "Other" / "DATA" / "QMSTAMM.DBF");
+    std::uint32_t restored = 0;
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        restored = events::DOIMPORT(*other, target);
+    }
+    if (injector.station)
+        injector.station->CLOSE();
+    EXPECT_FALSE(injector.grabbed) << "another station held the new event record before it was filled";
+    EXPECT_GT(restored, 0u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText) << boxes.captionsAndTexts();
+    data::VASTAMM events(other->dataHost());
+    int records = 0;
+    for (events.GOTOP(); !events.eof(); events.SKIP())
+        if (events.VANUM() == "S000000042") {
+            ++records;
+            EXPECT_EQ(rt::RTrim(events.OORT()), "M\xFCnster") << "the event's record is filled";
+        }
+    EXPECT_EQ(records, 1);
+}
+
 // The data folder's exam table refuses writes after the first exams: the restore stops, and
 // its message says exactly how many exams the data folder holds; no success is reported
 // and no activation offered.

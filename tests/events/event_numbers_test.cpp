@@ -40,19 +40,29 @@ TEST_F(EventNumbers, AppendRefusesAPresentOrInvalidNumberAndKeepsTheNewRecordLoc
     EXPECT_EQ(otherStation.VANUM(), "S000000043");
 }
 
-// The event is written before its record is locked again for the caller; a station that
-// takes the table at that moment holds it only for its own append.
-TEST_F(EventNumbers, ARecordLockRefusedForAMomentAfterTheWriteIsTriedAgain)
+// The record's lock outlasts the table lock's release, which writes the event: a station
+// that takes every lock of the table from that moment on (here: every lock asked for after
+// the write reached the disk is refused) keeps neither the caller from the record nor the
+// event from being made whole.
+TEST_F(EventNumbers, TheNewRecordStaysLockedThroughTheReleaseOfTheTableLock)
 {
-    data::VASTAMM events(host->dataHost());
-    LocksTakenAfterSync busy("QMSTAMM.DBF", 2);
-    rt::ScopedFaultInjector faults(busy);
-    auto appended = events::appendEventRecord(events, "S000000043");
-    ASSERT_TRUE(appended.ok()) << appended.error();
-    EXPECT_EQ(busy.left(), 0) << "the record lock was refused";
-    EXPECT_EQ(events.RECNO(), *appended);
-    EXPECT_TRUE(events.isLocked(*appended));
-    EXPECT_EQ(events.VANUM(), "S000000043");
+    rt::Result<std::uint32_t> appended = 0u;
+    {
+        data::VASTAMM events(host->dataHost());
+        LocksTakenAfterSync busy("QMSTAMM.DBF", 1000000);
+        rt::ScopedFaultInjector faults(busy);
+        appended = events::appendEventRecord(events, "S000000043");
+        ASSERT_TRUE(appended.ok()) << appended.error();
+        EXPECT_EQ(events.RECNO(), *appended);
+        EXPECT_TRUE(events.isLocked(*appended));
+        EXPECT_FALSE(events.fileLocked());
+        ASSERT_TRUE(events.OORT("M\xFCnster"));
+        EXPECT_TRUE(events.UNLOCK()) << events.STATUS();
+    }
+    data::VASTAMM otherStation(host->dataHost());
+    otherStation.GOTO(*appended);
+    EXPECT_EQ(otherStation.VANUM(), "S000000043");
+    EXPECT_EQ(rt::RTrim(otherStation.OORT()), "M\xFCnster");
 }
 
 // The disk refuses the new record at the release of the table lock: the failure names the

@@ -674,6 +674,22 @@ bool DbServer::UNLOCK(std::uint32_t recordNumber)
     return ok;
 }
 
+bool DbServer::UNLOCKTABLEKEEPRECORD(std::uint32_t recordNumber)
+{
+    VELM_REQUIRE_OPEN(false)
+    const std::uint32_t kept = recordNumber != 0 ? recordNumber : impl_->table->recNo();
+    if (!check(impl_->table->commit()))
+        return false;
+    if (!impl_->table->narrowFileLockTo(kept)) {
+        fail("Der Datensatz " + std::to_string(kept) + " konnte nicht gesperrt bleiben.", rt::ErrorKind::Locked);
+        return false;
+    }
+    if (kept == impl_->autoLockedRecord)
+        impl_->autoLockedRecord = 0;
+    succeed();
+    return true;
+}
+
 bool DbServer::FLOCK()
 {
     VELM_REQUIRE_OPEN(false)

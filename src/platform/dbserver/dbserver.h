@@ -185,6 +185,11 @@ public:
     // Locks the whole table (shared use); false when another user holds any lock in it.
     // A run of writes under it waits for the disk once, at the release.
     [[nodiscard]] bool FLOCK();
+    // Ends the file lock this server holds but keeps the lock of record `recordNumber` (0:
+    // the current one) without a moment between in which another user could take it: what
+    // was written under the file lock is written and synced first, as UNLOCK does. False,
+    // with STATUS() saying why, when that write failed (the file lock then stays).
+    [[nodiscard]] bool UNLOCKTABLEKEEPRECORD(std::uint32_t recordNumber = 0);
     // The lock of a reader that copies the table (xbase::Table::lockOutWriters): it may be
     // taken on a table opened read-only, by several readers at once, and keeps every writer
     // of any station out while it is held; false, with STATUS() saying so, while a writer

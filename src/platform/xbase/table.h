@@ -275,6 +275,12 @@ public:
     // under the file lock are written first (call flush() or commit() before to see
     // whether that succeeded).
     void unlock(std::uint32_t recno = 0);
+    // Lets the file lock go but for the lock of record `recno`, which stays held throughout:
+    // only the ranges either side of its lock byte are released (a lock range splits), so no
+    // other station gets hold of the record in between. Appends batched under the file lock
+    // are written first; when they cannot be, the file lock stays and the answer is false.
+    // Without the file lock (or in exclusive use) the record is locked as rlock does.
+    [[nodiscard]] bool narrowFileLockTo(std::uint32_t recno);
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
     bool fileLocked() const;

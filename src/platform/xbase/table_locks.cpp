@@ -135,6 +135,29 @@ void Table::unlock(std::uint32_t recno)
         impl_->dbf.unlock(lockscheme::record(recno), 1);
 }
 
+bool Table::narrowFileLockTo(std::uint32_t recno)
+{
+    if (!impl_->shared || !impl_->fileLocked)
+        return rlock(recno, false);
+    if (!flushRecord() || !endAppendBatch())
+        return false;  // the batch's records keep the file lock (see unlock)
+    if (recno < 1 || recno > impl_->count)
+        return false;
+    releaseWritersLock();
+    setIndexesSoleWriter(false);
+    // The record's byte lies inside the file lock's range; a length of 0 would mean "to the
+    // end of the file", so an empty side is left out.
+    const std::uint64_t kept = lockscheme::record(recno);
+    const std::uint64_t end = lockscheme::kFileStart + lockscheme::kFileLength;
+    if (kept > lockscheme::kFileStart)
+        impl_->dbf.unlock(lockscheme::kFileStart, kept - lockscheme::kFileStart);
+    if (end > kept + 1)
+        impl_->dbf.unlock(kept + 1, end - kept - 1);
+    impl_->fileLocked = false;
+    impl_->locks.insert(recno);
+    return true;
+}
+
 bool Table::isLocked(std::uint32_t recno) const
 {
     return !impl_->shared || impl_->fileLocked || impl_->locks.count(recno) > 0;
