@@ -5,6 +5,7 @@
 #include "data/copy_fields.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -129,8 +130,9 @@ public:
         UpgradeRun run{outcome_, {}, adapted_};
         if (stop_) {
             // What the stop left in an older layout is read, not written, until a start
-            // adapts it.
+            // adapts it. A damaged table is read only for its damage, until its repair.
             run.olderLayout = tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER);
+            std::erase_if(run.olderLayout, [this](const fs::path& table) { return leftDamaged(table); });
             std::string text = stop_->text;
             if (!run.olderLayout.empty())
                 text += "\n\n" + std::string(kOlderLayoutHeldText) + "\n" + namesOf(run.olderLayout, "\n");
@@ -168,26 +170,27 @@ private:
                                 (withResults ? state_._CVANUMMER + data::APR::LAYOUT().fileName : ""));
         // A damaged table is named for what it is before any question, and never rebuilt.
         reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
+        setAsideDamaged();
 
-        if (shows(events, kShortCompanyNumber) && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
+        if (due(events, kShortCompanyNumber) && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
             return;
 
-        if (shows(exams, kNoTwelfthGrade)) {
+        if (due(exams, kNoTwelfthGrade)) {
             if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
                 return;
             data::PRSTAMM(host_).CLOSE();
         }
 
-        if (shows(badgeTypes, kNoMinimumGrade)) {
+        if (due(badgeTypes, kNoMinimumGrade)) {
             if (!rebuild(badgeTypes.table(), data::ABZEICHENTYP::LAYOUT(), std::string_view()))
                 return;
             data::ABZEICHENTYP(host_).CLOSE();
         }
 
-        if (shows(active, kShortCompanyNumber) && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
+        if (due(active, kShortCompanyNumber) && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
             return;
 
-        if (shows(archive, kNoClubNumber) || shows(archive, kShortClubNumber)) {
+        if (due(archive, kNoClubNumber) || due(archive, kShortClubNumber)) {
             if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
                 return;
             if (!widenArchiveClubNumbers())
@@ -195,8 +198,8 @@ private:
         }
 
         if (withResults) {
-            const bool old = shows(results, kNoTwelfthGrade);
-            if (old || shows(results, kShortClubNumber)) {
+            const bool old = due(results, kNoTwelfthGrade);
+            if (old || due(results, kShortClubNumber)) {
                 if (!rebuild(results.table(), data::APR::LAYOUT(), kUpgradeParticipantsCaption,
                              old ? badgeTypeConversion(false) : RecordFill()))
                     return;
@@ -222,6 +225,44 @@ private:
         }
         if (!text.empty())
             STOPBOX(std::string(kUpgradeDamagedText) + text);
+    }
+
+    // The tables in an older layout that the one look for damage finds damaged: the start
+    // found them so, and their repair was declined or could not be made. A rebuild would
+    // carry over what the damage lets it read and replace the table the user chose to leave
+    // as it is, so they are named before any question, with the way to their repair, and left
+    // byte for byte; the other tables are adapted. The adaptation is offered again once the
+    // table is repaired. A table the look cannot be taken of (its index held by another
+    // station) is left to the rebuild's own guard.
+    void setAsideDamaged()
+    {
+        std::string lines;
+        for (const fs::path& table : tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER)) {
+            const std::string name = table.filename().string();
+            dbs::DbServer server(dbs::OpenSpec{.file = table, .readOnly = true});
+            const auto damage = data::findDamage(server, name);
+            server.CLOSE();
+            if (!damage || !*damage)
+                continue;
+            damaged_.push_back(table);
+            lines += "\n" + data::tableErrorLine(name, rt::Error{(*damage)->reason, rt::ErrorKind::Damaged});
+        }
+        if (lines.empty())
+            return;
+        outcome_ = UpgradeOutcome::Failed;
+        STOPBOX(std::string(kUpgradeDamagedLeftText) + lines + "\n" + std::string(data::kRepairWayText) + " " +
+                std::string(kUpgradeAfterRepairText));
+    }
+
+    bool leftDamaged(const fs::path& table) const
+    {
+        return std::find(damaged_.begin(), damaged_.end(), table) != damaged_.end();
+    }
+
+    // Whether the table shows the mark and is to be rebuilt: not when it was set aside damaged.
+    bool due(const TableLook& look, const LayoutMark& mark) const
+    {
+        return shows(look, mark) && !leftDamaged(look.table());
     }
 
     void fail(std::string text)
@@ -302,6 +343,7 @@ private:
     const data::DataHost& host_;
     const std::vector<std::string>& named_;
     std::vector<AdaptedTable> adapted_;
+    std::vector<fs::path> damaged_;  // in an older layout and damaged: left as they are
     std::optional<Stop> stop_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
 };

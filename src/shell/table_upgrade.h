@@ -36,6 +36,14 @@ inline constexpr std::string_view kUpgradeCloseOtherStationsText =
     "Datenanpassung wieder an.";
 inline constexpr std::string_view kUpgradeDamagedText =
     "Diese Tabellen k\xF6nnen nicht gelesen werden und werden nicht angepasst:";
+// Above the tables in an older layout that are damaged (their repair declined at the start,
+// or not possible): each is left as it is, and the way to its repair follows them.
+inline constexpr std::string_view kUpgradeDamagedLeftText =
+    "Diese Tabellen sind besch\xE4"
+    "digt und werden erst nach ihrer Reparatur angepasst; sie bleiben unver\xE4ndert:";
+// After that way: the adaptation follows the repair.
+inline constexpr std::string_view kUpgradeAfterRepairText =
+    "Nach der Reparatur bietet Velm die Datenanpassung wieder an.";
 
 // A seven-digit club number widened to nine digits: its first five digits, "10", its last
 // two. Anything else comes back unchanged.

@@ -373,6 +373,8 @@ const std::vector<OtherText>& otherTexts()
         {"Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach geöffnet ist.",
          kUpgradeQuestion},
         {"Anpassung erfolgt", kUpgradeDoneText},
+        {"Diese Tabellen sind beschädigt und werden erst nach ihrer Reparatur angepasst; sie bleiben unverändert:",
+         kUpgradeDamagedLeftText},
         {"Sie haben die Datenanpassung abgelehnt. …"},
         {"Bis zur Anpassung kann Velm diese Tabellen nur lesen; Änderungen an ihnen werden abgewiesen:",
          kOlderLayoutHeldText},

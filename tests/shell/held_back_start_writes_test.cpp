@@ -51,56 +51,6 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
-// The six tables as the older release wrote them, each with its row and a second row that a
-// crash left beyond the count when the case says so.
-struct OlderTable {
-    const char* file;
-    dbs::TableLayout (*layout)();
-    RecordValues row;
-    RecordValues cutRow;  // NNAME or VABEZ "Abgebrochen": what the test looks for
-};
-
-dbs::TableLayout olderEvents()
-{
-    return olderLayoutOf(data::VASTAMM::LAYOUT(), {}, {{"BTRNUM", 7}});
-}
-dbs::TableLayout olderActiveEvent()
-{
-    return olderLayoutOf(data::VASTAMMLOC::LAYOUT(), {}, {{"BTRNUM", 7}});
-}
-dbs::TableLayout olderBadgeTypes()
-{
-    return olderLayoutOf(data::ABZEICHENTYP::LAYOUT(), {"NOTESP"});
-}
-dbs::TableLayout olderResults()
-{
-    return olderLayoutOf(data::APR::LAYOUT(), {"FELD12"});
-}
-
-const RecordValues kEvent{{"VANUM", "S000000001"}, {"VABEZ", "Alte Veranstaltung"}, {"BTRNUM", "1234567"}};
-
-const std::vector<OlderTable>& olderTables()
-{
-    static const std::vector<OlderTable> tables{
-        {"QMSTAMM.DBF", &olderEvents, kEvent, {{"VANUM", "S000000002"}, {"VABEZ", "Abgebrochen"}}},
-        {"APRSTAMM.DBF", &olderExamsLayout,
-         {{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000950"}, {"FELD1", "Schritt"}},
-         {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000950"}, {"FELD1", "Abgebrochen"}}},
-        {"Abztyp.dbf", &olderBadgeTypes, {{"ID", "0000000950"}, {"KURZ", "ALT"}, {"BEZEICH", "Altes Abzeichen"}},
-         {{"ID", "0000000951"}, {"KURZ", "ABG"}, {"BEZEICH", "Abgebrochen"}}},
-        {"QMSTAMMLOC.DBF", &olderActiveEvent, kEvent, {{"VANUM", "S000000003"}, {"VABEZ", "Abgebrochen"}}},
-        {"QMARCHIV.DBF", &olderArchiveLayout,
-         {{"ID", "A000000000000000001"}, {"NNAME", "Alt"}, {"VNAME", "Anna"}, {"VNUMMER", "1234567"}},
-         {{"ID", "A000000000000000002"}, {"NNAME", "Abgebrochen"}, {"VNAME", "Berta"}}},
-        {"S000000001APR.DBF", &olderResults,
-         {{"TID", "A000000000000000001"}, {"VANUM", "S000000001"}, {"PRNUM", "001"}, {"NNAME", "Alt"},
-          {"VNAME", "Anna"}},
-         {{"TID", "A000000000000000003"}, {"VANUM", "S000000001"}, {"PRNUM", "001"}, {"NNAME", "Abgebrochen"},
-          {"VNAME", "Clara"}}},
-    };
-    return tables;
-}
-
 std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size)
 {
     std::uint32_t value = 0;
@@ -124,16 +74,6 @@ void writeWithCutSave(const fs::path& path, const dbs::TableLayout& layout, cons
     std::string one = fileBytes(path);
     one.resize(headerLength + recordLength);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << one << cut << '\x1A';
-}
-
-// Whether the table holds a counted, visible record with `value` in `field`.
-bool holds(const fs::path& table, const char* field, const std::string& value)
-{
-    dbs::DbServer server(dbs::OpenSpec{.file = table, .readOnly = true});
-    for (server.GOTOP(); !server.eof(); server.SKIP(1))
-        if (!server.deleted() && rt::RTrim(dbs::asText(server.FIELDGET(field))) == value)
-            return true;
-    return false;
 }
 
 bool hasField(const fs::path& table, const char* field)
@@ -222,16 +162,12 @@ TEST_P(HeldBackStartWrites, NeinLeavesTheTableByteForByteAndJaGetsTheWriteAfterT
         EXPECT_TRUE(hasField(dataFolder() / "S000000001APR.DBF", "FELD12"));
         break;
     case StartWrite::CutSave: {
-        const char* field = c.table == std::string("QMSTAMM.DBF") || c.table == std::string("QMSTAMMLOC.DBF")
-                                ? "VABEZ"
-                            : c.table == std::string("APRSTAMM.DBF") ? "FELD1"
-                            : c.table == std::string("Abztyp.dbf")   ? "BEZEICH"
-                                                                     : "NNAME";
-        EXPECT_TRUE(holds(table, field, "Abgebrochen")) << "the cut save was not carried into the adapted table";
-        EXPECT_TRUE(holds(table, field, c.table == std::string("APRSTAMM.DBF")  ? "Schritt"
-                                        : c.table == std::string("Abztyp.dbf") ? "Altes Abzeichen"
-                                        : field == std::string("VABEZ")        ? "Alte Veranstaltung"
-                                                                               : "Alt"));
+        const auto& older = olderTables();
+        const auto found = std::find_if(older.begin(), older.end(),
+                                        [&c](const OlderTable& table) { return table.file == std::string(c.table); });
+        ASSERT_NE(found, older.end());
+        EXPECT_TRUE(holds(table, found->label, "Abgebrochen")) << "the cut save was not carried into the adapted table";
+        EXPECT_TRUE(holds(table, found->label, found->row.at(found->label)));
         break;
     }
     }

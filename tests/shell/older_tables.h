@@ -3,11 +3,16 @@
 // (a field missing, a field narrower) with its compound index built over the rows, so that
 // the start-up check and the upgrade meet real old files.
 
+#include "data/abzeichentyp.h"
+#include "data/apr.h"
 #include "data/prstamm.h"
 #include "data/richterdb.h"
 #include "data/tarchiv.h"
+#include "data/vastamm.h"
+#include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/message_box.h"
+#include "platform/runtime/strings.h"
 #include "shell/table_upgrade.h"
 #include "startup_check_support.h"
 #include "support/box_recorder.h"
@@ -91,6 +96,84 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
         if (entry.is_regular_file())
             files[entry.path().filename().string()] = fileBytes(entry.path());
     return files;
+}
+
+// The six tables the upgrade tests as the older release wrote them, each with its row and a
+// second row (a save a crash cut short, in the tests of the start's own writes).
+struct OlderTable {
+    const char* file;
+    dbs::TableLayout (*layout)();
+    RecordValues row;
+    RecordValues cutRow;  // `label` "Abgebrochen": what the test looks for
+    const char* label;    // the field that tells the rows apart
+};
+
+inline dbs::TableLayout olderEvents()
+{
+    return olderLayoutOf(data::VASTAMM::LAYOUT(), {}, {{"BTRNUM", 7}});
+}
+inline dbs::TableLayout olderActiveEvent()
+{
+    return olderLayoutOf(data::VASTAMMLOC::LAYOUT(), {}, {{"BTRNUM", 7}});
+}
+inline dbs::TableLayout olderBadgeTypes()
+{
+    return olderLayoutOf(data::ABZEICHENTYP::LAYOUT(), {"NOTESP"});
+}
+inline dbs::TableLayout olderResults()
+{
+    return olderLayoutOf(data::APR::LAYOUT(), {"FELD12"});
+}
+
+inline const RecordValues kEvent{{"VANUM", "S000000001"}, {"VABEZ", "Alte Veranstaltung"}, {"BTRNUM", "1234567"}};
+
+inline const std::vector<OlderTable>& olderTables()
+{
+    static const std::vector<OlderTable> tables{
+        {"QMSTAMM.DBF", &olderEvents, kEvent, {{"VANUM", "S000000002"}, {"VABEZ", "Abgebrochen"}}, "VABEZ"},
+        {"APRSTAMM.DBF", &olderExamsLayout,
+         {{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000950"}, {"FELD1", "Schritt"}},
+         {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000950"}, {"FELD1", "Abgebrochen"}},
+         "FELD1"},
+        {"Abztyp.dbf", &olderBadgeTypes, {{"ID", "0000000950"}, {"KURZ", "ALT"}, {"BEZEICH", "Altes Abzeichen"}},
+         {{"ID", "0000000951"}, {"KURZ", "ABG"}, {"BEZEICH", "Abgebrochen"}}, "BEZEICH"},
+        {"QMSTAMMLOC.DBF", &olderActiveEvent, kEvent, {{"VANUM", "S000000003"}, {"VABEZ", "Abgebrochen"}},
+         "VABEZ"},
+        {"QMARCHIV.DBF", &olderArchiveLayout,
+         {{"ID", "A000000000000000001"}, {"NNAME", "Alt"}, {"VNAME", "Anna"}, {"VNUMMER", "1234567"}},
+         {{"ID", "A000000000000000002"}, {"NNAME", "Abgebrochen"}, {"VNAME", "Berta"}}, "NNAME"},
+        {"S000000001APR.DBF", &olderResults,
+         {{"TID", "A000000000000000001"}, {"VANUM", "S000000001"}, {"PRNUM", "001"}, {"NNAME", "Alt"},
+          {"VNAME", "Anna"}},
+         {{"TID", "A000000000000000003"}, {"VANUM", "S000000001"}, {"PRNUM", "001"}, {"NNAME", "Abgebrochen"},
+          {"VNAME", "Clara"}},
+         "NNAME"},
+    };
+    return tables;
+}
+
+// Whether the table holds a counted, visible record with `value` in `field`.
+inline bool holds(const std::filesystem::path& table, const std::string& field, const std::string& value)
+{
+    dbs::DbServer server(dbs::OpenSpec{.file = table, .readOnly = true});
+    for (server.GOTOP(); !server.eof(); server.SKIP(1))
+        if (!server.deleted() && rt::RTrim(dbs::asText(server.FIELDGET(field))) == value)
+            return true;
+    return false;
+}
+
+// Whether the box asks whether a damaged table is to be repaired.
+inline bool asksForRepair(const gui::MessageBoxRequest& request)
+{
+    return request.text.find("repariert werden") != std::string::npos;
+}
+
+// Answers "Nein" to the repair and "Ja" to the adaptation and every other question.
+inline gui::MsgAnswer declineRepair(const gui::MessageBoxRequest& request)
+{
+    if (request.buttons != gui::MsgButtons::YesNo)
+        return gui::MsgAnswer::Ok;
+    return asksForRepair(request) ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
 }
 
 // Answers the adaptation's questions in turn ("Ja" once the answers run out), every other box

@@ -1,12 +1,14 @@
 // Every path that writes or replaces a table file as a whole (the reorganisation, a server's
 // pack, the restore of an event backup, the upgrade's rebuild) asks the one guard the
 // windows' writes ask, before it touches the file: the exams table left in its older layout
-// by a declined adaptation, write-protected, or damaged with its repair declined, stays byte
-// for byte as it was, and the user reads which table and why. One case for each path and
-// read-only reason.
+// by a declined adaptation, write-protected, or damaged with its repair declined (its header
+// counting more records than the file holds, rows another dBase tool appended without their
+// keys, its index file overwritten), stays byte for byte as it was, index file and all, and
+// the user reads which table and why. One case for each path and read-only reason.
 
 #include "data/apr.h"
 #include "data/prstamm.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/event_restore.h"
@@ -18,6 +20,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/fault_plan.h"
+#include "support/table_damages.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Reason { OlderLayout, WriteProtected, Damaged };
+enum class Reason { OlderLayout, WriteProtected, CountTooHigh, RowsWithoutKeys, IndexBytes };
 enum class Path { Reorganisation, Pack, Restore, Upgrade };
 
 struct Case {
@@ -53,11 +56,26 @@ std::string reasonWords(Reason reason)
     switch (reason) {
     case Reason::OlderLayout: return std::string(data::kOlderLayoutReason);
     case Reason::WriteProtected: return "keine Berechtigung";
-    case Reason::Damaged:
+    case Reason::CountTooHigh:
+    case Reason::RowsWithoutKeys:
+    case Reason::IndexBytes:
         return "besch\xE4"
                "digt";
     }
     return {};
+}
+
+// The damage a reason of damage gives the table; none for the other reasons.
+std::optional<TableDamage> damageFor(Reason reason)
+{
+    switch (reason) {
+    case Reason::CountTooHigh: return TableDamage::CountTooHigh;
+    case Reason::RowsWithoutKeys: return TableDamage::RowsWithoutKeys;
+    case Reason::IndexBytes: return TableDamage::IndexBytes;
+    case Reason::OlderLayout:
+    case Reason::WriteProtected: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Answers "Nein" to the adaptation and to the repair, "Ja" to every other question.
@@ -65,8 +83,7 @@ gui::MsgAnswer declineAdaptationAndRepair(const gui::MessageBoxRequest& request)
 {
     if (request.buttons != gui::MsgButtons::YesNo)
         return gui::MsgAnswer::Ok;
-    const bool declined =
-        request.text == shell::kUpgradeQuestion || request.text.find("repariert werden") != std::string::npos;
+    const bool declined = request.text == shell::kUpgradeQuestion || asksForRepair(request);
     return declined ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
 }
 
@@ -91,12 +108,8 @@ protected:
                                              {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000901"}}};
         writeTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT(), rows, {1});
         ASSERT_TRUE(dbs::ensureTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT()));
-        if (c.reason == Reason::Damaged) {
-            // The header counts one record more than the file holds.
-            std::string bytes = fileBytes(exams);
-            bytes[4] = static_cast<char>(static_cast<unsigned char>(bytes[4]) + 1);
-            std::ofstream(exams, std::ios::binary | std::ios::trunc) << bytes;
-        }
+        if (const auto damage = damageFor(c.reason))
+            ASSERT_NO_FATAL_FAILURE(spoilTable(exams, *damage));
         if (c.reason != Reason::WriteProtected) {
             // The start whose adaptation or repair is declined.
             BoxRecorder boxes(declineAdaptationAndRepair);
@@ -105,6 +118,7 @@ protected:
         if (c.reason == Reason::OlderLayout)
             ASSERT_EQ(window->olderLayoutTables.size(), 1u);
         before = fileBytes(exams);
+        indexBefore = fileBytes(dbs::indexPathFor(exams));
     }
     void TearDown() override
     {
@@ -133,6 +147,7 @@ protected:
     std::unique_ptr<shell::VELMSHELLWINDOW> window;
     fs::path exams;
     std::string before;
+    std::string indexBefore;
 };
 
 TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
@@ -144,7 +159,8 @@ TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
     if (c.reason == Reason::WriteProtected)
         writeProtected.emplace(protection);
 
-    BoxRecorder boxes(declineAdaptationAndRepair);
+    // The upgrade runs when the adaptation is agreed to; the repair is declined again.
+    BoxRecorder boxes(c.path == Path::Upgrade ? declineRepair : declineAdaptationAndRepair);
     std::string refusal;
     switch (c.path) {
     case Path::Reorganisation:
@@ -167,32 +183,46 @@ TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
         ASSERT_TRUE(shell::runStartupCheck(*window));
         // Nothing is asked that could not be done.
         for (const auto& box : boxes.boxes)
-            EXPECT_NE(box.text, shell::kUpgradeQuestion);
+            EXPECT_NE(box.text, shell::kUpgradeQuestion) << boxes.captionsAndTexts();
         break;
     }
     writeProtected.reset();
 
     EXPECT_TRUE(fileBytes(exams) == before) << "the exams table was changed";
+    EXPECT_TRUE(fileBytes(dbs::indexPathFor(exams)) == indexBefore) << "the exams index was changed";
     for (const auto& box : boxes.boxes)
-        if (box.text.find("APRSTAMM.DBF") != std::string::npos)
+        if (box.text.find("APRSTAMM.DBF") != std::string::npos && !asksForRepair(box))
             refusal += "\n" + box.text;
     EXPECT_NE(refusal.find(reasonWords(c.reason)), std::string::npos) << boxes.captionsAndTexts() << refusal;
+    // A damaged table is named with the way to its repair.
+    if (damageFor(c.reason) && c.path != Path::Pack) {
+        EXPECT_NE(refusal.find(data::kRepairWayText), std::string::npos) << boxes.captionsAndTexts();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryPathAndReason, WholeTableWrites,
     ::testing::Values(Case{Path::Reorganisation, Reason::OlderLayout, "ReorganisationOlderLayout"},
                       Case{Path::Reorganisation, Reason::WriteProtected, "ReorganisationWriteProtected"},
-                      Case{Path::Reorganisation, Reason::Damaged, "ReorganisationDamaged"},
+                      Case{Path::Reorganisation, Reason::CountTooHigh, "ReorganisationCountTooHigh"},
+                      Case{Path::Reorganisation, Reason::RowsWithoutKeys, "ReorganisationRowsWithoutKeys"},
+                      Case{Path::Reorganisation, Reason::IndexBytes, "ReorganisationIndexBytes"},
                       Case{Path::Pack, Reason::OlderLayout, "PackOlderLayout"},
                       Case{Path::Pack, Reason::WriteProtected, "PackWriteProtected"},
-                      Case{Path::Pack, Reason::Damaged, "PackDamaged"},
+                      Case{Path::Pack, Reason::CountTooHigh, "PackCountTooHigh"},
+                      Case{Path::Pack, Reason::RowsWithoutKeys, "PackRowsWithoutKeys"},
+                      Case{Path::Pack, Reason::IndexBytes, "PackIndexBytes"},
                       Case{Path::Restore, Reason::OlderLayout, "RestoreOlderLayout"},
                       Case{Path::Restore, Reason::WriteProtected, "RestoreWriteProtected"},
-                      Case{Path::Restore, Reason::Damaged, "RestoreDamaged"},
-                      // The upgrade is what lifts an older layout; a table it cannot write is
-                      // not offered for it.
-                      Case{Path::Upgrade, Reason::WriteProtected, "UpgradeWriteProtected"}),
+                      Case{Path::Restore, Reason::CountTooHigh, "RestoreCountTooHigh"},
+                      Case{Path::Restore, Reason::RowsWithoutKeys, "RestoreRowsWithoutKeys"},
+                      Case{Path::Restore, Reason::IndexBytes, "RestoreIndexBytes"},
+                      // The upgrade is what lifts an older layout; a table it cannot write, or
+                      // one in an older layout whose repair was declined, is not offered for it.
+                      Case{Path::Upgrade, Reason::WriteProtected, "UpgradeWriteProtected"},
+                      Case{Path::Upgrade, Reason::CountTooHigh, "UpgradeCountTooHigh"},
+                      Case{Path::Upgrade, Reason::RowsWithoutKeys, "UpgradeRowsWithoutKeys"},
+                      Case{Path::Upgrade, Reason::IndexBytes, "UpgradeIndexBytes"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

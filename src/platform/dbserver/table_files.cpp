@@ -278,10 +278,17 @@ void ExclusiveTable::release()
 rt::Status packTable(const std::filesystem::path& tablePath)
 {
     // Exclusive use first: while anybody has the table open this fails and nothing has
-    // been touched yet.
-    auto table = ExclusiveTable::hold(tablePath);
+    // been touched yet. A damaged table (its index out of step with its records among the
+    // damage) is not packed: the pack would drop the index a repair still has to look at,
+    // and write the table whose repair was declined.
+    auto table = ExclusiveTable::hold(tablePath, HeldIndex::Open);
     if (!table)
         return table.failure();
+    auto checked = table->check();
+    if (!checked)
+        return checked.failure();
+    if (!checked->sound())
+        return rt::fail(rt::ErrorKind::Damaged, checked->damage);
     return table->pack();
 }
 

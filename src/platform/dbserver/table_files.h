@@ -108,7 +108,8 @@ private:
 
 // Removes the records marked deleted. Takes exclusive use of the table first; only then is
 // the index file erased (the next open rebuilds it). When exclusive use is refused (the
-// table is open anywhere) nothing is changed and the reason is returned.
+// table is open anywhere), or the look for damage finds the table damaged, nothing is
+// changed and the reason is returned (kind Damaged for the damage).
 rt::Status packTable(const std::filesystem::path& tablePath);
 
 // Repairs a damaged table (see xbase::Table::repair): exclusive use, backups of its files
