@@ -98,6 +98,10 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
     // Every exam is compared in one run of reads; only an exam that differs is locked and
     // written, so a start with nothing to bring into line writes nothing.
     data::PRSTAMM exams(host);
+    // A table found damaged, its repair declined, takes no writes until it is repaired: the
+    // start has named it already, and the first start after the repair does this work.
+    if (exams.isDamaged())
+        return outcome;
     dbs::DataServer::ReadRun run(exams);
     for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
         if (exams.deleted())

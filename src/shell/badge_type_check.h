@@ -18,7 +18,7 @@ struct BadgeTypeCheckOutcome {
 // An exam is rewritten, under its record lock, only when a value changes; an exam whose
 // badge type or mark sequence is not found is left alone. Identifiers are compared with
 // surrounding blanks removed and must match exactly. A refused write stops the check; the
-// exams rewritten before it stay.
+// exams rewritten before it stay. An exams table found damaged is left alone until its repair.
 BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host);
 
 }  // namespace velm::shell

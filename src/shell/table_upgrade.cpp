@@ -250,7 +250,7 @@ private:
         if (lines.empty())
             return;
         outcome_ = UpgradeOutcome::Failed;
-        STOPBOX(std::string(kUpgradeDamagedLeftText) + lines + "\n" + std::string(data::kRepairWayText) + " " +
+        STOPBOX(std::string(kUpgradeDamagedLeftText) + lines + "\n\n" + std::string(data::kRepairWayText) + " " +
                 std::string(kUpgradeAfterRepairText));
     }
 

@@ -5,14 +5,20 @@
 #include "data/prstamm.h"
 #include "platform/runtime/strings.h"
 #include "startup_check_support.h"
+#include "support/table_damages.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace velm::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 class BadgeTypeCheck : public IsolatedFolders {
 protected:
@@ -94,6 +100,34 @@ TEST_F(BadgeTypeCheck, DeletedMarkSequenceIsNotUsed)
     exams({{{"ID", "0000000001"}, {"FELD1", "alt"}}});
     EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
     EXPECT_EQ(examField(1, "FELD1"), "alt");
+}
+
+// An exams table found damaged (its repair declined at the start) takes no writes until it is
+// repaired: the check leaves its exams as they are and reports no refused write, so the start
+// does not name the table a second time; the first start after the repair brings them into line.
+TEST_F(BadgeTypeCheck, ADamagedExamsTableIsLeftForTheStartAfterItsRepair)
+{
+    sequences({{{"ID", "7"}, {"FELD1", "Sitz"}}});
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}});
+    const fs::path table = dataFolder() / data::PRSTAMM::LAYOUT().fileName;
+    writeTable(table, data::PRSTAMM::LAYOUT(), {{{"ID", "0000000001"}, {"FELD1", "alt"}}});
+    ASSERT_TRUE(dbs::ensureTable(table, data::PRSTAMM::LAYOUT()));
+    for (const TableDamage damage : {TableDamage::CountTooHigh, TableDamage::RowsWithoutKeys}) {
+        SCOPED_TRACE(damageTestName({}, damage));
+        const std::string kept = readBytes(table);
+        ASSERT_NO_FATAL_FAILURE(spoilTable(table, damage));
+        {
+            // The start's look for damage, as it leaves the table marked for the process.
+            data::PRSTAMM exams(*host, data::OpenArgs::forReading());
+            ASSERT_TRUE(exams.checkForDamage()) << exams.STATUS();
+        }
+        const std::string spoilt = readBytes(table);
+        const auto outcome = shell::CHECKABZTYP(*host);
+        EXPECT_EQ(outcome.failure, "");
+        EXPECT_EQ(outcome.updated, 0);
+        EXPECT_TRUE(readBytes(table) == spoilt);
+        std::ofstream(table, std::ios::binary | std::ios::trunc) << kept;
+    }
 }
 
 }  // namespace
