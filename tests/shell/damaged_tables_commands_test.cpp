@@ -38,14 +38,14 @@ using test::TableDamage;
 class DamagedTableCommands;
 
 // Opens what the command belongs to (kept alive in `keep`) and hands back the command.
-using Opener =
+using CommandOpener =
     std::function<std::function<void()>(DamagedTableCommands& test, std::shared_ptr<QObject>& keep)>;
 
 struct Row {
     const char* command;  // as the user knows it
     const char* table;    // the file in the data folder the command reads, whatever its case
     bool indexed;         // the table has an index file
-    Opener open;
+    CommandOpener open;
     // The command copies the records alone (the backup's archive holds no index): an index
     // out of step with sound records is no reason to refuse it.
     bool recordsOnly = false;
