@@ -38,7 +38,7 @@ const dbs::RecordKey& participantKey()
 }
 
 ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber,
-                   std::string_view examNumber, std::chrono::milliseconds patience)
+                   std::string_view examNumber, const LockWait& wait, std::chrono::milliseconds patience)
     : exams_(exams)
 {
     switch (examPresence(exams, examRecord, eventNumber, examNumber)) {
@@ -52,7 +52,7 @@ ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view ev
     if (exams.isLocked(examRecord)) {
         // This server holds the lock already (its owner releases it).
         record_ = 0;
-    } else if (retryLock([&] { return exams.RLOCK(examRecord); }, patience)) {
+    } else if (retryLock([&] { return exams.RLOCK(examRecord); }, patience, "APRSTAMM.DBF", wait)) {
         record_ = examRecord;
     } else {
         refusal_ = std::string(kExamInUseText);

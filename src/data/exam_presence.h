@@ -8,6 +8,7 @@
 // what is true and keeps the deletion out until it lets go.
 
 #include "data/apr.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "platform/dbserver/listed_record.h"
 
@@ -51,11 +52,11 @@ const dbs::RecordKey& participantKey();
 
 // The exam's record, locked for the lifetime of the object and found present under that
 // lock; no station can delete the exam meanwhile. A lock another station holds is waited
-// for up to `patience`.
+// for up to `patience` (shown through `wait`).
 class ExamHold {
 public:
     ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber, std::string_view examNumber,
-             std::chrono::milliseconds patience = std::chrono::seconds(3));
+             const LockWait& wait = {}, std::chrono::milliseconds patience = std::chrono::seconds(3));
     ~ExamHold();
     ExamHold(const ExamHold&) = delete;
     ExamHold& operator=(const ExamHold&) = delete;

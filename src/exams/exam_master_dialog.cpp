@@ -15,6 +15,7 @@
 #include "platform/gui/user_choice.h"
 #include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 
@@ -346,7 +347,7 @@ void PRSTAMMDAT::SPEICHERN()
     if (!OSRV || (!LNEU && !OSRV->isLocked(OSRV->RECNO())))
         return;
     if (LNEU) {
-        auto added = appendNewExam(*OSRV, host_.dataHost(), {ID, CNOTFOLG});
+        auto added = appendNewExam(*OSRV, host_.dataHost(), {ID, CNOTFOLG}, toolkit::lockWaitDialog(this));
         if (!added) {
             if (added.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();

@@ -53,7 +53,7 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
 }  // namespace
 
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
-                                        std::chrono::milliseconds patience)
+                                        const data::LockWait& wait, std::chrono::milliseconds patience)
 {
     if (!exams.isOpen())
         return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
@@ -62,7 +62,7 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     if (const auto missing = exams.missingLayoutField())
         return rt::fail(rt::ErrorKind::Invalid, "APRSTAMM.DBF: " + dbs::missingFieldText(*missing) + ": " +
                                                     std::string(data::kOlderLayoutReason));
-    if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience))
+    if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience, "APRSTAMM.DBF", wait))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // Asked first under the table lock, so that nothing is appended to an event that is gone
     // already; asked again below once the record is in the file.
@@ -97,7 +97,7 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     // The record, which now carries its number, is locked again for the caller's writes.
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again as the table's was.
-    if (!exams.GOTO(record) || !data::retryLock([&exams] { return exams.RLOCK(); }, patience))
+    if (!exams.GOTO(record) || !data::retryLock([&exams] { return exams.RLOCK(); }, patience, "APRSTAMM.DBF", wait))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // A deletion of the event may have marked it deleted since the question above. It walks
     // the exams again after that mark, so an exam in the file before the mark is found and

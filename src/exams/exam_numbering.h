@@ -25,8 +25,10 @@ struct NewExam {
 // no exam: the host's refusal names it. That is asked before the append and again once the
 // record is in the file, so that an exam appended while a deletion of the event runs is
 // either found by it or taken back here. While another station holds the table lock
-// it tries again until `patience` has passed, then fails with the kind Locked.
+// it tries again until `patience` has passed (shown through `wait`), then fails with the
+// kind Locked.
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
+                                        const data::LockWait& wait = {},
                                         std::chrono::milliseconds patience = data::kAppendLockPatience);
 
 }  // namespace velm::exams

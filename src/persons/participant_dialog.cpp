@@ -24,6 +24,7 @@
 #include "toolkit/edit_binding.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/field_fit.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/stored_dates.h"
@@ -501,7 +502,7 @@ void VAREITER::SPEICHERN()
     data::PRSTAMM exams(host_);
     std::optional<data::ExamHold> hold;
     if (LNEU) {
-        hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER);
+        hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER, toolkit::lockWaitDialog(this));
         if (!hold->held()) {
             toolkit::STOPBOX(hold->refusal());
             if (hold->gone()) {

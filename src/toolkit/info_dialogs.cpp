@@ -168,6 +168,28 @@ data::LockWait INFODIALOG::lockWait()
     };
 }
 
+data::LockWait lockWaitDialog(QWidget* owner)
+{
+    auto shown = std::make_shared<std::unique_ptr<INFODIALOG>>();
+    return data::LockWait{
+        .begins =
+            [owner = QPointer<QWidget>(owner), shown](std::string_view table) {
+                *shown = std::make_unique<INFODIALOG>(owner.data());
+                (*shown)->setModal(true);
+                (*shown)->SHOW();
+                (*shown)->SETDATA("Warte auf", table, "gesperrt von", "anderem Arbeitsplatz");
+            },
+        .pauses =
+            [] { gui::processPendingEvents(); },
+        .ends =
+            [shown] {
+                if (*shown)
+                    (*shown)->ENDDIALOG(0);
+                shown->reset();
+            },
+    };
+}
+
 void INFODIALOG::HIDEBUTTON()
 {
     setControlVisible("ABBRUCH", false);

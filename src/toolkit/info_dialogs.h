@@ -51,6 +51,13 @@ private:
     static const gui::MethodTable<INFODIALOG>& methods();
 };
 
+// For a save that waits for a lock another station holds where no progress dialog stands:
+// once the first try has failed, a small dialog over `owner` says what is waited for
+// ("Warte auf" the table, "gesperrt von anderem Arbeitsplatz"); it stays painted between
+// the tries and keeps the other windows from input meanwhile, so that no second command
+// starts, and it is gone when the wait is over, before any refusal box.
+data::LockWait lockWaitDialog(QWidget* owner);
+
 class INFODLG2 : public StatusDialog {
     Q_OBJECT
 public:

@@ -87,7 +87,7 @@ TEST_F(ExamPresence, AHoldKeepsTheExamLockedUntilItEndsAndRefusesAGoneOrBusyExam
     }
     ASSERT_TRUE(other.RLOCK(exam));
     {
-        data::ExamHold busy(mine, exam, "S000000001", "001", std::chrono::milliseconds(50));
+        data::ExamHold busy(mine, exam, "S000000001", "001", {}, std::chrono::milliseconds(50));
         EXPECT_FALSE(busy.held());
         EXPECT_FALSE(busy.gone());
         EXPECT_EQ(busy.refusal(), data::kExamInUseText);

@@ -12,6 +12,7 @@
 #include "support/dialog_closer.h"
 #include "support/fault_plan.h"
 #include "support/file_dialog_typing.h"
+#include "support/lock_wait_shown.h"
 #include "support/refused_open.h"
 #include "support/rows_without_keys.h"
 #include "toolkit/info_dialogs.h"
@@ -339,48 +340,6 @@ TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
         EXPECT_EQ(archiveEntry(target, "S000000042APR.DBF"), resultsBytes);
     }
 }
-
-// A progress dialog as it stands: its caption and its four lines.
-struct ShownProgress {
-    std::string caption;
-    std::vector<std::string> lines;
-};
-
-std::vector<ShownProgress> shownProgress()
-{
-    std::vector<ShownProgress> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<toolkit::INFODIALOG*>(widget); dialog && dialog->isVisible())
-            shown.push_back({dialog->windowTitle().toStdString(),
-                             {dialog->controlText("INFOTEXT1"), dialog->controlText("INFOTEXT2"),
-                              dialog->controlText("INFOTEXT3"), dialog->controlText("INFOTEXT4")}});
-    return shown;
-}
-
-// A lock another station holds in a table of the data folder, let go at the latest when
-// the case ends.
-class HeldElsewhere {
-public:
-    HeldElsewhere(const fs::path& table, std::uint32_t record) : station_(dbs::OpenSpec{table})
-    {
-        EXPECT_TRUE(station_.isOpen()) << table;
-        EXPECT_TRUE(station_.GOTO(record));
-        EXPECT_TRUE(station_.RLOCK());
-    }
-    ~HeldElsewhere() { release(); }
-    HeldElsewhere(const HeldElsewhere&) = delete;
-    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
-
-    void release()
-    {
-        if (station_.isOpen())
-            EXPECT_TRUE(station_.UNLOCK());
-        station_.CLOSE();
-    }
-
-private:
-    dbs::DbServer station_;
-};
 
 // Every place where the backup and the restore meet a lock another station holds, with the
 // progress dialog up: while the action waits, the dialog says which table it waits for and

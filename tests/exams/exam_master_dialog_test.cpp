@@ -4,6 +4,7 @@
 #include "data/table_messages.h"
 #include "exam_test_support.h"
 #include "persons/date_picker.h"
+#include "persons/participant_dialog.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/os_faults.h"
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
+#include "support/lock_wait_shown.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -435,6 +437,75 @@ TEST_F(ExamMasterData, ANewExamIntoAnOlderExamsTableIsRefusedBeforeAnythingIsApp
                                        std::string(data::kOlderLayoutReason));
     dbs::DbServer exams(dbs::OpenSpec{table});
     EXPECT_EQ(exams.LASTREC(), 0u);
+}
+
+// The saves that wait for a lock another station holds in the exam table: a new participant
+// waits for its exam's record (no station may delete the exam under it), a new exam for the
+// table. While the save waits, a small dialog says which table it waits for and the windows
+// stay painted (a timer fires in the wait); when the wait ends the dialog is gone, and a
+// refusal is one box standing alone. A lock let go during the wait lets the save go on.
+TEST_F(ExamMasterData, ASaveWaitingForAnotherStationsLockInTheExamsShowsSoAndEndsBeforeItsBox)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    const auto saveParticipant = [&] {
+        persons::VAREITER dialog(nullptr, dataHost());
+        dialog.CPRNUMMER = "001";
+        dialog.CID = "0000000101";
+        dialog.SETUP(0);
+        dialog.setControlText("VNAME", "Anna");
+        dialog.setControlText("NNAME", "Meier");
+        dialog.setControlText("PLZ", "12345");
+        dialog.setControlText("ORT", "Lindenhof");
+        persons::setPickerDate(dialog.birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog.noClubBox()->setChecked(true);
+        dialog.SPEICHERN();
+        return dialog.dialogResult() > 0;
+    };
+    const auto saveExam = [&] { return saveNew("0000000101", day1) == 1; };
+    const std::vector<std::string> waitLines{"Warte auf", "APRSTAMM.DBF", "gesperrt von", "anderem Arbeitsplatz"};
+    struct Case {
+        const char* name;
+        bool letGoDuringWait;
+        std::function<bool()> save;  // whether the save reached its end
+        std::string refusal;         // the box of a refused save
+    };
+    const std::vector<Case> cases{
+        {"new participant, the exam held throughout", false, saveParticipant, std::string(data::kExamInUseText)},
+        {"new participant, the exam let go during the wait", true, saveParticipant, ""},
+        {"new exam, the table held throughout", false, saveExam, "Datens\xE4tze werden gerade bearbeitet"},
+        {"new exam, the table let go during the wait", true, saveExam, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldElsewhere station(dataFolder() / "APRSTAMM.DBF", exam);
+        std::vector<std::vector<ShownProgress>> whileWaiting;
+        QTimer snapshot;
+        snapshot.setInterval(1000);
+        QObject::connect(&snapshot, &QTimer::timeout, [&] {
+            whileWaiting.push_back(shownProgress());
+            if (c.letGoDuringWait)
+                station.release();
+        });
+        snapshot.start();
+        std::vector<std::vector<ShownProgress>> besideTheBoxes;
+        BoxRecorder boxes([&](const gui::MessageBoxRequest& box) {
+            besideTheBoxes.push_back(shownProgress());
+            return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+        });
+        const bool saved = c.save();
+        snapshot.stop();
+
+        EXPECT_EQ(saved, c.letGoDuringWait) << boxes.captionsAndTexts();
+        ASSERT_FALSE(whileWaiting.empty()) << "no timer fired while the save waited";
+        ASSERT_EQ(whileWaiting.front().size(), 1u) << "one waiting dialog stands while the save waits";
+        EXPECT_EQ(whileWaiting.front().front().lines, waitLines);
+        for (const auto& beside : besideTheBoxes)
+            EXPECT_TRUE(beside.empty()) << "a box beside the waiting dialog";
+        const bool refused = !boxes.boxes.empty() && !c.refusal.empty() &&
+                             boxes.boxes.back().text.find(c.refusal) != std::string::npos;
+        EXPECT_EQ(refused, !c.refusal.empty()) << boxes.captionsAndTexts();
+        EXPECT_TRUE(shownProgress().empty()) << "no waiting dialog stays after the save";
+    }
 }
 
 // Deleted at another station since the exam list was filled: the dialog finds no exam and

@@ -65,7 +65,7 @@ TEST_F(ExamNumbering, ATableLockedElsewhereFailsAsLockedAfterThePatienceRunsOut)
     data::PRSTAMM holder(dataHost());
     ASSERT_TRUE(holder.FLOCK());
     data::PRSTAMM exams(dataHost());
-    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"}, std::chrono::milliseconds(50));
+    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"}, {}, std::chrono::milliseconds(50));
     ASSERT_FALSE(added);
     EXPECT_TRUE(added.is(rt::ErrorKind::Locked));
     EXPECT_EQ(exams.LASTREC(), 1u);

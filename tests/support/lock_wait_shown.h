@@ -1,0 +1,59 @@
+#pragma once
+// What a test of a wait for another station's lock looks at: the progress or waiting
+// dialogs that stand, and a lock another station holds in a table.
+
+#include "platform/dbserver/dbserver.h"
+#include "toolkit/info_dialogs.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velm::test {
+
+// A progress dialog as it stands: its caption and its four lines.
+struct ShownProgress {
+    std::string caption;
+    std::vector<std::string> lines;
+};
+
+inline std::vector<ShownProgress> shownProgress()
+{
+    std::vector<ShownProgress> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<toolkit::INFODIALOG*>(widget); dialog && dialog->isVisible())
+            shown.push_back({dialog->windowTitle().toStdString(),
+                             {dialog->controlText("INFOTEXT1"), dialog->controlText("INFOTEXT2"),
+                              dialog->controlText("INFOTEXT3"), dialog->controlText("INFOTEXT4")}});
+    return shown;
+}
+
+// A lock another station holds in a table of the data folder, let go at the latest when
+// the case ends.
+class HeldElsewhere {
+public:
+    HeldElsewhere(const std::filesystem::path& table, std::uint32_t record) : station_(dbs::OpenSpec{table})
+    {
+        EXPECT_TRUE(station_.isOpen()) << table;
+        EXPECT_TRUE(station_.GOTO(record));
+        EXPECT_TRUE(station_.RLOCK());
+    }
+    ~HeldElsewhere() { release(); }
+    HeldElsewhere(const HeldElsewhere&) = delete;
+    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+
+    void release()
+    {
+        if (station_.isOpen())
+            EXPECT_TRUE(station_.UNLOCK());
+        station_.CLOSE();
+    }
+
+private:
+    dbs::DbServer station_;
+};
+
+}  // namespace velm::test
