@@ -402,22 +402,11 @@ TEST_F(BackupRestore, AWaitForAnotherStationsLockIsShownAndEndsBeforeItsOneBox)
         HeldElsewhere station(c.lockedTable, 1);
         const auto before =
             c.unchanged.empty() ? decltype(folderBytes(c.unchanged)){} : folderBytes(c.unchanged);
-        std::vector<std::vector<ShownProgress>> whileWaiting;
-        QTimer snapshot;
-        snapshot.setInterval(1000);
-        QObject::connect(&snapshot, &QTimer::timeout, [&] {
-            whileWaiting.push_back(shownProgress());
-            if (c.letGoDuringWait)
-                station.release();
-        });
-        snapshot.start();
-        std::vector<std::vector<ShownProgress>> besideTheBox;
-        BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
-            besideTheBox.push_back(shownProgress());
-            return gui::MsgAnswer::Ok;
-        });
+        WaitWatch watch(station, c.letGoDuringWait);
         const bool done = c.act();
-        snapshot.stop();
+        const auto& whileWaiting = watch.whileWaiting;
+        const auto& besideTheBox = watch.besideTheBoxes;
+        const BoxRecorder& boxes = watch.boxes;
 
         EXPECT_EQ(done, c.letGoDuringWait);
         if (c.waitLines.empty()) {

@@ -478,28 +478,16 @@ TEST_F(ExamMasterData, ASaveWaitingForAnotherStationsLockInTheExamsShowsSoAndEnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeldElsewhere station(dataFolder() / "APRSTAMM.DBF", exam);
-        std::vector<std::vector<ShownProgress>> whileWaiting;
-        QTimer snapshot;
-        snapshot.setInterval(1000);
-        QObject::connect(&snapshot, &QTimer::timeout, [&] {
-            whileWaiting.push_back(shownProgress());
-            if (c.letGoDuringWait)
-                station.release();
-        });
-        snapshot.start();
-        std::vector<std::vector<ShownProgress>> besideTheBoxes;
-        BoxRecorder boxes([&](const gui::MessageBoxRequest& box) {
-            besideTheBoxes.push_back(shownProgress());
-            return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
-        });
+        WaitWatch watch(station, c.letGoDuringWait);
         const bool saved = c.save();
-        snapshot.stop();
+        const auto& whileWaiting = watch.whileWaiting;
+        const BoxRecorder& boxes = watch.boxes;
 
         EXPECT_EQ(saved, c.letGoDuringWait) << boxes.captionsAndTexts();
         ASSERT_FALSE(whileWaiting.empty()) << "no timer fired while the save waited";
         ASSERT_EQ(whileWaiting.front().size(), 1u) << "one waiting dialog stands while the save waits";
         EXPECT_EQ(whileWaiting.front().front().lines, waitLines);
-        for (const auto& beside : besideTheBoxes)
+        for (const auto& beside : watch.besideTheBoxes)
             EXPECT_TRUE(beside.empty()) << "a box beside the waiting dialog";
         const bool refused = !boxes.boxes.empty() && !c.refusal.empty() &&
                              boxes.boxes.back().text.find(c.refusal) != std::string::npos;

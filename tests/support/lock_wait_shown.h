@@ -3,10 +3,12 @@
 // dialogs that stand, and a lock another station holds in a table.
 
 #include "platform/dbserver/dbserver.h"
+#include "support/box_recorder.h"
 #include "toolkit/info_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QTimer>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -54,6 +56,35 @@ public:
 
 private:
     dbs::DbServer station_;
+};
+
+// Watches an action that may wait for the lock `station` holds, for its lifetime: every
+// second (the timer fires only while the action lets the windows answer) it notes the
+// progress dialogs that stand and, with `letGo`, lets the station go; every message box is
+// noted with the progress dialogs beside it and answered as BoxRecorder does.
+class WaitWatch {
+public:
+    WaitWatch(HeldElsewhere& station, bool letGo)
+        : boxes([this](const gui::MessageBoxRequest& box) {
+              besideTheBoxes.push_back(shownProgress());
+              return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+          })
+    {
+        snapshot_.setInterval(1000);
+        QObject::connect(&snapshot_, &QTimer::timeout, [this, &station, letGo] {
+            whileWaiting.push_back(shownProgress());
+            if (letGo)
+                station.release();
+        });
+        snapshot_.start();
+    }
+
+    std::vector<std::vector<ShownProgress>> whileWaiting;
+    std::vector<std::vector<ShownProgress>> besideTheBoxes;
+    BoxRecorder boxes;
+
+private:
+    QTimer snapshot_;
 };
 
 }  // namespace velm::test
