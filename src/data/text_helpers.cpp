@@ -85,6 +85,16 @@ rt::Date TEXTZUDATUM(std::string_view text)
     return rt::Date::fromYmd(year, month, day).value_or(rt::Date{});
 }
 
+bool isUnreadableDate(std::string_view stored)
+{
+    return !rt::EmptyText(stored) && TEXTZUDATUM(stored).empty();
+}
+
+std::string shownDateText(std::string_view stored)
+{
+    return isUnreadableDate(stored) ? rt::AllTrim(stored) : TEXTZUDATUM(stored).toText();
+}
+
 // ----------------------------------------------------------------------------------------
 // Identifiers
 

@@ -27,6 +27,13 @@ std::string DATUMZUTEXT(const rt::Date& date);
 // as eight digits YYYYMMDD. Anything that is no valid date gives the empty date.
 rt::Date TEXTZUDATUM(std::string_view text);
 
+// Whether a stored date text holds something that is no date: not blank, and TEXTZUDATUM
+// finds no valid day in it (another program wrote "03.04.1985" where "1985-04-03" belongs).
+bool isUnreadableDate(std::string_view stored);
+// A stored date text as a message shows it: the date in the process date format (the blank
+// mask for a blank text), or the text as it stands, trimmed, when it is no date.
+std::string shownDateText(std::string_view stored);
+
 // A nineteen-character identifier: today's date as YYYYMMDD followed by eleven digits.
 // Within one process an identifier is never made twice; between PCs a clash is unlikely,
 // because the digits combine the time of day in milliseconds with random digits. When

@@ -7,6 +7,7 @@
 #include "data/richterdb.h"
 #include "data/scrambler.h"
 #include "data/table_damage.h"
+#include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "exchange/report_lines.h"
 #include "platform/runtime/file_system.h"
@@ -54,6 +55,67 @@ std::string resultNumber(std::string_view stored)
 {
     const rt::ParsedNumber number = rt::ValWithDecimals(AllTrim(stored));
     return AllTrim(rt::Str(number.value, 0, number.decimals));
+}
+
+// Where the report met a stored date text that is no date ("03.04.1985" written by another
+// program): the federation reads every date of the file as YYYYMMDD, so no file is written.
+enum class DateHolder { Event, Exam, Participant };
+
+struct UnreadableDate {
+    DateHolder holder;
+    std::string who;         // the event, exam or participant, as the message names it
+    std::string_view field;  // the field as its dialog labels it
+    std::string stored;      // trimmed
+};
+
+constexpr std::size_t kListedUnreadableDates = 10;
+
+std::string examName(std::string_view number)
+{
+    return "Pr\xFC"
+           "fung " +
+           AllTrim(number);
+}
+
+// Where each kind of date is entered, for the refusal's way on.
+std::string_view wayToEnter(DateHolder holder)
+{
+    switch (holder) {
+    case DateHolder::Event: return data::kEnterEventDaysText;
+    case DateHolder::Exam:
+        return "Das Datum einer Pr\xFC"
+               "fung geben Sie in der \x84Pr\xFC"
+               "fungsauswahl\x93 mit "
+               "\x84"
+               "Abzeichen \xE4ndern\x93 unter \x84"
+               "Beginn\x93 ein und speichern es.";
+    case DateHolder::Participant:
+        return "Das Geburtsdatum geben Sie im Erfassungsfenster der Pr\xFC"
+               "fung mit \x84Teilnehmer "
+               "bearbeiten\x93 unter \x84Geb.Datum\x93 ein (oder leeren das Feld, wenn es unbekannt ist).";
+    }
+    return {};
+}
+
+std::string unreadableDatesText(const std::vector<UnreadableDate>& dates)
+{
+    std::string text =
+        "Die R\xFC"
+        "ckmeldung wird nicht geschrieben: Der Landesverband liest jedes Datum der "
+        "Datei als JJJJMMTT, und diese gespeicherten Texte sind kein Datum, das Velm lesen kann:\r\n";
+    for (std::size_t i = 0; i < dates.size() && i < kListedUnreadableDates; ++i)
+        text += "- " + dates[i].who + ", " + std::string(dates[i].field) + ": \x84" + dates[i].stored +
+                "\x93\r\n";
+    if (dates.size() > kListedUnreadableDates)
+        text += "- und " + std::to_string(dates.size() - kListedUnreadableDates) + " weitere\r\n";
+    text += "\r\n";
+    for (DateHolder holder : {DateHolder::Event, DateHolder::Exam, DateHolder::Participant})
+        if (std::any_of(dates.begin(), dates.end(),
+                        [&](const UnreadableDate& date) { return date.holder == holder; }))
+            text += std::string(wayToEnter(holder)) + "\r\n";
+    return text +
+           "Schreiben Sie die R\xFC"
+           "ckmeldung danach erneut.";
 }
 
 AttributeValues values(std::initializer_list<std::string> items)
@@ -116,10 +178,14 @@ public:
             return status.failure();
         EventReport report;
         report.rootHasAttributes = true;
+        const std::string event = "Veranstaltung " + AllTrim(event_.VANUM());
+        const std::string firstDay =
+            reportDate(event_.BEGINN(), Blank::Untrimmed, {DateHolder::Event, event, "VA-Beginn"});
+        const std::string lastDay =
+            reportDate(event_.ENDE(), Blank::Untrimmed, {DateHolder::Event, event, "VA-Ende"});
         report.event = values({AllTrim(event_.VANUM()), AllTrim(withoutCharacter(event_.VABEZ(), '"')),
                                withoutCharacter(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
-                               AllTrim(event_.LVBNAME()), withoutCharacter(event_.BEGINN(), '-'),
-                               withoutCharacter(event_.ENDE(), '-'), "08:00"});
+                               AllTrim(event_.LVBNAME()), firstDay, lastDay, "08:00"});
         collectJudgesAndTypes();
         for (const Judge& judge : judges_)
             report.judges.push_back(judgeOf(judge));
@@ -128,10 +194,36 @@ public:
             report.badgeCounts.push_back(values({plainNumber(type), std::to_string(count)}));
         addContacts(report);
         addParticipations(report);
+        if (!unreadableDates_.empty())
+            return rt::fail(rt::ErrorKind::Invalid, unreadableDatesText(unreadableDates_));
         return report;
     }
 
 private:
+    // How a blank stored date is written: as it stands ("datefrom", "dateto") or trimmed.
+    enum class Blank { Untrimmed, Trimmed };
+
+    // A stored date text as the report carries it: eight digits YYYYMMDD (for a text stored as
+    // "YYYY-MM-DD" that is the text without its dashes); a blank text stays blank. A text that is
+    // no date is noted for the refusal (the report is then not written) and gives nothing.
+    std::string reportDate(std::string_view stored, Blank blank, UnreadableDate where)
+    {
+        if (rt::EmptyText(stored))
+            return blank == Blank::Untrimmed ? std::string(stored) : std::string();
+        const rt::Date date = data::TEXTZUDATUM(stored);
+        if (date.empty()) {
+            // An exam's date is read for each of its participants; it is named once.
+            where.stored = AllTrim(stored);
+            if (std::none_of(unreadableDates_.begin(), unreadableDates_.end(),
+                             [&](const UnreadableDate& noted) {
+                                 return noted.who == where.who && noted.field == where.field;
+                             }))
+                unreadableDates_.push_back(std::move(where));
+            return {};
+        }
+        return date.toDtos();
+    }
+
     void takeType(std::string_view id)
     {
         const std::string type = fiveDigitType(id);
@@ -278,15 +370,22 @@ private:
             sequences_.GOTO(sequenceRecord(exams_.NOFOL()));
             const std::string passed = results_.BESTANDEN() ? "true" : "false";
             const std::string official = AllTrim(exams_.RIRPNR1());
-            const std::string date = AllTrim(withoutCharacter(exams_.DATISO(), '-'));
+            const std::string exam = examName(exams_.PRNUM());
+            const std::string date =
+                reportDate(exams_.DATISO(), Blank::Trimmed, {DateHolder::Exam, exam, "Beginn"});
             ReportParticipation participation;
             participation.head = values({plainNumber(results_.ID()), passed, official, date});
             participation.results = gradesOf();
             const auto& r = results_;
+            const std::string participant = "Teilnehmer " +
+                                            AllTrim(AllTrim(r.VNAME()) + " " + AllTrim(r.NNAME())) + " (" +
+                                            examName(r.PRNUM()) + ")";
+            const std::string birthDate =
+                reportDate(r.GEBURT(), Blank::Trimmed, {DateHolder::Participant, participant, "Geb.Datum"});
             participation.rider =
                 values({AllTrim(r.RPNR()), AllTrim(r.VNAME()), AllTrim(r.NNAME()), "", sexOfPerson(r.SEX()),
-                        AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), AllTrim(withoutCharacter(r.GEBURT(), '-')),
-                        AllTrim(r.TELEFON()), AllTrim(r.MOBIL()), AllTrim(r.EMAIL())});
+                        AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), birthDate, AllTrim(r.TELEFON()),
+                        AllTrim(r.MOBIL()), AllTrim(r.EMAIL())});
             participation.address =
                 values({AllTrim(r.STRASSE()), AllTrim(r.PLZ()), AllTrim(r.ORT()), country(r.LAND()), ""});
             report.participations.push_back(participation);
@@ -310,6 +409,7 @@ private:
     std::vector<std::pair<std::string, long long>> typeCounts_;
     std::map<std::string, std::uint32_t> examRecords_;
     std::map<std::string, std::uint32_t> sequenceRecords_;
+    std::vector<UnreadableDate> unreadableDates_;
 };
 
 }  // namespace
@@ -323,6 +423,16 @@ rt::Status reportTablesServe(const data::DataHost& host)
 rt::Result<EventReport> collectEventReport(const data::DataHost& host)
 {
     return ReportBuilder(host).build();
+}
+
+rt::Status reportDatesServe(const data::DataHost& host)
+{
+    ReportBuilder builder(host);
+    // A table that does not open is the writer's to name, with the file it was to write.
+    if (!builder.opened())
+        return {};
+    auto built = builder.build();
+    return built ? rt::Status{} : rt::Status(built.failure());
 }
 
 VELMXML::VELMXML(ExchangeHost& owner) : owner_(owner)

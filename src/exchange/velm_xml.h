@@ -18,12 +18,18 @@ inline constexpr std::string_view kReportRunningText = "Xml-Exort in Arbeit. Bit
 inline constexpr std::string_view kReportDoneText = "Xml-Exort abgeschlossen.....";
 
 // The report of the host's active event, read from the data folder. A table that does not
-// open (held exclusively by another station, missing, unreadable) fails it, naming the table.
+// open (held exclusively by another station, missing, unreadable) fails it, naming the table;
+// so does a stored date that is no date, naming where it is stored and how to enter it.
 rt::Result<EventReport> collectEventReport(const data::DataHost& host);
 
 // The tables the report reads, looked at before anything is asked (data/table_damage.h): the
 // refusal of the first that is damaged, so that no report is written from it.
 rt::Status reportTablesServe(const data::DataHost& host);
+
+// The stored dates the report would carry, looked at before anything is asked: the refusal
+// that names every one that is no date (the federation would misread it), with where it is
+// entered, so that no report is written with it.
+rt::Status reportDatesServe(const data::DataHost& host);
 
 class VELMXML {
 public:

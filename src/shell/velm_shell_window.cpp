@@ -522,6 +522,11 @@ void VELMSHELLWINDOW::DOLVDTA()
         toolkit::STOPBOX(sound.error());
         return;
     }
+    // So is a stored date the report cannot carry (a text the federation would misread).
+    if (auto dates = exchange::reportDatesServe(dataHost()); !dates) {
+        toolkit::STOPBOX(dates.error());
+        return;
+    }
     const std::string folder = DIRDIALOG(this, "Ausgabepfad");
     // A cancelled folder choice writes nothing (the file would land in whatever folder the
     // process happens to run in).

@@ -184,5 +184,166 @@ TEST_F(ReportWriter, FailedWriteLeavesNoPartialFileAndKeepsAnEarlierOne)
     }
 }
 
+namespace stored_dates {
+
+// Puts a text into one field of a record, as another program writes it: no check, no form.
+void storeRaw(const fs::path& path, std::uint32_t record, const std::string& field, const std::string& value)
+{
+    dbs::OpenSpec spec{path};
+    spec.shared = false;
+    dbs::DbServer table(spec);
+    ASSERT_TRUE(table.isOpen()) << table.STATUS();
+    ASSERT_TRUE(table.GOTO(record));
+    ASSERT_TRUE(table.RLOCK());
+    ASSERT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value))) << field;
+    ASSERT_TRUE(table.COMMIT()) << table.STATUS();
+    ASSERT_TRUE(table.UNLOCK());
+    table.CLOSE();
+}
+
+// A date field of the report's tables: where it lies in the fixture, how the refusal names
+// it and its way on, and the attribute the file writes it into.
+struct DateField {
+    const char* table;
+    std::uint32_t record;
+    const char* field;
+    const char* named;  // the line of the refusal, up to the stored text
+    const char* wayOn;  // a phrase of the way on
+    const char* attribute;
+};
+
+const DateField kEventBegin{"QMSTAMMLOC.DBF",
+                            1,
+                            "BEGINN",
+                            "- Veranstaltung S000000001, VA-Beginn: ",
+                            "\x84Veranstaltung \xE4ndern\x93 unter \x84VA-Beginn\x93",
+                            "datefrom"};
+const DateField kEventEnd{"QMSTAMMLOC.DBF",
+                          1,
+                          "ENDE",
+                          "- Veranstaltung S000000001, VA-Ende: ",
+                          "\x84Veranstaltung \xE4ndern\x93 unter \x84VA-Beginn\x93",
+                          "dateto"};
+// Exam 001 of the active event: two participants take its date, the refusal names it once.
+const DateField kExamDate{"APRSTAMM.DBF",
+                          3,
+                          "DATISO",
+                          "- Pr\xFC"
+                          "fung 001, Beginn: ",
+                          "\x84"
+                          "Abzeichen \xE4ndern\x93 unter \x84"
+                          "Beginn\x93",
+                          "date"};
+const DateField kBirthDate{"S000000001APR.DBF",
+                           3,
+                           "GEBURT",
+                           "- Teilnehmer J\xF6rg M\xFCller & S\xF6hne (Pr\xFC"
+                           "fung 001), Geb.Datum: ",
+                           "\x84Teilnehmer bearbeiten\x93 unter \x84Geb.Datum\x93",
+                           "dateofbirth"};
+
+// The two ways a report is asked for: the writer itself (a file there before stays as it
+// was, none is added) and the command's look before it asks for the folder.
+enum class Writer { ReportFile, CommandCheck };
+
+rt::Status ask(Writer writer, exchange::ExchangeHost& host, const fs::path& folder)
+{
+    if (writer == Writer::CommandCheck)
+        return exchange::reportDatesServe(host.dataHost());
+    return writeReport(host, folder);
+}
+
+}  // namespace stored_dates
+
+// A date another program stored in a form that is no date ("03.04.1985" where "1985-04-03"
+// belongs) would reach the federation as a YYYYMMDD it misreads or rejects: no report is
+// written, and the refusal names where the text is stored, the text and where it is entered.
+// A date that reads as one is written as eight digits, a blank one as the file has it.
+TEST_F(ReportWriter, AStoredDateThatIsNoDateRefusesTheReportNamingItsPlaceAndWayOn)
+{
+    using namespace stored_dates;
+    struct Case {
+        Writer writer;
+        const DateField* field;
+        std::string stored;
+        std::string written;  // the attribute's value; none: refused
+        bool refused() const { return written == "-"; }
+    };
+    const std::string refused = "-";
+    const std::vector<Case> cases = {
+        {Writer::ReportFile, &kEventBegin, "03.04.1985", refused},
+        {Writer::ReportFile, &kEventBegin, "1985-4-3", refused},
+        {Writer::ReportFile, &kEventBegin, "1985-04-03", "19850403"},
+        {Writer::ReportFile, &kEventBegin, "19850403", "19850403"},
+        {Writer::ReportFile, &kEventBegin, "", std::string(10, ' ')},
+        {Writer::ReportFile, &kEventEnd, "2026-02-30", refused},
+        {Writer::ReportFile, &kEventEnd, "2026-05-12", "20260512"},
+        {Writer::ReportFile, &kExamDate, "11.05.2026", refused},
+        {Writer::ReportFile, &kExamDate, "", ""},
+        {Writer::ReportFile, &kBirthDate, "03.04.1985", refused},
+        {Writer::ReportFile, &kBirthDate, "unbekannt", refused},
+        {Writer::ReportFile, &kBirthDate, "1985-04-03", "19850403"},
+        {Writer::ReportFile, &kBirthDate, "", ""},
+        {Writer::CommandCheck, &kEventBegin, "03.04.1985", refused},
+        {Writer::CommandCheck, &kEventEnd, "12.05.2026", refused},
+        {Writer::CommandCheck, &kExamDate, "2026/05/11", refused},
+        {Writer::CommandCheck, &kBirthDate, "3.4.85", refused},
+        {Writer::CommandCheck, &kBirthDate, "1985-04-03", "19850403"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field->field) + " \"" + c.stored + "\"" +
+                     (c.writer == Writer::ReportFile ? " file" : " command"));
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        writeReportFixture();
+        storeRaw(dataFolder() / c.field->table, c.field->record, c.field->field, c.stored);
+        const fs::path folder = root() / "out";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeBytes(folder / "AEXS000000001.XML", "alt");
+
+        const rt::Status answer = ask(c.writer, *host, folder);
+        if (c.refused()) {
+            ASSERT_FALSE(answer.ok());
+            const std::string& text = answer.error();
+            EXPECT_NE(text.find(std::string(c.field->named) + "\x84" + c.stored + "\x93\r\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find(c.field->named), text.rfind(c.field->named)) << "named once: " << text;
+            EXPECT_NE(text.find(c.field->wayOn), std::string::npos) << text;
+            EXPECT_NE(text.find("JJJJMMTT"), std::string::npos) << text;
+            EXPECT_EQ(fileBytes(folder / "AEXS000000001.XML"), "alt");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+            continue;
+        }
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        if (c.writer == Writer::CommandCheck)
+            continue;
+        const std::string file = fileBytes(folder / "AEXS000000001.XML");
+        EXPECT_NE(file.find(" " + std::string(c.field->attribute) + "=\"" + c.written + "\""),
+                  std::string::npos)
+            << file;
+    }
+}
+
+// Every stored date that is no date is named, each event day, exam and participant once, with
+// the way on of each kind.
+TEST_F(ReportWriter, TheRefusalListsEveryStoredDateThatIsNoDate)
+{
+    using namespace stored_dates;
+    writeReportFixture();
+    storeRaw(dataFolder() / "QMSTAMMLOC.DBF", 1, "BEGINN", "11.05.2026");
+    storeRaw(dataFolder() / "QMSTAMMLOC.DBF", 1, "ENDE", "12.05.2026");
+    for (std::uint32_t record = 1; record <= 4; ++record)
+        storeRaw(dataFolder() / "S000000001APR.DBF", record, "GEBURT", "01.01.2000");
+    const rt::Status refused = exchange::reportDatesServe(host->dataHost());
+    ASSERT_FALSE(refused.ok());
+    const std::string& text = refused.error();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6 + 1 + 2 + 1) << text;
+    EXPECT_NE(text.find(kEventBegin.wayOn), std::string::npos);
+    EXPECT_NE(text.find(kBirthDate.wayOn), std::string::npos);
+    EXPECT_EQ(text.find(kExamDate.wayOn), std::string::npos) << "no exam date is named";
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -1,6 +1,7 @@
 #include "shell/exchange_services.h"
 
 #include "data/dbinterface.h"
+#include "data/vastamm.h"
 #include "events/event_file_reader.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/os_error.h"
@@ -124,6 +125,38 @@ TEST_F(ExchangeCommands, AnUnreadableResultsTableIsNamedAndTheRunningLineGoes)
     EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
     EXPECT_EQ(filesIn(output), 0u);
     EXPECT_FALSE(status.isVisible()) << status.shownText();
+}
+
+// A day of the active event that another program stored as a text that is no date is named
+// before the folder is asked for: no folder choice, no file, one box with the text and the way on.
+TEST_F(ExchangeCommands, AStoredDateThatIsNoDateIsRefusedBeforeTheFolderIsAsked)
+{
+    {
+        data::VASTAMMLOC active(window->dataHost());
+        ASSERT_TRUE(active.APPEND());
+        ASSERT_TRUE(active.VANUM("S000000001") && active.BEGINN("03.04.1985") && active.ENDE("2026-05-12"));
+        ASSERT_TRUE(active.COMMIT());
+        ASSERT_TRUE(active.UNLOCK());
+    }
+    bool asked = false;
+    dialogs.reset();
+    gui::StandardDialogHooks hooks;
+    hooks.folder = [&](const gui::FolderDialogRequest&) {
+        asked = true;
+        return output.string();
+    };
+    gui::ScopedStandardDialogHooks folderHook(std::move(hooks));
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_NE(boxes.boxes[0].text.find("- Veranstaltung S000000001, VA-Beginn: \x84"
+                                       "03.04.1985\x93"),
+              std::string::npos)
+        << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(data::kEnterEventDaysText), std::string::npos);
+    EXPECT_EQ(filesIn(output), 0u);
 }
 
 TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)
