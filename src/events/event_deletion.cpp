@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string dayText(std::string_view stored)
-{
-    return data::TEXTZUDATUM(stored).toText();
-}
-
 bool sameNumber(std::string_view a, std::string_view b)
 {
     return rt::Upper(rt::AllTrim(a)) == rt::Upper(rt::AllTrim(b));
@@ -175,8 +170,8 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
     if (toolkit::refuseTableWrite(resultsTableAccess(host.dataHost(), number)))
         return DeletionOutcome::Refused;
     const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" +
-                                dayText(events.BEGINN()) + " - " + dayText(events.ENDE()) +
-                                "] gel\xF6scht werden ?\r\n" +
+                                data::shownDateText(events.BEGINN()) + " - " +
+                                data::shownDateText(events.ENDE()) + "] gel\xF6scht werden ?\r\n" +
                                 "ALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !";
     if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !")) ||
         !toolkit::FRAGEBOX("Sicherheitsabfrage:\r\nSoll die Veranstaltung Nr.:" + details,

@@ -38,6 +38,11 @@ public:
     virtual std::string activeEventPlace() const = 0;
     virtual rt::Date activeEventFirstDay() const = 0;
     virtual rt::Date activeEventLastDay() const = 0;
+    // The two days as the active event's record stores them, trimmed: a day stored as a text
+    // that is no date ("03.04.1985" written by another program) has an empty date above, and
+    // a message that rests on it names this text.
+    virtual std::string activeEventStoredFirstDay() const = 0;
+    virtual std::string activeEventStoredLastDay() const = 0;
 
     // CPRNUM and CPRBEZEICH: the exam the list hands to the main window.
     virtual void setChosenExam(std::string_view number, std::string_view name) = 0;

@@ -3,6 +3,7 @@
 #include "data/exam_presence.h"
 #include "data/lookups.h"
 #include "data/text_helpers.h"
+#include "data/vastamm.h"
 #include "exams/dialog_fonts.h"
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
@@ -145,11 +146,34 @@ std::string positionLabel(std::string_view markSequenceText)
     return label;
 }
 
-std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay)
+namespace {
+
+std::string eventDayText(const rt::Date& day, std::string_view stored)
 {
-    return "Das Datum der Abzeichenpr\xFC"
-           "fung liegt ausserhalb des Veranstaltungsteitraums\r\nVa-Beginn: " +
-           firstDay.toText() + "\r\nVa-Ende:   " + lastDay.toText();
+    if (data::isUnreadableDate(stored))
+        return "\x84" + rt::AllTrim(stored) + "\x93 (gespeichert, kein Datum, das Velm lesen kann)";
+    return day.toText();
+}
+
+}  // namespace
+
+std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay,
+                                 std::string_view storedFirstDay, std::string_view storedLastDay)
+{
+    const bool unreadFirst = data::isUnreadableDate(storedFirstDay);
+    const bool unreadLast = data::isUnreadableDate(storedLastDay);
+    std::string text =
+        unreadLast
+            ? "Velm kann nicht pr\xFC"
+              "fen, ob das Datum der Abzeichenpr\xFC"
+              "fung im Veranstaltungszeitraum liegt: Das Ende der aktiven Veranstaltung ist kein Datum."
+            : "Das Datum der Abzeichenpr\xFC"
+              "fung liegt ausserhalb des Veranstaltungsteitraums";
+    text += "\r\nVa-Beginn: " + eventDayText(firstDay, storedFirstDay) +
+            "\r\nVa-Ende:   " + eventDayText(lastDay, storedLastDay);
+    if (unreadFirst || unreadLast)
+        text += "\r\n\r\n" + std::string(data::kEnterEventDaysText);
+    return text;
 }
 
 PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
@@ -340,7 +364,9 @@ void PRSTAMMDAT::SPEICHERN()
     const rt::Date firstDay = host_.activeEventFirstDay();
     const rt::Date lastDay = host_.activeEventLastDay();
     if (date < firstDay || date > lastDay) {
-        toolkit::refuseAt(datePicker(), dateOutsideEventText(firstDay, lastDay));
+        toolkit::refuseAt(datePicker(),
+                          dateOutsideEventText(firstDay, lastDay, host_.activeEventStoredFirstDay(),
+                                               host_.activeEventStoredLastDay()));
         return;
     }
     // An exam opened for editing is written only under the lock taken when it opened.

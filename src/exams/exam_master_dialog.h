@@ -44,8 +44,12 @@ inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnt
 // The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
 std::string positionLabel(std::string_view markSequenceText);
 
-// The message for an exam date outside the active event.
-std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay);
+// The message for an exam date outside the active event, from the event's days and the texts
+// they were read from: a day stored as a text that is no date is shown as that text, with the
+// way to enter it, and when the refusal rests on it (an end that is no date) the message says
+// that the date could not be checked.
+std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay,
+                                 std::string_view storedFirstDay = {}, std::string_view storedLastDay = {});
 
 class PRSTAMMDAT : public gui::ResourceDialog {
     Q_OBJECT

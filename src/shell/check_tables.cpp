@@ -587,6 +587,8 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host)
         state._CLVBNUM = trimmed(active.LVBNUM());
         state._DBEGINN = dayOf(active.BEGINN());
         state._DENDE = dayOf(active.ENDE());
+        state.storedFirstDay = trimmed(active.BEGINN());
+        state.storedLastDay = trimmed(active.ENDE());
         active.CLOSE();
     };
     data::VASTAMMLOC active(host);

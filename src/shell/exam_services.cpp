@@ -96,6 +96,16 @@ rt::Date ShellExamHost::activeEventLastDay() const
     return window_._DENDE;
 }
 
+std::string ShellExamHost::activeEventStoredFirstDay() const
+{
+    return window_.storedFirstDay;
+}
+
+std::string ShellExamHost::activeEventStoredLastDay() const
+{
+    return window_.storedLastDay;
+}
+
 void ShellExamHost::setChosenExam(std::string_view number, std::string_view name)
 {
     window_.CPRNUM = std::string(number);

@@ -22,6 +22,8 @@ public:
     std::string activeEventPlace() const override;
     rt::Date activeEventFirstDay() const override;
     rt::Date activeEventLastDay() const override;
+    std::string activeEventStoredFirstDay() const override;
+    std::string activeEventStoredLastDay() const override;
     void setChosenExam(std::string_view number, std::string_view name) override;
     std::string chosenExamName() const override;
     void postOpenExam() override;

@@ -49,6 +49,10 @@ struct ShellState {
     std::string _CLVBNUM;
     rt::Date _DBEGINN;
     rt::Date _DENDE;
+    // The two days as its record stores them (trimmed), from which _DBEGINN and _DENDE were
+    // read: a text that is no date leaves the day empty, and a refusal that rests on it names it.
+    std::string storedFirstDay;
+    std::string storedLastDay;
 
     // Its judges.
     std::string _RILK;

@@ -66,6 +66,20 @@ TEST_F(Deletion, RemovesTheResultsTableAndMarksExamsAndEventDeleted)
     EXPECT_TRUE(events.deleted());
 }
 
+// Days another program stored as texts that are no date are asked about as stored, not as
+// blank days.
+TEST_F(Deletion, TheQuestionShowsDaysStoredAsNoDateAsTheyAreStored)
+{
+    const std::uint32_t other = addEvent(
+        {{"VANUM", "S000000043"}, {"VABEZ", "Herbst"}, {"BEGINN", "03.09.2026"}, {"ENDE", "2026-09-04"}});
+    BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    EXPECT_EQ(events::deleteEvent(*host, {other}), events::DeletionOutcome::Cancelled);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Soll die Veranstaltung Nr.:S000000043 - Herbst [03.09.2026 - 04.09.2026] gel\xF6scht "
+              "werden ?\r\nALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !");
+}
+
 TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
 {
     struct Case {

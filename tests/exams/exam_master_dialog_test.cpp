@@ -2,6 +2,8 @@
 
 #include "data/exam_presence.h"
 #include "data/table_messages.h"
+#include "data/text_helpers.h"
+#include "data/vastamm.h"
 #include "exam_test_support.h"
 #include "persons/date_picker.h"
 #include "persons/participant_dialog.h"
@@ -290,6 +292,66 @@ TEST_F(ExamMasterData, ADateOutsideTheEventIsRefusedAndNothingIsAppended)
                       "fung liegt ausserhalb des Veranstaltungsteitraums\r\n"
                       "Va-Beginn: 11.05.2026\r\nVa-Ende:   12.05.2026");
         }
+    }
+}
+
+// The active event's days stored by another program as texts that are no date leave the
+// event without a begin or an end: a refusal that rests on them names the stored text and
+// where the days are entered instead of showing blank days, and nothing is appended.
+TEST_F(ExamMasterData, AnEventDayStoredAsNoDateIsNamedInTheRefusalWithTheWayOn)
+{
+    struct Case {
+        const char* storedFirst;
+        const char* storedLast;
+        rt::Date date;
+        bool saved;
+        std::string head;  // the refusal's first line
+        std::string days;  // its two day lines
+    };
+    const std::string outside =
+        "Das Datum der Abzeichenpr\xFC"
+        "fung liegt ausserhalb des Veranstaltungsteitraums";
+    const std::string unchecked =
+        "Velm kann nicht pr\xFC"
+        "fen, ob das Datum der Abzeichenpr\xFC"
+        "fung im Veranstaltungszeitraum liegt: Das Ende der aktiven Veranstaltung ist kein "
+        "Datum.";
+    const std::string noDate = " (gespeichert, kein Datum, das Velm lesen kann)";
+    const Case cases[] = {
+        {"2026-05-11", "12.05.2026", day1, false, unchecked,
+         "Va-Beginn: 11.05.2026\r\nVa-Ende:   \x84"
+         "12.05.2026\x93" +
+             noDate},
+        {"11.05.2026", "12.05.2026", day1, false, unchecked,
+         "Va-Beginn: \x84"
+         "11.05.2026\x93" +
+             noDate +
+             "\r\nVa-Ende:   \x84"
+             "12.05.2026\x93" +
+             noDate},
+        {"11.05.2026", "2026-05-12", *rt::Date::fromYmd(2026, 5, 13), false, outside,
+         "Va-Beginn: \x84"
+         "11.05.2026\x93" +
+             noDate + "\r\nVa-Ende:   12.05.2026"},
+        // A begin that is no date does not stop a date up to the end (as before).
+        {"11.05.2026", "2026-05-12", day2, true, "", ""},
+    };
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.storedFirst) + " - " + c.storedLast);
+        host->storedFirstDay = c.storedFirst;
+        host->storedLastDay = c.storedLast;
+        host->firstDay = data::TEXTZUDATUM(c.storedFirst);
+        host->lastDay = data::TEXTZUDATUM(c.storedLast);
+        boxes.boxes.clear();
+        EXPECT_EQ(saveNew("0000000101", c.date), c.saved ? 1 : 0);
+        expected += c.saved ? 1 : 0;
+        EXPECT_EQ(examNumbers().size(), expected);
+        if (c.saved)
+            continue;
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text,
+                  c.head + "\r\n" + c.days + "\r\n\r\n" + std::string(data::kEnterEventDaysText));
     }
 }
 

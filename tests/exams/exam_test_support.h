@@ -46,6 +46,8 @@ public:
     std::string activeEventPlace() const override { return "M\xFCnster"; }
     rt::Date activeEventFirstDay() const override { return firstDay; }
     rt::Date activeEventLastDay() const override { return lastDay; }
+    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
+    std::string activeEventStoredLastDay() const override { return storedLastDay; }
     void setChosenExam(std::string_view number, std::string_view name) override
     {
         CPRNUM = std::string(number);
@@ -82,6 +84,8 @@ public:
     std::string eventName = "Standard - Musterveranstaltung";
     rt::Date firstDay = *rt::Date::fromYmd(2026, 5, 11);
     rt::Date lastDay = *rt::Date::fromYmd(2026, 5, 12);
+    std::string storedFirstDay = "2026-05-11";
+    std::string storedLastDay = "2026-05-12";
     std::string CPRNUM;
     std::string CPRBEZEICH;
     int openExamPosts = 0;

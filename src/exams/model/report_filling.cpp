@@ -30,10 +30,9 @@ std::string displayDate(const rt::Date& date)
 // "1985-04-03" belongs) is printed as it stands rather than as an empty date.
 std::string certificateBirthDate(std::string_view stored)
 {
-    const rt::Date date = data::TEXTZUDATUM(stored);
-    if (date.empty() && !rt::EmptyText(stored))
+    if (data::isUnreadableDate(stored))
         return rt::AllTrim(stored);
-    return displayDate(date);
+    return displayDate(data::TEXTZUDATUM(stored));
 }
 
 rt::Status openFailure(const dbs::DbServer& server, std::string_view table)
