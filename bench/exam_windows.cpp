@@ -7,6 +7,7 @@
 #include "data/installation_data.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/text_helpers.h"
 #include "exams/exam_host.h"
 #include "exams/result_window.h"
 #include "platform/runtime/settings.h"
@@ -50,6 +51,8 @@ public:
     std::string activeEventPlace() const override { return {}; }
     rt::Date activeEventFirstDay() const override { return rt::today(); }
     rt::Date activeEventLastDay() const override { return rt::today(); }
+    std::string activeEventStoredFirstDay() const override { return data::DATUMZUTEXT(rt::today()); }
+    std::string activeEventStoredLastDay() const override { return data::DATUMZUTEXT(rt::today()); }
     void setChosenExam(std::string_view, std::string_view) override {}
     std::string chosenExamName() const override { return "Basispass"; }
     void postOpenExam() override {}
