@@ -249,6 +249,45 @@ TEST_F(DbServerTest, RecordLocksExcludeASecondServer)
     EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "X01");
 }
 
+// The file lock narrowed to one record: the record stays this server's, every other record
+// and the whole table are free for the other station at once, what was appended under the
+// file lock is there for it, and the table stays in shared use (the first and the last
+// record, whose lock bytes border the file lock's range, and one between).
+TEST_F(DbServerTest, AFileLockNarrowedToOneRecordKeepsThatRecordAndFreesTheRest)
+{
+    for (const std::uint32_t kept : {1u, 3u, 5u}) {
+        SCOPED_TRACE(kept);
+        DbServer first(spec());
+        DbServer second(spec());
+        ASSERT_TRUE(first.FLOCK());
+        if (kept == 5) {
+            add(first, "Dora", "C01", 8);  // appended under the file lock, kept locked
+            EXPECT_EQ(first.RECNO(), 5u);
+        }
+        EXPECT_FALSE(second.RLOCK(2));
+        ASSERT_TRUE(first.UNLOCKTABLEKEEPRECORD(kept)) << first.STATUS();
+        EXPECT_FALSE(first.fileLocked());
+        EXPECT_TRUE(first.isLocked(kept));
+        EXPECT_FALSE(second.RLOCK(kept)) << "the kept record is held throughout";
+        EXPECT_FALSE(second.FLOCK());
+        for (std::uint32_t other = 1; other <= second.LASTREC(); ++other)
+            if (other != kept) {
+                EXPECT_TRUE(second.RLOCK(other)) << other;
+                EXPECT_TRUE(second.UNLOCK(other));
+            }
+        EXPECT_EQ(second.LASTREC(), kept == 5 ? 5u : 4u);
+        DbServer exclusive(spec(false));
+        EXPECT_FALSE(exclusive.isOpen()) << "the table stays in shared use at both stations";
+        ASSERT_TRUE(first.UNLOCK());
+        EXPECT_TRUE(second.RLOCK(kept));
+        EXPECT_TRUE(second.UNLOCK());
+        if (kept == 5) {
+            second.GOTO(5);
+            ASSERT_TRUE(second.RLOCK() && second.DELETE() && second.COMMIT() && second.UNLOCK());
+        }
+    }
+}
+
 // A table opened for reading takes no lock: a record or file lock is refused as such,
 // naming the table, never as one another station holds (nobody else holds one here).
 TEST_F(DbServerTest, ATableOpenedForReadingRefusesLocksAsReadOnly)
