@@ -41,6 +41,7 @@ public:
     QWidget* ownerWindow() override { return &window_; }
     std::string activeEventName() const override { return "Aktiv"; }
     rt::Date activeEventFirstDay() const override { return rt::today(); }
+    std::string activeEventStoredFirstDay() const override { return {}; }
     fs::path programFolder() const override { return program_; }
     fs::path backupFolder() const override { return program_ / "BCKData"; }
     std::uint32_t backupRecord() const override { return 0; }

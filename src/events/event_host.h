@@ -28,6 +28,9 @@ public:
     // The active event as the start-up check loaded it: _CVANAME and _DBEGINN.
     virtual std::string activeEventName() const = 0;
     virtual rt::Date activeEventFirstDay() const = 0;
+    // The first day as the active event stores it: the text another program wrote where
+    // that is no date Velm reads.
+    virtual std::string activeEventStoredFirstDay() const = 0;
     // _CAPPLPATH (the program folder) and _CBACKUPPATH (its "BCKData"), as native paths.
     virtual std::filesystem::path programFolder() const = 0;
     virtual std::filesystem::path backupFolder() const = 0;

@@ -98,8 +98,11 @@ int FINDLISTITEM(const QListWidget* list, std::uint32_t value)
 
 std::string activeEventLine(const EventHost& host)
 {
-    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" +
-           host.activeEventFirstDay().toText();
+    // A first day kept as another program stored it shows as stored, not as a blank date.
+    const std::string stored = host.activeEventStoredFirstDay();
+    const std::string day =
+        data::isUnreadableDate(stored) ? rt::AllTrim(stored) : host.activeEventFirstDay().toText();
+    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + day;
 }
 
 VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)

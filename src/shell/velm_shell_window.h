@@ -160,6 +160,7 @@ public:
     QWidget* ownerWindow() override { return this; }
     std::string activeEventName() const override { return _CVANAME; }
     rt::Date activeEventFirstDay() const override { return _DBEGINN; }
+    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
     std::filesystem::path programFolder() const override;
     std::filesystem::path backupFolder() const override;
     std::uint32_t backupRecord() const override { return NVARECNO; }

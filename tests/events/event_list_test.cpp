@@ -79,6 +79,26 @@ TEST_F(EventList, ListsEveryEventSortedAndHighlightsTheActiveOne)
     EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-11.05.2026");
 }
 
+// The active event's first day as the start-up check loads it: a date, or an empty day with
+// the text another program stored there.
+TEST_F(EventList, TheActiveEventLineShowsAFirstDayKeptAsStored)
+{
+    struct Case {
+        rt::Date day;
+        std::string stored, shown;
+    };
+    const Case cases[] = {{*rt::Date::fromYmd(2026, 5, 11), "2026-05-11", "11.05.2026"},
+                          {{}, "15.12.2026", "15.12.2026"},
+                          {{}, "2026-02-31", "2026-02-31"}};
+    addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Standard - Musterveranstaltung"}});
+    for (const Case& c : cases) {
+        host->firstDay = c.day;
+        host->storedFirstDay = c.stored;
+        events::VERANSTALTUNG list(*host, nullptr);
+        EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-" + c.shown);
+    }
+}
+
 // A table of no bytes: the empty list says why, naming the table.
 TEST_F(EventList, AListEmptyBecauseItsTableDoesNotOpenSaysWhy)
 {

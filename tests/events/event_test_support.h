@@ -39,6 +39,7 @@ public:
     QWidget* ownerWindow() override { return &window_; }
     std::string activeEventName() const override { return name; }
     rt::Date activeEventFirstDay() const override { return firstDay; }
+    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
     std::filesystem::path programFolder() const override { return program_; }
     std::filesystem::path backupFolder() const override { return program_ / "BCKData"; }
     std::uint32_t backupRecord() const override { return backup; }
@@ -63,6 +64,7 @@ public:
 
     std::string name = "Standard - Musterveranstaltung";
     rt::Date firstDay = *rt::Date::fromYmd(2026, 5, 11);
+    std::string storedFirstDay;
     std::uint32_t backup = 0;
     std::uint32_t active = 0;
     std::string fileName;
