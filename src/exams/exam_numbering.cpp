@@ -4,6 +4,7 @@
 #include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "data/lookups.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
@@ -23,6 +24,10 @@ rt::Result<std::optional<long long>> highestNumberWithResults(const data::DataHo
     data::APR results(host);
     if (!results.isOpen())
         return rt::fail(results.statusKind(), results.STATUS());
+    // Rows another program added without their index keys would be passed over by the
+    // index's last entry: the number is read only from a table whose index holds them all.
+    if (auto sound = data::refuseDamagedTable(results, results.CNAME()); !sound)
+        return sound.failure();
     // Order 1 begins with PRNUM: the last live record of an exam number's form carries the
     // highest number.
     results.SETORDER(1);
@@ -40,6 +45,8 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
     if (!number)
         return number;
     auto withResults = highestNumberWithResults(host);
+    if (withResults.is(rt::ErrorKind::Damaged))
+        return withResults.failure();  // names the table itself
     if (!withResults)
         return rt::failAs(withResults.failure(), "APR.DBF: " + withResults.error());
     const long long next = withResults->value_or(0) + 1;
@@ -69,6 +76,14 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     if (auto gone = host.activeEventRefusal()) {
         (void)exams.UNLOCK();  // nothing was written under the table lock
         return *gone;
+    }
+    // Another program may have added or changed exams without their index keys since the
+    // start looked at the table: a number drawn from such an index could be one an exam
+    // already carries. The look is taken under the table lock, so no station of Velm adds
+    // an exam meanwhile.
+    if (auto sound = data::refuseDamagedTable(exams, "APRSTAMM.DBF"); !sound) {
+        (void)exams.UNLOCK();  // nothing was written under the table lock
+        return sound.failure();
     }
     // Read under the lock: every exam another station added before is counted.
     auto number = nextExamNumber(host);

@@ -2,6 +2,8 @@
 
 #include "exam_test_support.h"
 #include "support/locks_taken_after_sync.h"
+#include "data/table_damage.h"
+#include "support/rows_without_keys.h"
 
 #include <set>
 
@@ -89,6 +91,48 @@ TEST_F(ExamNumbering, ANewExamTakesNoNumberUnderWhichParticipantsAreLeft)
     ASSERT_TRUE(exams::appendNewExam(more, dataHost(), {"0000000101", "BASIS"}));
     EXPECT_EQ(more.PRNUM(), "003");
 }
+
+// Another program added a row without its index keys after the start looked at the tables:
+// the index's last entry no longer carries the highest number, so a number drawn from it
+// could be one an exam already has, or one participants are filed under. The draw is
+// refused, naming the table and the repair, and nothing is appended.
+struct RowAddedWithoutKeys {
+    const char* name;
+    bool examsTable;  // the row is an exam; else a participant of the results table
+};
+
+class ExamNumberingBehindRowsWithoutKeys : public ExamNumbering,
+                                           public ::testing::WithParamInterface<RowAddedWithoutKeys> {};
+
+TEST_P(ExamNumberingBehindRowsWithoutKeys, TheDrawIsRefusedNamingTheTableAndNothingIsAdded)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
+    addResult({{"PRNUM", "001"}, {"NNAME", "Schulz"}});
+    std::filesystem::path table;
+    if (GetParam().examsTable) {
+        table = data::PRSTAMM(dataHost()).filePath();
+        appendWithoutKeys(table, 1, "PRNUM", [](int) { return std::string("002"); });
+        storeInPlace(table, 2, "VANUM", "S000000001");
+    } else {
+        table = data::APR(dataHost()).filePath();
+        appendWithoutKeys(table, 1, "PRNUM", [](int) { return std::string("002"); });
+    }
+    const std::string before = bytesOfTable(data::PRSTAMM(dataHost()).filePath());
+
+    data::PRSTAMM exams(dataHost());
+    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"});
+    ASSERT_FALSE(added) << "the new exam took number " << exams.PRNUM();
+    EXPECT_TRUE(added.is(rt::ErrorKind::Damaged)) << added.error();
+    EXPECT_NE(added.error().find(table.filename().string()), std::string::npos) << added.error();
+    EXPECT_NE(added.error().find(std::string(data::kRepairAtNextStartText)), std::string::npos) << added.error();
+    exams.CLOSE();
+    EXPECT_EQ(bytesOfTable(data::PRSTAMM(dataHost()).filePath()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ExamNumberingBehindRowsWithoutKeys,
+                         ::testing::Values(RowAddedWithoutKeys{"ExamsTable", true},
+                                           RowAddedWithoutKeys{"ResultsTable", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velm::test
