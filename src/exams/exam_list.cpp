@@ -139,6 +139,15 @@ void PRUEFUNGEN::RELOADDATA()
     data::ABZEICHENTYP types(data, data::OpenArgs::forReading());
     types.SETORDER(1);
     data::PRSTAMM exams(data, data::OpenArgs::forReading());
+    // Another program may have added or changed exams without their index keys since the
+    // start looked at the table: the table is looked at again, and one found damaged is listed
+    // from its records (its orders then come from them), so that no exam is left out. A table
+    // the start already found damaged was named when the window opened.
+    if (exams.isOpen() && !exams.isDamaged())
+        if (const auto damage = data::findDamage(exams, "APRSTAMM.DBF"); damage && *damage && !damageSaid_) {
+            damageSaid_ = true;
+            toolkit::STOPBOX(data::damagedTableText("APRSTAMM.DBF", **damage, kListedFromRecordsText));
+        }
     exams.SETORDER(1);
     exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(event));
     exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(event));

@@ -43,6 +43,14 @@ inline constexpr std::string_view kResultsInUseCaption = "Der Vorgang wird abgeb
 inline constexpr std::string_view kExamsWithoutBadgesText =
     "Die Pr\xFC" "fungen werden ohne ihr Abzeichen aufgef\xFChrt.";
 
+// Below an exams table the list found damaged (rows added or changed without their index
+// keys): what the list shows until the repair, and where the repair is.
+inline constexpr std::string_view kListedFromRecordsText =
+    "Die Liste zeigt alle Pr\xFC"
+    "fungen aus den Datens\xE4tzen; neue Pr\xFC"
+    "fungen werden bis zur Reparatur abgewiesen. Velm bietet die Reparatur beim n\xE4"
+    "chsten Start an (vorher werden ihre Dateien gesichert).";
+
 class PRUEFUNGEN : public gui::ResourceDialog {
     Q_OBJECT
 public:
@@ -77,6 +85,8 @@ private:
     ExamHost& host_;
     // Whether the exams table takes writes, and why not.
     data::TableAccess access_;
+    // Whether the list has named damage it found in the exams table since it opened.
+    bool damageSaid_ = false;
 };
 
 // The exam list of the main window's menu command: shown modally over the host's window.

@@ -11,6 +11,7 @@
 #include "support/fault_plan.h"
 #include "support/dialog_closer.h"
 #include "support/refused_open.h"
+#include "support/rows_without_keys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -121,6 +122,39 @@ TEST_F(ExamList, ListsTheActiveEventsExamsByNumberWithBadgeNameAndShortName)
                                         "010 - Beispiel - Basispass mit Durchschnitt BASIS"}));
     EXPECT_EQ(list.list()->currentRow(), -1);
     EXPECT_EQ(list.controlText("AKTIVEVA"), "[S000000001]Standard - Musterveranstaltung");
+}
+
+// Another program added an exam, or changed an exam's number, without the index keys after
+// the start looked at the table: the list takes it from the records and says once why.
+TEST_F(ExamList, ExamsAnotherProgramWroteWithoutIndexKeysAreListedAndTheDamageSaidOnce)
+{
+    for (const bool changedInPlace : {false, true}) {
+        SCOPED_TRACE(changedInPlace ? "number changed in place" : "row appended");
+        std::filesystem::remove(dataFolder() / "APRSTAMM.DBF");
+        std::filesystem::remove(dataFolder() / "APRSTAMM.CDX");
+        boxes.boxes.clear();
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+        const auto table = dataFolder() / "APRSTAMM.DBF";
+        if (changedInPlace) {
+            storeInPlace(table, 1, "PRNUM", "004");
+        } else {
+            appendWithoutKeys(table, 1, "PRNUM", [](int) { return std::string("004"); });
+            storeInPlace(table, 2, "VANUM", "S000000001");
+            storeInPlace(table, 2, "ID", "0000000101");
+        }
+        exams::PRUEFUNGEN list(nullptr, *host);
+        const std::string basis = " - Beispiel - Basispass mit Durchschnitt BASIS";
+        const std::vector<std::string> expected =
+            changedInPlace ? std::vector<std::string>{"004" + basis}
+                           : std::vector<std::string>{"001" + basis, "004" + basis};
+        EXPECT_EQ(items(list), expected);
+        ASSERT_EQ(boxTexts().size(), 1u);
+        EXPECT_NE(boxTexts()[0].find("APRSTAMM.DBF"), std::string::npos) << boxTexts()[0];
+        EXPECT_NE(boxTexts()[0].find(std::string(exams::kListedFromRecordsText)), std::string::npos);
+        list.RELOADDATA();
+        EXPECT_EQ(boxTexts().size(), 1u) << "the damage is said once";
+        EXPECT_EQ(list.list()->count(), changedInPlace ? 1 : 2);
+    }
 }
 
 TEST_F(ExamList, OpeningHandsNumberAndNameToTheMainWindowOrStopsWithoutAChoice)
