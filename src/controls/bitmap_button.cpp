@@ -1,5 +1,6 @@
 #include "controls/bitmap_button.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <utility>
 
@@ -14,6 +15,9 @@ WMBITMAPBUTTON::WMBITMAPBUTTON(QWidget* owner, int id, QPoint origin, QSize size
 {
     placeControl(*this, origin, size);
     setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    // A picture button beside an edit is never the window's default button: Enter in a field
+    // must not open a file dialog or a calculator the user did not ask for.
+    setAutoDefault(false);
     connect(this, &QAbstractButton::pressed, this, [this] { setButtonState(true); });
     connect(this, &QAbstractButton::released, this, [this] { setButtonState(false); });
     // Space (the button's own key) and Enter (pressed through the button's click) come as a
@@ -22,6 +26,11 @@ WMBITMAPBUTTON::WMBITMAPBUTTON(QWidget* owner, int id, QPoint origin, QSize size
         if (!mouseRelease_)
             KEYACTION();
     });
+}
+
+bool WMBITMAPBUTTON::isLeftRelease(const QMouseEvent* event)
+{
+    return event->button() == Qt::LeftButton;
 }
 
 void WMBITMAPBUTTON::mouseReleaseEvent(QMouseEvent* event)

@@ -36,6 +36,9 @@ protected:
     // state) unless a subclass acts otherwise. The mouse's release does not come here.
     virtual void KEYACTION() {}
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Whether a release is the left button's: only that one acts; the right and the middle
+    // button's release leave the button as a plain push button leaves them.
+    static bool isLeftRelease(const QMouseEvent* event);
     // Loads the two pictures by their names.
     void loadBitmaps(std::string_view up, std::string_view down);
     void paintEvent(QPaintEvent* event) override;

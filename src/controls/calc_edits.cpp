@@ -69,6 +69,10 @@ CALCPB::CALCPB(QWidget* owner, int id, QPoint origin, QSize size, CALCSLE& edit)
 
 void CALCPB::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!isLeftRelease(event)) {
+        WMBITMAPBUTTON::mouseReleaseEvent(event);
+        return;
+    }
     if (OLINKEDEDIT.READONLY()) {
         WMBITMAPBUTTON::mouseReleaseEvent(event);
         return;

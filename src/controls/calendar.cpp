@@ -33,6 +33,24 @@ int qtDay(int weekday)
     return weekday == 1 ? 7 : weekday - 1;
 }
 
+// The year edit: every year a date holds (1 to 9999) is typed whole, so a year shown
+// outside the spinner's range stays as it is when the edit is left unchanged; the arrows
+// step within 1752 to 2999.
+class YearSpinBox : public QSpinBox {
+public:
+    explicit YearSpinBox(QWidget* parent) : QSpinBox(parent) { setRange(1, 9999); }
+
+    void stepBy(int steps) override
+    {
+        setValue(std::clamp(value() + steps, kFirstSpunYear, kLastSpunYear));
+        selectAll();
+    }
+
+private:
+    static constexpr int kFirstSpunYear = 1752;
+    static constexpr int kLastSpunYear = 2999;
+};
+
 }  // namespace
 
 PECALENDAR::PECALENDAR(QWidget* owner, QPoint origin, QSize size) : QWidget(owner)
@@ -61,9 +79,11 @@ rt::Date PECALENDAR::firstOfMonth() const
 
 rt::Date PECALENDAR::lastOfMonth() const
 {
-    const int year = current_.month() == 12 ? current_.year() + 1 : current_.year();
-    const int month = current_.month() == 12 ? 1 : current_.month() + 1;
-    return dayOf(year, month, 1).addDays(-1);
+    // December ends on the 31st; counting back from the next January would leave the last
+    // year the calendar holds (9999) without days.
+    if (current_.month() == 12)
+        return dayOf(current_.year(), 12, 31);
+    return dayOf(current_.year(), current_.month() + 1, 1).addDays(-1);
 }
 
 int PECALENDAR::CASTDATE2COLUMN(rt::Date date) const
@@ -102,6 +122,10 @@ rt::Date PECALENDAR::setCURRENTDATE(rt::Date date)
 
 void PECALENDAR::moveTo(rt::Date date)
 {
+    // A step past the first or the last day a date can hold (1 January 1, 31 December 9999)
+    // leaves the calendar where it is.
+    if (date.empty() || date.year() < 1 || date.year() > 9999)
+        return;
     current_ = date;
     shownYear_ = date.year();
     shownMonth_ = date.month();
@@ -132,7 +156,7 @@ void PECALENDAR::MOVEMONTHS(int months)
 
 void PECALENDAR::MOVEYEARS(int years)
 {
-    const int year = current_.year() + years;
+    const int year = std::clamp(current_.year() + years, 1, 9999);
     const bool leapDay = current_.month() == 2 && current_.day() == 29;
     moveTo(dayOf(year, current_.month(), leapDay && !isLeapYear(year) ? 28 : current_.day()));
 }
@@ -157,12 +181,8 @@ void PECALENDAR::EDITYEAR()
 {
     if (yearEdit_)
         return;
-    yearEdit_ = new QSpinBox(this);
-    // The spinner runs from 1752 to 2999; a year shown outside that range stays as it is, so
-    // that the edit left unchanged moves the calendar by no year.
-    const int year = current_.year();
-    yearEdit_->setRange(std::min(1752, year), std::max(2999, year));
-    yearEdit_->setValue(year);
+    yearEdit_ = new YearSpinBox(this);
+    yearEdit_->setValue(current_.year());
     // As wide as four digits and the spinner's arrows need, whatever the font and the scale.
     const int width = std::max(rcYear_.width() + 20, yearEdit_->sizeHint().width());
     yearEdit_->setGeometry(QRect(rcYear_.topLeft(), QSize(width, rcYear_.height())));

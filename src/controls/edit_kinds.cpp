@@ -62,6 +62,10 @@ FILEPB::FILEPB(QWidget* owner, int id, QPoint origin, QSize size, RIGHTSLE& edit
 
 void FILEPB::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!isLeftRelease(event)) {
+        WMBITMAPBUTTON::mouseReleaseEvent(event);
+        return;
+    }
     // The release is kept from the button in both cases; a read-only edit opens nothing.
     setDown(false);
     setButtonState(false);
@@ -105,6 +109,10 @@ DATEPB::DATEPB(QWidget* owner, int id, QPoint origin, QSize size, RIGHTSLE& edit
 
 void DATEPB::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!isLeftRelease(event)) {
+        WMBITMAPBUTTON::mouseReleaseEvent(event);
+        return;
+    }
     if (OLINKEDEDIT.READONLY()) {
         WMBITMAPBUTTON::mouseReleaseEvent(event);
         return;
@@ -177,6 +185,10 @@ SEARCHPB::SEARCHPB(QWidget* owner, int id, QPoint origin, QSize size, RIGHTSLE& 
 
 void SEARCHPB::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!isLeftRelease(event)) {
+        WMBITMAPBUTTON::mouseReleaseEvent(event);
+        return;
+    }
     if (!OLINKEDEDIT.READONLY())
         OLINKEDEDIT.MOUSEBUTTONDOUBLECLICK();
     WMBITMAPBUTTON::mouseReleaseEvent(event);
@@ -227,8 +239,14 @@ TIMERSLE& TIMERSLE::RESET()
     STOP();
     startSeconds_ = 0;
     secondsDone_ = 0;
+    value_ = 0.0;
     setTEXTVALUE("0");
     return *this;
+}
+
+dbs::FieldValue TIMERSLE::VALUE() const
+{
+    return value_;
 }
 
 TIMERSLE& TIMERSLE::TIMER()
@@ -240,14 +258,23 @@ TIMERSLE& TIMERSLE::TIMER()
     case 0: {
         const int seconds = static_cast<int>(current);
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+        value_ = std::string(text);
         break;
     }
-    case 1: std::snprintf(text, sizeof text, "%d", elapsed); break;
-    case 2: std::snprintf(text, sizeof text, "%d", elapsed / 60); break;
-    case 3:
-        std::snprintf(text, sizeof text, "%.2f",
-                      std::round((secondsDone_ + current - startSeconds_) / 60 * 100) / 100);
+    case 1:
+        std::snprintf(text, sizeof text, "%d", elapsed);
+        value_ = static_cast<double>(elapsed);
         break;
+    case 2:
+        std::snprintf(text, sizeof text, "%d", elapsed / 60);
+        value_ = static_cast<double>(elapsed / 60);
+        break;
+    case 3: {
+        const double minutes = std::round((secondsDone_ + current - startSeconds_) / 60 * 100) / 100;
+        std::snprintf(text, sizeof text, "%.2f", minutes);
+        value_ = minutes;
+        break;
+    }
     default: return *this;
     }
     setTEXTVALUE(text);

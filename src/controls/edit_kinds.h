@@ -161,6 +161,9 @@ public:
     TIMERSLE& STOP();
     TIMERSLE& RESET();
     TIMERSLE& TIMER();
+    // What the stopwatch counts: the elapsed seconds or minutes as a number (styles 1 to 3),
+    // the time of day as its text (style 0).
+    dbs::FieldValue VALUE() const override;
     bool running() const { return timer_.isActive(); }
     int secondsDone() const { return secondsDone_; }
 
@@ -170,6 +173,7 @@ private:
     QTimer timer_;
     SecondsClock clock_;
     int secondsDone_ = 0;
+    dbs::FieldValue value_ = 0.0;  // the value of the last tick (0 after RESET)
     double startSeconds_ = 0;
     int style_ = 1;
     int interval_ = 500;

@@ -164,7 +164,12 @@ void CALCSINGLELINEEDIT::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QChar c = typed.front();
-    if (c == u'\b' || c.isDigit() || c == u'.') {
+    if (c == u',') {
+        // The German keypad's decimal key types ",": it is the calculator's decimal point.
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, event->modifiers(), QStringLiteral("."));
+        calculator_.AUTOCLEAR();
+        QLineEdit::keyPressEvent(&point);
+    } else if (c == u'\b' || c.isDigit() || c == u'.') {
         calculator_.AUTOCLEAR();
         QLineEdit::keyPressEvent(event);
     } else if (QStringLiteral("+*-/=").contains(c)) {

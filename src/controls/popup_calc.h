@@ -8,7 +8,8 @@
 // Decision: the calculator keeps its number format (D, fixed and scientific modes) to
 // itself; nothing process-wide changes.
 //
-// CALCSINGLELINEEDIT is the display: digits, "." and Backspace go in at the caret (a new
+// CALCSINGLELINEEDIT is the display: digits, "." (also typed as ",", the German keypad's
+// decimal key) and Backspace go in at the caret (a new
 // entry first clears the display), "+", "-", "*", "/" and "=" (and Enter) act like their
 // keys, Escape quits, anything else typed is dropped.
 

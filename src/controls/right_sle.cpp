@@ -108,13 +108,20 @@ void RIGHTSLE::takeUserEdit()
     followText();
     if (fieldType() != 'N')
         return;
-    const data::NumberFormat format{.decimals = std::max(0, fieldSpec_->decimals),
-                                    .thousands = true,
-                                    .decimalSeparator = decimalSeparator_};
+    // "12,5" and "12.5" are both twelve and a half, as in the amount fields of the programs;
+    // with both separators the last is the decimal one ("1,234.50", "1.234,50").
+    const data::NumberFormat format{.decimals = std::max(0, fieldSpec_->decimals), .thousands = true};
     const std::string typed = TEXTVALUE();
-    if (data::readTypedNumber(typed, format)) {
-        setTEXTVALUE(SETFIELD(typed));
-        setModified(true);
+    if (const std::optional<rt::Decimal> number = data::readTypedNumber(typed, format)) {
+        const std::string text = SETFIELD(number->toString());
+        if (fitsField(text)) {
+            setTEXTVALUE(text);
+            setModified(true);
+            return;
+        }
+        // Wider than the field: refused as a digit too many typed is.
+        setText(before_);
+        refuseWideValue(text, "Der eingef\xFCgte Wert", "Einf\xFCgen");
         return;
     }
     const QString previous = before_;
@@ -363,6 +370,13 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
                 start = s - 1;
                 pos = start;
             }
+            // A digit typed before the minus of a negative number (Home, then a digit) goes in
+            // after the minus: the sign stays in front, the number keeps its digits.
+            if (start < integerPart.size() && integerPart[start] == '-' &&
+                integerPart.find_first_not_of(' ') == start) {
+                ++start;
+                pos = start;
+            }
             std::string newText;
             if (dec > 0) {
                 if (ltrim(integerPart).size() + 1 + first(decimals, dec).size() < length)
@@ -416,26 +430,50 @@ void RIGHTSLE::SHOWCALC()
     POPUPCALC calculator(window(), TEXTVALUE());
     calculator.showModal();
     if (!calculator.SEXPORT.empty()) {
-        const std::string text = SETFIELD(calculator.SEXPORT);
-        // A result longer than the field holds is not taken, as a typed digit too many is not.
-        if (fieldSpec_ && fieldSpec_->length > 0 && text.size() > static_cast<std::size_t>(fieldSpec_->length))
-            refuseWideResult(text);
-        else
+        const std::string result = rt::AllTrim(calculator.SEXPORT);
+        if (!data::readTypedNumber(result, data::NumberFormat{.decimals = rt::Decimal::kMaxScale,
+                                                              .thousands = false,
+                                                              .decimalSeparator = '.'})) {
+            // The calculator's "Error" (a division by zero, an overflow) is no number: the field
+            // keeps its value rather than taking a zero nobody calculated.
+            refuseCalculatorText(result);
+        } else if (const std::string text = SETFIELD(result); !fitsField(text)) {
+            // A result longer than the field holds is not taken, as a typed digit too many is not.
+            refuseWideValue(text, "Das Ergebnis", "Rechner");
+        } else {
             setTEXTVALUE(text);
+        }
     }
     setFocus();
 }
 
-void RIGHTSLE::refuseWideResult(const std::string& result)
+bool RIGHTSLE::fitsField(const std::string& text) const
+{
+    return !fieldSpec_ || fieldSpec_->length <= 0 || text.size() <= static_cast<std::size_t>(fieldSpec_->length);
+}
+
+void RIGHTSLE::refuseWideValue(const std::string& value, std::string_view what, std::string_view caption)
 {
     const int decimals = fieldSpec_->decimals;
     gui::MessageBoxRequest box;
     box.owner = window();
-    box.caption = "Rechner";
-    box.text = "Das Ergebnis " + ltrim(result) + " ist l\xE4nger, als das Feld aufnimmt (" +
+    box.caption = std::string(caption);
+    box.text = std::string(what) + " " + ltrim(value) + " ist l\xE4nger, als das Feld aufnimmt (" +
                std::to_string(fieldSpec_->length) + " Zeichen" +
                (decimals > 0 ? " mit " + std::to_string(decimals) + " Nachkommastellen" : std::string()) +
                ").\r\nDas Feld bleibt unver\xE4ndert.";
+    box.icon = gui::MsgIcon::Warning;
+    gui::showMessageBox(box);
+}
+
+void RIGHTSLE::refuseCalculatorText(const std::string& shown)
+{
+    gui::MessageBoxRequest box;
+    box.owner = window();
+    box.caption = "Rechner";
+    box.text = "Der Rechner zeigt \"" + shown +
+               "\", kein Ergebnis, das das Feld aufnehmen kann.\r\nDas Feld bleibt unver\xE4ndert; "
+               "rechnen Sie neu (C) und \xFC" "bernehmen Sie dann das Ergebnis.";
     box.icon = gui::MsgIcon::Warning;
     gui::showMessageBox(box);
 }
@@ -494,6 +532,15 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
         MOUSEBUTTONDOUBLECLICK();
         return;
     }
+    // Enter moves on to the next field as Tab does (a date typed short is written out, a
+    // wrong one named, as on Tab); it never reaches a button of the window the user did not
+    // choose.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        focusNextChild();
+        return;
+    }
     if (fieldType() == 'D') {
         const bool keypad = event->modifiers() & Qt::KeypadModifier;
         if (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
@@ -536,8 +583,13 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
         const QString typed = event->text();
         if (!typed.isEmpty()) {  // no character of a numeric field reaches the line edit
             const std::string character = gui::fromQt(typed);
-            if (!READONLY() && static_cast<unsigned char>(character[0]) >= 0x20)
-                PROCESSNUM(KeyMessage::Char, static_cast<unsigned char>(character[0]));
+            unsigned char c = static_cast<unsigned char>(character[0]);
+            // The German keypad's decimal key and the comma key type ",": both stand for the
+            // decimal separator, never for a thousands separator the field would drop.
+            if (c == ',' || c == '.')
+                c = static_cast<unsigned char>(decimalSeparator_);
+            if (!READONLY() && c >= 0x20)
+                PROCESSNUM(KeyMessage::Char, c);
             return;
         }
     }

@@ -66,7 +66,7 @@ public:
     std::string TEXTVALUE() const;
     void setTEXTVALUE(std::string_view text);
     // The bound value: the field spec's value of the text (the text itself without a spec).
-    dbs::FieldValue VALUE() const;
+    virtual dbs::FieldValue VALUE() const;
     void setVALUE(const dbs::FieldValue& value);
 
     bool READONLY() const { return isReadOnly(); }
@@ -114,8 +114,13 @@ private:
     void takeUserEdit();
     double numberOf(std::string_view text) const;
     std::string transform(double value) const;
-    // Says that the calculator's result does not fit the field; the edit keeps its text.
-    void refuseWideResult(const std::string& result);
+    // Whether a formatted value fits the field's width.
+    bool fitsField(const std::string& text) const;
+    // Says that a value (the calculator's result, a pasted number) does not fit the field;
+    // the edit keeps its text.
+    void refuseWideValue(const std::string& value, std::string_view what, std::string_view caption);
+    // Says that the calculator shows no number (its "Error"); the edit keeps its text.
+    void refuseCalculatorText(const std::string& shown);
     // A date field's typed character: digits and dots go into the entry, anything else is
     // refused with the warning sound.
     void typeDateCharacter(const QString& typed);

@@ -35,7 +35,9 @@ SPLITBUTTON::SPLITBUTTON(QWidget* owner, int id, QPoint origin, QSize size, std:
     : QPushButton(gui::toQt(caption), owner), id_(id)
 {
     placeControl(*this, origin, size);
-    setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    // A click presses the button without taking the keyboard focus from where it is; Tab
+    // reaches a button with a tab stop.
+    setFocusPolicy((style & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void SPLITBUTTON::TEXTVALUE(std::string_view caption)
@@ -194,6 +196,15 @@ void SPLITBUTTON::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         emit clicked(false);
+        return;
+    }
+    // F4 and Alt+Down open the menu, as they open the other pop-ups of the library.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opensMenu = (event->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
+                           (event->key() == Qt::Key_Down && mods == Qt::AltModifier);
+    if (opensMenu && popupMenu_) {
+        event->accept();
+        openMenu();
         return;
     }
     QPushButton::keyPressEvent(event);

@@ -205,6 +205,27 @@ TEST_F(CalculatorTest, AResultLongerThanTheFieldIsRefusedAndTheEditKeepsItsNumbe
     calculate("*5=");
     EXPECT_EQ(edit.TEXTVALUE(), "   1000.00");
     EXPECT_EQ(boxes.boxes.size(), 1u);
+
+    // The calculator's "Error" is no result: taken over, it is named and the edit keeps its
+    // number instead of showing a zero nobody calculated.
+    calculate("/0=");
+    EXPECT_EQ(edit.TEXTVALUE(), "   1000.00");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].caption, "Rechner");
+    EXPECT_NE(boxes.boxes[1].text.find("\"Error\""), std::string::npos) << boxes.boxes[1].text;
+}
+
+// The German keypad's decimal key types ",": in the display it is the decimal point, so
+// 12,5 + 7,5 is 20 (not 125 + 75).
+TEST_F(CalculatorTest, ACommaTypedIsTheDecimalPoint)
+{
+    POPUPCALC calc(nullptr);
+    QLineEdit* display = calc.findChild<CALCSINGLELINEEDIT*>();
+    QTest::keyClicks(display, QStringLiteral("12,5"));
+    EXPECT_EQ(calc.displayText(), "12.5");
+    QTest::keyClicks(display, QStringLiteral("+7,5"));
+    QTest::keyClick(display, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(shown(calc), 20);
 }
 
 TEST_F(CalculatorTest, CalculatorButtonSitsAtTheEditsRightEnd)

@@ -116,11 +116,40 @@ TEST_F(CalendarTest, ClicksSelectDaysAndTheTypedYearIsClamped)
     EXPECT_EQ(calendar.yearEdit(), nullptr);
     EXPECT_EQ(calendar.CURRENTDATE(), ymd(1999, 11, 17));  // November 1999, then the day clicked
 
+    // A typed year is taken whole, also outside the spinner's 1752 to 2999; the arrows step
+    // within that range.
+    for (const rt::Date from : {ymd(1752, 11, 17), ymd(2024, 11, 17)}) {
+        calendar.setCURRENTDATE(from);
+        calendar.EDITYEAR();
+        calendar.yearEdit()->selectAll();
+        QTest::keyClicks(calendar.yearEdit(), QStringLiteral("9999"));
+        EXPECT_EQ(calendar.yearEdit()->text(), QStringLiteral("9999"));
+        QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(25, 5));  // the header beside the title
+        EXPECT_EQ(calendar.CURRENTDATE(), ymd(9999, 11, 17));
+    }
     calendar.EDITYEAR();
-    QTest::keyClicks(calendar.yearEdit(), QStringLiteral("9999"));
-    QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(100, 100));
-    EXPECT_GE(calendar.CURRENTDATE().year(), 1752);
-    EXPECT_LE(calendar.CURRENTDATE().year(), 2999);
+    calendar.yearEdit()->stepUp();
+    EXPECT_EQ(calendar.yearEdit()->value(), 2999);
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(25, 5));
+}
+
+// The last month a date holds, December 9999, shows its 31 days, and a step past its last
+// day (or before 1 January 1) leaves the calendar where it is.
+TEST_F(CalendarTest, TheLastMonthADateHoldsShowsItsDays)
+{
+    owner.resize(300, 200);
+    owner.show();
+    calendar.setFIRSTDAYOFTHEWEEK(2);
+    calendar.setCURRENTDATE(ymd(9999, 12, 10));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.cell(5, 5).center());  // Friday the 31st
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(9999, 12, 31));
+    calendar.MOVEDAYS(1);
+    calendar.MOVEMONTHS(1);
+    calendar.MOVEYEARS(1);
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(9999, 12, 31));
+    calendar.setCURRENTDATE(ymd(1, 1, 1));
+    calendar.MOVEDAYS(-1);
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(1, 1, 1));
 }
 
 // The year edit shows the whole year, also one before the spinner's 1752, and left as it is it

@@ -176,6 +176,56 @@ TEST_F(EditKindsTest, StopwatchStylesWithAnInjectedClock)
     watch.RESET();
     EXPECT_FALSE(watch.running());
     EXPECT_EQ(watch.TEXTVALUE(), "0");
+    EXPECT_EQ(watch.VALUE(), dbs::FieldValue(0.0));
+}
+
+// What the stopwatch counts is a number its callers can compute with; the time of day is
+// its text.
+TEST_F(EditKindsTest, TheStopwatchValueIsANumber)
+{
+    TIMERSLE watch(&window, 1, {10, 10}, {100, 22});
+    double seconds = 36000;
+    watch.setClock([&] { return seconds; });
+    watch.START();
+    seconds += 70;
+    struct Case {
+        int style;
+        dbs::FieldValue expected;
+    };
+    for (const Case& c : {Case{1, 70.0}, Case{2, 1.0}, Case{3, 1.17}, Case{0, std::string("10:01:10")}}) {
+        watch.setSTYLE(c.style);
+        watch.TIMER();
+        EXPECT_EQ(watch.VALUE(), c.expected) << c.style;
+    }
+}
+
+// The edit buttons act on a release of the left button only, as push buttons do; a right or
+// middle button's release opens nothing.
+TEST_F(EditKindsTest, CompanionButtonsActOnTheLeftButtonOnly)
+{
+    int files = 0;
+    gui::StandardDialogHooks answers;
+    answers.open = [&files](const gui::FileDialogRequest&) {
+        ++files;
+        return gui::FileDialogAnswer{};
+    };
+    gui::ScopedStandardDialogHooks hooks(answers);
+    PBFILESLE file(&window, 1, {10, 10}, {150, 22});
+    SEARCHSLE search(&window, 2, {10, 40}, {150, 22});
+    search.setTEXTVALUE("Meier");
+    for (QWidget* w : {static_cast<QWidget*>(&file), file.OBUTTON.data(), static_cast<QWidget*>(&search),
+                       search.OBUTTON.data()})
+        w->show();
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(file.OBUTTON, other, {}, QPoint(5, 5));
+        QTest::mouseClick(search.OBUTTON, other, {}, QPoint(5, 5));
+    }
+    EXPECT_EQ(files, 0);
+    EXPECT_TRUE(window.searched.empty());
+    QTest::mouseClick(file.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(search.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(window.searched, std::vector<std::string>{"Meier"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "controls/calendar_dialog.h"
 #include "controls/popup_calc.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/standard_dialogs.h"
 
 namespace velm::test {
 namespace {
@@ -116,6 +117,39 @@ TEST(ControlsGallery, TheWindowFitsTheScreenAndItsControlsScroll)
     }
 }
 
+// Enter in an edit of the gallery moves on to the next field, as Tab does: it opens no file
+// dialog or calculator. Escape in an edit leaves the gallery open.
+TEST(ControlsGallery, EnterInAnEditMovesOnAndEscapeThereKeepsTheWindow)
+{
+    guiApplication();
+    int files = 0;
+    gui::StandardDialogHooks answers;
+    answers.open = [&files](const gui::FileDialogRequest&) {
+        ++files;
+        return gui::FileDialogAnswer{};
+    };
+    gui::ScopedStandardDialogHooks hooks(answers);
+    gallery::ControlsGallery window;
+    window.showModeless();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char* name : {"numeric", "date", "DATESLE", "CALCSLE", "TIMERSLE"}) {
+        SCOPED_TRACE(name);
+        auto* edit = qobject_cast<RIGHTSLE*>(window.named(name));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(edit->hasFocus());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(files, 0);
+}
+
 // Escape in the gallery, its only window, ends the program instead of hiding the window and
 // leaving the program running with none.
 TEST(ControlsGallery, EscapeEndsTheProgram)
@@ -127,7 +161,9 @@ TEST(ControlsGallery, EscapeEndsTheProgram)
     QObject::connect(&escape, &QTimer::timeout, [&escaped] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* gallery = qobject_cast<gallery::ControlsGallery*>(window); gallery && gallery->isVisible()) {
-                QTest::keyClick(gallery, Qt::Key_Escape);
+                // Escape from a button; in an edit it stays there.
+                gallery->named("WMBITMAPBUTTON")->setFocus();
+                QTest::keyClick(gallery->named("WMBITMAPBUTTON"), Qt::Key_Escape);
                 escaped = true;
             }
     });

@@ -131,6 +131,19 @@ TEST_F(RightSleTest, NumericKeysRebuildTheRightAlignedNumber)
          {pressed(Qt::Key_Home), typed('3')},
          "   312.50",
          4},
+        // The German keypad's decimal key types ",": it is the decimal separator, never a
+        // thousands separator that would make 12,5 into 125.
+        {"comma typed in replace mode", "    12.50", 0, true, {typed('1'), typed('2'), typed(','), typed('5')},
+         "    12.50", -1},
+        {"comma typed in edit mode", "     7.00", 6, false, {typed(','), typed('2'), typed('5')}, "     7.25", -1},
+        // A digit typed at Home in a negative number goes in after its minus.
+        {"Home in a negative number, then a digit",
+         "   -12.50",
+         6,
+         false,
+         {pressed(Qt::Key_Home), typed('3')},
+         "  -312.50",
+         4},
         {"Right ends replace mode; a digit then goes in at the caret",
          "    12.50",
          0,
@@ -163,9 +176,17 @@ TEST_F(RightSleTest, APasteIsTakenOnlyWhenTheFieldThenShowsANumber)
         const char* pasted;
         int caret;  // -1: over the whole text
         const char* expected;
+        bool refused;
     };
-    for (const Case& c : {Case{"1,234.5", -1, "  1234.50"}, Case{"x1y2,5", -1, "    12.50"},
-                          Case{"12,5", -1, "    12.50"}, Case{"7.5", 0, "    12.50"}, Case{"3", 5, "   132.50"}}) {
+    // "12,5" is twelve and a half, as typed in the amount fields; a number wider than the
+    // field (ten characters in a field of nine) is refused as a digit too many typed is.
+    const Case cases[] = {
+        {"1,234.5", -1, "  1234.50", false}, {"x1y2,5", -1, "    12.50", true},
+        {"12,5", -1, "    12.50", false},    {"1.234,5", -1, "  1234.50", false},
+        {"7.5", 0, "    12.50", true},       {"1234567", -1, "    12.50", true},
+        {"999999,99", -1, "999999.99", false}, {"3", 5, "   132.50", false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         numeric(9, 2, "    12.50", std::max(c.caret, 0), false);
         if (c.caret < 0)
@@ -174,7 +195,7 @@ TEST_F(RightSleTest, APasteIsTakenOnlyWhenTheFieldThenShowsANumber)
         QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
         edit.paste();
         EXPECT_EQ(edit.TEXTVALUE(), c.expected);
-        EXPECT_EQ(boxes.boxes.size(), std::string(c.expected) == "    12.50" ? 1u : 0u);
+        EXPECT_EQ(boxes.boxes.size(), c.refused ? 1u : 0u);
     }
     EXPECT_EQ(std::get<double>(edit.VALUE()), 132.5);
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -111,6 +112,38 @@ public:
     std::vector<int> commands;
     void SPLITBUTTONCOMMAND(SPLITBUTTON&, int id) override { commands.push_back(id); }
 };
+
+// A click presses the button without taking the keyboard focus from the field that has it;
+// Tab reaches the button, and F4 or Alt+Down there open its menu as they open the library's
+// other pop-ups.
+TEST_F(SplitButtonTest, AClickLeavesTheFocusAndF4OrAltDownOpenTheMenu)
+{
+    CommandWindow window;
+    window.resize(200, 80);
+    QLineEdit field(&window);
+    field.setGeometry(10, 40, 100, 22);
+    SPLITBUTTON button(&window, 1, {10, 10}, {100, 24}, "Body");
+    button.setPOPUPMENU(&menu);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field.setFocus();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(field.hasFocus());
+
+    button.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button.hasFocus());
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
+        QTimer::singleShot(0, [] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        QTest::keyClick(&button, key.key(), key.keyboardModifiers());
+    }
+    EXPECT_EQ(window.commands, (std::vector<int>{501, 501}));
+}
 
 TEST_F(SplitButtonTest, ArrowOpensTheMenuAndTheChosenCommandReachesTheWindow)
 {

@@ -1,6 +1,7 @@
 #include "controls-gallery/controls_gallery.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -394,6 +395,15 @@ bool ControlsGallery::hasSearchMethod(std::string_view name) const
 void ControlsGallery::callSearchMethod(std::string_view name, SEARCHSLE&, const std::string& text)
 {
     setStatus(QStringLiteral("%1: %2").arg(gui::toQt(name), gui::toQt(text)));
+}
+
+void ControlsGallery::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && qobject_cast<RIGHTSLE*>(QApplication::focusWidget())) {
+        event->accept();
+        return;
+    }
+    HOVERBDIALOGWINDOW::keyPressEvent(event);
 }
 
 int runGallery()

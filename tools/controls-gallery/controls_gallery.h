@@ -41,6 +41,11 @@ public:
     bool hasSearchMethod(std::string_view name) const override;
     void callSearchMethod(std::string_view name, controls::SEARCHSLE& edit, const std::string& text) override;
 
+protected:
+    // Escape in one of the edits stays in the edit (a pop-up it opened closes by its own
+    // Escape); elsewhere Escape ends the gallery.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void addHoverButtons(int top);
     void addSplitButtons(int top);
@@ -54,7 +59,7 @@ private:
 };
 
 // Shows the gallery and runs the application's event loop until the window ends (its close
-// box, Escape); returns the loop's exit code. The program ends with its only window.
+// box, Alt+F4, Escape outside an edit); returns the loop's exit code. The program ends with its only window.
 int runGallery();
 
 }  // namespace velm::gallery
