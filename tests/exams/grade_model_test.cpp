@@ -45,10 +45,17 @@ std::vector<int> upTo(int last)
     return positions;
 }
 
+// The texts of positions 1, 2, ...; "true" or "false" at an item shown as a check box
+// ticks or clears the box, as the user enters an item.
 void type(GradeModel& model, const std::vector<std::string>& texts)
 {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        model.setText(static_cast<int>(i) + 1, texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int p = static_cast<int>(i) + 1;
+        if (model.position(p).checkShown && (texts[i] == "true" || texts[i] == "false"))
+            model.setItemChecked(p, texts[i] == "true");
+        else
+            model.setText(p, texts[i]);
+    }
 }
 
 const std::string kPlain = "0000000100";
@@ -251,7 +258,7 @@ TEST(Evaluation, SecondMinimumAndAverageRoles)
 TEST(Averages, PositiveGradesBeforeTheAveragePosition)
 {
     GradeModel model(makeExam(kPlain, "M", upTo(3), {{3, "NDU"}}));
-    // Nothing positive: the previous text stays.
+    // Nothing positive: no average.
     model.RECHNE();
     EXPECT_EQ(model.position(3).computedText, "");
     type(model, {"8.1", "8.2"});
@@ -265,6 +272,10 @@ TEST(Averages, PositiveGradesBeforeTheAveragePosition)
     EXPECT_EQ(model.position(3).computedText, "7.0");
     // The hidden edit took the text shown before the new average.
     EXPECT_EQ(model.position(3).text, "6.0");
+    // Grades cleared: no average is left from them.
+    type(model, {"", "0"});
+    model.RECHNE();
+    EXPECT_EQ(model.position(3).computedText, "");
 }
 
 // A grade above 10 is no grade: neither as typed (the evaluation that turns it into the

@@ -556,5 +556,107 @@ TEST_F(ResultWindowWrites, AFailedWriteSaysSoKeepsTheEntriesAndLeavesTheRecordAs
     EXPECT_EQ(fake->statusTexts.size(), 1u);
 }
 
+// What a save stores is what the window showed and judged: opened again, the window shows
+// the stored pass flag, item and average. Each participant was stored as passed before. An
+// item is judged by its tick, which is what is stored; the reset clears the tick with its
+// text; a hidden position inside the exam's positions (a label of "Note" alone) is not
+// judged; grades cleared by hand leave no average of them behind.
+TEST_F(ResultWindow, TheStoredRowIsWhatTheWindowShowedAndJudged)
+{
+    const auto storedPass = [this](std::uint32_t record) {
+        data::APR results(dataHost());
+        results.GOTO(record);
+        return dbs::asLogical(results.FIELDGET("BESTANDEN"));
+    };
+    const struct {
+        const char* name;
+        const char* badgeType;
+        const char* sequence;
+        std::vector<std::string> labels;
+        Fields stored;
+        std::function<void(exams::ERGDAT&)> entries;
+        Fields saved;  // the fields the save stores
+        bool passed;
+    } cases[] = {
+        {"reset, grades entered again",
+         "0000000104",
+         "B19",
+         {"Reiten", "Longieren", "Theorie"},
+         {{"FELD1", "8"}, {"FELD2", "true"}, {"FELD3", "7"}},
+         [](exams::ERGDAT& w) {
+             w.DELETE();
+             EXPECT_FALSE(w.itemBox(2)->isChecked());
+             enterGrade(w, 1, "8");
+             enterGrade(w, 3, "7");
+         },
+         {{"FELD1", "8"}, {"FELD2", "false"}, {"FELD3", "7"}},
+         false},
+        {"item never ticked",
+         "0000000101",
+         "ITEM",
+         {"Dressur", "Bodenarbeit", "Theorie"},
+         {{"FELD1", "8"}, {"FELD3", "7"}},
+         [](exams::ERGDAT& w) { enterGrade(w, 1, "8"); },
+         {{"FELD1", "8"}, {"FELD2", "false"}, {"FELD3", "7"}},
+         false},
+        {"hidden position",
+         "0000000101",
+         "BASIS",
+         {"Dressur", "", "Theorie", "Durchschnitt"},
+         {},
+         [](exams::ERGDAT& w) {
+             enterGrade(w, 1, "9");
+             enterGrade(w, 3, "9");
+         },
+         {{"FELD1", "9"}, {"FELD2", ""}, {"FELD3", "9"}, {"FELD4", "9.0"}},
+         true},
+        {"grades cleared by hand",
+         "0000000101",
+         "BASIS",
+         kBasisLabels,
+         {{"FELD1", "7"}, {"FELD2", "8"}, {"FELD3", "6"}, {"FELD4", "7.0"}},
+         [](exams::ERGDAT& w) {
+             for (int p = 1; p <= 3; ++p)
+                 w.gradeEdit(p)->setTEXTVALUE("");
+         },
+         {{"FELD1", ""}, {"FELD2", ""}, {"FELD3", ""}, {"FELD4", ""}},
+         false},
+    };
+    // A mark sequence whose item is judged by no rule of its own.
+    add<data::NOTFOL>({{"ID", "ITEM"}, {"XML2", "NSY"}});
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exam = rt::StrZero(++number, 3, 0);
+        addExamOf(exam.c_str(), c.badgeType, c.sequence, c.labels);
+        Fields stored = c.stored;
+        stored["ID"] = c.badgeType;
+        const std::uint32_t record = addParticipant(exam.c_str(), "Meier", "Anna", stored);
+        {
+            data::APR results(dataHost());
+            ASSERT_TRUE(results.GOTO(record) && results.RLOCK());
+            ASSERT_TRUE(results.BESTANDEN(true) && results.COMMIT() && results.UNLOCK());
+        }
+        {
+            auto window = open(exam.c_str());
+            c.entries(*window);
+            window->SPEICHERN();
+        }
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        for (const auto& [field, value] : c.saved)
+            EXPECT_EQ(read<data::APR>(record, field), value) << field;
+        EXPECT_EQ(storedPass(record), c.passed);
+        // Opened again, the window judges the stored row as it was saved.
+        auto again = open(exam.c_str());
+        EXPECT_EQ(again->passBox()->isChecked(), c.passed);
+        if (again->model().NSP() >= 2) {
+            EXPECT_EQ(again->itemBox(2)->isChecked(), read<data::APR>(record, "FELD2") == "true");
+        }
+        if (again->model().NNDU() > 2) {
+            EXPECT_EQ(gui::fromQt(again->computedText(4)->text()), read<data::APR>(record, "FELD4"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -100,9 +100,11 @@ void GradeModel::findRoles()
 {
     if (!exam_.sequenceFound)
         return;
+    // A hidden position (its label empty, as a mark-sequence text of "Note" alone leaves it)
+    // takes no role: nothing of it is shown, judged or stored.
     auto firstWithCode = [&](std::string_view code, int from) -> std::uint32_t {
         for (int p = from; p <= kPositions; ++p) {
-            if (exam_.codes[p - 1] == code)
+            if (exam_.codes[p - 1] == code && judged(p))
                 return p;
         }
         return 0;
@@ -154,6 +156,20 @@ void GradeModel::SETMINMAXNOTE()
 double GradeModel::value(int p) const
 {
     return data::gradeValue(position(p).text);
+}
+
+bool GradeModel::judged(int p) const
+{
+    return position(p).frameShown;
+}
+
+std::string GradeModel::judgedText(int p) const
+{
+    // The item shown as a check box is stored from the box, so it is judged by the box.
+    const PositionView& view = position(p);
+    if (view.checkShown && static_cast<std::uint32_t>(p) == itemPosition_)
+        return view.checked ? "true" : "false";
+    return view.text;
 }
 
 void GradeModel::setText(int p, std::string_view text)
@@ -260,12 +276,14 @@ void GradeModel::RECHNE()
 {
     if (bandType_)
         return;
-    // The grades above 0 count; one above 10 is no grade (its edit is about to show the
-    // marker) and counts as little as the marker itself.
+    // The grades above 0 of the positions shown count; one above 10 is no grade (its edit
+    // is about to show the marker) and counts as little as the marker itself.
     auto positiveSum = [&](std::uint32_t last, double& sum, int& count) {
         sum = 0;
         count = 0;
         for (std::uint32_t p = 1; p <= last; ++p) {
+            if (!judged(p))
+                continue;
             const double v = value(p);
             if (v > 0 && v <= kHighestGrade) {
                 sum += v;
@@ -279,8 +297,9 @@ void GradeModel::RECHNE()
         positiveSum(averagePosition_ - 1, sum, count);
         PositionView& average = at(averagePosition_);
         average.text = average.computedText;
-        if (count > 0 && sum > 0)
-            average.computedText = averageText(sum, count);
+        // Without a grade there is no average: one computed from grades cleared since is
+        // neither shown nor stored.
+        average.computedText = count > 0 && sum > 0 ? averageText(sum, count) : std::string();
     }
     if (vaulting_ && secondMinimumPosition_ > 1) {
         compulsoryReached_ = true;
@@ -324,11 +343,13 @@ bool GradeModel::ERGEBNISOK()
         LOOKDURCHSCHNITT();
         int count = 0;
         for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+            if (!judged(p))
+                continue;
             SLEUSERAKTION(p);
             const double v = value(p);
             if (v >= exam_.NNOTEMIN && p < lastResult_ && averagePosition_ > 0) {
                 ++count;
-            } else if (containsFalse(data::cleanGradeText(position(p).text))) {
+            } else if (containsFalse(data::cleanGradeText(judgedText(p)))) {
                 ++count;
                 result = false;
                 at(p).passed = false;
@@ -351,7 +372,7 @@ void GradeModel::applySequenceRule(bool& result, int count) const
 {
     const std::string id = rt::AllTrim(exam_.CNOTENFOLGE);
     auto emptyOrFalse = [&](int p) {
-        const std::string& text = position(p).text;
+        const std::string text = judgedText(p);
         return rt::EmptyText(text) || containsFalse(text);
     };
     if (id == "A") {
@@ -379,6 +400,8 @@ bool GradeModel::ERGEBNISOKWA()
     if (hasMarkSequence()) {
         LOOKDURCHSCHNITT();
         for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+            if (!judged(p))
+                continue;
             SLEUSERAKTION(p);
             if (countsFives) {
                 if (value(p) == 5)
@@ -390,7 +413,7 @@ bool GradeModel::ERGEBNISOKWA()
     }
     if (fives >= 2) {
         for (std::uint32_t p = 1; p <= lastResult_; ++p) {
-            if (value(p) == 5)
+            if (judged(p) && value(p) == 5)
                 SETROTWA(p);
         }
         result = false;
@@ -422,6 +445,7 @@ void GradeModel::reset()
     for (int p = 1; p <= kPositions; ++p) {
         PositionView& view = at(p);
         view.text.clear();
+        view.checked = false;  // an item's tick goes with its text: it is stored from the tick
         view.editColour = Colour::Red;
         view.passed = true;
         if (p >= 3) {

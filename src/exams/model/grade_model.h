@@ -146,7 +146,7 @@ public:
 
     // SETDATA: shows a participant's stored values and runs the pass rule.
     void load(const GradeRecord& record);
-    // DELETE ("Noteneintäge zurücksetzen"): clears the entries and the pass box.
+    // DELETE ("Noteneintäge zurücksetzen"): clears the entries, the items' ticks and the pass box.
     void reset();
 
     // The steps of saving around the record lock: prepareSave runs the pass rule and the
@@ -173,6 +173,12 @@ private:
     void SETGRUENWA(int p);
     bool insideBand(double value) const;
     double value(int p) const;
+    // Whether position p is shown, and so judged and averaged: a hidden position within the
+    // exam's positions counts for nothing.
+    bool judged(int p) const;
+    // What the pass rule reads of position p: the item's tick as "true" or "false" where a
+    // check box shows the item (as the save stores it), else the edit's text.
+    std::string judgedText(int p) const;
 
     ExamDefinition exam_;
     std::array<PositionView, kPositions> positions_;
