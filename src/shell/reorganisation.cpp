@@ -10,6 +10,8 @@
 #include "data/table_damage.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
+#include "exams/model/exam_definition.h"
+#include "exams/model/stored_grades.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "shell/check_tables.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace velm::shell {
@@ -165,11 +169,50 @@ bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std
     return false;
 }
 
-// Normalises the grades of every results record; the records that could not be locked or
-// written are counted into `failures` with the table's name.
-void normaliseResults(const data::DataHost& host, std::string& failures)
+// The exams of the active event as the result window reads them, each read once.
+class ExamDefinitions {
+public:
+    explicit ExamDefinitions(const data::DataHost& host) : host_(host) {}
+
+    const exams::ExamDefinition& of(const std::string& examNumber)
+    {
+        auto found = definitions_.find(examNumber);
+        if (found == definitions_.end())
+            found = definitions_.emplace(examNumber, exams::readExamDefinition(host_, examNumber)).first;
+        return found->second;
+    }
+    // The tables an exam could not be read from, one line each, for the closing message.
+    std::string unreadable() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& [number, definition] : definitions_)
+            if (!definition.unreadable.empty() &&
+                std::find(lines.begin(), lines.end(), definition.unreadable) == lines.end())
+                lines.push_back(definition.unreadable);
+        std::string text;
+        for (const std::string& line : lines)
+            text += "\n" + line + " (Durchschnitte nicht neu berechnet)";
+        return text;
+    }
+
+private:
+    const data::DataHost& host_;
+    std::map<std::string, exams::ExamDefinition> definitions_;
+};
+
+std::string passText(bool passed)
+{
+    return passed ? "bestanden" : "nicht bestanden";
+}
+
+// Normalises the grades of every results record and writes the average the result window
+// computes from them; the records that could not be locked or written are counted into
+// `failures` with the table's name. A participant whose stored pass flag the rewritten row
+// no longer gives is named in `decisions`; the flag itself stays as stored.
+void normaliseResults(const data::DataHost& host, std::string& failures, std::string& decisions)
 {
     data::APR results(host);
+    ExamDefinitions examDefinitions(host);
     std::size_t refused = 0;
     rt::ErrorKind kind = rt::ErrorKind::Locked;
     for (results.GOTOP(); !results.eof(); results.SKIP(1)) {
@@ -177,19 +220,28 @@ void normaliseResults(const data::DataHost& host, std::string& failures)
             ++refused;
             continue;
         }
-        const bool written =
-            FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1) && results.COMMIT();
+        const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));
+        const exams::GradeRecord before = exams::readGradeRecord(results);
+        const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1) &&
+                             FILLAVERAGE(results, exam) && results.COMMIT();
         if (!written) {
             ++refused;
             kind = results.statusKind();
             // The record stays as stored: what was written into it is thrown away.
             (void)results.discardPending();  // the failure is counted; a failed discard cannot add to it
+        } else if (const exams::GradeRecord after = exams::readGradeRecord(results); !exams::sameGrades(before, after)) {
+            const std::optional<bool> passed = exams::readAsWindow(exam, after).passed;
+            if (passed && *passed != after.BESTANDEN)
+                decisions += "\nPr\xFC" "fung " + rt::AllTrim(results.PRNUM()) + ": " + rt::AllTrim(results.NNAME()) +
+                             ", " + rt::AllTrim(results.VNAME()) + " (gespeichert: " + passText(after.BESTANDEN) +
+                             ", nach den Noten: " + passText(*passed) + ")";
         }
         (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes
     }
     if (refused > 0)
         failures += "\n" + data::tableErrorLine(results.filePath().filename().string(), kind) + " (" +
                     std::to_string(refused) + " Datens\xE4tze nicht normalisiert)";
+    failures += examDefinitions.unreadable();
     results.CLOSE();
 }
 
@@ -215,6 +267,17 @@ std::string normalisedGrade(std::string_view stored, int decimals)
     if (trimmed == "true" || trimmed == "false")
         return std::string(stored);
     return {};
+}
+
+bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam)
+{
+    const exams::WindowReading reading = exams::readAsWindow(exam, exams::readGradeRecord(results));
+    if (reading.averagePosition == 0)
+        return true;
+    const std::string field = "FELD" + std::to_string(reading.averagePosition);
+    if (rt::AllTrim(dbs::asText(results.FIELDGET(field))) == reading.average)
+        return true;
+    return results.FIELDPUT(field, dbs::FieldValue(reading.average));
 }
 
 bool FILLREORG(dbs::DbServer& results, int decimals)
@@ -247,6 +310,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     }
 
     std::string failures;
+    std::string decisions;
     bool leftDamaged = false;
     std::vector<std::string> repairsDeclined;
     for (dbs::ExclusiveTable& table : held.held) {
@@ -259,16 +323,19 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         table.release();
     }
     if (withResults)
-        normaliseResults(host, failures);
+        normaliseResults(host, failures, decisions);
     // The check that follows does not ask again for a repair declined just now.
     runStartupCheck(window, repairsDeclined);
     // A reorganisation that left a table as it was ends with that box alone: no word of
     // success follows a failure.
+    const std::string decisionsText = decisions.empty() ? std::string() : "\n\n" + std::string(kReorgDecisionsIntro) +
+                                                                       decisions + "\n" +
+                                                                       std::string(kReorgDecisionsWayText);
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
-                (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()));
+                (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()) + decisionsText);
     else
-        INFOBOX(kReorgDone, std::string_view("Information"));
+        INFOBOX(std::string(kReorgDone) + decisionsText, std::string_view("Information"));
     return ReorgOutcome::Done;
 }
 

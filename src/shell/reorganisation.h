@@ -1,9 +1,11 @@
 #pragma once
 // The reorganisation of the tables: removes the records marked deleted from the event,
 // results (active event), exam, participant-archive, country and badge-type tables, brings
-// the grades of the active event's results into one form, and runs the start-up check
-// again, which rebuilds the index tags the packs removed.
+// the grades of the active event's results into one form with the averages the result
+// window computes from them, and runs the start-up check again, which rebuilds the index
+// tags the packs removed.
 
+#include "exams/model/exam_definition.h"
 #include "platform/dbserver/dbserver.h"
 
 #include <string>
@@ -32,6 +34,22 @@ std::string normalisedGrade(std::string_view stored, int decimals);
 // Normalises FELD1..FELD9 of the results record the caller has locked; writes only the
 // fields whose value changes. False when a field write failed.
 [[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals);
+// Writes into the average position of the results record the caller has locked the average
+// the result window computes from the record's grades as they stand (empty without grades),
+// so that the lists and the report file, which print the stored average, show the window's.
+// Nothing for an exam without an average position. False when the write failed.
+[[nodiscard]] bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam);
+
+// After "Reorganisation abgeschlossen": the participants whose rewritten grades and average
+// give another pass decision than the stored one, which the reorganisation leaves as it is.
+inline constexpr std::string_view kReorgDecisionsIntro =
+    "Bei diesen Teilnehmern ergeben die Noten und der Durchschnitt nach der Reorganisation eine andere "
+    "Entscheidung, als gespeichert ist. Die gespeicherte Entscheidung wurde nicht ge\xE4ndert:";
+inline constexpr std::string_view kReorgDecisionsWayText =
+    "Bitte \xF6"
+    "ffnen Sie die Pr\xFC"
+    "fung, pr\xFC"
+    "fen Sie die Noten dieser Teilnehmer und speichern Sie sie dort.";
 
 enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 

@@ -5,6 +5,8 @@
 #include "data/prstamm.h"
 #include "data/table_damage.h"
 #include "data/vastamm.h"
+#include "exams/model/exam_definition.h"
+#include "exams/model/stored_grades.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/os_file.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -138,6 +141,69 @@ TEST_F(Reorganisation, PacksTheTablesNormalisesTheGradesAndChecksAgain)
     results.SKIP(1);
     EXPECT_EQ(rt::RTrim(results.FELD1()), "7");
     EXPECT_EQ(rt::RTrim(results.FELD2()), "7");
+}
+
+// A grade another program changed ("7,5") in a row whose stored average was worked out
+// from the old grade: the reorganisation writes the average the result window shows (and
+// the lists and the report file print what is stored), and names the participant whose pass
+// decision the new average changes, leaving the stored decision as it is.
+TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedDecisionsAreNamed)
+{
+    {
+        data::PRSTAMM exams(*host);
+        ASSERT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.NOFOL("BASIS"));
+        int p = 0;
+        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
+            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
+        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+    const struct {
+        const char* lastName;
+        std::array<const char*, 4> stored;  // FELD1 .. FELD4, the average at 4
+        bool passed;
+        const char* average;  // after the reorganisation
+    } rows[] = {
+        {"Kurz", {"6", "7,5", "5", "5.3"}, false, "6.2"},  // now above the minimum 6: named
+        {"Lang", {"6", "7,5", "6.9", "6.0"}, true, "6.8"},  // passed either way
+        {"Leer", {"", "", "", "7.0"}, false, ""},           // no grades, no average
+    };
+    std::vector<std::uint32_t> records;
+    {
+        data::APR results(*host);
+        for (const auto& row : rows) {
+            ASSERT_TRUE(results.APPEND());
+            EXPECT_TRUE(results.VANUM("S000000001") && results.PRNUM("001") && results.ID("0000000101") &&
+                        results.NNAME(row.lastName) && results.VNAME("Karl") && results.BESTANDEN(row.passed));
+            for (int p = 1; p <= 4; ++p)
+                EXPECT_TRUE(results.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(std::string(row.stored[p - 1]))));
+            EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
+        }
+    }
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text,
+              std::string(shell::kReorgDone) + "\n\n" + std::string(shell::kReorgDecisionsIntro) +
+                  "\nPr\xFC" "fung 001: Kurz, Karl (gespeichert: nicht bestanden, nach den Noten: bestanden)\n" +
+                  std::string(shell::kReorgDecisionsWayText));
+
+    const exams::ExamDefinition exam = exams::readExamDefinition(*host, "001");
+    data::APR results(*host);
+    results.SETORDER(0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lastName);
+        bool found = false;
+        for (results.GOTOP(); !results.eof() && !found; results.SKIP(1))
+            found = rt::AllTrim(results.NNAME()) == row.lastName;
+        ASSERT_TRUE(found);
+        results.SKIP(-1);
+        EXPECT_EQ(rt::AllTrim(results.FELD2()), row.stored[1][0] ? "7.5" : "");
+        EXPECT_EQ(rt::AllTrim(results.FELD4()), row.average);
+        EXPECT_EQ(exams::readAsWindow(exam, exams::readGradeRecord(results)).average, row.average);
+        EXPECT_EQ(results.BESTANDEN(), row.passed);
+    }
 }
 
 TEST_F(Reorganisation, ATableInUsePacksNone)

@@ -52,6 +52,20 @@ bool sameGrades(const GradeRecord& a, const GradeRecord& b)
     return a.BESTANDEN == b.BESTANDEN && rt::AllTrim(a.KFSA) == rt::AllTrim(b.KFSA);
 }
 
+WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row)
+{
+    GradeModel model(exam);
+    model.load(row);
+    WindowReading reading;
+    if (model.NNDU() > 2) {
+        reading.averagePosition = model.NNDU();
+        reading.average = model.position(static_cast<int>(model.NNDU())).computedText;
+    }
+    if (model.hasMarkSequence() && !model.isBandType() && model.minimumsKnown())
+        reading.passed = model.passTicked();
+    return reading;
+}
+
 std::string invalidGradeText(const GradeModel& model, int position)
 {
     const std::string& label = model.position(position).label;

@@ -6,6 +6,8 @@
 #include "exams/model/grade_model.h"
 #include "platform/dbserver/data_server.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,17 @@ GradeRecord readGradeRecord(const dbs::DataServer& results);
 // Whether two records hold the same grades, items, pass flag and licence mark (blanks
 // around the texts do not count).
 bool sameGrades(const GradeRecord& a, const GradeRecord& b);
+
+// The result window's reading of a stored row of `exam`, as it shows the participant.
+struct WindowReading {
+    std::uint32_t averagePosition = 0;  // 0: the exam has none
+    std::string average;                // what the window shows there ("" without grades)
+    // Whether the pass rule passes the participant, where the rule decides the pass box (an
+    // exam with a mark sequence, no band type, its minimums read); empty where the box is
+    // the user's.
+    std::optional<bool> passed;
+};
+WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row);
 
 // The refusal of a save while position `position` holds a marker in place of a grade.
 std::string invalidGradeText(const GradeModel& model, int position);
