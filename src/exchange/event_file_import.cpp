@@ -2,6 +2,7 @@
 
 #include "data/copy_fields.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/date.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -12,7 +13,10 @@ namespace {
 
 using rt::AllTrim;
 
-const char* const kBadDateText = "Das Datum \"%s\" der Veranstaltung ist kein g\xFCltiges Datum (JJJJMMTT).";
+const char* const kBadDateText =
+    "Im Element \"Event\" (Veranstaltung) der Veranstaltungsdatei ist %a=\"%s\" kein g\xFCltiges Datum "
+    "(JJJJMMTT, ein Tag, den es gibt); es wurde nichts \xFC"
+    "bernommen. Bitte lassen Sie die Datei vom Landesverband berichtigen.";
 
 bool allEventDigits(std::string_view text)
 {
@@ -20,13 +24,14 @@ bool allEventDigits(std::string_view text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool plausibleDay(std::string_view year, std::string_view month, std::string_view day)
+// A day of the calendar: 31 February or 31 April is none.
+bool existingDay(std::string_view year, std::string_view month, std::string_view day)
 {
     if (!allEventDigits(year) || !allEventDigits(month) || !allEventDigits(day))
         return false;
-    const double m = rt::Val(month);
-    const double d = rt::Val(day);
-    return m >= 1 && m <= 12 && d >= 1 && d <= 31;
+    return rt::Date::fromYmd(static_cast<int>(rt::Val(year)), static_cast<int>(rt::Val(month)),
+                             static_cast<int>(rt::Val(day)))
+        .has_value();
 }
 
 void dropQuotes(std::string& value)
@@ -110,10 +115,10 @@ struct ListedJudge {
     std::string lk;
 };
 
-// The judges with a person number above 0, in file order, the first of each number kept;
-// with a course leader ("Lk" 1) among them, greater "Lk" first.
-std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges,
-                                    std::vector<std::string>& skipped)
+// Every judge with a person number above 0, in file order: a number listed twice takes a
+// seat each time, and a course-leader mark on either entry counts. With a course leader
+// ("Lk" 1) among them, greater "Lk" first.
+std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges)
 {
     std::vector<ListedJudge> listed;
     for (const ReportPerson& judge : judges) {
@@ -121,11 +126,6 @@ std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges,
         if (id <= 0)
             continue;
         const std::string number = rt::StrZero(id, 7, 0);
-        if (std::any_of(listed.begin(), listed.end(),
-                        [&](const ListedJudge& j) { return j.number == number; })) {
-            skipped.push_back("Richter " + number + " ist doppelt angegeben.");
-            continue;
-        }
         listed.push_back({number,
                           AllTrim(valueOf(judge.person, kPersonAttributes, "firstname")) + " " +
                               AllTrim(valueOf(judge.person, kPersonAttributes, "lastname")),
@@ -171,7 +171,7 @@ rt::Error notWritten(const data::TableServer& table)
 rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
                       std::vector<std::string>& skipped)
 {
-    const std::vector<ListedJudge> judges = listJudges(report.judges, skipped);
+    const std::vector<ListedJudge> judges = listJudges(report.judges);
     const bool sortedByLk =
         std::any_of(judges.begin(), judges.end(), [](const ListedJudge& j) { return j.lk == "1"; });
     std::vector<std::string> taken;
@@ -213,10 +213,10 @@ std::optional<std::string> importDate(std::string_view value)
     const std::string date = AllTrim(value);
     if (date.empty())
         return std::string(10, ' ');
-    if (date.size() == 8 && plausibleDay(date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)))
+    if (date.size() == 8 && existingDay(date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)))
         return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
     if (date.size() == 10 && date[4] == '-' && date[7] == '-' &&
-        plausibleDay(date.substr(0, 4), date.substr(5, 2), date.substr(8, 2)))
+        existingDay(date.substr(0, 4), date.substr(5, 2), date.substr(8, 2)))
         return date;
     return std::nullopt;
 }
@@ -266,6 +266,7 @@ rt::Result<EventFilePlan> checkEventFile(EventReport& report)
         const auto date = importDate(value);
         if (!date) {
             std::string text = kBadDateText;
+            text.replace(text.find("%a"), 2, attribute);
             text.replace(text.find("%s"), 2, value);
             return rt::fail(rt::ErrorKind::Invalid, text);
         }

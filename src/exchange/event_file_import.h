@@ -22,8 +22,9 @@ inline constexpr std::string_view kSkippedIntro =
     "Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
     "bernommen:";
 
-// A file date as the tables store it: eight digits YYYYMMDD or YYYY-MM-DD give YYYY-MM-DD,
-// an empty (or blank) value ten blanks; anything else is no date.
+// A file date as the tables store it: eight digits YYYYMMDD or YYYY-MM-DD of a day the
+// calendar has give YYYY-MM-DD, an empty (or blank) value ten blanks; anything else (also
+// 20260231) is no date.
 std::optional<std::string> importDate(std::string_view value);
 // Sex of a contact or course leader: the report's "1" (woman) and "2" (man) become "W" and
 // "M"; other values are kept in upper case.
@@ -45,7 +46,7 @@ struct EventFilePlan {
 rt::Result<EventFilePlan> checkEventFile(EventReport& report);
 
 // Writes the event record and its exams into the holder's scratch copies; returns what was
-// not taken (duplicate judges, duplicate or unknown badge types), one line each. Fails when
+// not taken (duplicate or unknown badge types), one line each. Fails when
 // a scratch copy cannot be opened or take a record.
 rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, const EventFilePlan& plan,
                                                     data::DBINTERFACE& tables);

@@ -5,6 +5,8 @@
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
 
+#include <array>
+
 namespace velm::test {
 namespace {
 
@@ -138,7 +140,8 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
 
     // Badge types 225, 193 and 111 in file order; 999 is unknown, the second 225 a repeat.
     // The course leader (Lk 1, third in the file) judges as judge 2 of every exam; the
-    // others keep their file order. Judges without a number above 0 take no place.
+    // others keep their file order (judge 11 listed again comes fourth, without a seat).
+    // Judges without a number above 0 take no place.
     struct Exam {
         const char* prnum;
         const char* id;
@@ -171,7 +174,7 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     ASSERT_EQ(host->boxes.size(), 1u);
     EXPECT_EQ(host->boxes[0],
               "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
-              "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
+              "bernommen:\nAbzeichen 999 ist nicht bekannt."
               "\nAbzeichen 0000000225 ist doppelt angegeben.");
 }
 
@@ -296,6 +299,53 @@ TEST_F(EventFileImport, WithoutACourseLeaderJudgesKeepTheirFileOrder)
     copies.CLOSEALL();
 }
 
+// The judges take the seats in the order of the file's list, a number listed twice once for
+// each entry; a course leader (Lk 1) goes first in the list and sits as judge 2, also when
+// the mark stands only on the repeated entry.
+TEST_F(EventFileImport, JudgesAreSeatedAsTheFileListsThem)
+{
+    const std::string judges = fileBytes(fixtureFile("event_S123456789.xml"));
+    const std::size_t from = judges.find("<RS>");
+    const std::size_t to = judges.find("</RS>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    const auto ref = [](const char* id, const char* last, const char* lk) {
+        return std::string("<Ref id=\"") + id + "\" firstname=\"Karl\" lastname=\"" + last + "\" Lk=\"" + lk + "\"/>\n";
+    };
+    const struct {
+        const char* name;
+        std::string refs;
+        std::array<const char*, 3> seats;  // RIRPNR1 .. RIRPNR3
+        std::array<const char*, 3> names;  // RICHTER1 .. RICHTER3
+    } cases[] = {
+        {"a number twice", ref("11", "Erst", "0") + ref("11", "Zweit", "0") + ref("12", "Dritt", "0"),
+         {"0000011", "0000011", "0000012"}, {"Karl Erst", "Karl Zweit", "Karl Dritt"}},
+        {"the course leader on the repeated entry",
+         ref("11", "Erst", "0") + ref("11", "Zweit", "1") + ref("12", "Dritt", "0"),
+         {"0000011", "0000011", "0000012"}, {"Karl Erst", "Karl Zweit", "Karl Dritt"}},
+        {"the course leader last", ref("11", "Erst", "0") + ref("12", "Zweit", "0") + ref("11", "Dritt", "1"),
+         {"0000011", "0000011", "0000012"}, {"Karl Erst", "Karl Dritt", "Karl Zweit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = judges;
+        bytes.replace(from + 5, to - from - 5, c.refs);
+        writeBytes(root() / "datei.xml", bytes);
+        host->boxes.clear();
+        ASSERT_TRUE(read(root() / "datei.xml").ok());
+        data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+        copies.OPRSTAMM->SETORDER(0);
+        for (copies.OPRSTAMM->GOTOP(); !copies.OPRSTAMM->eof(); copies.OPRSTAMM->SKIP(1))
+            for (int seat = 1; seat <= 3; ++seat) {
+                const std::string n = std::to_string(seat);
+                EXPECT_EQ(tableField(*copies.OPRSTAMM, ("RIRPNR" + n).c_str()), c.seats[seat - 1]) << seat;
+                EXPECT_EQ(tableField(*copies.OPRSTAMM, ("RICHTER" + n).c_str()), c.names[seat - 1]) << seat;
+            }
+        copies.CLOSEALL();
+        for (const std::string& box : host->boxes)
+            EXPECT_EQ(box.find("Richter"), std::string::npos) << box;
+    }
+}
+
 TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
 {
     const std::string fixture = fileBytes(fixtureFile("event_S123456789.xml"));
@@ -333,6 +383,10 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
         {"short number", withEvent("S123456789", "S12"), rt::ErrorKind::Invalid,
          data::kInvalidEventNumberMessage, false},
         {"bad date", withEvent("20260901", "2026-13-01"), rt::ErrorKind::Invalid, "\"2026-13-01\"", false},
+        {"a day the calendar has not", withEvent("20260901", "20260231"), rt::ErrorKind::Invalid,
+         "Im Element \"Event\" (Veranstaltung) der Veranstaltungsdatei ist datefrom=\"20260231\" kein", false},
+        {"the last of April as its 31st", withEvent("2026-09-02", "2026-04-31"), rt::ErrorKind::Invalid,
+         "dateto=\"2026-04-31\"", false},
         {"date as day.month.year", withEvent("2026-09-02", "2.9.2026"), rt::ErrorKind::Invalid,
          "\"2.9.2026\"", false},
     };
@@ -404,7 +458,8 @@ TEST(EventFileValues, DatesSexesAndLicences)
     const std::pair<const char*, std::optional<std::string>> dates[] = {
         {"20240501", "2024-05-01"},   {"2024-05-01", "2024-05-01"}, {"", "          "},
         {"          ", "          "}, {"2024--0-01", std::nullopt}, {"20241301", std::nullopt},
-        {"2024051", std::nullopt},    {"abcdefgh", std::nullopt},
+        {"2024051", std::nullopt},    {"abcdefgh", std::nullopt},   {"20260231", std::nullopt},
+        {"20240229", "2024-02-29"},   {"20230229", std::nullopt},   {"2026-04-31", std::nullopt},
     };
     for (const auto& [value, stored] : dates)
         EXPECT_EQ(exchange::importDate(value), stored) << value;
