@@ -182,7 +182,7 @@ struct EditLength {
     int length;
 };
 constexpr EditLength kEditLengths[] = {
-    {"RPNR", 7},  {"NAME", 32}, {"STRASSE", 35},   {"PLZ", 5},  {"ORT", 35},     {"BAR", 10},  {"SCHECK", 10},
+    {"RPNR", 7},  {"NAME", 32}, {"STRASSE", 35},   {"PLZ", 5},  {"ORT", 35},     {"BAR", 10},  {"SCHECK", 10}, {"EURO", 10},
     {"IBAN", 60}, {"BIC", 60},  {"BANKKONTO", 60}, {"BLZ", 16}, {"BANKORT", 35}, {"BANK", 25},
 };
 
@@ -488,24 +488,34 @@ bool NENNDLG::store()
     } else {
         if (!payment_ || ISLOCKED)
             return false;
-        if (!ORIGRPNR.empty() && key != ORIGRPNR) {
+        // A change with the key emptied gets a new key as a new payment does: the payment
+        // and its bookings never stay without one.
+        if (fees::needsGeneratedKey(payment.key)) {
+            auto generated = fees::nextPayerKey(*payment_);
+            if (!generated) {
+                toolkit::STOPBOX(generated.error());
+                return false;
+            }
+            payment.key = *generated;
+            setControlText("RPNR", payment.key);
+        }
+        std::unique_ptr<data::tournament::TournamentServer> bookedFees;
+        if (fees::movesPayerKey(payment, ORIGRPNR)) {
             toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
                                   fees::kPayerKeyChangeNumber);
-            data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
-                                                          host_.dataHost());
-            const rt::Status moved = bookedFees.isOpen()
-                                         ? fees::changePayerKey(bookedFees, *payment_, CBUKEY, ORIGRPNR, key)
-                                         : rt::Status(rt::fail(rt::ErrorKind::IO, bookedFees.STATUS()));
-            if (!moved) {
-                if (moved.is(rt::ErrorKind::Locked))
-                    toolkit::DATENSATZBELEGT();
-                else
-                    toolkit::STOPBOX(moved.error());
+            bookedFees = std::make_unique<data::tournament::TournamentServer>(
+                *data::tournament::findTable("NENNGB"), host_.dataHost());
+            if (!bookedFees->isOpen()) {
+                toolkit::STOPBOX(bookedFees->STATUS());
                 return false;
             }
         }
-        if (auto rewritten = fees::rewritePayment(*payment_, NRECNO, payment); !rewritten) {
-            toolkit::STOPBOX(rewritten.error());
+        if (auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR);
+            !changed) {
+            if (changed.is(rt::ErrorKind::Locked))
+                toolkit::DATENSATZBELEGT();
+            else
+                toolkit::STOPBOX(changed.error());
             return false;
         }
         payment_.reset();

@@ -89,10 +89,18 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
         return stop("BAR", 849, "Dieser Betrag ist zu gro\xDF", "Bareingang");
     if (cheque > kMaxPaymentAmount)
         return stop("SCHECK", 850, "Dieser Betrag ist zu gro\xDF", "Scheckeingang");
+    // The second currency is stored in a field as wide as the others (SCHECKEU, N 10.2): an
+    // amount it cannot hold is refused here, on a new payment and on a change alike, before
+    // a changed payer key moves anything.
+    if (*typedAmount(entry.secondCurrency) > kMaxSecondCurrencyAmount)
+        return stop("EURO", 0, "Dieser Betrag ist zu gro\xDF", "W\xE4hrung 2");
     if (auto refusal = checkPaymentKind(entry, cheque))
         return refusal;
-    if (auto refusal = checkBankData(entry))
-        return refusal;
+    // A Kwet booking carries the bank data the online entry brought; it needs none, so none
+    // of it stops a change (message 844 sends the user here to set its amounts to 0).
+    if (!entry.kwet)
+        if (auto refusal = checkBankData(entry))
+            return refusal;
     // Only a new payment checks the factor.
     if (entry.isNew && typedAmount(entry.secondCurrency)->sign() > 0 && entry.euroFactor.isZero())
         return stop(

@@ -15,6 +15,8 @@ namespace velm::tournament::fees {
 
 // The largest cash or cheque amount of one payment.
 inline constexpr rt::Decimal kMaxPaymentAmount = rt::Decimal::fromInteger(9999999);
+// The largest second-currency amount: what its table field (SCHECKEU, N 10.2) holds.
+inline constexpr rt::Decimal kMaxSecondCurrencyAmount = rt::Decimal::fromUnits(999999999, 2);
 
 struct PaymentEntry {
     bool isNew = true;  // LNEU: a new payment, else the change of a stored one

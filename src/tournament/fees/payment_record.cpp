@@ -104,9 +104,12 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
     if (!payments.APPEND())
         return rt::fail(payments.statusKind(), payments.STATUS());
     const std::uint32_t record = payments.RECNO();
-    if (auto written =
-            dbs::RecordWrite(payments).take(writeFields(payments, numbered, key, false)).commitAndUnlock(record);
-        !written)
+    // A generated key is settled under the record's own lock, so that a record whose key
+    // cannot be settled can always be taken back.
+    const rt::Status written = dbs::RecordWrite(payments).take(writeFields(payments, numbered, key, false)).commit();
+    if (!written || !generated)
+        (void)payments.UNLOCK(record);  // committed (and checked) or thrown away just now: writes nothing
+    if (!written)
         return written.failure();
 
     // Two stations saving new payers at once may compute the same key, and two payments of
@@ -126,26 +129,31 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
 rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,
                                            std::string_view bookingNumber)
 {
+    payments.GOTO(record);
+    if (!payments.isLocked(record) && !payments.RLOCK())
+        return dropReservedRecord(payments, record, rt::fail(payments.statusKind(), payments.STATUS()));
     for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
         payments.GOTO(record);
         const std::string key = text(payments, "RPNR");
-        if (firstWithKey(payments, key, record))
+        if (firstWithKey(payments, key, record)) {
+            (void)payments.UNLOCK(record);  // every write was committed (and checked) below
             return key;
+        }
         auto next = nextPayerKey(payments);
         if (!next)
-            return next.failure();
+            return dropReservedRecord(payments, record, next.failure());
         payments.GOTO(record);
-        if (!payments.RLOCK())
-            return rt::fail(payments.statusKind(), payments.STATUS());
         if (auto written = dbs::RecordWrite(payments)
                                .put("RPNR", dbs::FieldValue(*next))
                                .put("ARPNR", dbs::FieldValue(*next))
                                .put("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next))
-                               .commitAndUnlock(record);
+                               .commit();
             !written)
-            return written.failure();
+            return dropReservedRecord(payments, record, written.failure());
     }
-    return rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden.");
+    return dropReservedRecord(
+        payments, record,
+        rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden."));
 }
 
 rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
@@ -156,6 +164,36 @@ rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const P
     if (!payments.isLocked(record) && !payments.RLOCK())
         return rt::fail(payments.statusKind(), payments.STATUS());
     return dbs::RecordWrite(payments).take(writeFields(payments, payment, payment.key, true)).commitAndUnlock(record);
+}
+
+bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey)
+{
+    return !originalKey.empty() && payment.key != originalKey;
+}
+
+rt::Status changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
+                         const PaymentRecord& payment, std::string_view originalKey)
+{
+    if (rt::AllTrim(payment.key).empty())
+        return rt::fail(rt::ErrorKind::Invalid, "Die Zahlung hat keinen Teilnehmerschl\xFCssel.");
+    if (auto fits = checkAmounts(payments, payment); !fits)
+        return fits;
+    const bool moving = movesPayerKey(payment, originalKey);
+    if (moving) {
+        if (!bookedFees)
+            return rt::fail(rt::ErrorKind::Invalid, "Die Nennergeb\xFChren sind nicht ge\xF6""ffnet.");
+        if (auto moved = changePayerKey(*bookedFees, payments, payment.bookingNumber, originalKey, payment.key);
+            !moved)
+            return moved;
+    }
+    auto rewritten = rewritePayment(payments, record, payment);
+    if (!rewritten && moving) {
+        // The payment keeps its old key: its bookings go back to it.
+        if (auto back = changePayerKey(*bookedFees, payments, payment.bookingNumber, payment.key, originalKey);
+            !back)
+            return rt::failAs(rewritten.failure(), rewritten.error() + "\n" + back.error());
+    }
+    return rewritten;
 }
 
 }  // namespace velm::tournament::fees

@@ -47,7 +47,10 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
 
 // The read-back of a generated key: when an earlier record carries the key of `record`,
 // the record takes the next free "V" key (RPNR, ARPNR and BUKEY) and is checked again.
-// Returns the key it keeps.
+// Returns the key it keeps. The record is held locked while it is settled; one that cannot
+// be settled (no next key, a refused lock or write, no free key after 50 tries) is marked
+// deleted, so that a save reported as failed leaves no payment behind, and the failure is
+// the answer.
 rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,
                                            std::string_view bookingNumber);
 
@@ -55,5 +58,16 @@ rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_
 // written again with DRKSTATUS; DTAUS and BUKEY only when it is no Kwet booking; TIMESTAMP
 // only when it is empty. The record is unlocked afterwards.
 rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment);
+
+// The change of the stored payment `record` (held locked by the caller) as one save: the
+// amounts are checked first; when the key differs from `originalKey` the payer's own fee
+// bookings and split records move to it (changePayerKey, all or nothing, on `bookedFees`),
+// then the record is rewritten (rewritePayment). A rewrite that is refused moves the
+// bookings back, so that the tables hold either the whole change or none of it.
+rt::Status changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
+                         const PaymentRecord& payment, std::string_view originalKey);
+
+// Whether saving `payment` moves the bookings of the payer `originalKey` to another key.
+bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey);
 
 }  // namespace velm::tournament::fees

@@ -77,8 +77,9 @@ bool firstHolderOf(dbs::DbServer& server, std::string_view tag, const std::strin
     return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
 }
 
-// Marks the record deleted after `failure`; the failure is the answer.
-rt::Error dropRecord(dbs::DbServer& server, std::uint32_t record, rt::Error failure)
+}  // namespace
+
+rt::Error dropReservedRecord(dbs::DbServer& server, std::uint32_t record, rt::Error failure)
 {
     (void)server.discardPending();  // a refused rewrite was thrown away already
     if (!server.GOTO(record) || (!server.isLocked(record) && !server.RLOCK())) {
@@ -87,8 +88,6 @@ rt::Error dropRecord(dbs::DbServer& server, std::uint32_t record, rt::Error fail
     }
     return dbs::abandonRecord(server, std::move(failure), record, true);
 }
-
-}  // namespace
 
 rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std::string_view tag,
                                std::string_view field, const std::function<rt::Result<std::string>()>& next,
@@ -100,15 +99,15 @@ rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std:
             return {};
         auto value = next();
         if (!value)
-            return dropRecord(server, record, value.failure());
+            return dropReservedRecord(server, record, value.failure());
         server.GOTO(record);
         if (!server.RLOCK())
-            return dropRecord(server, record, rt::fail(server.statusKind(), server.STATUS()));
+            return dropReservedRecord(server, record, rt::fail(server.statusKind(), server.STATUS()));
         if (auto written = dbs::RecordWrite(server).put(field, dbs::FieldValue(*value)).commitAndUnlock(record);
             !written)
-            return dropRecord(server, record, written.failure());
+            return dropReservedRecord(server, record, written.failure());
     }
-    return dropRecord(server, record, rt::fail(rt::ErrorKind::Locked, std::string(exhaustedText)));
+    return dropReservedRecord(server, record, rt::fail(rt::ErrorKind::Locked, std::string(exhaustedText)));
 }
 
 std::string zeroPadded(long long number, int digits)

@@ -55,6 +55,11 @@ rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std:
                                std::string_view field, const std::function<rt::Result<std::string>()>& next,
                                int attempts, std::string_view exhaustedText);
 
+// Takes back the new record `record` whose reserved value could not be settled after
+// `failure`: it is marked deleted, so that a failed save leaves no record behind. The answer
+// is `failure`, with what this clean-up could not do on a line after it.
+rt::Error dropReservedRecord(dbs::DbServer& server, std::uint32_t record, rt::Error failure);
+
 // The number in `digits` digits with leading zeros.
 std::string zeroPadded(long long number, int digits);
 

@@ -46,6 +46,19 @@ TEST(PaymentCheck, AmountLimitsCountAfterNormalising)
     EXPECT_EQ(refusalNumber(chequePayment("9999999.01")), 850);
     PaymentEntry big = cashPayment("10000000");
     EXPECT_EQ(checkPayment(big)->caption, "Bareingang");
+
+    // The second currency has its field's limit (N 10.2), on a change too, named by its
+    // field.
+    PaymentEntry second = cashPayment("");
+    second.isNew = false;
+    second.secondCurrency = "9999999,99";
+    EXPECT_EQ(refusalNumber(second), -1);
+    second.secondCurrency = "10000000";
+    const auto tooBig = checkPayment(second);
+    ASSERT_TRUE(tooBig);
+    EXPECT_EQ(tooBig->text, "Dieser Betrag ist zu gro\xDF");
+    EXPECT_EQ(tooBig->caption, "W\xE4hrung 2");
+    EXPECT_EQ(tooBig->field, "EURO");
 }
 
 // An amount field whose text shows no amount is refused by its name before anything else,
@@ -101,6 +114,13 @@ TEST(PaymentCheck, PaymentKindRules)
     badIban.iban = "DE88370400440532013000";
     PaymentEntry badBic = chequePayment("150");
     badBic.bic = "COBADEF";
+    // A Kwet booking brought its bank data from the online entry: none of it stops a change
+    // (the way to set its amounts to 0 that message 844 names).
+    PaymentEntry kwetBadBank = cashPayment("0");
+    kwetBadBank.isNew = false;
+    kwetBadBank.kwet = true;
+    kwetBadBank.iban = "DE88370400440532013000";
+    kwetBadBank.bic = "COBADEF";
     const Case cases[] = {
         {"cheque without IBAN, new", noIban, 851},
         {"cheque without IBAN, change", noIbanChange, 858},
@@ -111,6 +131,7 @@ TEST(PaymentCheck, PaymentKindRules)
         {"direct debit without an amount", debitWithoutAmount, 0},
         {"IBAN failing its check", badIban, 0},
         {"BIC of 7 characters", badBic, 0},
+        {"Kwet booking with bank data the check refuses", kwetBadBank, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(refusalNumber(c.entry), c.number) << c.what;

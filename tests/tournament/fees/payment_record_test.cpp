@@ -76,6 +76,21 @@ TEST_F(PaymentStore, TwoStationsWithTheSameGeneratedKeyEndUnique)
     EXPECT_EQ(field(theirs, "RPNR"), "V000125");
 }
 
+// The generated key of a new record cannot be settled (no key left after V999999): the
+// record is taken back, so that the save reported as failed leaves no payment behind that a
+// second save would book again, nor a key another payer holds.
+TEST_F(PaymentStore, AGeneratedKeyThatCannotBeSettledTakesItsRecordBack)
+{
+    add(*payments, {{"RPNR", "V999999"}, {"ARPNR", "V999999"}, {"BUKEY", "0001V999999"}});
+    const std::uint32_t ours = add(*payments, {{"RPNR", "V999999"}, {"ARPNR", "V999999"}, {"BUKEY", "0002V999999"}});
+    const auto settled = settleGeneratedKey(*payments, ours, "0002");
+    EXPECT_TRUE(settled.is(rt::ErrorKind::Invalid));
+    auto station = another(*payments);
+    ASSERT_TRUE(station->GOTO(ours));
+    EXPECT_TRUE(station->deleted());
+    EXPECT_TRUE(station->RLOCK(ours)) << "no lock is left behind";
+}
+
 TEST_F(PaymentStore, BookingNumbersCountOnFromTheHighestNumberedKey)
 {
     EXPECT_EQ(*nextBookingNumber(*payments), "0001");
