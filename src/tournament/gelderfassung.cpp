@@ -337,7 +337,7 @@ void GELDERFASSUNG::NENNERDELETE()
         return;
     }
     if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
-        toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber)) {
+        toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber) && payerUnchanged(record)) {
         const data::DataHost& tables = host_.dataHost();
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), tables);
         data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"), tables);
@@ -353,6 +353,20 @@ void GELDERFASSUNG::NENNERDELETE()
     payments_->GOBOTTOM();
     payments_->GOTOP();
     focusSearch();
+}
+
+bool GELDERFASSUNG::payerUnchanged(const fees::PayerRecord& asked)
+{
+    // Another station may have deleted the payment or changed its key while the questions
+    // were open: the delete goes by what the record holds now.
+    if (!payerThere())
+        return false;
+    const fees::PayerRecord now = fees::payerRecordOf(*payments_);
+    if (now.payerKey == asked.payerKey && now.key == asked.key)
+        return true;
+    payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
+    toolkit::STOPBOX(payerChangedText(asked.payerKey, now.payerKey));
+    return false;
 }
 
 void GELDERFASSUNG::PRUEFUNG()

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -35,6 +36,7 @@ namespace velm::tournament {
 
 namespace fees {
 struct Refusal;
+struct PayerRecord;
 }
 
 class FeeCaptureHost;
@@ -52,6 +54,16 @@ inline constexpr std::string_view kNoPayerChosenText =
     "Es ist kein Zahlungseingang ausgew\xE4hlt: bitte w\xE4hlen Sie ihn in der Liste der Nenner.";
 inline constexpr std::string_view kPayerGoneText =
     "Diesen Zahlungseingang gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
+
+// The refusal of a delete whose payer another station changed while it was asked about.
+inline std::string payerChangedText(std::string_view asked, std::string_view now)
+{
+    return "Der Nenner " + std::string(asked) +
+           " wurde inzwischen an einer anderen Station ge\xE4ndert (Teilnehmerschl\xFCssel jetzt " +
+           std::string(now) +
+           "). Es wurde nichts gel\xF6scht: pr\xFC""fen Sie den Zahlungseingang in der Liste und l\xF6schen "
+           "Sie ihn dann erneut.";
+}
 
 class GELDERFASSUNG : public gui::DataWindow {
     Q_OBJECT
@@ -157,6 +169,9 @@ private:
     // have deleted it since the list read it); else said so (with none: that none is
     // chosen), and the list is shown anew.
     bool payerThere();
+    // Whether the current payer is still there and still the one `asked` read; else said
+    // so (gone, or changed at another station), and the list is shown anew.
+    bool payerUnchanged(const fees::PayerRecord& asked);
     // After a dialog: focus into the search.
     void afterDialog();
     void focusSearch();

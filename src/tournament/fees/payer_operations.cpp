@@ -138,6 +138,10 @@ rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, 
             return rt::fail(payments.statusKind(), payments.STATUS());
         paymentRecords = visibleRecords(payments);
     }
+    if (paymentRecords.empty())
+        return rt::fail(rt::ErrorKind::NotFound, "Zum Nenner " + key +
+                                                     " gibt es keinen Zahlungseingang mehr: er wurde inzwischen "
+                                                     "an einer anderen Station gel\xF6scht oder ge\xE4ndert.");
     std::vector<std::uint32_t> lockedPayments;
     int refused = lockRecords(payments, paymentRecords, "ARPNR", key, lockedPayments);
     std::vector<std::uint32_t> lockedFees;

@@ -46,7 +46,8 @@ inline constexpr int kDeleteWarningNumber = 846;
 // each record held by another station counts once, and then nothing is deleted. Deletion
 // happens while all locks are held; every lock is released afterwards. The servers' order
 // and scope are restored. Returns the number of records that could not be locked (0: the
-// payer is gone).
+// payer is gone). A payer of whom no record is left (deleted or given another key at
+// another station meanwhile) is NotFound, with a message.
 rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey);
 
 // GETMAXTEILNEHMER: the records of `payments` whose search name lies between the bounds
