@@ -82,6 +82,12 @@ rt::Result<bool> copyTemplate(const std::filesystem::path& templatePath, const s
         return lock.failure();
     if (dbs::findFile(target))
         return false;
+    // An index file left beside the missing table belongs to an old one: its keys name
+    // records the copy does not hold. It goes before the copy takes the name, as it does
+    // for a table built from its layout, and the tags are built for the copy.
+    if (const auto leftover = dbs::findFile(dbs::indexPathFor(target)))
+        if (auto status = rt::removeFile(*leftover); !status)
+            return status.failure();
     if (auto status = rt::renameFile(temporary.path, target); !status)
         return status.failure();
     temporary.moved = true;

@@ -106,6 +106,33 @@ TEST_F(FeeCatalogue, IsACopyOfTheTemplateWithItsRowsAndNoDefaultRows)
     EXPECT_FALSE(std::filesystem::exists(catalogue().string() + ".new"));
 }
 
+// A new event's catalogue copied from the template while an index of an earlier catalogue
+// of that event lies in the folder: the copy gets its own index, not keys of rows it lacks.
+TEST_F(FeeCatalogue, ACopyOfTheTemplateGetsItsOwnIndexAndNotOneLeftInTheFolder)
+{
+    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent));
+    const auto leftover = dbs::findFile(dbs::indexPathFor(catalogue()));
+    ASSERT_TRUE(leftover);
+    std::filesystem::remove(catalogue());
+    makeTemplate({"AB01", "AB02"});
+
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_TRUE(made->tableCreated);
+    EXPECT_TRUE(made->indexBuilt);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"AB01", "AB02"}));
+    dbs::DbServer table(dbs::OpenSpec{catalogue()});
+    ASSERT_TRUE(table.isOpen()) << table.STATUS();
+    ASSERT_TRUE(table.SETORDER(2));  // "Schl"
+    EXPECT_TRUE(table.SEEK(dbs::FieldValue(std::string("AB02"))) && table.FOUND());
+    EXPECT_FALSE(table.SEEK(dbs::FieldValue(std::string("PB00"))) && table.FOUND());
+    // The catalogue takes writes at once, without a repair.
+    ASSERT_TRUE(table.GOTO(1) && table.RLOCK()) << table.STATUS();
+    EXPECT_TRUE(table.FIELDPUT("GEBART", dbs::FieldValue(std::string("Eigene Box")))) << table.STATUS();
+    EXPECT_TRUE(table.COMMIT()) << table.STATUS();
+    EXPECT_TRUE(table.UNLOCK());
+}
+
 TEST_F(FeeCatalogue, AnEmptyTemplateStillLeadsToTheDefaultRows)
 {
     makeTemplate({});
