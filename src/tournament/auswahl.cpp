@@ -176,6 +176,13 @@ void AUSWAHL::SPEICHERN()
 
 void AUSWAHL::ABBRUCH()
 {
+    // A new entry is left for the list: nothing is stored and the choice stays open.
+    if (LNEUANLAGE) {
+        showNewBankFields(false);
+        LNEUANLAGE = false;
+        grid_->setFocus();
+        return;
+    }
     endDialog(0);
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,8 +111,9 @@ public:
         (void)code;
         return rt::Decimal::fromUnits(0, 2);
     }
-    // GETKONTODIREKT: the balance of a participant by the account rule (negative: owes).
-    virtual rt::Decimal GETKONTODIREKT(std::string_view participant)
+    // GETKONTODIREKT: the balance of a participant by the account rule (negative: owes); a
+    // failure naming the table when the account tables cannot be read.
+    virtual rt::Result<rt::Decimal> GETKONTODIREKT(std::string_view participant)
     {
         (void)participant;
         return rt::Decimal::fromUnits(0, 2);
@@ -186,9 +188,10 @@ public:
     virtual bool LKABUDIREKTDRUCK() const { return false; }
     virtual std::string CKABUNUM() const { return "0001"; }
     // The statistics: simple accounts print the summary as "vastat2"; the horses liable for
-    // the automatic horse fee "PGIN".
+    // the automatic horse fee "PGIN", none when the host does not count them (the summary
+    // then leaves that row out).
     virtual bool LSIMPLEACCOUNT() const { return false; }
-    virtual int GETPFGEBUEHRCOUNT() { return 0; }
+    virtual std::optional<int> GETPFGEBUEHRCOUNT() { return std::nullopt; }
 };
 
 }  // namespace velm::tournament

@@ -196,7 +196,8 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
         fees::StatisticsTables tables{*open[0], *open[1], *open[2], *open[3], *open[4], *open[5], input->eventKey};
         fees::StatisticsRun run;
         run.overview = overview;
-        run.horseFees = rt::Decimal::fromInteger(host.GETPFGEBUEHRCOUNT()).times(host.GETGEBUEHR("PGIN"), 2);
+        if (const std::optional<int> horses = host.GETPFGEBUEHRCOUNT())
+            run.horseFees = rt::Decimal::fromInteger(*horses).times(host.GETGEBUEHR("PGIN"), 2);
         run.caption = [](std::string_view text, int number) { return toolkit::GETCAPTIONTEXT(text, number); };
         run.progress = progress.report();
         if (auto written = fees::VASTATISTIK(tables, *input->accounts, run); !written)

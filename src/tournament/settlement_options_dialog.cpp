@@ -90,6 +90,9 @@ const gui::MethodTable<TEGELD>& settlementOptionsMethods()
     static const gui::MethodTable<TEGELD> table{{"OK", &TEGELD::OK},
                                                 {"ABBRUCH", &TEGELD::ABBRUCH},
                                                 {"HILFE", &TEGELD::HILFE},
+                                                {"TEXT1", &TEGELD::TEXT1},
+                                                {"TEXT2", &TEGELD::TEXT2},
+                                                {"TEXT3", &TEGELD::TEXT3},
                                                 {"AUSWAHL", &TEGELD::showRange}};
     return table;
 }
@@ -277,9 +280,14 @@ void TEGELD::OK()
     if (!wait.LCLOSE)
         wait.ENDDIALOG();
     enableButtons(true);
-    if (!evaluated)
+    if (!evaluated) {
+        // The balances cannot be read: the run stops here, not with a choice of nobody.
+        toolkit::STOPBOX(evaluated.error());
         return;
-    selection = std::move(*evaluated);
+    }
+    if (!*evaluated)
+        return;
+    selection = std::move(**evaluated);
     endDialog(1);
 }
 

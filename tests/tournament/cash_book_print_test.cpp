@@ -73,7 +73,7 @@ public:
     bool LKABUDIREKTDRUCK() const override { return receipts; }
     std::string CKABUNUM() const override { return "0002"; }
     bool LSIMPLEACCOUNT() const override { return simpleAccount; }
-    int GETPFGEBUEHRCOUNT() override { return 3; }
+    std::optional<int> GETPFGEBUEHRCOUNT() override { return 3; }
     rt::Decimal GETGEBUEHR(std::string_view code) override
     {
         asked.emplace_back(code);

@@ -318,6 +318,14 @@ TEST_F(PaymentDialog, TheBankChoiceListsTheCodesBanksAndAddsANewOne)
         choice->setControlText("ORT", "BONN");
         choice->SPEICHERN();
         EXPECT_EQ(choice->grid()->model()->rowCount(), 3);
+        // "Abbruch" in a new entry goes back to the list, storing nothing; the choice stays.
+        choice->NEU();
+        choice->setControlText("BANK", "NOCH EINE");
+        choice->ABBRUCH();
+        EXPECT_TRUE(choice->isVisible());
+        EXPECT_FALSE(choice->control("SPEICHERN")->isVisibleTo(choice));
+        EXPECT_TRUE(choice->control("NEU")->isVisibleTo(choice));
+        EXPECT_EQ(choice->grid()->model()->rowCount(), 3);
         choice->ODB()->GOTO(3);  // Volksbank
         choice->OK();
     });

@@ -46,10 +46,12 @@ public:
         auto found = fees.find(std::string(code));
         return found == fees.end() ? rt::Decimal() : found->second;
     }
-    rt::Decimal GETKONTODIREKT(std::string_view participant) override
+    rt::Result<rt::Decimal> GETKONTODIREKT(std::string_view participant) override
     {
         auto accounts = EventAccounts::open(data_, competitionTableWait());
-        return accounts ? GETABRECHNUNGSDATEN4((*accounts)->tables(), participant) : rt::Decimal();
+        if (!accounts)
+            return accounts.failure();
+        return GETABRECHNUNGSDATEN4((*accounts)->tables(), participant);
     }
     rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool show,
                                      const std::string& reportFile) override

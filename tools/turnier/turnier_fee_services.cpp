@@ -77,13 +77,11 @@ rt::Decimal VELMTURNIERWINDOW::GETGEBUEHR(std::string_view code)
     return amount ? *amount : none;
 }
 
-rt::Decimal VELMTURNIERWINDOW::GETKONTODIREKT(std::string_view participant)
+rt::Result<rt::Decimal> VELMTURNIERWINDOW::GETKONTODIREKT(std::string_view participant)
 {
     auto accounts = tournament::fees::EventAccounts::open(dataHost_, competitionTableWait());
-    if (!accounts) {
-        toolkit::STOPBOX(accounts.error());
-        return rt::Decimal::fromUnits(0, 2);
-    }
+    if (!accounts)
+        return accounts.failure();  // the caller says it once and stops its run
     return tournament::fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant);
 }
 

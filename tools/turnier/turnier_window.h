@@ -75,7 +75,7 @@ public:
     tournament::EventRiderChoice GELDREITERAUSWAHL(QWidget* owner) override;
     dbs::ListedRecord GEBARTGELD(QWidget* owner) override;
     rt::Decimal GETGEBUEHR(std::string_view code) override;
-    rt::Decimal GETKONTODIREKT(std::string_view participant) override;
+    rt::Result<rt::Decimal> GETKONTODIREKT(std::string_view participant) override;
     rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
                                      const std::string& reportFile) override;
     void REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview) override;

@@ -390,7 +390,8 @@ rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accoun
     return written;
 }
 
-rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accounts, const Decimal& horseFees,
+rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accounts,
+                                  const std::optional<Decimal>& horseFees,
                                   const CaptionText& hook, const ProgressReport& progress)
 {
     // clang-format off
@@ -444,7 +445,7 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
     const std::string openStartHeading = heading[5] + " - n.bezahlt";
     // clang-format off
     const SummaryRow rows[] = {
-        {"NG", heading[2], "PGIN", "E", heading[2], horseFees.rescaled(2)},
+        {"NG", heading[2], "PGIN", "E", heading[2], horseFees.value_or(Decimal()).rescaled(2)},
         {"NB", heading[3], "NG01", "E", heading[3], paidEntries},
         {"NB", heading[4], "NG00", "E", heading[3], openEntries},
         {"SG", heading[5], "SG01", "E", heading[5], paidStarts},
@@ -458,6 +459,8 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
     };
     // clang-format on
     for (const SummaryRow& summary : rows) {
+        if (!horseFees && std::string_view(summary.code) == "PGIN")
+            continue;  // no count of liable horses: no sum rather than a wrong one
         StatisticsRow row;
         row.group = summary.group;
         row.text[0] = summary.heading;

@@ -12,6 +12,7 @@
 #include "tournament/fees/progress_report.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace velm::dbs {
@@ -49,14 +50,15 @@ rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts,
 rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accounts,
                                  const ProgressReport& progress = {});
 // VASTATISTIKTEILNEHMER2: eleven sum rows, paid and unpaid; `horseFees` is the automatic
-// horse fee total (GETPFGEBUEHRCOUNT x GETGEBUEHR("PGIN")).
+// horse fee total (GETPFGEBUEHRCOUNT x GETGEBUEHR("PGIN")). Without it (a host that counts
+// no liable horses) its row (code "PGIN") is left out rather than shown as 0.
 rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accounts,
-                                  const rt::Decimal& horseFees, const CaptionText& caption = {},
+                                  const std::optional<rt::Decimal>& horseFees, const CaptionText& caption = {},
                                   const ProgressReport& progress = {});
 
 struct StatisticsRun {
     bool overview = true;   // the overview, else the summary
-    rt::Decimal horseFees;  // the summary's automatic horse fees
+    std::optional<rt::Decimal> horseFees;  // the summary's automatic horse fees; none: not counted
     CaptionText caption;    // the caption texts by number
     ProgressReport progress;
 };

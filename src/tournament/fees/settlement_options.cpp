@@ -28,14 +28,14 @@ std::optional<rt::Decimal> thresholdOf(std::string_view typed)
     return amount ? std::optional<rt::Decimal>(amount->abs()) : std::nullopt;
 }
 
-std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
-                                                      const SettlementCriteria& criteria,
-                                                      const BalanceOf& balanceOf,
-                                                      const EvaluationProgress& progress)
+rt::Result<std::optional<SettlementSelection>> evaluateSettlement(dbs::DbServer& payments,
+                                                                  const SettlementCriteria& criteria,
+                                                                  const BalanceOf& balanceOf,
+                                                                  const EvaluationProgress& progress)
 {
     SettlementSelection selection;
     if (criteria.NSOLL.isZero() && criteria.NGUT.isZero())
-        return selection;
+        return std::optional<SettlementSelection>(selection);
     KeptPosition kept(payments);
     payments.clearScope();
     payments.SETORDER("RT");
@@ -47,14 +47,17 @@ std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
         payments.GOTO(record);
         ++step;
         if (progress && !progress(step, steps, text(payments, "NAME")))
-            return std::nullopt;
+            return std::optional<SettlementSelection>();
         if (isCashBookRecord(payments))
             continue;
         const std::string key = text(payments, "RPNR");
         if (key == previous)
             continue;
         previous = key;
-        const rt::Decimal balance = balanceOf(key);
+        const rt::Result<rt::Decimal> read = balanceOf(key);
+        if (!read)
+            return read.failure();
+        const rt::Decimal balance = *read;
         if (criteria.NSOLL.sign() > 0 && balance.sign() < 0 && balance.abs() > criteria.NSOLL) {
             selection.ARECNO.push_back(record);
             if (criteria.firstFee)
@@ -67,7 +70,7 @@ std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
     }
     if (selection.ARECNO.empty())
         selection.ARECNO.push_back(0);
-    return selection;
+    return std::optional<SettlementSelection>(std::move(selection));
 }
 
 rt::Result<int> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,

@@ -42,8 +42,9 @@ struct SettlementSelection {
     std::vector<std::string> ABG2{};
 };
 
-// The balance of a participant (the host's GETKONTODIREKT).
-using BalanceOf = std::function<rt::Decimal(std::string_view participant)>;
+// The balance of a participant (the host's GETKONTODIREKT); a failure when the account
+// tables cannot be read.
+using BalanceOf = std::function<rt::Result<rt::Decimal>(std::string_view participant)>;
 // Progress of the evaluation: the record counted, the record count and the row's name;
 // false when the user cancelled.
 using EvaluationProgress = std::function<bool(int step, int steps, std::string_view name)>;
@@ -52,8 +53,9 @@ using EvaluationProgress = std::function<bool(int step, int steps, std::string_v
 // judged once at its first row that is no cash-book booking (KTOCLASS 10): a debit
 // strictly above NSOLL picks the row and charges the ticked fees, a credit strictly above
 // NGUT picks the row. Both thresholds 0: nobody is judged and the selection stays empty.
-// Each evaluation starts from an empty selection. Nothing (std::nullopt) when cancelled.
-std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
+// Each evaluation starts from an empty selection. Nothing (std::nullopt) when cancelled; a
+// balance that cannot be read stops the run with its failure.
+rt::Result<std::optional<SettlementSelection>> evaluateSettlement(dbs::DbServer& payments,
                                                       const SettlementCriteria& criteria,
                                                       const BalanceOf& balanceOf,
                                                       const EvaluationProgress& progress = {});

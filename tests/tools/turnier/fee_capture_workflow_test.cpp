@@ -363,7 +363,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
                                                             std::string(tournament::fees::kStatementFile));
     ASSERT_TRUE(balance.ok()) << balance.error();
     EXPECT_EQ(balance->toString(), "41.50");
-    EXPECT_EQ(window->GETKONTODIREKT("1111111").toString(), "41.50");
+    EXPECT_EQ(window->GETKONTODIREKT("1111111")->toString(), "41.50");
     window->reports().endPreviews();
 }
 

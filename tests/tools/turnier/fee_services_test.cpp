@@ -75,8 +75,8 @@ TEST_F(FeeServices, FeeAmountAndBalanceByTheAccountRule)
     add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"BAR", "20"}});
     add("NENNGB",
         {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-    EXPECT_EQ(window->GETKONTODIREKT("1000001"), *rt::Decimal::parse("7.50"));
-    EXPECT_EQ(window->GETKONTODIREKT("9999999"), rt::Decimal());
+    EXPECT_EQ(*window->GETKONTODIREKT("1000001"), *rt::Decimal::parse("7.50"));
+    EXPECT_EQ(*window->GETKONTODIREKT("9999999"), rt::Decimal());
 }
 
 TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)

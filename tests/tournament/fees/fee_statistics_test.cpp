@@ -291,6 +291,19 @@ TEST_F(StarterStatistics, TheSummaryGivesElevenSums)
         EXPECT_EQ(written[i], expected[i]) << "row " << i;
 }
 
+// A host that does not count the horses liable for the automatic horse fee gets no row for
+// it, instead of one that always says 0.00.
+TEST_F(StarterStatistics, WithoutACountOfLiableHorsesTheSummaryLeavesTheirRowOut)
+{
+    auto t = tables();
+    ASSERT_TRUE(VASTATISTIKTEILNEHMER2(t, *accounts, std::nullopt).ok());
+    const auto written = rows({"GRUPPE", "CData2"});
+    ASSERT_EQ(written.size(), 10u);
+    for (const Row& row : written)
+        EXPECT_NE(row.at("CData2"), "PGIN");
+    EXPECT_EQ(written.front().at("CData2"), "NG01");
+}
+
 TEST(StatisticsReport, TheSimpleSummaryPrintsVastat2BesideTheChosenReport)
 {
     const std::filesystem::path chosen = "/reports/vastat.rpt";

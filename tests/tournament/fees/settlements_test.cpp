@@ -63,10 +63,10 @@ protected:
     {
         auto selection = evaluateSettlement(*payments, criteria, [this](std::string_view participant) {
             ++asked[std::string(participant)];
-            return balances[std::string(participant)];
+            return rt::Result<rt::Decimal>(balances[std::string(participant)]);
         });
-        EXPECT_TRUE(selection.has_value());
-        return selection.value_or(SettlementSelection{});
+        EXPECT_TRUE(selection.ok() && selection->has_value());
+        return selection.ok() ? selection->value_or(SettlementSelection{}) : SettlementSelection{};
     }
 
     // Books as the fee booking does: one NGB row with the code in RESDAT1.
@@ -126,10 +126,22 @@ TEST_F(SettlementRun, NoThresholdJudgesNobodyAndAnEmptyChoiceIsMarked)
     const SettlementSelection nobody = evaluate({.NSOLL = dec("1000")});
     EXPECT_EQ(nobody.ARECNO, (std::vector<std::uint32_t>{0}));
 
-    EXPECT_FALSE(evaluateSettlement(
-                     *payments, {.NSOLL = dec("1")}, [](std::string_view) { return rt::Decimal(); },
-                     [](int step, int, std::string_view) { return step < 3; })
-                     .has_value());
+    const auto cancelled = evaluateSettlement(
+        *payments, {.NSOLL = dec("1")}, [](std::string_view) { return rt::Result<rt::Decimal>(rt::Decimal()); },
+        [](int step, int, std::string_view) { return step < 3; });
+    ASSERT_TRUE(cancelled.ok());
+    EXPECT_FALSE(cancelled->has_value());
+
+    // Balances that cannot be read stop the run at the first participant with their failure,
+    // instead of taking everybody as even.
+    int reads = 0;
+    const auto unread = evaluateSettlement(*payments, {.NSOLL = dec("1")}, [&](std::string_view) {
+        ++reads;
+        return rt::Result<rt::Decimal>(rt::fail(rt::ErrorKind::IO, "NGB.DBF: nicht lesbar"));
+    });
+    ASSERT_FALSE(unread.ok());
+    EXPECT_EQ(unread.error(), "NGB.DBF: nicht lesbar");
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(SettlementRun, FirstRunBooksBg01SecondBg02ThirdNothing)
