@@ -309,9 +309,18 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     list_->SUSPENDNOTIFICATION();
-    const auto saved = fees::saveSplitRow(*list_, CNENNERPK, share, LNEU ? 0 : changing_);
+    const auto saved = fees::saveSplitRow(*list_, CNENNERPK, share, LNEU ? 0 : changing_, LNEU ? nullptr : &taken_);
     list_->RESETNOTIFICATION();
     if (!saved) {
+        if (!LNEU && (saved.is(rt::ErrorKind::NotFound) || saved.is(rt::ErrorKind::Invalid))) {
+            // The row was deleted or changed at another station: the list shows what is
+            // stored now, and the change is left.
+            source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
+            AUFCALC();
+            toolkit::STOPBOX(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+            VERWERFEN();
+            return;
+        }
         showFailure(saved.failure());
         return;
     }
@@ -343,6 +352,7 @@ void AUFTEILUNGDLG::EDIT()
     addressName_ = rt::AllTrim(controlText("NAME"));
     setControlText("TEILSCHECK", figure(*list_, "SCHECK"));
     setControlText("TEILBAR", figure(*list_, "BAR"));
+    taken_ = fees::splitRowState(*list_);
     setChanging(true, true);
     edit("TEILSCHECK")->setFocus();
 }
@@ -371,20 +381,34 @@ void AUFTEILUNGDLG::DELETE()
     // The row's fees go with it: nothing is asked while they could not be deleted.
     if (!rowThere() || onPayerRow(true) || refuseFeeTableWrite(host_, "NENNGB"))
         return;
-    if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
-                             "Dann werden auch alle Geb\xFChren gel\xF6scht !!",
-                             "", 840))
-        return;
-    if (!toolkit::QUESTBOXNR("Sind Sie sicher ??", "Aufteilung entfernen", 841))
-        return;
     auto bookedFees = openTable("NENNGB", host_.dataHost());
     if (!bookedFees)
         return;
     const std::uint32_t record = currentRecord();
+    // Both questions name the fees that go with the row (also those booked on the
+    // participant's own payment); the removal deletes those or nothing.
+    const fees::ParticipantFees asked = fees::participantFees(*bookedFees, fees::text(*list_, "RPNR"));
+    std::string named;
+    for (const std::string& line : asked.lines)
+        named += "\r\n" + line;
+    const std::string feesText = asked.lines.empty() ? std::string("\r\nDer Teilnehmer hat keine Geb\xFChren.")
+                                                     : "\r\nGel\xF6scht werden die Geb\xFChren:" + named;
+    if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
+                             "Dann werden auch alle Geb\xFChren gel\xF6scht !!" +
+                                 feesText,
+                             "", 840))
+        return;
+    if (!toolkit::QUESTBOXNR("Sind Sie sicher ??" + feesText, "Aufteilung entfernen", 841))
+        return;
     list_->SUSPENDNOTIFICATION();
-    const rt::Status removed = fees::removeSplitRow(*list_, *bookedFees, record);
+    const rt::Status removed = fees::removeSplitRow(*list_, *bookedFees, record, &asked);
     list_->RESETNOTIFICATION();
-    showFailure(removed);
+    if (removed.is(rt::ErrorKind::NotFound) || removed.is(rt::ErrorKind::Invalid)) {
+        source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
+        toolkit::STOPBOX(removed.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+    } else {
+        showFailure(removed);
+    }
     AUFCALC();
     list_->GOTOP();
 }

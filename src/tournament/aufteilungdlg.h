@@ -15,6 +15,7 @@
 #include "platform/gui/data_grid.h"
 #include "platform/runtime/decimal.h"
 #include "tournament/aufteilung_form.h"
+#include "tournament/fees/split_rows.h"
 
 #include <cstdint>
 #include <memory>
@@ -103,6 +104,8 @@ private:
     std::uint32_t payerRecord_ = 0;
     std::string payerName_;
     std::uint32_t changing_ = 0;
+    // What the row being changed held when "Ändern" took it.
+    fees::SplitRowState taken_;
     // Key and name of the person whose address (and competitions) the members hold.
     std::string addressKey_, addressName_;
     std::unique_ptr<dbs::DbServer> list_;

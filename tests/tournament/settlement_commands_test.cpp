@@ -26,6 +26,7 @@
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/event_accounts.h"
+#include "tournament/fees/global_balancing.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
 #include "tournament/free_text_dialog.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <fstream>
 #include <map>
 
 namespace velm::tournament {
@@ -164,7 +166,65 @@ TEST_F(SettlementCommands, GlobalBalancingClearsEveryAccountThroughOneEntry)
     EXPECT_EQ(rows[1], "1000001 G 12.50 |Kontoausgleich ");
     EXPECT_EQ(rows[2], "1000002 L 8.00 |Kontoausgleich ");
     for (std::string_view participant : {"1000001", "1000002", "1000003"})
-        EXPECT_EQ(host->GETKONTODIREKT(participant), rt::Decimal()) << participant;
+        EXPECT_EQ(*host->GETKONTODIREKT(participant), rt::Decimal()) << participant;
+}
+
+// Two payers whose booking keys differ only in their last character: each balancing entry
+// carries its payer's whole key, not both the same ten characters.
+TEST_F(SettlementCommands, GlobalBalancingKeepsEachWholeBookingKey)
+{
+    add("SCHECK", {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"NAME", "Anton"}, {"BUKEY", "0001V000001"}});
+    add("SCHECK", {{"RPNR", "V000002"}, {"ARPNR", "V000002"}, {"NAME", "Berta"}, {"BUKEY", "0001V000002"}});
+    add("NENNGB", {{"RPNR", "V000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "10"}});
+    add("NENNGB", {{"RPNR", "V000002"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "20"}});
+    DOGLOBALKONTO(context());
+    std::vector<std::string> keys;
+    data::tournament::TournamentServer fees(*data::tournament::findTable("NENNGB"), host->dataHost());
+    for (fees.GOTOP(); !fees.eof(); fees.SKIP(1))
+        if (fees::text(fees, "GEBART").starts_with(fees::kBalancingText))
+            keys.push_back(fees::text(fees, "RPNR") + " " + fees::text(fees, "BUKEY"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"V000001 0001V000001", "V000002 0001V000002"}));
+}
+
+// "Text zu BG01", "Text zu BG02" and "Freitext - für Abrechnungsreport" each open the
+// editor of their free text.
+TEST_F(SettlementCommands, TheTextButtonsOfTheOptionsOpenTheirFreeTexts)
+{
+    TEGELD options(nullptr, *host);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"TEXT1", "Freitext f\xFCr BG01"}, {"TEXT2", "Freitext f\xFCr BG02"}, {"TEXT3", "Unabh\xE4ngiger Freitext"}};
+    for (const auto& [button, caption] : buttons) {
+        SCOPED_TRACE(button);
+        std::string shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* editor = qobject_cast<FREITXT*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            shown = editor->windowTitle().toLatin1().toStdString();
+            editor->ABBRUCH();
+        });
+        options.control<QAbstractButton>(button)->click();
+        EXPECT_EQ(shown, caption);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The balances cannot be read (a damaged fee-booking table): the evaluation stops with one
+// box naming the table instead of taking every balance as 0 and choosing nobody.
+TEST_F(SettlementCommands, AnUnreadableAccountStopsTheEvaluationWithOneBox)
+{
+    threeAccounts();
+    const fs::path bookedFees =
+        *data::tournament::pathIn(*data::tournament::findTable("NENNGB"), dataFolder(), kSettlementCommandsEvent);
+    {
+        std::ofstream damaged(bookedFees, std::ios::binary | std::ios::trunc);
+        damaged << "kein dBase";
+    }
+    TEGELD options(nullptr, *host);
+    options.control<QLineEdit>("BETRAG")->setText("5");
+    options.OK();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("NGB"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(options.dialogResult(), 0);
 }
 
 TEST_F(SettlementCommands, TheOptionsRefuseAFeeWithoutAmountAndWarnOfMissingFees)

@@ -27,7 +27,10 @@ dbs::TableLayout makeScratchAccountLayout()
         layout.fields.push_back({"NData" + std::to_string(i), 'N', 12, 3});
     for (int i = 1; i <= 6; ++i)
         layout.fields.push_back({"CData" + std::to_string(i), 'C', 60, 0});
-    for (const dbs::FieldDef& field : std::initializer_list<dbs::FieldDef>{{"BUKEY", 'C', 10, 0},
+    // BUKEY holds a whole booking key (four digits and a seven-character participant key):
+    // the global balancing books it into NGB, where a key cut to ten characters would name
+    // two payers alike.
+    for (const dbs::FieldDef& field : std::initializer_list<dbs::FieldDef>{{"BUKEY", 'C', 11, 0},
                                                                            {"BEMERKUNG", 'C', 70, 0},
                                                                            {"USERDEF1", 'C', 15, 0},
                                                                            {"USERDEF2", 'C', 20, 0},

@@ -21,6 +21,11 @@ class DbServer;
 
 namespace velm::tournament::fees {
 
+// The refusal of a change or delete of a booked fee that another station deleted meanwhile.
+inline constexpr std::string_view kBookingDeletedText =
+    "Diese Geb\xFChr gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es wurde "
+    "nichts gespeichert.";
+
 // A fee type of GEB as a booking copies it.
 struct FeeType {
     std::uint32_t record = 0;

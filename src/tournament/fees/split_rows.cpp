@@ -55,7 +55,61 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
     return row;
 }
 
+// Locks the row `record` for a change or removal; one deleted meanwhile is let go and
+// refused (NotFound).
+rt::Status lockLiveRow(dbs::DbServer& payments, std::uint32_t record)
+{
+    payments.GOTO(record);
+    if (!payments.RLOCK())
+        return lockFailure(payments);
+    if (payments.deleted()) {
+        (void)payments.UNLOCK(record);  // nothing was written: only the lock goes
+        return rt::fail(rt::ErrorKind::NotFound, std::string(kSplitRowDeletedText));
+    }
+    return {};
+}
+
+std::string figureOf(const dbs::DbServer& server, std::string_view field)
+{
+    const auto value = dbs::getDecimal(server, field);
+    return value ? value->rescaled(2).toString() : std::string("0.00");
+}
+
 }  // namespace
+
+SplitRowState splitRowState(const dbs::DbServer& payments)
+{
+    return {text(payments, "RPNR"), rt::AllTrim(text(payments, "NAME")), text(payments, "ARPNR"),
+            figureOf(payments, "SCHECK"), figureOf(payments, "BAR")};
+}
+
+std::string splitRowChangedText(const SplitRowState& now)
+{
+    return "Die Zeile \x84" + now.participant + " " + now.name +
+           "\x93 der Geldaufteilung wurde inzwischen an einer anderen Station ge\xE4ndert; sie h\xE4lt jetzt "
+           "Teilscheck/Lastschrift " +
+           now.cheque + " und Ant.Bar " + now.cash +
+           ". Es wurde nichts gespeichert: w\xE4hlen Sie die Zeile erneut mit \x84\xC4ndern\x93, um Ihre "
+           "Betr\xE4ge einzugeben.";
+}
+
+ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view participant)
+{
+    ParticipantFees fees;
+    KeptPosition kept(bookedFees);
+    scopeTo(bookedFees, "GBICODE", participant);
+    dbs::DataServer::ReadRun run(bookedFees);
+    for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1)) {
+        if (text(bookedFees, "RPNR") != participant)
+            continue;
+        fees.records.push_back(bookedFees.RECNO());
+        const auto amount = dbs::getDecimal(bookedFees, "GEBDM");
+        fees.lines.push_back(rt::AllTrim(text(bookedFees, "GEBART")) + " " +
+                             (amount ? amount->rescaled(2).toString() : std::string("0.00")) + " (Buchung " +
+                             text(bookedFees, "BUKEY") + ")");
+    }
+    return fees;
+}
 
 std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view payerKey)
 {
@@ -81,7 +135,7 @@ Refusal payerRowRefusal(bool removing)
 }
 
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
-                                       const SplitShare& share, std::uint32_t record)
+                                       const SplitShare& share, std::uint32_t record, const SplitRowState* taken)
 {
     const std::optional<rt::Decimal> chequeTyped = typedAmount(share.cheque);
     const std::optional<rt::Decimal> cashTyped = typedAmount(share.cash);
@@ -108,41 +162,52 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view
     } else {
         if (record > kLastBookingRecord)
             return tooManyRecords().failure();
-        payments.GOTO(record);
-        if (!payments.RLOCK())
-            return lockFailure(payments).failure();
+        if (auto locked = lockLiveRow(payments, record); !locked)
+            return locked.failure();
+        if (taken) {
+            if (const SplitRowState now = splitRowState(payments); now != *taken) {
+                (void)payments.UNLOCK(record);  // nothing was written: only the lock goes
+                return rt::fail(rt::ErrorKind::Invalid, splitRowChangedText(now));
+            }
+        }
     }
     if (auto written = writeShare(payments, payerKey, share, cheque, cash).commitAndUnlock(record); !written)
         return written.failure();
     return record;
 }
 
-rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record)
+rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record,
+                          const ParticipantFees* asked)
 {
-    payments.GOTO(record);
+    if (auto locked = lockLiveRow(payments, record); !locked)
+        return locked;
     const std::string participant = text(payments, "RPNR");
-    if (!payments.RLOCK())
-        return lockFailure(payments);
-
-    std::vector<std::uint32_t> fees;
-    {
-        KeptPosition kept(bookedFees);
-        scopeTo(bookedFees, "GBICODE", participant);
-        dbs::DataServer::ReadRun run(bookedFees);
-        for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1))
-            if (text(bookedFees, "RPNR") == participant)
-                fees.push_back(bookedFees.RECNO());
-    }
-    if (auto locked = lockAll(bookedFees, fees); !locked) {
+    const ParticipantFees fees = participantFees(bookedFees, participant);
+    if (auto locked = lockAll(bookedFees, fees.records); !locked) {
         (void)payments.UNLOCK(record);  // nothing was written: only locks were taken
         return locked;
     }
+    // Under the locks no other station books or deletes a fee of the participant: what is
+    // deleted now is what the user was told of, or nothing is.
+    if (asked && participantFees(bookedFees, participant).lines != asked->lines) {
+        for (std::uint32_t fee : fees.records)
+            (void)bookedFees.UNLOCK(fee);  // nothing was written: only the locks go
+        (void)payments.UNLOCK(record);
+        std::string now;
+        for (const std::string& line : fees.lines)
+            now += "\r\n" + line;
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Geb\xFChren von " + participant +
+                            " wurden inzwischen an einer anderen Station ge\xE4ndert. Es wurde nichts gel\xF6scht; "
+                            "seine Geb\xFChren sind jetzt:" +
+                            (now.empty() ? std::string("\r\nkeine") : now));
+    }
     // A refused delete stops the removal: the fees deleted before it stay deleted, the rest
     // and the row stay, and the locks are released.
-    for (std::uint32_t fee : fees) {
+    for (std::uint32_t fee : fees.records) {
         bookedFees.GOTO(fee);
         if (auto removed = dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commitAndUnlock(fee); !removed) {
-            for (std::uint32_t other : fees)
+            for (std::uint32_t other : fees.records)
                 (void)bookedFees.UNLOCK(other);  // the refused delete was thrown away: only the locks go
             (void)payments.UNLOCK(record);       // nothing was written to the row: only its lock goes
             return removed;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -37,17 +38,51 @@ std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view
 // fees (838), nor removed (839).
 Refusal payerRowRefusal(bool removing);
 
+// What a split row holds, as the split dialog took it for a change: a save compares it
+// with what the row holds under its lock, so that a screen opened before another station's
+// save never replaces that save unseen.
+struct SplitRowState {
+    std::string participant{}, name{}, payer{};
+    std::string cheque{}, cash{};  // the stored amounts as figures ("12.00")
+
+    friend bool operator==(const SplitRowState&, const SplitRowState&) = default;
+};
+SplitRowState splitRowState(const dbs::DbServer& payments);
+
+// The refusals of a change whose row another station deleted (NotFound) or changed
+// (Invalid) since the dialog took it.
+inline constexpr std::string_view kSplitRowDeletedText =
+    "Diese Zeile der Geldaufteilung gibt es nicht mehr: sie wurde inzwischen an einer anderen Station "
+    "gel\xF6scht. Es wurde nichts gespeichert.";
+std::string splitRowChangedText(const SplitRowState& now);
+
 // Saves the share: `record` 0 appends a new split row, else the row `record` is changed.
 // BUKEY is the row's record number in four digits followed by the key as typed; a record
 // number past 9999 is refused (Invalid) and leaves no row behind. Amounts that do not fit
-// SCHECK or BAR, and shares that are no amount, are refused before anything is written.
+// SCHECK or BAR, and shares that are no amount, are refused before anything is written. A
+// change is refused, writing nothing, when the row is deleted by now (NotFound) or no
+// longer holds `taken` (Invalid, the message names the row and what it holds now).
 // Returns the row's record number.
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
-                                       const SplitShare& share, std::uint32_t record);
+                                       const SplitShare& share, std::uint32_t record,
+                                       const SplitRowState* taken = nullptr);
+
+// The fees a split row's removal deletes: every fee NGB holds for the row's participant,
+// also those booked on the participant's own payment or through another payer. One line
+// each ("Box 60.00 (Buchung 00021111111)"), in record order, with their record numbers.
+struct ParticipantFees {
+    std::vector<std::uint32_t> records{};
+    std::vector<std::string> lines{};
+};
+ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view participant);
 
 // Removes the split row `record` and every fee NGB holds for its participant (also those
-// booked through another payer): all of them are locked first, then marked deleted.
-rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record);
+// booked through another payer): all of them are locked first, then marked deleted. With
+// `asked` (the fees the user was told of), fees that differ from them under the locks (one
+// booked or deleted at another station meanwhile) refuse the removal, deleting nothing
+// (Invalid, naming them); a row deleted meanwhile is NotFound.
+rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record,
+                          const ParticipantFees* asked = nullptr);
 
 // BEMERKUNG of the row `record`.
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark);
