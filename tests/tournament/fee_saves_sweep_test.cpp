@@ -1,0 +1,555 @@
+// Every save of the fee capture (a payment new and changed, a split row changed and removed,
+// a booked fee changed, a cash-book entry, a payer's deletion) against every way it can end:
+// a check refused, a write refused (another station holds a record or the table), another
+// station's delete or change meanwhile, or a whole save. Afterwards the payments and the
+// booked fees hold either all of the save or none of it, and a save that did not happen is
+// said in a box.
+#include "tournament/aufteilungdlg.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/gelderfassung.h"
+#include "tournament/kabueinaus.h"
+#include "tournament/nenndlg.h"
+
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/server_steps.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace velm::tournament {
+namespace {
+
+using velm::test::whenModal;
+
+// A pre-capture data set, where a payer may be deleted.
+constexpr std::string_view kSweepEvent = "SA00000001";
+
+class SweepHost : public FeeCaptureHost {
+public:
+    explicit SweepHost(std::filesystem::path folder) : data_(std::move(folder), std::string(kSweepEvent)) {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return {}; }
+    rt::Decimal NEUROFAKTOR() override { return rt::Decimal::fromInteger(2); }
+
+private:
+    data::FixedDataHost data_;
+};
+
+using Row = std::map<std::string, std::string>;
+
+// Which rows a table holds, one line each: record number, deletion mark and the fields
+// that a save of the fee capture writes.
+using Dump = std::vector<std::string>;
+
+class FeeSavesSweep : public velm::test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        velm::test::guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        std::filesystem::create_directories(dataFolder());
+        host = std::make_unique<SweepHost>(dataFolder());
+    }
+
+    std::filesystem::path path(std::string_view className) const
+    {
+        return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), kSweepEvent);
+    }
+
+    // A station's own server on the table.
+    std::unique_ptr<dbs::DbServer> station(std::string_view className) const
+    {
+        return std::make_unique<dbs::DbServer>(dbs::OpenSpec{path(className), true, false});
+    }
+
+    static std::uint32_t add(dbs::DbServer& table, const Row& row)
+    {
+        EXPECT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row) {
+            const char type = table.fieldInfo(table.FIELDPOS(field)).type;
+            EXPECT_TRUE(table.FIELDPUT(field, type == 'N' ? dbs::FieldValue(std::stod(value)) : dbs::FieldValue(value)))
+                << field;
+        }
+        EXPECT_TRUE(table.COMMIT());
+        const std::uint32_t record = table.RECNO();
+        EXPECT_TRUE(table.UNLOCK());
+        return record;
+    }
+
+    static void put(dbs::DbServer& table, std::uint32_t record, const Row& row)
+    {
+        ASSERT_TRUE(table.GOTO(record) && table.RLOCK(record)) << table.STATUS();
+        for (const auto& [field, value] : row) {
+            const char type = table.fieldInfo(table.FIELDPOS(field)).type;
+            ASSERT_TRUE(table.FIELDPUT(field, type == 'N' ? dbs::FieldValue(std::stod(value)) : dbs::FieldValue(value)));
+        }
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK(record));
+    }
+
+    static void remove(dbs::DbServer& table, std::uint32_t record)
+    {
+        ASSERT_TRUE(table.GOTO(record) && table.RLOCK(record)) << table.STATUS();
+        ASSERT_TRUE(table.DELETE() && table.COMMIT() && table.UNLOCK(record));
+    }
+
+    // The event's payments and booked fees, made anew:
+    //   SCH 1  payer V000001 (cash 20, cheque 150), 2 and 3 its split rows 1111111 and
+    //          2222222, 4 a Kwet booking of 3333333 whose IBAN the check refuses;
+    //   NGB 1  the payer's own fee, 2 a fee of 1111111 through the split, 3 one on his own
+    //          payment.
+    void freshTables()
+    {
+        for (const char* className : {"SCHECK", "NENNGB"}) {
+            std::filesystem::remove(path(className));
+            if (const auto index = dbs::findFile(dbs::indexPathFor(path(className))))
+                std::filesystem::remove(*index);
+        }
+        ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), kSweepEvent).ok());
+        auto payments = station("SCHECK");
+        add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                        {"BUKEY", "0001V000001"}, {"NAME", "Muster"}, {"BAR", "20"}, {"SCHECK", "150"},
+                        {"SCHECKNUM", "4711"}, {"IBAN", "DE89370400440532013000"}});
+        add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"},
+                        {"BUKEY", "00021111111"}, {"NAME", "Reiter Eins"}, {"BAR", "12"}});
+        add(*payments, {{"RPNR", "2222222"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"},
+                        {"BUKEY", "00032222222"}, {"NAME", "Reiter Zwei"}, {"BAR", "8"}});
+        add(*payments, {{"RPNR", "3333333"}, {"ARPNR", "3333333"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                        {"BUKEY", "I0003333333"}, {"DTAUS", "N"}, {"NAME", "Kwet"}, {"BAR", "30"},
+                        {"IBAN", "DE88370400440532013000"}});
+        auto bookedFees = station("NENNGB");
+        for (const auto& [key, booking, name, amount] :
+             {std::tuple{"V000001", "0001V000001", "Box", "60"}, std::tuple{"1111111", "00021111111", "Startgeld", "10"},
+              std::tuple{"1111111", "00041111111", "Stallgeld", "5"}})
+            add(*bookedFees, {{"RPNR", key}, {"BUKEY", booking}, {"GEBART", name}, {"GEBSCHL", "PB00"},
+                              {"GEBIDENT", "0000000000000000001"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", amount}});
+    }
+
+    Dump dump(std::string_view className) const
+    {
+        static const std::map<std::string_view, std::vector<std::string_view>> kFields{
+            {"SCHECK", {"RPNR", "ARPNR", "BUKEY", "NAME", "BAR", "SCHECK", "SCHECKEU"}},
+            {"NENNGB", {"RPNR", "BUKEY", "GEBART", "GEBDM", "ANZAHL"}}};
+        dbs::DbServer table(dbs::OpenSpec{path(className), true, true});
+        Dump rows;
+        for (std::uint32_t record = 1; record <= table.LASTREC(); ++record) {
+            table.GOTO(record);
+            std::string line = std::to_string(record) + (table.deleted() ? "*" : " ");
+            for (std::string_view field : kFields.at(className)) {
+                const char type = table.fieldInfo(table.FIELDPOS(field)).type;
+                line += " " + (type == 'N' ? dbs::getDecimal(table, field)->rescaled(2).toString() : fees::text(table, field));
+            }
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    // What the tables hold just before the save: the other station's doings are in it.
+    void beforeSave()
+    {
+        before = {dump("SCHECK"), dump("NENNGB")};
+        boxes.boxes.clear();
+    }
+
+    std::string said() const { return boxes.captionsAndTexts(); }
+
+    // The payment dialog on the stored payment `record`.
+    std::unique_ptr<NENNDLG> changePayment(std::uint32_t record)
+    {
+        auto dialog = std::make_unique<NENNDLG>(nullptr, *host, false);
+        dialog->NRECNO = record;
+        dialog->READDATA();
+        return dialog;
+    }
+
+    // The split dialog of V000001 on its row `record`, taken for a change.
+    std::unique_ptr<AUFTEILUNGDLG> splitOf(dbs::DbServer& payer)
+    {
+        payer.GOTO(1);
+        auto dialog = std::make_unique<AUFTEILUNGDLG>(nullptr, *host, payer);
+        dialog->SETDATAAUFTEILUNG();
+        return dialog;
+    }
+
+    std::unique_ptr<SweepHost> host;
+    velm::test::BoxRecorder boxes{[this](const gui::MessageBoxRequest& request) {
+        if (onQuestion && request.buttons == gui::MsgButtons::YesNo)
+            std::exchange(onQuestion, {})();
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    }};
+    // Runs once, while the next question is open (another station acting meanwhile).
+    std::function<void()> onQuestion;
+    std::pair<Dump, Dump> before;
+};
+
+enum class Ends { None, All };
+
+struct Case {
+    const char* save;
+    const char* ending;
+    std::function<void()> act;  // opens the dialog, lets the other station act, calls beforeSave, saves
+    Ends ends;
+    // None: a text the refusal says; All: what the tables hold afterwards.
+    const char* said = nullptr;
+    std::pair<Dump, Dump> after{};
+};
+
+TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
+{
+    // The tables as made by freshTables, with `changes` (line by record) applied.
+    const auto tables = [](std::map<int, std::string> payments, std::map<int, std::string> fees) {
+        Dump sch{"1  V000001 V000001 0001V000001 Muster 20.00 150.00 0.00",
+                 "2  1111111 V000001 00021111111 Reiter Eins 12.00 0.00 0.00",
+                 "3  2222222 V000001 00032222222 Reiter Zwei 8.00 0.00 0.00",
+                 "4  3333333 3333333 I0003333333 Kwet 30.00 0.00 0.00"};
+        Dump ngb{"1  V000001 0001V000001 Box 60.00 1.00", "2  1111111 00021111111 Startgeld 10.00 1.00",
+                 "3  1111111 00041111111 Stallgeld 5.00 1.00"};
+        for (auto& [record, line] : payments)
+            (record <= int(sch.size()) ? sch[record - 1] : sch.emplace_back()) = line;
+        for (auto& [record, line] : fees)
+            (record <= int(ngb.size()) ? ngb[record - 1] : ngb.emplace_back()) = line;
+        return std::pair{sch, ngb};
+    };
+
+    const Case cases[] = {
+        // ---- a new payment
+        {"payment new", "a check refused",
+         [&] {
+             NENNDLG dialog(nullptr, *host, false);
+             dialog.READDATANEU();
+             beforeSave();
+             dialog.SPEICHERN();
+         },
+         Ends::None, "Ein Name mu\xDF vergeben werden."},
+        {"payment new", "the table held by another station",
+         [&] {
+             NENNDLG dialog(nullptr, *host, false);
+             dialog.READDATANEU();
+             dialog.setControlText("NAME", "Neu");
+             dialog.setControlText("BAR", "5");
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->FLOCK());
+             beforeSave();
+             dialog.SPEICHERN();
+         },
+         Ends::None, ""},
+        {"payment new", "whole",
+         [&] {
+             NENNDLG dialog(nullptr, *host, false);
+             dialog.READDATANEU();
+             dialog.setControlText("NAME", "Neu");
+             dialog.setControlText("BAR", "5");
+             beforeSave();
+             dialog.SPEICHERN();
+         },
+         Ends::All, nullptr, tables({{5, "5  V000002 V000002 0004V000002 Neu 5.00 0.00 0.00"}}, {})},
+        // ---- a payment changed
+        {"payment changed", "its key emptied",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::All, nullptr,
+         tables({{1, "1  V000002 V000002 0001V000002 Muster 20.00 150.00 0.00"},
+                 {2, "2  1111111 V000002 00021111111 Reiter Eins 12.00 0.00 0.00"},
+                 {3, "3  2222222 V000002 00032222222 Reiter Zwei 8.00 0.00 0.00"}},
+                {{1, "1  V000002 0001V000002 Box 60.00 1.00"}})},
+        {"payment changed", "another key, a second-currency amount too large",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "4444444");
+             dialog->setControlText("EURO", "10000000");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "W\xE4hrung 2: Dieser Betrag ist zu gro\xDF"},
+        {"payment changed", "another key, a split row held by another station",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "4444444");
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->RLOCK(3));
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "gerade bearbeitet"},
+        {"payment changed", "another key, whole",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "4444444");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::All, nullptr,
+         tables({{1, "1  4444444 4444444 00014444444 Muster 20.00 150.00 0.00"},
+                 {2, "2  1111111 4444444 00021111111 Reiter Eins 12.00 0.00 0.00"},
+                 {3, "3  2222222 4444444 00032222222 Reiter Zwei 8.00 0.00 0.00"}},
+                {{1, "1  4444444 00014444444 Box 60.00 1.00"}})},
+        {"payment changed", "a Kwet booking set to 0 beside bank data the check refuses",
+         [&] {
+             auto dialog = changePayment(4);
+             dialog->setControlText("BAR", "0");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::All, nullptr, tables({{4, "4  3333333 3333333 I0003333333 Kwet 0.00 0.00 0.00"}}, {})},
+        // ---- a split row changed
+        {"split row changed", "a check refused",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "1.2,5");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "Ant.Bar"},
+        {"split row changed", "the row held by another station",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "16");
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->RLOCK(2));
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "gerade bearbeitet"},
+        {"split row changed", "the row deleted by another station",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "16");
+             remove(*station("SCHECK"), 2);
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "gibt es nicht mehr"},
+        {"split row changed", "the row changed by another station",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "16");
+             put(*station("SCHECK"), 2, {{"BAR", "14"}});
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::None, "Ant.Bar 14.00"},
+        {"split row changed", "whole",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "16");
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::All, nullptr, tables({{2, "2  1111111 V000001 00021111111 Reiter Eins 16.00 0.00 0.00"}}, {})},
+        // ---- a split row removed with its participant's fees
+        {"split row removed", "a fee booked by another station during the questions",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             onQuestion = [&] {
+                 add(*station("NENNGB"), {{"RPNR", "1111111"}, {"BUKEY", "00051111111"}, {"GEBART", "Nachtrag"},
+                                          {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "7"}});
+                 beforeSave();
+             };
+             dialog->DELETE();
+         },
+         Ends::None, "Nachtrag 7.00"},
+        {"split row removed", "the row deleted by another station during the questions",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             onQuestion = [&] {
+                 remove(*station("SCHECK"), 2);
+                 beforeSave();
+             };
+             dialog->DELETE();
+         },
+         Ends::None, "gibt es nicht mehr"},
+        {"split row removed", "whole, its fees named",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             onQuestion = [&] { beforeSave(); };
+             dialog->DELETE();
+             EXPECT_NE(said().find("Stallgeld 5.00 (Buchung 00041111111)"), std::string::npos) << said();
+         },
+         Ends::All, nullptr,
+         tables({{2, "2* 1111111 V000001 00021111111 Reiter Eins 12.00 0.00 0.00"}},
+                {{2, "2* 1111111 00021111111 Startgeld 10.00 1.00"}, {3, "3* 1111111 00041111111 Stallgeld 5.00 1.00"}})},
+        // ---- a booked fee changed
+        {"fee changed", "a check refused",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+             list.ODB()->GOTO(2);
+             whenModal([&](QWidget* modal) {
+                 auto* fee = qobject_cast<NGEBUEHR*>(modal);
+                 ASSERT_NE(fee, nullptr);
+                 fee->setControlText("GEBDM", "1.2,5");
+                 beforeSave();
+                 fee->SPEICHERN();
+                 fee->ABBRUCH();
+             });
+             list.EDIT();
+         },
+         Ends::None, "1.2,5"},
+        {"fee changed", "the fee held by another station",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+             list.ODB()->GOTO(2);
+             auto other = station("NENNGB");
+             ASSERT_TRUE(other->RLOCK(2));
+             whenModal([&](QWidget* modal) {
+                 auto* fee = qobject_cast<NGEBUEHR*>(modal);
+                 ASSERT_NE(fee, nullptr);
+                 fee->setControlText("GEBDM", "11");
+                 beforeSave();
+                 fee->SPEICHERN();
+             });
+             list.EDIT();
+         },
+         Ends::None, "gerade bearbeitet"},
+        {"fee changed", "the fee deleted by another station",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+             list.ODB()->GOTO(2);
+             whenModal([&](QWidget* modal) {
+                 auto* fee = qobject_cast<NGEBUEHR*>(modal);
+                 ASSERT_NE(fee, nullptr);
+                 fee->setControlText("GEBDM", "11");
+                 remove(*station("NENNGB"), 2);
+                 beforeSave();
+                 fee->SPEICHERN();
+             });
+             list.EDIT();
+         },
+         Ends::None, "gibt es nicht mehr"},
+        {"fee changed", "whole",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+             list.ODB()->GOTO(2);
+             whenModal([&](QWidget* modal) {
+                 auto* fee = qobject_cast<NGEBUEHR*>(modal);
+                 ASSERT_NE(fee, nullptr);
+                 fee->setControlText("GEBDM", "11");
+                 beforeSave();
+                 fee->SPEICHERN();
+             });
+             list.EDIT();
+         },
+         Ends::All, nullptr, tables({}, {{2, "2  1111111 00021111111 Startgeld 11.00 1.00"}})},
+        // ---- a cash-book entry
+        {"cash book", "a check refused",
+         [&] {
+             KABUEINAUS cash(*host);
+             cash.setControlText("BETRAG", "5");
+             beforeSave();
+             cash.SPEICHERN();
+         },
+         Ends::None, "Der Buchungstext fehlt"},
+        {"cash book", "the table held by another station",
+         [&] {
+             KABUEINAUS cash(*host);
+             cash.control<QComboBox>("BUCHART")->setEditText(QStringLiteral("Bareinnahme"));
+             cash.setControlText("BETRAG", "5");
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->FLOCK());
+             beforeSave();
+             cash.SPEICHERN();
+         },
+         Ends::None, ""},
+        // ---- a payer deleted with his split rows and own fees
+        {"payer deleted", "his key changed by another station during the questions",
+         [&] {
+             GELDERFASSUNG window(*host);
+             ASSERT_TRUE(window.OSRV()->GOTO(1));
+             onQuestion = [&] {
+                 put(*station("SCHECK"), 1, {{"RPNR", "V000009"}, {"ARPNR", "V000009"}});
+                 beforeSave();
+             };
+             window.NENNERDELETE();
+         },
+         Ends::None, "V000009"},
+        {"payer deleted", "deleted by another station during the questions",
+         [&] {
+             GELDERFASSUNG window(*host);
+             ASSERT_TRUE(window.OSRV()->GOTO(1));
+             onQuestion = [&] {
+                 remove(*station("SCHECK"), 1);
+                 beforeSave();
+             };
+             window.NENNERDELETE();
+         },
+         Ends::None, "gibt es nicht mehr"},
+        {"payer deleted", "a split row held by another station",
+         [&] {
+             GELDERFASSUNG window(*host);
+             ASSERT_TRUE(window.OSRV()->GOTO(1));
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->RLOCK(3));
+             onQuestion = [&] { beforeSave(); };
+             window.NENNERDELETE();
+         },
+         Ends::None, "gerade bearbeitet"},
+        {"payer deleted", "whole",
+         [&] {
+             GELDERFASSUNG window(*host);
+             ASSERT_TRUE(window.OSRV()->GOTO(1));
+             onQuestion = [&] { beforeSave(); };
+             window.NENNERDELETE();
+         },
+         Ends::All, nullptr,
+         // A deleted payer's records are emptied before they are marked.
+         tables({{1, "1*     0.00 0.00 0.00"}, {2, "2*     0.00 0.00 0.00"}, {3, "3*     0.00 0.00 0.00"}},
+                {{1, "1*    0.00 0.00"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.save) + ", " + c.ending);
+        freshTables();
+        c.act();
+        const std::pair<Dump, Dump> now{dump("SCHECK"), dump("NENNGB")};
+        if (c.ends == Ends::None) {
+            EXPECT_EQ(now, before) << "none of the save";
+            EXPECT_FALSE(boxes.boxes.empty()) << "the refusal is said";
+            EXPECT_NE(said().find(c.said), std::string::npos) << said();
+        } else {
+            EXPECT_EQ(now, c.after) << "all of the save\n" << said();
+        }
+        onQuestion = {};
+    }
+}
+
+}  // namespace
+}  // namespace velm::tournament
