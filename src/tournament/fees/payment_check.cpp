@@ -93,7 +93,7 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
     // amount it cannot hold is refused here, on a new payment and on a change alike, before
     // a changed payer key moves anything.
     if (*typedAmount(entry.secondCurrency) > kMaxSecondCurrencyAmount)
-        return stop("EURO", 0, "Dieser Betrag ist zu gro\xDF", "W\xE4hrung 2");
+        return stop("EURO", 0, std::string(kSecondCurrencyTooLargeText), "W\xE4hrung 2");
     if (auto refusal = checkPaymentKind(entry, cheque))
         return refusal;
     // A Kwet booking carries the bank data the online entry brought; it needs none, so none

@@ -10,13 +10,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velm::tournament::fees {
 
 // The largest cash or cheque amount of one payment.
 inline constexpr rt::Decimal kMaxPaymentAmount = rt::Decimal::fromInteger(9999999);
-// The largest second-currency amount: what its table field (SCHECKEU, N 10.2) holds.
+// The largest second-currency amount: what its table field (SCHECKEU, N 10.2) holds. Its
+// refusal names the field in the text too, as the caption is not always in sight.
 inline constexpr rt::Decimal kMaxSecondCurrencyAmount = rt::Decimal::fromUnits(999999999, 2);
+inline constexpr std::string_view kSecondCurrencyTooLargeText =
+    "Dieser Betrag ist zu gro\xDF: \x84W\xE4hrung 2\x93 nimmt h\xF6""chstens 9999999.99 auf.";
 
 struct PaymentEntry {
     bool isNew = true;  // LNEU: a new payment, else the change of a stored one

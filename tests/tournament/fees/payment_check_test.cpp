@@ -56,7 +56,7 @@ TEST(PaymentCheck, AmountLimitsCountAfterNormalising)
     second.secondCurrency = "10000000";
     const auto tooBig = checkPayment(second);
     ASSERT_TRUE(tooBig);
-    EXPECT_EQ(tooBig->text, "Dieser Betrag ist zu gro\xDF");
+    EXPECT_EQ(tooBig->text, kSecondCurrencyTooLargeText);
     EXPECT_EQ(tooBig->caption, "W\xE4hrung 2");
     EXPECT_EQ(tooBig->field, "EURO");
 }
