@@ -18,6 +18,14 @@ const char* const kBadMappingText =
     "Die Pr\xFC"
     "fungsnummer \"";
 const char* const kBadMappingTail = "\" ist ung\xFCltig oder doppelt; es wurde nichts eingelesen.";
+const char* const kNothingReadText = "Es wurde nichts eingelesen.";
+const char* const kUnformableNumberText =
+    "Die Pr\xFC"
+    "fung mit der FEI-Id %2 tr\xE4gt in PR.DBF die Pr\xFC"
+    "fungsnummer \"%1\", die keine Zahl von 1 bis 99 ist; es wurde nichts eingelesen. Bitte ihr in "
+    "der Pr\xFC"
+    "fungsverwaltung des Turnierprogramms (oder mit einem dBase-Werkzeug) eine Nummer von 1 bis 99 "
+    "geben und die Nennungsdatei erneut einlesen.";
 const char* const kScratchWriteFailedText =
     "Die Nennungsdatei wird nicht eingelesen, es wurde nichts gespeichert: Hilfstabelle ";
 const char* const kNoRiderNumberText =
@@ -149,8 +157,8 @@ public:
                 if (row[kCompTotal].empty())
                     row[kCompTotal] = "0";
                 if (const ExistingCompetition* known = lists_.competitionByFeiId(row[kCompFeiId])) {
-                    row[kCompNumber] = known->number;
-                    row[kCompNumberRead] = known->number;
+                    row[kCompNumber] = twoDigitNumber(known->number);
+                    row[kCompNumberRead] = row[kCompNumber];
                     if (rt::Val(known->startPlaces) != 0)
                         row[kCompStartPlaces] = rt::AllTrim(known->startPlaces);
                 }
@@ -357,9 +365,29 @@ void keepMatchedNumbers(std::vector<EntryRow>& confirmed, const EventLists& list
 {
     for (EntryRow& row : confirmed)
         if (const ExistingCompetition* known = lists.competitionByFeiId(row[kCompFeiId])) {
-            row[kCompNumber] = known->number;
-            row[kCompNumberRead] = known->number;
+            row[kCompNumber] = twoDigitNumber(known->number);
+            row[kCompNumberRead] = row[kCompNumber];
         }
+}
+
+// A number of 1 to 99 in two digits ("05").
+bool isCompetitionNumber(const std::string& number)
+{
+    return number.size() == 2 && std::isdigit(static_cast<unsigned char>(number[0])) &&
+           std::isdigit(static_cast<unsigned char>(number[1])) && number != "00";
+}
+
+// A competition of the file that the event holds under its FEI identifier is written under
+// its stored number, formed as two digits ("5 " is 05): one stored that way cannot be formed
+// ("A1") is named before the mapping, since the competition must keep it.
+std::optional<std::string> unformableMatchedNumber(const std::vector<EntryRow>& competitions,
+                                                   const EventLists& lists)
+{
+    for (const EntryRow& row : competitions)
+        if (const ExistingCompetition* known = lists.competitionByFeiId(row[kCompFeiId]);
+            known && !isCompetitionNumber(twoDigitNumber(known->number)))
+            return fill(kUnformableNumberText, rt::AllTrim(known->number), known->feiId);
+    return std::nullopt;
 }
 
 // CHECKPRNUM's rules on the confirmed list: every number two digits, not 0, and unique.
@@ -368,15 +396,44 @@ std::optional<std::string> badNumber(const std::vector<EntryRow>& confirmed)
     std::set<std::string> seen;
     for (const EntryRow& row : confirmed) {
         const std::string number = rt::AllTrim(row[kCompNumber]);
-        const bool digits = number.size() == 2 && std::isdigit(static_cast<unsigned char>(number[0])) &&
-                            std::isdigit(static_cast<unsigned char>(number[1]));
-        if (!digits || number == "00" || !seen.insert(number).second)
+        if (!isCompetitionNumber(number) || !seen.insert(number).second)
             return number;
     }
     return std::nullopt;
 }
 
+// The first confirmed competition, not matched by its FEI identifier, whose number another
+// competition of the event holds under another FEI identifier: the refusal that names both.
+std::optional<std::string> numberOfOtherCompetition(const std::vector<EntryRow>& confirmed,
+                                                    const EventLists& lists)
+{
+    for (const EntryRow& row : confirmed) {
+        if (lists.competitionByFeiId(row[kCompFeiId]))
+            continue;
+        const std::string number = twoDigitNumber(row[kCompNumber]);
+        if (const ExistingCompetition* holder = competitionHoldingNumber(number, row[kCompFeiId], lists.competitions))
+            return numberHeldText(number, holder->feiId);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+const ExistingCompetition* competitionHoldingNumber(std::string_view number, std::string_view feiId,
+                                                    const std::vector<ExistingCompetition>& existing)
+{
+    const std::string own = rt::AllTrim(feiId);
+    for (const ExistingCompetition& competition : existing)
+        if (twoDigitNumber(competition.number) == number && !competition.feiId.empty() &&
+            competition.feiId != own)
+            return &competition;
+    return nullptr;
+}
+
+std::string numberHeldText(std::string_view number, std::string_view holderFeiId)
+{
+    return fill(kNumberOfOtherIdText, number, holderFeiId);
+}
 
 std::string outcomeText(const EntryImportOutcome& outcome)
 {
@@ -428,12 +485,17 @@ rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std
 
     if (lists->competitions.empty() && !ui.ask(kNoFeiCompetitionsQuestion))
         return rt::fail(rt::ErrorKind::Invalid, std::string(kStoppedText));
-    auto confirmed = ui.mapCompetitions(reader.competitionsList(), fileName, lists->competitions);
+    const std::vector<EntryRow> competitions = reader.competitionsList();
+    if (auto unformable = unformableMatchedNumber(competitions, *lists))
+        return rt::fail(rt::ErrorKind::Invalid, *unformable);
+    auto confirmed = ui.mapCompetitions(competitions, fileName, lists->competitions);
     if (!confirmed)
         return rt::fail(rt::ErrorKind::Invalid, std::string(kNotMappedText));
     keepMatchedNumbers(*confirmed, *lists);
     if (auto bad = badNumber(*confirmed))
         return rt::fail(rt::ErrorKind::Invalid, kBadMappingText + *bad + kBadMappingTail);
+    if (auto taken = numberOfOtherCompetition(*confirmed, *lists))
+        return rt::fail(rt::ErrorKind::Invalid, *taken + " " + std::string(kNothingReadText));
     if (!ui.ask(kStartTakeoverQuestion))
         return rt::fail(rt::ErrorKind::Invalid, std::string(kStoppedText));
 

@@ -50,6 +50,26 @@ struct ExistingCompetition {
     std::string startPlaces;  // REITERST
 };
 
+// A competition of the file that the event does not hold under its FEI identifier may not
+// take the number of a competition that carries another FEI identifier: its start places
+// would join that competition's starters and its identifier would replace the other's. The
+// number of a competition without an FEI identifier stays allowed: that is how a competition
+// made at home is linked to the file's.
+inline constexpr std::string_view kNumberOfOtherIdText =
+    "Die Pr\xFC"
+    "fungsnummer %1 hat in der Veranstaltung schon die Pr\xFC"
+    "fung mit der FEI-Id %2; eine Pr\xFC"
+    "fung der Nennungsdatei mit einer anderen FEI-Id kann sie nicht bekommen. Bitte eine freie "
+    "Nummer eintragen oder die einer Pr\xFC"
+    "fung ohne FEI-Id.";
+
+// The event's competition under `number` (two digits, any division) that carries an FEI
+// identifier other than `feiId` (both compared trimmed); none when the number is free for it.
+const ExistingCompetition* competitionHoldingNumber(std::string_view number, std::string_view feiId,
+                                                    const std::vector<ExistingCompetition>& existing);
+// kNumberOfOtherIdText for that competition.
+std::string numberHeldText(std::string_view number, std::string_view holderFeiId);
+
 // What the import asks of the user; the window supplies it, tests answer directly.
 class EntryImportUi {
 public:

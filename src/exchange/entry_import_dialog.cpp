@@ -7,6 +7,8 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 
+#include <QAbstractItemModel>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -66,6 +68,8 @@ const std::array<gui::ColumnSpec, 6> kColumns{{
 }};
 // clang-format on
 
+constexpr int kNumberColumn = 3;  // PRNUM in kColumns
+
 std::vector<dbs::FieldInfo> gridStructure()
 {
     return {{"ID", 'N', 10, 0},   {"FEIID", 'C', 30, 0},   {"PRFBEZ", 'C', 40, 0},
@@ -80,16 +84,16 @@ std::string text(const dbs::DataServer& server, std::string_view field)
 }  // namespace
 
 // CELLEDIT: a competition number is stored as two digits and refused when another row
-// has it already (the cell keeps its number then). A competition the event holds already
-// under its FEI identifier keeps the event's number: another is refused with a message.
+// has it already (the cell keeps its number then), or when the dialog refuses it for the
+// row's competition (numberRefusal).
 class COMPETTEST::Rows : public gui::ServerRowSource {
 public:
-    // The number a row keeps, or none when the user may change it.
-    using FixedNumber = std::function<std::optional<std::string>(int row)>;
+    // The refusal of a two-digit number for a row, or none when the row may take it.
+    using NumberCheck = std::function<std::optional<std::string>(int row, const std::string& number)>;
 
-    Rows(dbs::ArrayServer& server, FixedNumber fixedNumber)
+    Rows(dbs::ArrayServer& server, NumberCheck check)
         : gui::ServerRowSource(server, {[](std::uint32_t) { return true; }, [](std::uint32_t) {}}),
-          server_(server), fixedNumber_(std::move(fixedNumber))
+          server_(server), check_(std::move(check))
     {}
 
     bool writeField(int row, std::string_view field, std::string_view value) override
@@ -97,10 +101,8 @@ public:
         if (!rt::equalsNoCaseAscii(field, "PRNUM"))
             return gui::ServerRowSource::writeField(row, field, value);
         const std::string number = twoDigitNumber(value);
-        if (const auto fixed = fixedNumber_(row); fixed && number != *fixed) {
-            std::string text(kMatchedNumberText);
-            text.replace(text.find("%1"), 2, *fixed);
-            toolkit::STOPBOX(text);
+        if (const auto refusal = check_(row, number)) {
+            toolkit::STOPBOX(*refusal);
             return false;
         }
         const auto& all = server_.rows();
@@ -115,7 +117,7 @@ public:
 
 private:
     dbs::ArrayServer& server_;
-    FixedNumber fixedNumber_;
+    NumberCheck check_;
 };
 
 COMPETTEST::COMPETTEST(QWidget* owner, InfoLine info)
@@ -126,6 +128,11 @@ COMPETTEST::COMPETTEST(QWidget* owner, InfoLine info)
     // The competition number and the start places are typed into the grid.
     grid_->setReadOnly(false);
     connect(grid_, &gui::DataGrid::cellDoubleClicked, this, [this](int, int) { CELLDOUBLECLICK(); });
+    // Enter edits the number (or the start places) of the current row, as the hint says.
+    grid_->setOwner(this);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), QKeyCombination(Qt::Key_Enter),
+                                      QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)})
+        grid_->bindKey(key, "EDITCELL");
 }
 
 COMPETTEST::~COMPETTEST()
@@ -140,7 +147,8 @@ const gui::MethodTable<COMPETTEST>& COMPETTEST::methods()
                                            {"SPEICHERN", &C::SPEICHERN},
                                            {"ENDE", &C::ENDE},
                                            {"ABBRUCH", &C::ABBRUCH},
-                                           {"CELLDOUBLECLICK", &C::CELLDOUBLECLICK}};
+                                           {"CELLDOUBLECLICK", &C::CELLDOUBLECLICK},
+                                           {"EDITCELL", &C::EDITCELL}};
     return table;
 }
 
@@ -157,24 +165,39 @@ void COMPETTEST::SETUP(const std::vector<EntryRow>& competitions, const std::str
                         row[kCompStartPlaces], row[kCompTotal]});
     }
     ODB->setRows(std::move(rows));
-    rows_ = std::make_unique<Rows>(*ODB, [this](int row) { return matchedNumber(row); });
+    rows_ = std::make_unique<Rows>(*ODB, [this](int row, const std::string& number) {
+        return numberRefusal(competitionOf(row), number);
+    });
     grid_->setSource(rows_.get(), kColumns);
     if (info_)
         info_(kEditHint, 4);
     ODB->GOTOP();
 }
 
-std::optional<std::string> COMPETTEST::matchedNumber(int row) const
+const EntryRow* COMPETTEST::competitionOf(int row) const
 {
     const auto& all = ODB->rows();
     if (row < 0 || row >= static_cast<int>(all.size()))
-        return std::nullopt;
+        return nullptr;
     const auto n = static_cast<std::size_t>(dbs::asNumber(all[row][ODB->FIELDPOS("ID") - 1]));
-    if (n < 1 || n > ACOMP.size())
+    return n >= 1 && n <= ACOMP.size() ? &ACOMP[n - 1] : nullptr;
+}
+
+std::optional<std::string> COMPETTEST::numberRefusal(const EntryRow* competition, const std::string& number) const
+{
+    if (!competition)
         return std::nullopt;
     for (const ExistingCompetition& known : APRUEFUNG)
-        if (known.feiId == ACOMP[n - 1][kCompFeiId])
-            return twoDigitNumber(known.number);
+        if (known.feiId == (*competition)[kCompFeiId]) {
+            const std::string fixed = twoDigitNumber(known.number);
+            if (number == fixed)
+                return std::nullopt;
+            std::string text(kMatchedNumberText);
+            text.replace(text.find("%1"), 2, fixed);
+            return text;
+        }
+    if (const ExistingCompetition* holder = competitionHoldingNumber(number, (*competition)[kCompFeiId], APRUEFUNG))
+        return numberHeldText(number, holder->feiId);
     return std::nullopt;
 }
 
@@ -191,6 +214,14 @@ bool COMPETTEST::CHECKPRNUM()
         const std::string number = rt::AllTrim(text(*ODB, "PRNUM"));
         const std::string caption = "PrNr:" + number;
         const char* refusal = nullptr;
+        const int row = static_cast<int>(ODB->RECNO()) - 1;
+        if (const auto taken = rt::Val(number) == 0 || number.size() > 2
+                                   ? std::nullopt
+                                   : numberRefusal(competitionOf(row), twoDigitNumber(number))) {
+            toolkit::STOPBOX(*taken, caption);
+            passed = false;
+            break;
+        }
         if (rt::Val(number) == 0)
             refusal =
                 "Dunap: Diese Pr\xFC"
@@ -266,6 +297,20 @@ void COMPETTEST::EDIT()
         "fung");
     if (search.showModal() > 0)
         setStartPlacesForAll(search.CSUCHE);
+}
+
+void COMPETTEST::EDITCELL()
+{
+    QAbstractItemModel& cells = *grid_->model();
+    if (cells.rowCount() == 0)
+        return;
+    const QModelIndex current = grid_->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() && (cells.flags(current) & Qt::ItemIsEditable) ? current.column()
+                                                                                       : kNumberColumn;
+    const QModelIndex target = cells.index(row, column);
+    grid_->setCurrentIndex(target);
+    grid_->edit(target);
 }
 
 void COMPETTEST::ENDE()

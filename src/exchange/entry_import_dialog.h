@@ -53,6 +53,8 @@ public:
     void ENDE();
     void ABBRUCH();
     void CELLDOUBLECLICK() {}
+    // Enter in the grid: edits the current cell when it takes a value, else the row's number.
+    void EDITCELL();
     // The start places of every row, as "Anzahl Startplätze" sets them after asking.
     void setStartPlacesForAll(std::string_view text);
 
@@ -67,9 +69,12 @@ public:
 
 private:
     static const gui::MethodTable<COMPETTEST>& methods();
-    // The number of the event's competition that a grid row's competition is matched with
-    // by its FEI identifier; none for a competition new to the event.
-    std::optional<std::string> matchedNumber(int row) const;
+    // The competition of a grid row (0-based), null for none.
+    const EntryRow* competitionOf(int row) const;
+    // Why a competition may not take a two-digit number: one the event holds under the
+    // same FEI identifier keeps the event's number; another may not take the number of a
+    // competition that carries another FEI identifier. None when the number is allowed.
+    std::optional<std::string> numberRefusal(const EntryRow* competition, const std::string& number) const;
     class Rows;
 
     InfoLine info_;

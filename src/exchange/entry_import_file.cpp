@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <set>
 #include <utility>
 
 namespace velm::exchange {
@@ -273,17 +272,22 @@ private:
             header.CURL = value("URL");
     }
 
-    // Each of the owner's names comes from the first element of the horse that carries it:
-    // a corporation first and a person after it give the person's names and the corporation.
+    // The owner person is the first element of the horse that names a person, taken whole
+    // (either of its names may be missing): names are never joined across elements, which
+    // would make one owner of two. The corporation is the first element that names one; a
+    // corporation first and a person after it give the person and the corporation.
     void readOwner()
     {
-        static constexpr std::pair<HorseSlot, const char*> kOwnerNames[] = {
-            {kOwnerFamilyName, "FamilyName"}, {kOwnerFirstName, "FirstName"}, {kCorporationName, "CorporationName"}};
-        for (const auto& [slot, attribute] : kOwnerNames)
-            if (!ownerNamesSeen_.contains(slot) && attributes_.hasAttribute(QLatin1String(attribute))) {
-                ownerNamesSeen_.insert(slot);
-                (*horse_)[slot] = value(attribute);
-            }
+        const bool namesPerson = !value("FamilyName").empty() || !value("FirstName").empty();
+        if (namesPerson && !ownerPersonSeen_) {
+            ownerPersonSeen_ = true;
+            (*horse_)[kOwnerFamilyName] = value("FamilyName");
+            (*horse_)[kOwnerFirstName] = value("FirstName");
+        }
+        if (!value("CorporationName").empty() && !ownerCorporationSeen_) {
+            ownerCorporationSeen_ = true;
+            (*horse_)[kCorporationName] = value("CorporationName");
+        }
     }
 
     // The owner: the attribute, else the old-format attribute, else a name of the owner
@@ -299,7 +303,7 @@ private:
         if (!horse[kOwnerFamilyName].empty() && !horse[kOwnerFirstName].empty())
             horse[kOwner] = horse[kOwnerFirstName] + " " + horse[kOwnerFamilyName];
         horse_ = nullptr;
-        ownerNamesSeen_.clear();
+        ownerPersonSeen_ = ownerCorporationSeen_ = false;
         oldOwner_.clear();
     }
 
@@ -331,7 +335,8 @@ private:
     bool rootSeen_ = false;
     EntryRow* athlete_ = nullptr;
     EntryRow* horse_ = nullptr;
-    std::set<HorseSlot> ownerNamesSeen_;  // owner names the horse's elements gave already
+    bool ownerPersonSeen_ = false;       // an element of the horse named the owner person
+    bool ownerCorporationSeen_ = false;  // an element of the horse named a corporation
     std::string oldOwner_;
     EntryEvent* event_ = nullptr;
     EntryRow* competition_ = nullptr;

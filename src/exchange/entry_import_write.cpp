@@ -16,6 +16,7 @@ namespace velm::exchange {
 namespace {
 
 const char* const kNotSavedText = "Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: ";
+const char* const kNothingSavedText = "Die Nennungen wurden nicht gespeichert: ";
 const char* const kWrittenBeforeText = "Bis dahin geschrieben:";
 
 std::string storedField(const dbs::DbServer& server, std::string_view name)
@@ -126,6 +127,33 @@ private:
     bool held_;
 };
 
+// The competition key of a confirmed competition of the file, with its two-digit number.
+struct CompetitionPlace {
+    std::string number;
+    std::optional<std::string> key;
+};
+
+CompetitionPlace placeOf(const EntryRow& competition, const ExistingCompetition* known,
+                         const std::string& eventNumber)
+{
+    const std::string number =
+        twoDigitNumber("0" + rt::AllTrim(known ? known->number : competition[kCompNumber]));
+    auto key = data::tournament::competitionKey(eventNumber, static_cast<int>(rt::Val(number)));
+    return {number, key ? std::optional<std::string>(*key) : std::nullopt};
+}
+
+// The refusal for a competition of the file, not matched by its FEI identifier, whose
+// record in PR.DBF (the server stands on it) carries another, non-empty FEI identifier:
+// that identifier is never replaced. None when the record may be written.
+std::optional<std::string> otherIdentifierOn(const dbs::DbServer& pr, const EntryRow& competition,
+                                             const std::string& number)
+{
+    const std::string stored = rt::AllTrim(storedField(pr, "FEI_ID"));
+    if (stored.empty() || stored == rt::AllTrim(competition[kCompFeiId]))
+        return std::nullopt;
+    return numberHeldText(number, stored);
+}
+
 class EntryWriter {
 public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
@@ -145,13 +173,10 @@ public:
         if (failure_)
             return;
         const EntryRow& event = write.event;
-        EntryRow competition = write.competition;
+        const EntryRow& competition = write.competition;
         dbs::DbServer& pr = *tables_.PR;
         const ExistingCompetition* known = lists_.competitionByFeiId(competition[kCompFeiId]);
-        if (known)
-            competition[kCompNumber] = known->number;
-        const std::string number = twoDigitNumber("0" + rt::AllTrim(competition[kCompNumber]));
-        auto key = data::tournament::competitionKey(eventNumber_, static_cast<int>(rt::Val(number)));
+        const auto [number, key] = placeOf(competition, known, eventNumber_);
         auto vnr = data::tournament::competitionEventKey(eventNumber_);
         if (!key || !vnr)
             return;
@@ -164,6 +189,9 @@ public:
             if (!append(pr))
                 return;
             created = true;
+        } else if (auto refusal = otherIdentifierOn(pr, competition, number)) {
+            failure_ = rt::Error{*refusal, rt::ErrorKind::Invalid};
+            return;
         }
         // A new record holds its lock from the append on.
         bool written = false;  // the record was made, or one of its values changed
@@ -179,7 +207,9 @@ public:
             put(pr, "FEI_ID", competition[kCompFeiId]);
             put(pr, "RULE", competition[kCompRule]);
             put(pr, "RNAME", competition[kCompName]);
-            if (!known)
+            // A competition the event holds already keeps a stored event code; an empty one
+            // gets the event's, so that the result file writes its event once.
+            if (created || rt::AllTrim(storedField(pr, "FEI_CODE")).empty())
                 put(pr, "FEI_CODE", event[kEventCode]);
             if (rt::AllTrim(storedField(pr, "PRFBEZ")).empty())
                 put(pr, "PRFBEZ", competition[kCompName]);
@@ -477,6 +507,17 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
          {tables.PR.get(), tables.PR1.get(), tables.RT.get(), tables.VAPR.get(), tables.PF.get()})
         if (table)
             holds.push_back(std::make_unique<TableHold>(*table));
+    // A competition of the file that would land on a competition carrying another FEI
+    // identifier (given it by another station since the mapping) stops the import before
+    // anything is written.
+    for (const CompetitionWrite& write : plan.competitions) {
+        if (lists.competitionByFeiId(write.competition[kCompFeiId]))
+            continue;
+        const auto [number, key] = placeOf(write.competition, nullptr, eventNumber);
+        if (key && tables.PR->SEEK(*key))
+            if (auto refusal = otherIdentifierOn(*tables.PR, write.competition, number))
+                return rt::fail(rt::ErrorKind::Invalid, std::string(kNothingSavedText) + *refusal);
+    }
     EntryWriter writer(lists, tables, eventNumber, host);
     for (const CompetitionWrite& write : plan.competitions)
         writer.writeCompetition(write);

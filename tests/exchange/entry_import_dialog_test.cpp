@@ -9,6 +9,9 @@
 #include "support/box_recorder.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace velm::test {
@@ -105,6 +108,73 @@ TEST_F(CompetTestDialog, AMatchedCompetitionKeepsTheEventsNumber)
     EXPECT_EQ(matched.ACOMP[0][exchange::kCompNumber], "09");
     EXPECT_EQ(matched.ACOMP[1][exchange::kCompNumber], "05");
     EXPECT_EQ(matched.ACOMP[1][exchange::kCompStartPlaces], "3");
+}
+
+// A competition new to the event may not take the number of a competition that carries
+// another FEI identifier, neither typed into its cell nor on "Datei einlesen"; the number of a
+// competition without one stays allowed.
+TEST_F(CompetTestDialog, ANewCompetitionIsRefusedTheNumberOfAnotherFeiCompetition)
+{
+    BoxRecorder boxes;
+    exchange::ExistingCompetition other;
+    other.feiId = "B_07";
+    other.number = "7 ";
+    exchange::COMPETTEST dialog(nullptr);
+    dialog.SETUP({competition("A_01", "3"), competition("A_02", "07")}, "entries.xml", {other});
+    QAbstractItemModel& cells = *dialog.grid().model();
+    constexpr int kNumberColumn = 3;
+    EXPECT_FALSE(cells.setData(cells.index(0, kNumberColumn), QString("7"), Qt::EditRole));
+    EXPECT_EQ(dialog.rows().fieldValue(0, "PRNUM"), "3");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Pr\xFC" "fungsnummer 07 hat in der Veranstaltung schon die Pr\xFC"
+                                       "fung mit der FEI-Id B_07"),
+              std::string::npos)
+        << boxes.boxes[0].text;
+    EXPECT_TRUE(cells.setData(cells.index(0, kNumberColumn), QString("6"), Qt::EditRole));
+
+    // Row 2 came from the file with 07: confirming is refused, naming it.
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes[0].text.find("FEI-Id B_07"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].caption, "PrNr:07");
+    EXPECT_TRUE(cells.setData(cells.index(1, kNumberColumn), QString("8"), Qt::EditRole));
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
+}
+
+// Enter in the grid edits the row's number, as the dialog's hint says: typed and confirmed
+// with Enter, it becomes two digits; on the start places Enter edits those.
+TEST_F(CompetTestDialog, EnterEditsTheNumberOfTheCurrentRow)
+{
+    dialog->show();
+    gui::DataGrid& grid = dialog->grid();
+    grid.setFocus();
+    QAbstractItemModel& cells = *grid.model();
+    // An open editor: the line edit the grid shows over the cell.
+    const auto editor = [&]() -> QLineEdit* {
+        for (auto* edit : grid.findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    };
+    grid.setCurrentIndex(cells.index(1, 1));  // on the FEI id, which takes no value
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QLineEdit* open = editor();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(grid.currentIndex().column(), 3);
+    open->selectAll();
+    QTest::keyClicks(open, "8");
+    QTest::keyClick(open, Qt::Key_Return);
+    QApplication::processEvents();  // the grid takes the edit once its events have run
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(cell(1, "PRNUM"), "08");
+
+    grid.setCurrentIndex(cells.index(0, 4));
+    QTest::keyClick(&grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_NE(editor(), nullptr);
+    EXPECT_EQ(grid.currentIndex().column(), 4);
 }
 
 TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)

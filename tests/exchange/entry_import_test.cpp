@@ -188,7 +188,7 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
                                               "STARTFOL", "PALTERVON", "PALTERBIS"});
     ASSERT_EQ(competitions.size(), 3u);
     EXPECT_EQ(competitions[0].at("FEI"), "1");
-    EXPECT_EQ(competitions[0].at("FEI_CODE"), "");            // an update leaves the code
+    EXPECT_EQ(competitions[0].at("FEI_CODE"), "CSI2*");       // an update fills an empty code
     EXPECT_EQ(competitions[0].at("PRFBEZ"), "Zeitspringen");  // and a name that is there
     EXPECT_EQ(competitions[0].at("GELDP"), "2.500");
     EXPECT_EQ(competitions[2].at("VNR"), "000000001");
@@ -332,6 +332,122 @@ TEST_F(EntryImportTest, AMatchedCompetitionKeepsItsNumberWithItsStartPlaces)
         EXPECT_EQ(again->competitionsCreated, 0);
         EXPECT_EQ(placed(), expected);
     }
+}
+
+// A competition of the file new to the event, mapped onto the number of a competition that
+// carries another FEI identifier, is refused naming that number and identifier, and nothing
+// is written: whether the other competition had its identifier when the mapping was shown,
+// or another station gave it one meanwhile. The number of a competition without an FEI
+// identifier links that competition to the file's.
+TEST_F(EntryImportTest, ANewCompetitionNeverTakesOverACompetitionWithAnotherFeiId)
+{
+    const auto addCompetition = [&](const char* number, const char* feiId) {
+        dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+        ASSERT_TRUE(pr.APPEND()) << pr.STATUS();
+        ASSERT_TRUE(pr.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
+                    pr.FIELDPUT("PRNR", dbs::FieldValue(std::string(number))) &&
+                    pr.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" "))) &&
+                    pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string(feiId))) && pr.COMMIT() && pr.UNLOCK());
+    };
+    const auto giveFeiId = [&](int record, const char* feiId) {
+        dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+        ASSERT_TRUE(pr.GOTO(record) && pr.RLOCK()) << pr.STATUS();
+        ASSERT_TRUE(pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string(feiId))) && pr.COMMIT() && pr.UNLOCK());
+    };
+    addCompetition("08", "2026_CI_0001_S_S_01_09");  // record 3
+    addCompetition("06", "");                         // record 4, made at home
+    const auto saved = eventTableBytes();
+    ui.typedNumbers = {{"2026_CI_0001_S_S_01_01", "8"}};
+
+    auto refused = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("Pr\xFC" "fungsnummer 08 hat in der Veranstaltung schon die Pr\xFC"
+                                   "fung mit der FEI-Id 2026_CI_0001_S_S_01_09"),
+              std::string::npos)
+        << refused.error();
+    EXPECT_NE(refused.error().find("nichts eingelesen"), std::string::npos) << refused.error();
+    EXPECT_EQ(eventTableBytes(), saved);
+
+    // Competition 06 had no identifier when the mapping was shown; another station gives it
+    // one before the writes.
+    ui.typedNumbers = {{"2026_CI_0001_S_S_01_01", "6"}};
+    ui.whileAsked = [&] { giveFeiId(4, "2026_CI_0001_S_S_01_08"); };
+    refused = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("nicht gespeichert: Die Pr\xFC" "fungsnummer 06 hat in der Veranstaltung "
+                                   "schon die Pr\xFC" "fung mit der FEI-Id 2026_CI_0001_S_S_01_08"),
+              std::string::npos)
+        << refused.error();
+    ui.whileAsked = {};
+    giveFeiId(4, "");
+    EXPECT_EQ(eventTableBytes(), saved);
+
+    // Without an identifier 06 is linked to the file's competition, its name kept.
+    auto linked = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(linked.ok()) << linked.error();
+    EXPECT_EQ(linked->competitionsCreated, 0);
+    std::vector<std::string> numbers;
+    for (const auto& competition : rows("PR.DBF", {"VNR", "PRNR", "FEI_ID"}))
+        numbers.push_back(rt::RTrim(competition.at("VNR") + " " + competition.at("PRNR") + " " +
+                                    competition.at("FEI_ID")));
+    EXPECT_EQ(numbers, (std::vector<std::string>{"000000001 05 2026_CI_0001_S_S_01_02", "000000002 07",
+                                                 "000000001 08 2026_CI_0001_S_S_01_09",
+                                                 "000000001 06 2026_CI_0001_S_S_01_01"}));
+}
+
+// A competition matched by its FEI identifier gets the event's code when it has none, so
+// that the result file writes its event once; a stored code stays.
+TEST_F(EntryImportTest, AMatchedCompetitionGetsTheEventsCodeOnlyWhenItHasNone)
+{
+    const auto saved = eventTableBytes();
+    for (const auto& [stored, expected] : {std::pair{"", "CSI2*"}, std::pair{"CSI3*", "CSI3*"}}) {
+        SCOPED_TRACE(stored);
+        restoreEventTables(saved);
+        {
+            dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+            ASSERT_TRUE(pr.GOTO(1) && pr.RLOCK()) << pr.STATUS();
+            ASSERT_TRUE(pr.FIELDPUT("FEI_CODE", dbs::FieldValue(std::string(stored))) && pr.COMMIT() &&
+                        pr.UNLOCK());
+        }
+        ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+        EXPECT_EQ(rows("PR.DBF", {"FEI_CODE"})[0].at("FEI_CODE"), expected);
+    }
+}
+
+// A competition found by its FEI identifier whose stored number is not two digits: "5 " is
+// formed as 05, as the mapping shows it, and the import goes through; one that cannot be
+// formed ("A1") is named with the way on before the mapping, and nothing is written.
+TEST_F(EntryImportTest, AMatchedCompetitionsStoredNumberIsFormedAsTwoDigitsOrNamed)
+{
+    const auto saved = eventTableBytes();
+    const auto storeNumber = [&](const char* number) {
+        dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+        ASSERT_TRUE(pr.GOTO(1) && pr.RLOCK()) << pr.STATUS();
+        ASSERT_TRUE(pr.FIELDPUT("PRNR", dbs::FieldValue(std::string(number))) && pr.COMMIT() && pr.UNLOCK());
+    };
+    storeNumber("5 ");
+    auto formed = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(formed.ok()) << formed.error();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1][exchange::kCompNumber], "05");
+    EXPECT_EQ(formed->competitionsCreated, 1);
+    std::vector<std::string> placed;
+    for (const auto& start : rows("S000000001vapr.dbf", {"PRNUM"}))
+        placed.push_back(start.at("PRNUM"));
+    EXPECT_EQ(placed, (std::vector<std::string>{"07", "07", "PD", "05", "05", "05", "PD"}));
+
+    restoreEventTables(saved);
+    storeNumber("A1");
+    ui.shown.clear();
+    const auto before = eventTableBytes();
+    auto refused = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("FEI-Id 2026_CI_0001_S_S_01_02 tr\xE4gt in PR.DBF die Pr\xFC"
+                                   "fungsnummer \"A1\", die keine Zahl von 1 bis 99 ist"),
+              std::string::npos)
+        << refused.error();
+    EXPECT_TRUE(ui.shown.empty()) << "refused before the mapping";
+    EXPECT_EQ(eventTableBytes(), before);
 }
 
 // A new competition's kind follows its event's discipline: dressage, jumping, eventing
@@ -789,7 +905,7 @@ TEST_F(EntryImportTest, ASemicolonInAValueIsDroppedSoTheHorseListKeepsItsColumns
 // A horse's owner: each of the owner's names comes from the first element of the horse that
 // carries it, whatever element held another name before; first and family name together win
 // over the Owner attribute.
-TEST(EntryFileOwner, EachOwnerNameComesFromItsOwnFirstOccurrence)
+TEST(EntryFileOwner, TheOwnerIsTheFirstPersonNamedWholeNeverTwoJoined)
 {
     const struct {
         const char* name;
@@ -800,8 +916,17 @@ TEST(EntryFileOwner, EachOwnerNameComesFromItsOwnFirstOccurrence)
          "><Owners><Owner CorporationName=\"Stall Nord\"/><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/>"
          "</Owners></Horse>",
          "Eva Kern"},
-        {"the family name, then the first name",
-         "><Owners><Owner FamilyName=\"Kern\"/><Owner FirstName=\"Eva\" FamilyName=\"Lang\"/></Owners></Horse>",
+        // Two owners: the first one, never a person made of both.
+        {"a family name alone, then a person",
+         "><Owners><Owner FamilyName=\"Hofmann\"/><Owner FamilyName=\"Weber\" FirstName=\"Lena\"/></Owners>"
+         "</Horse>",
+         "Hofmann"},
+        {"a first name alone, then a person",
+         "><Owners><Owner FirstName=\"Lena\"/><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/></Owners></Horse>",
+         "Lena"},
+        {"a person, then a corporation",
+         "><Owners><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/><Owner CorporationName=\"Stall Nord\"/>"
+         "</Owners></Horse>",
          "Eva Kern"},
         {"only a corporation", "><Owner CorporationName=\"Stall Nord\"/></Horse>", "Stall Nord"},
         {"the names over the attribute", " Owner=\"Alt\"><Owner FirstName=\"Eva\" FamilyName=\"Kern\"/></Horse>",
