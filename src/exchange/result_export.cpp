@@ -10,7 +10,10 @@
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 #include <QDateTime>
 
@@ -32,12 +35,6 @@ const std::string kReadinessNote =
     "Startbereit ist ein Starter, dessen Feld SBEREIT das Zeichen Chr(17) enth\xE4lt, ausgeschieden "
     "einer mit Chr(18); ein leeres Feld oder \"-\" z\xE4hlt nicht. SBEREIT setzt die "
     "Ergebniserfassung des Turnierprogramms, die in diesem System nicht enthalten ist.";
-const std::string kFeiIdForm =
-    "Erwartet wird die FEI-ID der Veranstaltung, ein Unterstrich und der Teil der Pr\xFC"
-    "fung, z. B. \"2024_CI_0123_S_S_01_01\": was vor dem letzten Unterstrich steht, wird als "
-    "FEI-ID der Veranstaltung geschrieben. Die FEI-ID der Pr\xFC"
-    "fung steht im Feld FEI_ID von PR.DBF; sie setzt die Pr\xFC"
-    "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).";
 const std::string kParticipation = "<Participation>";
 
 const Discipline* exportDisciplineOf(const std::string& kind)
@@ -205,6 +202,16 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
+    // What the tables cannot say keeps the whole file back: a file short of a competition,
+    // or saying "WD" for a rider who rode, would be taken for the results.
+    if (const std::vector<std::string> problems = documentProblems(); !problems.empty()) {
+        std::string text = "Die Ergebnisdatei wird nicht geschrieben:";
+        for (const std::string& line : problems)
+            text += "\r\n" + line;
+        sink_.stopBox(text, {});
+        return rt::fail(rt::ErrorKind::Invalid, text);
+    }
+    GETPRFARRAY();  // the check moved the tables; the list is made again as the file reads it
     EVENT();
     if (request.withOfficials)
         OFFICIAL();
@@ -332,26 +339,71 @@ void GENXML::GETPRFARRAY()
             continue;
         if (rt::Left(field(pr1, "PRART"), 2) != s.discipline->code)
             continue;
-        const int divisions = static_cast<int>(rt::Val(field(pr1, "ABTLEIST")));
+        const std::string feiId = trimmed(pr, "FEI_ID");
+        const std::size_t underscore = feiId.rfind('_');
+        const std::string eventId =
+            underscore == std::string::npos || underscore == 0 ? std::string() : feiId.substr(0, underscore);
+        const std::string code = trimmed(pr, "FEI_CODE");
+        int divisions = static_cast<int>(rt::Val(field(pr1, "ABTLEIST")));
+        if (divisions <= 0)
+            divisions = divisionsOfStarters();
         if (divisions > 0) {
             for (int n = 1; n <= divisions; ++n)
-                s.APREVENT.push_back({field(pr, "FEI_CODE") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(),
-                                      trimmed(pr, "FEI_ID") + "_0" + std::to_string(n)});
+                s.APREVENT.push_back(
+                    {field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(), feiId + "_0" + std::to_string(n), eventId, code});
         } else {
-            s.APREVENT.push_back({field(pr, "FEI_CODE") + field(pr, "FEI_ID") + field(pr, "PRNR"),
-                                  pr.RECNO(),
-                                  pr1.RECNO(),
-                                  {}});
+            s.APREVENT.push_back(
+                {field(pr, "FEI_ID") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(), {}, eventId, code});
         }
     }
     pr.clearScope();
-    std::stable_sort(s.APREVENT.begin(), s.APREVENT.end(),
-                     [](const State::Row& a, const State::Row& b) { return a.key < b.key; });
+    // Each event is written once: a competition of an event without an event code of its own
+    // takes the code its event's other competitions carry (when they carry one).
+    std::map<std::string, std::set<std::string>> eventCodes;
+    for (const State::Row& row : s.APREVENT)
+        if (!row.code.empty())
+            eventCodes[row.eventId].insert(row.code);
+    for (State::Row& row : s.APREVENT)
+        if (row.code.empty() && !row.eventId.empty())
+            if (const auto codes = eventCodes.find(row.eventId);
+                codes != eventCodes.end() && codes->second.size() == 1) {
+                row.code = *codes->second.begin();
+                row.codeFromEvent = true;
+            }
+    // By event code, event, then FEI_ID and number (a divided competition by its number).
+    std::stable_sort(s.APREVENT.begin(), s.APREVENT.end(), [](const State::Row& a, const State::Row& b) {
+        return std::tie(a.code, a.eventId, a.key) < std::tie(b.code, b.eventId, b.key);
+    });
+}
+
+int GENXML::divisionsOfStarters() const
+{
+    // The division by performance stores each starter's division (TEILABT) and place in it
+    // (TLPLATZ) but not the number of divisions in PR1.DBF: the export takes it from the
+    // starters, so that a divided competition is reported by its divisions.
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    int divisions = 0;
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        if (!rt::EmptyText(field(starters, "TLPLATZ")))
+            divisions = std::max(divisions, static_cast<int>(rt::Val(field(starters, "TEILABT"))));
+    starters.clearScope();
+    return divisions >= 2 ? divisions : 0;
 }
 
 const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
 {
     return s_->withoutParticipants;
+}
+
+std::vector<std::string> GENXML::competitionsWithEventCode() const
+{
+    std::vector<std::string> lines;
+    for (const auto& [record, line] : s_->codeFromEvent)
+        lines.push_back(line);
+    return lines;
 }
 
 std::string GENXML::readinessNote() const
@@ -392,35 +444,29 @@ bool GENXML::COMPETITION()
     dbs::DbServer& pr = tables_.pr;
     dbs::DbServer& pr1 = tables_.pr1;
     std::string lastCode;
+    std::string lastEvent;
     for (const State::Row& row : s.APREVENT) {
         pr.GOTO(row.pr);
         pr1.GOTO(row.pr1);
         const std::string feiId = field(pr, "FEI_ID");
-        const std::size_t underscore = feiId.rfind('_');
-        if (underscore == std::string::npos || underscore == 0) {
-            const std::string stored = rt::AllTrim(feiId);
-            sink_.stopBox("Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird abgebrochen\r\n\r\n" +
-                              competitionName() + ": FEI_ID in PR.DBF " +
-                              (stored.empty() ? std::string("ist leer.") : "lautet \"" + stored + "\".") +
-                              "\r\n" + kFeiIdForm,
-                          rt::AllTrim("Pr\xFC"
-                                      "fung " +
-                                      field(pr, "PRNR") + field(pr, "ABTLG")));
-            return false;
-        }
-        const std::string code = trimmed(pr, "FEI_CODE");
-        if (!s.eventOpen || code != lastCode) {
+        if (row.eventId.empty())
+            return false;  // refused before the document was begun (documentProblems)
+        if (!s.eventOpen || row.code != lastCode || row.eventId != lastEvent) {
             if (s.eventOpen) {
                 add("</Competitions>");
                 add(s.discipline->stop);
             }
-            lastCode = code;
-            add(s.discipline->start + xmlValue(feiId.substr(0, underscore)) + " Code=" + xmlValue(code) +
+            lastCode = row.code;
+            lastEvent = row.eventId;
+            add(s.discipline->start + xmlValue(row.eventId) + " Code=" + xmlValue(row.code) +
                 " NF=" + xmlValue(s.CCOUNTRY) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\"" +
                 XMLDATE(s.DENDE) + "\">");
             add("<Competitions>");
             s.eventOpen = true;
         }
+        if (row.codeFromEvent && (s.codeFromEvent.empty() || s.codeFromEvent.back().first != row.pr))
+            s.codeFromEvent.emplace_back(row.pr, competitionName() + ": FEI_CODE in PR.DBF ist leer, geschrieben mit \"" +
+                                                     row.code + "\" der Veranstaltung " + row.eventId);
         s.LAUFGABENOTOK = false;
         s.LSJBEFOREXC = CHARATPOS(field(pr1, "XINFO"), 27) == "X";
         s.CTEAMCOMPNO = field(pr, "PRIMPORT");
@@ -532,8 +578,12 @@ void GENXML::RESULT()
         add("</Participation>");
     };
 
-    if (s.LMAEI) {
-        for (const MemberRow& member : TEAMGETMANRECORD()) {
+    // A team competition writes its members in team order; without team results its
+    // riders without a result are listed as in an individual competition (riders with a
+    // result keep the file back before it is begun, documentProblems).
+    const std::vector<MemberRow> members = s.LMAEI ? TEAMGETMANRECORD() : std::vector<MemberRow>();
+    if (!members.empty()) {
+        for (const MemberRow& member : members) {
             starters.GOTO(member.record);
             s.CMANPLATZ = wholeText(std::fabs(rt::Val(member.placing)));
             if (inThisDivision())
@@ -543,7 +593,7 @@ void GENXML::RESULT()
     } else {
         for (const std::uint32_t record : records) {
             starters.GOTO(record);
-            if (hasResult() && mark() == kReadyMark && inThisDivision())
+            if (!s.LMAEI && hasResult() && mark() == kReadyMark && inThisDivision())
                 participation();
         }
         for (const std::uint32_t record : records) {

@@ -130,6 +130,9 @@ public:
     // its participations lack ("Pr\xFC" "fung 5: keine Starter in S000000001vapr.dbf"). A
     // document whose every competition would be without one is not written.
     const std::vector<std::string>& competitionsWithoutParticipants() const;
+    // The competitions of the last written file whose FEI_CODE is empty, each written in its
+    // event with the code the event's other competitions carry, with a line that says so.
+    std::vector<std::string> competitionsWithEventCode() const;
     // What counts as ready or out in SBEREIT and where it is set, when a competition of the
     // last export lacked a starter that is ready or out; empty otherwise.
     std::string readinessNote() const;
@@ -145,6 +148,19 @@ private:
     // or nothing.
     std::string READVA();
     void GETPRFARRAY();
+    // The number of divisions the starters of the competition on which PR stands were given
+    // by the division by performance (the highest TEILABT of a starter with a TLPLATZ); 0
+    // when they were not divided.
+    int divisionsOfStarters() const;
+    // What keeps the document from being written, a line each, with the way on after them;
+    // empty when every competition can be written as the tables say.
+    std::vector<std::string> documentProblems();
+    // The competition on which PR stands: its FEI_ID that gives no event, or empty.
+    std::string feiIdProblem() const;
+    // The competition on which PR stands: ready starters that rode (a round time, a placing)
+    // and have no computed result, or a team competition whose riders have results without
+    // team results; empty otherwise.
+    std::string uncomputedResults();
     bool COMPETITION();
     // "Pr\xFC" "fung 5", "Pr\xFC" "fung 5/2" for a part, with " Abteilung 1" for a division
     // by performance: the competition on which PR stands as a message names it.

@@ -17,6 +17,14 @@ namespace velm::exchange {
 inline constexpr char kReadyMark = '\x11';
 inline constexpr char kOutMark = '\x12';
 
+// What a competition's FEI identifier should look like, said where one is refused.
+inline constexpr const char* kFeiIdForm =
+    "Erwartet wird die FEI-ID der Veranstaltung, ein Unterstrich und der Teil der Pr\xFC"
+    "fung, z. B. \"2024_CI_0123_S_S_01_01\": was vor dem letzten Unterstrich steht, wird als "
+    "FEI-ID der Veranstaltung geschrieben. Die FEI-ID der Pr\xFC"
+    "fung steht im Feld FEI_ID von PR.DBF; sie setzt die Pr\xFC"
+    "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).";
+
 // The discipline event element and discipline code of each event kind.
 struct Discipline {
     const char* kind;
@@ -93,15 +101,23 @@ struct GENXML::State {
     // Event.
     std::string CCURRENCY, CSHOW_ID, CVEN_NAME, CVEN_LAND, CIDEVENT, CIDENTCODE, CNF, CCOUNTRY;
     rt::Date DBEGINN, DENDE;
-    // Competitions: {sort key, PR record, PR1 record, division identifier}.
+    // Competitions: {sort key within its event, PR record, PR1 record, division identifier},
+    // with the event identifier (FEI_ID before its last "_", empty when it has none) and the
+    // event code.
     struct Row {
-        std::string key;
+        std::string key;  // FEI_ID + PRNR, or PRNR for a divided competition
         std::uint32_t pr = 0;
         std::uint32_t pr1 = 0;
         std::string divisionId;
+        std::string eventId;
+        std::string code;             // FEI_CODE, trimmed, or the code of its event
+        bool codeFromEvent = false;   // FEI_CODE is empty: the code is its event's
     };
     std::vector<Row> APREVENT;
     bool eventOpen = false;
+    // The competitions written with their event's code for want of one of their own, by PR
+    // record, each with its line for the closing message.
+    std::vector<std::pair<std::uint32_t, std::string>> codeFromEvent;
     // The competitions written without a participant, each with what it lacks
     // ("Pr\xFC" "fung 31: keine Kombidaten in S000000001XTP.DBF"); `missing` is what the
     // current competition's participations lack when none is written.

@@ -524,14 +524,17 @@ namespace {
 
 // The export's closing text: where the file went, and the competitions it holds without a
 // participant with what each lacks, so that a file short of some results is not taken for whole.
-std::string writtenText(const std::filesystem::path& file,
-                        const std::vector<std::string>& withoutParticipants, const std::string& note)
+std::string writtenText(const std::filesystem::path& file, const exchange::GENXML& writer)
 {
     std::string text = "Die Ergebnisse wurden in " + file.string() + " geschrieben.";
+    const std::vector<std::string>& withoutParticipants = writer.competitionsWithoutParticipants();
     if (!withoutParticipants.empty())
         text += "\r\nOhne Teilnehmer:";
     for (const std::string& competition : withoutParticipants)
         text += "\r\n" + competition;
+    for (const std::string& competition : writer.competitionsWithEventCode())
+        text += "\r\n" + competition;
+    const std::string note = writer.readinessNote();
     if (!note.empty())
         text += "\r\n" + note;
     return text;
@@ -597,8 +600,7 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     request.statusComplements = settings.statusComplements;
     request.withOfficials = true;
     if (auto file = writer.MAKEXML(request))
-        toolkit::INFOBOX(
-            writtenText(*file, writer.competitionsWithoutParticipants(), writer.readinessNote()));
+        toolkit::INFOBOX(writtenText(*file, writer));
 }
 
 }  // namespace velm::tournament

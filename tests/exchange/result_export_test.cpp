@@ -15,7 +15,8 @@ using namespace test;
 TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
 {
     event();
-    // C1: competition 5 with a jump-off, divided competition 6; C2: kind 5, a team competition.
+    // Event S, code C1: competition 5 with a jump-off, divided competition 6; event T, code
+    // C2: kind 5, a team competition.
     competition({{"PRNR", "05"},
                  {"FEI_ID", "2026_CI_0042_S_01"},
                  {"FEI_CODE", "C1"},
@@ -32,13 +33,13 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
                  {"RNAME", "Youngster Tour"}},
                 {{"ABTLEIST", "2"}});
     competition({{"PRNR", "07"},
-                 {"FEI_ID", "2026_CI_0042_S_03"},
+                 {"FEI_ID", "2026_CI_0042_T_03"},
                  {"FEI_CODE", "C2"},
                  {"RULE", "263"},
                  {"RNAME", "Accumulator"}},
                 {{"SPEZIAL", "2"}});
     competition({{"PRNR", "08"},
-                 {"FEI_ID", "2026_CI_0042_S_04"},
+                 {"FEI_ID", "2026_CI_0042_T_04"},
                  {"FEI_CODE", "C2"},
                  {"RULE", "264"},
                  {"RNAME", "Nations Cup"},
@@ -242,7 +243,7 @@ TEST_F(ResultExport, AFirstDayThatIsNoEightDigitDateIsNamedAndNothingIsExported)
     event();
     competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
     starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ZEIT1", "65.43"}, {"FEHLER", "0"},
-             {"PLATZ", "  1"}});
+             {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         change(*va_, 1, "BEGINN", c.stored);
@@ -311,9 +312,7 @@ TEST_F(ResultExport, ABadFirstFederationIdStopsWithABoxThatSaysTheFormExpectedAn
         EXPECT_FALSE(writer.MAKEXML(request()));
         ASSERT_EQ(boxes_.stops.size(), 1u);
         EXPECT_EQ(boxes_.stops[0],
-                  "Pr\xFC"
-                  "fung 05A: Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird "
-                  "abgebrochen\r\n\r\nPr\xFC"
+                  ": Die Ergebnisdatei wird nicht geschrieben:\r\nPr\xFC"
                   "fung 5/A: FEI_ID in PR.DBF " +
                       std::string(c.found) + "\r\n" + form);
         EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
@@ -392,7 +391,7 @@ TEST_F(ResultExport, CompetitionsWithoutParticipantsAreNamedAndAFileOfNoneIsNotW
     event();
     competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
     competition({{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "C1"}}, {{"ABTLEIST", "2"}});
-    competition({{"PRNR", "07"}, {"ABTLG", "2"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "C1"}}, {});
+    competition({{"PRNR", "07"}, {"ABTLG", "2"}, {"FEI_ID", "2026_CI_0042_T_03"}, {"FEI_CODE", "C1"}}, {});
     // 05 has no starter; 06 one neither ready nor out (in division 1); 07/2 one placed.
     starter({{"PRNUM", "06"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"TEILABT", "1"}, {"SBEREIT", " "}});
     starter({{"PRNUM", "07"}, {"ABTEILUNG", "2"}, {"KOPFNR", "0003"}, {"RPNR", "100002"}, {"ERGVISUMME", "1"}});
@@ -467,6 +466,184 @@ TEST(ResultExportText, DatesNamesValuesAndNumbers)
     EXPECT_EQ(resultFileName(" / "), "");
     EXPECT_EQ(utcOffsetText(120), "+02:00");
     EXPECT_EQ(utcOffsetText(-330), "-05:30");
+}
+
+// ---- The file against the tables ------------------------------------------------------
+// One case each: a starter's state (not ready, ready without a time, ready with a time or a
+// placing not computed, computed placed, eliminated, retired) and a competition's state (FEI
+// id and code set or empty, its event's other competitions, divided, a team competition
+// without team results). The file says only what the tables say, or is not written and
+// names the competition.
+
+struct Competition {
+    Row pr;
+    Row details;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Competition> competitions;
+    std::vector<Row> starters;  // besides a placed starter (head number 1) in competition 5
+    std::vector<std::string> written;  // pieces the file holds, in this order
+    std::vector<std::string> absent;   // pieces it must not hold
+    std::vector<std::string> refused;  // pieces of the refusal when no file may be written
+};
+
+const Competition kFive{{{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "CSI3*"}}, {}};
+
+Row entry(const char* head, Row fields)
+{
+    fields.try_emplace("PRNUM", "05");
+    fields["KOPFNR"] = head;
+    fields.try_emplace("RPNR", "100002");
+    return fields;
+}
+
+// The horse line of head number n and the line after it.
+std::string after(int head, const std::string& next)
+{
+    // Horse 2's ISO key is no national id: it is written without one.
+    return "HeadNumber=\"" + std::to_string(head) + "\"" + (head == 2 ? "" : " NFID=\"DE4310\"") + "/>\r\n" + next;
+}
+
+const std::string kComputeFirst =
+    "Bitte f\xFCr diese Pr\xFC"
+    "fungen zuerst \"Ergebnisse > Ergebnisse berechnen\x85\" aufrufen";
+
+std::vector<Case> cases()
+{
+    const std::string uncomputed =
+        "Pr\xFC"
+        "fung 5: 1 startbereite Starter mit Zeit oder Platz ohne berechnetes Ergebnis (ERGVISUMME in "
+        "S000000001vapr.dbf ist leer).";
+    return {
+        {"not ready, with a time", {kFive},
+         {entry("0002", {{"SBEREIT", "-"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}})}, {}, {"HeadNumber=\"2\""}, {}},
+        {"ready without a time", {kFive}, {entry("0002", {})}, {after(2, "<Position Status=\"WD\" />")}, {}, {}},
+        {"ready with a time, not computed", {kFive},
+         {entry("0002", {{"ZEIT1", "71.2"}, {"FEHLER", "4"}})}, {}, {}, {uncomputed, kComputeFirst}},
+        {"ready with a placing, not computed", {kFive}, {entry("0002", {{"PLATZ", "  2"}})}, {}, {},
+         {uncomputed}},
+        {"ready with a jump-off time, not computed", {kFive}, {entry("0002", {{"ZEIT3", "40.1"}})}, {}, {},
+         {uncomputed}},
+        {"computed and placed", {kFive},
+         {entry("0002", {{"ZEIT1", "71.2"}, {"FEHLER", "4"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})},
+         {after(2, "<Position Status=\"R\" Rank=\"2\"/>"),
+          "<Round Number=\"1\">\r\n<Result TotalFaults=\"4\" Time=\"71.2\"/>"},
+         {"Status=\"WD\""}, {}},
+        {"computed, eliminated", {kFive},
+         {entry("0002", {{"AUSGRUND", "1"}, {"ERGVISUMME", "9Z"}})},
+         {"<Round Number=\"1\">\r\n<Result  Status=\"EL\"/>"}, {"Status=\"WD\""}, {}},
+        {"retired, not computed", {kFive}, {entry("0002", {{"AUSGRUND", "2"}})},
+         {after(2, "<Position Status=\"RET\" />")}, {}, {}},
+        {"out-marked", {kFive}, {entry("0002", {{"SBEREIT", "\x12"}})}, {after(2, "<Position Status=\"EL\" />")},
+         {}, {}},
+        {"FEI id empty in a later competition",
+         {kFive, {{{"PRNR", "07"}, {"FEI_CODE", "CSI3*"}}, {}}},
+         {entry("0002", {{"PRNUM", "07"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})}, {}, {},
+         {"Pr\xFC" "fung 7: FEI_ID in PR.DBF ist leer."}},
+        {"code empty beside the event's code",
+         {kFive, {{{"PRNR", "04"}, {"FEI_ID", "2026_CI_0042_S_02"}}, {}}},
+         {entry("0002", {{"PRNUM", "04"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
+         {"<JumpingEvent FEIID= \"2026_CI_0042_S\" Code=\"CSI3*\"", "<Competition FEIID=\"2026_CI_0042_S_01\"",
+          "<Competition FEIID=\"2026_CI_0042_S_02\"", "</JumpingEvent>"},
+         {"Code=\"\""}, {}},
+        {"two codes in one event",
+         {kFive, {{{"PRNR", "04"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "CSI2*"}}, {}}}, {}, {}, {},
+         {"Veranstaltung 2026_CI_0042_S: die Pr\xFC" "fungen haben verschiedene FEI_CODE (Pr\xFC"
+          "fung 4 \"CSI2*\", Pr\xFC" "fung 5 \"CSI3*\")."}},
+        {"divided by the division by performance alone",
+         {kFive},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"ERGVISUMME", "9C"}, {"PLATZ", "  3"}, {"TEILABT", "1"}, {"TLPLATZ", "  2"}})},
+         {"<Competition FEIID=\"2026_CI_0042_S_01_01\"", after(3, "<Position Status=\"R\" Rank=\"2\"/>"),
+          "<Competition FEIID=\"2026_CI_0042_S_01_02\"", after(2, "<Position Status=\"R\" Rank=\"1\"/>")},
+         {}, {}},
+        {"team competition without team results, riders without a result",
+         {kFive, {{{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "CSI3*"}, {"MAEI", "M"}}, {}}},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}})},
+         {"<Competition FEIID=\"2026_CI_0042_S_04\"", "<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n"
+                                                     "<Position Status=\"WD\" />"},
+         {}, {}},
+        {"team competition without team results, riders with results",
+         {kFive, {{{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "CSI3*"}, {"MAEI", "M"}}, {}}},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}})}, {}, {},
+         {"Pr\xFC" "fung 8: 1 Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in S000000001MS.DBF."}},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ResultExportSweep : public ResultExport, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ResultExportSweep, TheFileSaysWhatTheTablesSayOrIsNotWritten)
+{
+    const Case& c = GetParam();
+    event();
+    for (const Competition& competition : c.competitions)
+        this->competition(competition.pr, competition.details);
+    starter(entry("0001", {{"RPNR", "100001"}, {"ZEIT1", "60"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"},
+                                   {"PLATZ", "  1"}}));
+    for (const Row& row : c.starters)
+        this->starter(row);
+
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request());
+    if (!c.refused.empty()) {
+        ASSERT_FALSE(file);
+        EXPECT_TRUE(file.is(rt::ErrorKind::Invalid));
+        EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+        ASSERT_EQ(boxes_.stops.size(), 1u);
+        EXPECT_EQ(boxes_.stops[0].rfind(": Die Ergebnisdatei wird nicht geschrieben:", 0), 0u) << boxes_.stops[0];
+        for (const std::string& piece : c.refused)
+            EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\nin\n" << boxes_.stops[0];
+        return;
+    }
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_TRUE(boxes_.stops.empty());
+    EXPECT_GT(participationsIn(*file), 0);
+    const std::string written = readFile(*file);
+    std::size_t at = 0;
+    for (const std::string& piece : c.written) {
+        const std::size_t found = written.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << "\nin\n" << written;
+        at = found + piece.size();
+    }
+    for (const std::string& piece : c.absent)
+        EXPECT_EQ(written.find(piece), std::string::npos) << piece << "\nin\n" << written;
+    // One discipline event element per event.
+    std::size_t events = 0;
+    for (std::size_t found = written.find("<JumpingEvent "); found != std::string::npos;
+         found = written.find("<JumpingEvent ", found + 1))
+        ++events;
+    EXPECT_EQ(events, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultExportSweep, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+// A competition of an event without a code of its own is written with its event's code and
+// named in the closing message.
+TEST_F(ResultExport, ACompetitionWithoutACodeIsWrittenInItsEventAndNamed)
+{
+    event();
+    competition(kFive.pr, {});
+    competition({{"PRNR", "04"}, {"FEI_ID", "2026_CI_0042_S_02"}}, {});
+    starter(entry("0001", {{"PRNUM", "04"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}}));
+    GENXML writer(tables(), boxes_);
+    ASSERT_TRUE(writer.MAKEXML(request()));
+    EXPECT_EQ(writer.competitionsWithEventCode(),
+              std::vector<std::string>{"Pr\xFC" "fung 4: FEI_CODE in PR.DBF ist leer, geschrieben mit \"CSI3*\" der "
+                                       "Veranstaltung 2026_CI_0042_S"});
 }
 
 }  // namespace

@@ -767,7 +767,7 @@ TEST_F(DressageCompetitions, AreRankedByTheJudgesMarksAndDividedAndExportedInTha
     EXPECT_EQ(stored("0101"), "2/1");
 
     // "Internationaler Ergebnisexport…" of the dressage event: both competitions, each in
-    // its result order.
+    // its result order, the divided one as its two divisions.
     const fs::path folder = root() / "export";
     answerDialogs({fillForm({{"KIND", "DRE"}, {"FOLDER", folder.string()}})});
     ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
@@ -783,7 +783,7 @@ TEST_F(DressageCompetitions, AreRankedByTheJudgesMarksAndDividedAndExportedInTha
             athletes.push_back(reader.attributes().value(QLatin1String("FEIID")).toString().toStdString());
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    EXPECT_EQ(athletes, (std::vector<std::string>{"10300003", "10300001", "10300002", "10300012", "10300013",
+    EXPECT_EQ(athletes, (std::vector<std::string>{"10300003", "10300002", "10300001", "10300012", "10300013",
                                                   "10300011"}));
 }
 
