@@ -442,6 +442,9 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return;
     }
     std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
+    if (run.timeFaultsChanged > 0)
+        message += "\r\nDabei wurden die Zeitfehler von " + std::to_string(run.timeFaultsChanged) +
+                   " Startern ge\xE4ndert.";
     if (run.skipped > 0)
         message += "\r\n" + std::to_string(run.skipped) +
                    " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";

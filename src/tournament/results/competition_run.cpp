@@ -1,9 +1,36 @@
 #include "tournament/results/competition_run.h"
 
+#include "platform/runtime/strings.h"
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velm::tournament::results {
+namespace {
+
+// The stored time faults of the current starter, one text per ride (none where the table
+// has no such field).
+std::vector<std::string> timeFaultsOf(const dbs::DbServer& starters)
+{
+    std::vector<std::string> faults;
+    for (const char* name : {"ZEITFEHL1", "ZEITFEHL2", "ZEITFEHL3", "ZEITFEHL4", "ZEITFEHL5"})
+        if (const int position = starters.FIELDPOS(name); position > 0)
+            faults.push_back(rt::AllTrim(starters.storedField(position)));
+    return faults;
+}
+
+// Whether a stored time fault was replaced or blanked (time faults computed where none
+// were stored are no change the user must be told of).
+bool replacesStoredFaults(const std::vector<std::string>& before, const std::vector<std::string>& after)
+{
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (!before[i].empty() && before[i] != after[i])
+            return true;
+    return false;
+}
+
+}  // namespace
 
 ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starters)
 {
@@ -37,8 +64,11 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
             ++run.skipped;  // another station enters this starter's result
             continue;
         }
+        const std::vector<std::string> before = timeFaultsOf(starters);
         result.computeStarter();
         starters.GOTO(record);
+        if (replacesStoredFaults(before, timeFaultsOf(starters)))
+            ++run.timeFaultsChanged;
         if (!run.fileLocked) {
             run.written = starters.COMMIT() && run.written;
             // A lock left over ends with the table.

@@ -17,6 +17,7 @@ namespace velm::tournament::results {
 struct ComputationRun {
     int stored = 0;
     int skipped = 0;          // held by another station, left as it was
+    int timeFaultsChanged = 0;  // starters whose stored time faults the run replaced or blanked
     bool fileLocked = false;  // the run held the table's file lock
     bool written = true;      // false when the final write to disk failed (STATUS says why)
     // The team competition's team table could not be opened: the user was told once and the

@@ -75,12 +75,14 @@ void SETZEZEITFEHLER(const StarterFields& starter, const CompetitionSettings& se
     };
     const bool idealTime = settings.NSPEZIAL == 8;
     for (const Ride& ride : rides) {
+        // Without a time allowed the ride's time faults are not computed: what is stored
+        // (entered, or computed by an earlier run with its time allowed) stays.
+        if (!(rt::Val(ride.allowed) > 0))
+            continue;
         const std::string time = starter.trimmed(ride.time);
         const bool hasTime = !time.empty() && time[0] >= '0' && time[0] <= '9';
-        if (hasTime && rt::Val(ride.allowed) > 0)
-            starter.put(ride.target, ZEITFEHLER(time, ride.allowed, ride.points, ride.unit, idealTime, sink));
-        else
-            starter.put(ride.target, std::string());
+        starter.put(ride.target,
+                    hasTime ? ZEITFEHLER(time, ride.allowed, ride.points, ride.unit, idealTime, sink) : std::string());
     }
 }
 

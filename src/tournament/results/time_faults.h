@@ -19,7 +19,8 @@ std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::str
                        bool idealTime, ResultSink& sink);
 
 // Writes ZEITFEHL1..ZEITFEHL5 of the current starter from its times and the competition's
-// times allowed; a ride without a time or without a time allowed gets an empty field.
+// times allowed; a ride without a time gets an empty field, a ride without a time allowed
+// keeps the time faults it has.
 void SETZEZEITFEHLER(const StarterFields& starter, const CompetitionSettings& settings, ResultSink& sink);
 
 }  // namespace velm::tournament::results

@@ -44,6 +44,35 @@ TEST_F(ComputationRunTest, HoldsTheFileLockWhenNobodyElseLocksAndStoresEveryStar
     }
 }
 
+// A run again with the form as it opens (no time allowed) keeps the time faults of the run
+// before: the keys and the ranking stay, and no starter's time faults count as changed. A
+// run with another time allowed changes them and counts each starter whose stored time
+// faults it replaced or blanked.
+TEST_F(ComputationRunTest, ARunWithoutTimeAllowedKeepsTheStoredTimeFaultsAndCountsChanges)
+{
+    {
+        SPRINGERGEBNIS first(settings_, *starters_, sink_, teamOpener());
+        EXPECT_EQ(computeStarters(first, *starters_).timeFaultsChanged, 0);  // none were stored
+    }
+    std::vector<std::string> keys;
+    for (const std::uint32_t record : records_)
+        keys.push_back(field(record, "ERGVISUMME"));
+
+    settings_.CZEIT1.clear();
+    SPRINGERGEBNIS again(settings_, *starters_, sink_, teamOpener());
+    EXPECT_EQ(computeStarters(again, *starters_).timeFaultsChanged, 0);
+    EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "   4.000");
+    EXPECT_EQ(field(records_[2], "ZEITFEHL1"), "   8.000");
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        EXPECT_EQ(field(records_[i], "ERGVISUMME"), keys[i]) << records_[i];
+
+    settings_.CZEIT1 = "76";
+    SPRINGERGEBNIS longer(settings_, *starters_, sink_, teamOpener());
+    EXPECT_EQ(computeStarters(longer, *starters_).timeFaultsChanged, 2);
+    EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "");
+    EXPECT_EQ(field(records_[2], "ZEITFEHL1"), "   4.000");
+}
+
 TEST_F(ComputationRunTest, AStarterLockedElsewhereFallsBackToRecordLocksAndIsSkipped)
 {
     dbs::DbServer other(dbs::OpenSpec{starters_->filePath()});

@@ -52,15 +52,19 @@ TEST_F(StarterTimeFaults, EachRideUsesItsOwnTimeAllowedAndRidesWithoutTimeAreCle
     settings_.CZEIT1 = "72";
     settings_.CZEIT2 = "";
     settings_.CSTECHZEIT1 = "40";
+    settings_.CSTECHZEIT2 = "40";
     settings_.CSTECHPUNKTE = "0.5";
-    const auto record =
-        add({{"ZEIT1", " 75.3 "}, {"ZEIT2", "90"}, {"ZEIT3", "43"}, {"ZEITFEHL4", "9"}, {"ZEITFEHL2", "7"}});
+    const auto record = add({{"ZEIT1", " 75.3 "}, {"ZEIT2", "90"}, {"ZEIT3", "43"}, {"ZEITFEHL4", "9"},
+                             {"ZEITFEHL2", "7"}, {"ZEITFEHL5", "   2.000"}});
     SETZEZEITFEHLER(StarterFields(*starters_), settings_, sink_);
     EXPECT_TRUE(starters_->COMMIT());
     EXPECT_EQ(field(record, "ZEITFEHL1"), "   4.000");  // blanks around the time are removed
-    EXPECT_EQ(field(record, "ZEITFEHL2"), "");          // no time allowed for round 2
     EXPECT_EQ(field(record, "ZEITFEHL3"), "   1.500");
     EXPECT_EQ(field(record, "ZEITFEHL4"), "");  // no time in jump-off 2
+    // Without a time allowed (round 2, jump-off 3) the stored time faults stay: entered, or
+    // computed before with the time allowed the form did not show again.
+    EXPECT_EQ(field(record, "ZEITFEHL2"), "7");
+    EXPECT_EQ(field(record, "ZEITFEHL5"), "   2.000");
 }
 
 }  // namespace
