@@ -4,6 +4,7 @@
 
 #include "exchange/text_conversions.h"
 #include "platform/dbserver/table_code_page.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
@@ -226,6 +227,17 @@ std::string XMLBASE::XMLFIELDTYPEXSD(const XmlField& field)
     }
 }
 
+std::string XMLBASE::tableTextAsUtf8(std::string_view programText) const
+{
+    // The table gives its text as program text (Windows-1252); an OEM table's characters
+    // that page lacks (the dotless i, the box-drawing lines) are taken from the bytes the
+    // table stores, which the program text maps one to one.
+    if (ansi_)
+        return rt::toUtf8(programText, rt::CodePage::Windows1252);
+    return rt::toUtf8(rt::convert(programText, rt::CodePage::Windows1252, rt::CodePage::Oem850),
+                      rt::CodePage::Oem850);
+}
+
 std::string_view XMLBASE::codePageText() const
 {
     return ansi_ ? kAnsiCodePage : kOemCodePage;
@@ -256,13 +268,18 @@ rt::Status XMLBASE::openOutput()
 
 rt::Status XMLBASE::writeLine(std::string_view programText, int step)
 {
+    return writeUtf8Line(STR2UTF8(programText), step);
+}
+
+rt::Status XMLBASE::writeUtf8Line(std::string_view utf8, int step)
+{
     if (!output_)
         return {};
     unsigned blanks = indent_;
     if (step == -1 && indent_ > 0)
         blanks = indent_ - 1;
     output_->pending.append(4 * blanks, ' ');
-    output_->pending += programText;
+    output_->pending += utf8;
     output_->pending += kCrLf;
     if (step == 1)
         ++indent_;
@@ -270,7 +287,7 @@ rt::Status XMLBASE::writeLine(std::string_view programText, int step)
         --indent_;
     if (output_->pending.size() < kFlushSize)
         return {};
-    const std::string bytes = STR2UTF8(output_->pending);
+    const std::string bytes = std::move(output_->pending);
     output_->pending.clear();
     if (auto written = output_->file.writeAt(output_->offset, bytes.data(), bytes.size()); !written)
         return failedBecause(written.failure(), "The file " + shownTarget() + " cannot be written");
@@ -282,7 +299,7 @@ rt::Status XMLBASE::finishOutput()
 {
     if (!output_)
         return {};
-    const std::string bytes = STR2UTF8(output_->pending);
+    const std::string bytes = std::move(output_->pending);
     output_->pending.clear();
     rt::Status done = output_->file.writeAt(output_->offset, bytes.data(), bytes.size());
     if (done)
@@ -398,8 +415,8 @@ rt::Status XMLBASE::CREATEPAGE()
                                  " of " + shownSource() + " holds the control character " + code +
                                  ", which an XML document cannot hold. The document was not written."));
             }
-            line = "<" + field.name + ">" + escape(value) + "</" + field.name + ">";
-            if (step = writeLine(line, 0); !step)
+            line = "<" + field.name + ">" + escape(tableTextAsUtf8(value)) + "</" + field.name + ">";
+            if (step = writeUtf8Line(line, 0); !step)
                 return fail(step);
         }
         if (step = writeLine("</" + name + ">", -1); !step)

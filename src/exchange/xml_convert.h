@@ -126,6 +126,11 @@ private:
     struct Output;
     rt::Status openOutput();
     rt::Status writeLine(std::string_view programText, int step = -1);
+    // The same for a line already in UTF-8, as the document holds it.
+    rt::Status writeUtf8Line(std::string_view utf8, int step = -1);
+    // A text field's value (program text) as UTF-8 with the characters of the table's own
+    // code page.
+    std::string tableTextAsUtf8(std::string_view programText) const;
     rt::Status finishOutput();
     void dropOutput();
     void report(const std::string& text, bool force = false);

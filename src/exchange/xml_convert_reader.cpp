@@ -6,6 +6,7 @@
 
 #include "exchange/text_conversions.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
@@ -13,6 +14,7 @@
 
 #include <QXmlStreamReader>
 
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 
@@ -48,6 +50,29 @@ std::string programText(QStringView text)
         if (c >= 0x80)
             return CONVUTF82ANSI(bytes);
     return std::string(bytes);
+}
+
+// A text value of the document as the program text that stores exactly its characters in a
+// table of the code page: an OEM table's characters that Windows-1252 lacks go through the
+// program text's one-to-one map of the table's bytes. None when a character of the value is
+// not in the code page; `missing` then names the first such one ("U+0131").
+std::optional<std::string> tableText(QStringView text, dbs::TableCodePage codePage, std::string& missing)
+{
+    const rt::CodePage page = codePage == dbs::TableCodePage::Oem ? rt::CodePage::Oem850 : rt::CodePage::Windows1252;
+    std::string bytes;
+    for (const char32_t character : text.toUcs4()) {
+        std::string utf8;
+        rt::appendUtf8(utf8, character);
+        const std::string byte = rt::fromUtf8(utf8, page);
+        if (rt::toUtf8(byte, page) != utf8) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+            missing = code;
+            return std::nullopt;
+        }
+        bytes += byte;
+    }
+    return page == rt::CodePage::Oem850 ? rt::convert(bytes, page, rt::CodePage::Windows1252) : bytes;
 }
 
 std::string attribute(const QXmlStreamReader& xml, const char* name)
@@ -310,6 +335,7 @@ public:
                 fields.push_back(std::move(field.value()));
             } else if (depth == 2) {
                 inRecord = true;
+                ++records_;
                 given.assign(fields.size(), false);
                 if (auto started = visitor.record(); !started)
                     return started;
@@ -337,8 +363,21 @@ private:
         if (given[known->second])
             return fault("the record holds the field " + name + " twice");
         given[known->second] = true;
-        const std::string value = programText(text);
-        const auto prepared = prepare(fields[known->second], value);
+        const XmlField& field = fields[known->second];
+        std::string value;
+        if (field.type == 'C' || field.type == 'M') {
+            std::string missing;
+            const auto stored = tableText(text, codePage_, missing);
+            if (!stored)
+                return fault("record " + std::to_string(records_) + ", field " + name + ": the character " + missing +
+                             " is not in the code page " +
+                             std::string(codePage_ == dbs::TableCodePage::Oem ? kOemCodePage : kAnsiCodePage) +
+                             " of the new table, which would store another in its place");
+            value = *stored;
+        } else {
+            value = programText(text);
+        }
+        const auto prepared = prepare(field, value);
         if (!prepared)
             return fault("the value \"" + value + "\" does not fit the field " + name);
         return visitor.value(known->second, *prepared);
@@ -367,6 +406,7 @@ private:
 
     std::filesystem::path path_;
     std::string name_;
+    std::uint32_t records_ = 0;  // the record elements begun so far
     rt::OsFile file_;
     QXmlStreamReader xml_;
     std::uint64_t offset_ = 0;

@@ -4,8 +4,10 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_code_page.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
@@ -350,6 +352,64 @@ TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
         for (const auto& entry : fs::directory_iterator(dir.path()))
             left.push_back(entry.path().filename());
         EXPECT_EQ(left, std::vector<fs::path>{"IN.XML"}) << c.what;
+    }
+}
+
+// The document is UTF-8 and holds what the table holds: an OEM table's characters that
+// Windows-1252 lacks (the dotless i, a box-drawing line) are written as themselves and come
+// back into a new OEM table byte for byte. A character the new table's code page cannot hold
+// is refused, naming the record and the field, and no table is made.
+TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused)
+{
+    test::TempDir dir;
+    const std::string oemBytes = "I\xD5 \xB3 \x84";  // "I", dotless i, box line, a umlaut in 850
+    const std::vector<dbs::FieldDef> fields{{"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}};
+    const std::string programText = rt::convert(oemBytes, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    makeTable(dir / "OEMT.DBF", fields, {Row{programText, programText}}, false);
+    ASSERT_TRUE(toXml(dir.path(), "OEMT.DBF", "OEMT.XML"));
+    const std::string document = slurp(dir / "OEMT.XML");
+    const std::string utf8 = "I\xC4\xB1 \xE2\x94\x82 \xC3\xA4";
+    EXPECT_NE(document.find("<NAME>" + utf8 + "</NAME>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<NOTE>" + utf8 + "</NOTE>"), std::string::npos) << document;
+
+    auto back = toTable(dir.path(), "OEMT.XML");
+    ASSERT_TRUE(back) << back.error();
+    {
+        dbs::DbServer table(dbs::OpenSpec{dir / "OEMTxx.DBF"});
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        table.GOTOP();
+        // The program text of the table's bytes, which it maps one to one.
+        EXPECT_EQ(table.storedField(1), rt::PadR(programText, 12));
+        EXPECT_EQ(dbs::asText(table.FIELDGET(2)), programText);
+    }
+
+    const auto document850 = [](const char* codePage, const std::string& second) {
+        return std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n<Table Name=\"CHAR\" "
+                           "CodePage=\"") +
+               codePage +
+               "\">\r\n<Field Name=\"NAME\" type=\"string\"  len=\"12\" minOccurs=\"0\" />\r\n</Table>\r\n"
+               "<CHAR>\r\n<NAME>\xC3\xA4</NAME>\r\n</CHAR>\r\n<CHAR>\r\n<NAME>" +
+               second + "</NAME>\r\n</CHAR>\r\n</ZODedoVuz>\r\n";
+    };
+    const struct {
+        const char* codePage;
+        const char* second;
+        const char* missing;
+    } refused[] = {
+        {"1252", "x\xC4\xB1", "U+0131"},      // the dotless i into an ANSI table
+        {"850", "\xE2\x82\xAC 5", "U+20AC"},  // the euro sign into an OEM table
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.codePage);
+        test::TempDir other;
+        spit(other / "IN.XML", document850(c.codePage, c.second));
+        const auto result = toTable(other.path(), "IN.XML");
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().find(std::string("record 2, field NAME: the character ") + c.missing +
+                                      " is not in the code page " + c.codePage),
+                  std::string::npos)
+            << result.error();
+        EXPECT_FALSE(fs::exists(other / "CHARxx.DBF"));
     }
 }
 

@@ -45,6 +45,7 @@ const ModeCase kModes[] = {
     {"VelmXmlConvert", {"--xsd", "{dir}/GONE.XSD", "{dir}/NONE.DBF"}, 1, "NONE.DBF", ""},
     {"VelmXmlConvert", {"--xsd", "{dir}/ONE.XSD"}, 2, "Usage: VelmXmlConvert", ""},
     {"VelmXmlConvert", {"--schema"}, 2, "Usage: VelmXmlConvert", ""},
+    {"VelmXmlConvert", {}, 2, "VelmXmlConvert: Der Dialog braucht eine Anzeige", ""},
     {"VelmTables", {"sample", "{dir}/turnier"}, 0, "", "turnier/VA.DBF"},
     {"VelmTables", {"list", "{dir}/turnier"}, 0, "", ""},
     {"VelmTables", {"check", "{dir}/turnier"}, 0, "", ""},
@@ -56,6 +57,7 @@ const ModeCase kModes[] = {
     {"VelmZip", {"{dir}/zip.out"}, 1, "VelmZip: ", ""},
     {"VelmRun", {"--later"}, 2, "usage: VelmRun", ""},
     {"VelmRun", {"--timeout", "0", "--wait-pid", "{pid}"}, 1, "Velm ist noch nicht beendet", ""},
+    {"VelmRun", {}, 4, "VelmRun: Velm braucht eine Anzeige", ""},
 };
 
 QString expanded(const std::string& arg, const fs::path& dir)

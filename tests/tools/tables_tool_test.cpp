@@ -242,6 +242,51 @@ TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreat
     EXPECT_EQ(run({"check", folder.string(), "--event", "S000000001"}).code, 0);
 }
 
+// Create without an event looks at the tables of every event of the folder as well: one
+// whose index is missing gets it built, a damaged one is named (exit 1); a missing one is
+// counted with the command that makes it.
+TEST(TablesTool, CreateWithoutAnEventLooksAtTheTablesOfEveryEvent)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    // The event's tables the program creates, with their index files.
+    std::vector<std::string> created;
+    for (const auto& table : tt::tournamentTables()) {
+        if (table.creation == tt::TableCreation::Never)
+            continue;
+        const auto path = tt::pathIn(table, folder, "S000000001");
+        const auto plain = tt::pathIn(table, folder, "");
+        if (path && (!plain || *plain != *path) && fs::exists(fs::path(*path).replace_extension(".cdx")))
+            created.push_back(path->filename().string());
+    }
+    ASSERT_GE(created.size(), 2u);
+    const fs::path indexLost = (folder / created[0]).replace_extension(".cdx");
+    fs::remove(indexLost);
+    fs::remove(folder / created[1]);
+
+    const ToolRun create = run({"create", folder.string()});
+    EXPECT_EQ(create.code, 0) << create.out << create.err;
+    EXPECT_NE(create.out.find(created[0] + ": vorhanden, Index aufgebaut"), std::string::npos) << create.out;
+    EXPECT_TRUE(fs::exists(indexLost));
+    EXPECT_NE(create.out.find("S000000001: 1 Tabellen der Veranstaltung fehlen; anlegen mit \"VelmTables create " +
+                              folder.string() + " --event S000000001\""),
+              std::string::npos)
+        << create.out;
+    EXPECT_FALSE(fs::exists(folder / created[1]));
+
+    // Damaged: the header claims far more records than the file holds.
+    {
+        std::fstream file(folder / created[0], std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        const char count[4] = {0x10, 0x27, 0, 0};
+        file.write(count, 4);
+    }
+    const ToolRun damaged = run({"create", folder.string()});
+    EXPECT_EQ(damaged.code, 1) << damaged.out;
+    EXPECT_NE(damaged.out.find(created[0] + ": vorhanden, BESCH"), std::string::npos) << damaged.out;
+}
+
 // A check names the folder it cannot check, as create does, and sample says that a file is
 // no folder; nothing is made.
 TEST(TablesTool, AFolderThatIsNotThereOrAFileIsRefusedByEveryCommand)

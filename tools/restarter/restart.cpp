@@ -1,5 +1,6 @@
 #include "restart.h"
 
+#include "platform/gui/display.h"
 #include "platform/runtime/codepage.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/process.h"
@@ -61,6 +62,11 @@ RestartResult restart(const RestartOptions& options, std::string& message)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (!gui::displayAvailable()) {
+        message = "Velm braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt); Velm wurde "
+                  "nicht gestartet.";
+        return RestartResult::NoDisplay;
+    }
     auto started = win::startProgram(options.program);
     if (!started) {
         message = started.error();
@@ -94,6 +100,7 @@ int runRestarter(int argc, char** argv, RestartOptions options)
     case RestartResult::Started: return 0;
     case RestartResult::StillRunning: return 1;
     case RestartResult::StartFailed: return 3;
+    case RestartResult::NoDisplay: return 4;
     }
     return 3;
 }

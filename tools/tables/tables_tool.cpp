@@ -13,6 +13,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -236,39 +237,71 @@ rt::Status addSampleRows(const Command& command)
     return {};
 }
 
+// One table of the create step: made when missing, its index built when it lacks one, and
+// named when it is there but damaged (left for the repair). kExitDone, or kExitTableFault.
+int createTable(const tt::TournamentTable& table, const fs::path& path, const Command& command, std::ostream& out,
+                std::ostream& err, bool everyTable)
+{
+    // The tool leaves a scratch table that is there as it is; only an open empties it.
+    if (table.creation == tt::TableCreation::Anew && dbs::findFile(path)) {
+        out << path.filename().string() << ": vorhanden\n";
+        return kExitDone;
+    }
+    auto made = everyTable ? tt::createFromLayout(table, command.folder, command.eventNumber)
+                           : tt::createIfMissing(table, command.folder, command.eventNumber);
+    const std::string name = path.filename().string();
+    if (!made) {
+        err << name << ": " << made.error() << '\n';
+        return kExitTableFault;
+    }
+    int result = kExitDone;
+    out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
+    if (const std::string details = creationDetails(*made); !details.empty())
+        out << ", " << details;
+    // A table that is there but damaged (its index lost, say) is left for the repair.
+    if (!made->tableCreated)
+        if (const auto found = dbs::findFile(path))
+            if (const Fault fault = faultOf(*found); !fault.text.empty()) {
+                out << ", " << fault.text;
+                result = kExitTableFault;
+            }
+    out << '\n';
+    return result;
+}
+
 int create(const Command& command, std::ostream& out, std::ostream& err, bool everyTable)
 {
     int result = kExitDone;
     for (const auto& table : tt::tournamentTables()) {
         if (!everyTable && table.creation == tt::TableCreation::Never)
             continue;
-        const auto path = pathOf(table, command);
-        if (!path)
-            continue;
-        // The tool leaves a scratch table that is there as it is; only an open empties it.
-        if (table.creation == tt::TableCreation::Anew && dbs::findFile(*path)) {
-            out << path->filename().string() << ": vorhanden\n";
-            continue;
+        if (const auto path = pathOf(table, command))
+            result = std::max(result, createTable(table, *path, command, out, err, everyTable));
+    }
+    if (!command.eventNumber.empty() || everyTable)
+        return result;
+    // Without an event the tables of every event the folder holds are looked at too, as
+    // "check" takes them: those that are there get a missing index and are named when
+    // damaged; missing ones are counted, for "create --event" to make.
+    for (const std::string& event : checkedEvents(command)) {
+        Command forEvent = command;
+        forEvent.eventNumber = event;
+        int missing = 0;
+        for (const auto& table : tt::tournamentTables()) {
+            if (table.creation == tt::TableCreation::Never || pathOf(table, command))
+                continue;
+            const auto path = pathOf(table, forEvent);
+            if (!path)
+                continue;
+            if (!dbs::findFile(*path)) {
+                ++missing;
+                continue;
+            }
+            result = std::max(result, createTable(table, *path, forEvent, out, err, false));
         }
-        auto made = everyTable ? tt::createFromLayout(table, command.folder, command.eventNumber)
-                               : tt::createIfMissing(table, command.folder, command.eventNumber);
-        const std::string name = path->filename().string();
-        if (!made) {
-            err << name << ": " << made.error() << '\n';
-            result = kExitTableFault;
-            continue;
-        }
-        out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
-        if (const std::string details = creationDetails(*made); !details.empty())
-            out << ", " << details;
-        // A table that is there but damaged (its index lost, say) is left for the repair.
-        if (!made->tableCreated)
-            if (const auto found = dbs::findFile(*path))
-                if (const Fault fault = faultOf(*found); !fault.text.empty()) {
-                    out << ", " << fault.text;
-                    result = kExitTableFault;
-                }
-        out << '\n';
+        if (missing > 0)
+            out << event << ": " << missing << " Tabellen der Veranstaltung fehlen; anlegen mit \"VelmTables "
+                "create " << command.folder.string() << " --event " << event << "\"\n";
     }
     return result;
 }

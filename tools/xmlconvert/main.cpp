@@ -13,6 +13,12 @@
 
 int main(int argc, char** argv)
 {
+    // The converter's dialog needs a display; without one only the command line works.
+    if (argc == 1 && !velm::gui::displayAvailable()) {
+        std::cerr << "VelmXmlConvert: Der Dialog braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht "
+                     "gesetzt); ohne Anzeige: VelmXmlConvert --xsd SCHEMA.XSD TABELLE.DBF...\n";
+        return 2;
+    }
     if (argc > 1)
         velm::gui::prepareCommandLineRun();
     velm::gui::Application application(argc, argv, velm::xmlconvert::kXmlConvertLanguage);
