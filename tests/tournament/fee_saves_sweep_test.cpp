@@ -19,6 +19,7 @@
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fees/cash_book.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/server_steps.h"
 
@@ -248,7 +249,7 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
              beforeSave();
              dialog.SPEICHERN();
          },
-         Ends::None, ""},
+         Ends::None, "gerade bearbeitet"},
         {"payment new", "whole",
          [&] {
              NENNDLG dialog(nullptr, *host, false);
@@ -482,6 +483,8 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
         {"cash book", "the table held by another station",
          [&] {
              KABUEINAUS cash(*host);
+             cash.SETDATA("", rt::Date(), "", false, std::string(fees::kCashBookKey), "0001",
+                          std::string(fees::kCashBookClass));
              cash.control<QComboBox>("BUCHART")->setEditText(QStringLiteral("Bareinnahme"));
              cash.setControlText("BETRAG", "5");
              auto other = station("SCHECK");
@@ -489,7 +492,19 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
              beforeSave();
              cash.SPEICHERN();
          },
-         Ends::None, ""},
+         Ends::None, "gesperrt"},
+        {"cash book", "whole",
+         [&] {
+             KABUEINAUS cash(*host);
+             // As the fee-capture window opens it: a booking of the cash book.
+             cash.SETDATA("", rt::Date(), "", false, std::string(fees::kCashBookKey), "0001",
+                          std::string(fees::kCashBookClass));
+             cash.control<QComboBox>("BUCHART")->setEditText(QStringLiteral("Bareinnahme"));
+             cash.setControlText("BETRAG", "5");
+             beforeSave();
+             cash.SPEICHERN();
+         },
+         Ends::All, nullptr, tables({{5, "5  KBX0001 KBX0001 0004KBX0001 Bareinnahme[KASSE] 5.00 0.00 0.00"}}, {})},
         // ---- a payer deleted with his split rows and own fees
         {"payer deleted", "his key changed by another station during the questions",
          [&] {
