@@ -345,9 +345,8 @@ void GELDERFASSUNG::NENNERDELETE()
             toolkit::STOPBOX(!payments.isOpen() ? payments.STATUS() : bookedFees.STATUS());
         } else if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey); !deleted) {
             toolkit::STOPBOX(deleted.error());
-        } else {
-            for (int refused = *deleted; refused > 0; --refused)
-                toolkit::DATENSATZBELEGT();
+        } else if (*deleted > 0) {
+            toolkit::DATENSATZBELEGT();  // one box, however many records another station holds
         }
     }
     payments_->GOBOTTOM();

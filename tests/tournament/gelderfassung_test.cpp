@@ -288,7 +288,8 @@ TEST_F(FeeCaptureWindow, DeleteOfAPayerWithARecordHeldElsewhereDeletesNothing)
     GELDERFASSUNG window(host);
     window.NENNERDELETE();
     const std::vector<std::string> shown = shownBoxes(10);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Wollen Sie", "Alle Zahlu", "Einer oder", "Einer oder"}));
+    // Two records held elsewhere are one cause: one box.
+    EXPECT_EQ(shown, (std::vector<std::string>{"Wollen Sie", "Alle Zahlu", "Einer oder"}));
     EXPECT_EQ(window.payersGrid()->model()->rowCount(), 3);
 }
 
