@@ -157,9 +157,9 @@ private:
     std::vector<std::string> documentProblems();
     // The competition on which PR stands: its FEI_ID that gives no event, or empty.
     std::string feiIdProblem() const;
-    // The competition on which PR stands: ready starters that rode (a round time, a placing)
-    // and have no computed result, or a team competition whose riders have results without
-    // team results; empty otherwise.
+    // The jumping or dressage competition on which PR stands: ready starters that rode (a
+    // round time, a placing) and have no computed result, or a team competition whose riders
+    // have results without team results; empty otherwise.
     std::string uncomputedResults();
     bool COMPETITION();
     // "Pr\xFC" "fung 5", "Pr\xFC" "fung 5/2" for a part, with " Abteilung 1" for a division

@@ -44,8 +44,10 @@ std::string GENXML::feiIdProblem() const
 std::string GENXML::uncomputedResults()
 {
     const State& s = *s_;
-    if (s.request.kind == "A")
-        return {};  // the driving lines read their own tables
+    // Only jumping and dressage results are computed here; the eventing and driving lines
+    // read what the tournament program computed.
+    if (s.request.kind != "JMP" && s.request.kind != "DRE")
+        return {};
     dbs::DbServer& starters = tables_.starters;
     const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
     const bool team = trimmed(tables_.pr, "MAEI") == "M";
