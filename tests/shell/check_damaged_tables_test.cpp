@@ -188,7 +188,7 @@ TEST_P(DamagedTable, OfNoBytesIsMadeAnewWithItsTagsAfterConsent)
 TEST_P(DamagedTable, CutInItsLastRecordIsRepairedAfterABackup)
 {
     std::string cut = bytesOf(table);
-    cut.resize(cut.size() - 5);
+    cut.resize(cut.size() - 100);
     writeBytes(table, cut);
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
@@ -196,6 +196,15 @@ TEST_P(DamagedTable, CutInItsLastRecordIsRepairedAfterABackup)
     EXPECT_EQ(bytesOf(table.string() + ".1.bak"), cut);
     expectSound();
     EXPECT_TRUE(found(0));
+    // The repaired file ends after its last whole record with the end-of-file mark, as other
+    // dBase programs read it: the torn half record is only in the backup.
+    const std::string repaired = bytesOf(table);
+    const std::uint32_t headerLength = le32(repaired, 8) & 0xFFFF;
+    const std::uint32_t recordLength = le32(repaired, 10) & 0xFFFF;
+    EXPECT_EQ(le32(repaired, 4), 1u);
+    ASSERT_EQ(repaired.size(), headerLength + recordLength + 1u);
+    EXPECT_EQ(repaired.back(), '\x1A');
+    EXPECT_EQ(repaired.substr(headerLength, recordLength), cut.substr(headerLength, recordLength));
 }
 
 TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsIsNamedAndLeftAsItIsWhenDeclined)

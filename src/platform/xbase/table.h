@@ -130,8 +130,9 @@ public:
     // structural index to backups beside them (the first free "<file>.<n>.bak"), then sets
     // the header's count to the whole records the file holds and rebuilds the structural
     // index from the records (an index whose tags cannot be read is removed; its owner
-    // builds it again). The file is never shortened: bytes of a partial last record stay
-    // beyond the count and in the backup. Returns what was done, for the user.
+    // builds it again). The file then ends after its last whole record with the end-of-file
+    // mark: bytes of a partial last record stay only in the backup. Returns what was done,
+    // for the user.
     static rt::Result<std::string> repair(const std::filesystem::path& path);
     // The same repair on this handle, which must hold the table exclusively (a tool that
     // repairs a whole folder keeps each table held from its check to its repair). With
@@ -411,6 +412,7 @@ private:
     rt::Status readyOrderFromRecords(Order& order, bool whenChanged);
     rt::Status readyCurrentOrder(bool whenChanged);
     rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags);
+    rt::Result<bool> endAfterWholeRecords(std::uint32_t records);
     rt::Result<std::string> buildLostIndex(const std::vector<OrderSpec>& tags);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
     rt::Status rebuildIndexes();

@@ -1,5 +1,5 @@
 // The full structural check of a table and the repair of a damaged one (exclusive use,
-// backups first, the file never shortened).
+// backups first; the repaired file ends after its last whole record).
 
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
@@ -83,6 +83,31 @@ rt::Result<std::string> Table::buildLostIndex(const std::vector<OrderSpec>& tags
     return " mit den Sortierungen " + names + " neu angelegt";
 }
 
+// Ends the file after its `records` whole records with the end-of-file mark, as every other
+// dBase program expects it: the bytes of a record a crash left half written go (the backup
+// keeps them). Whether such bytes were there.
+rt::Result<bool> Table::endAfterWholeRecords(std::uint32_t records)
+{
+    const std::uint64_t whole =
+        impl_->header.headerLength + static_cast<std::uint64_t>(records) * impl_->header.recordLength;
+    const auto size = impl_->dbf.size();
+    if (!size)
+        return size.failure();
+    char last = 0;
+    if (*size == whole + 1)
+        if (auto read = impl_->dbf.readAt(whole, &last, 1); !read)
+            return read.failure();
+    if (*size == whole + 1 && last == dbf::kEndOfFile)
+        return false;
+    impl_->readAhead.clear();
+    const char endMark = dbf::kEndOfFile;
+    if (auto marked = impl_->dbf.writeAt(whole, &endMark, 1); !marked)
+        return marked.failure();
+    if (auto cut = impl_->dbf.truncate(whole + 1); !cut)
+        return cut.failure();
+    return *size > whole + 1;
+}
+
 // Runs on a table this handle holds exclusively: back up, count the whole records, rebuild.
 rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags)
 {
@@ -120,13 +145,13 @@ rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>&
             return status;
         // The header's old count is not repeated: a damaged header may hold any number.
         report += "; Zahl der Datens\xE4tze auf " + std::to_string(inFile) + " gesetzt (die vollst\xE4ndigen der Datei)";
-        const std::uint64_t whole =
-            impl_->header.headerLength + static_cast<std::uint64_t>(inFile) * impl_->header.recordLength;
-        const auto size = impl_->dbf.size();
-        if (*inHeader > inFile && size && *size > whole + 1)
-            report += " (der unvollst\xE4ndige Datensatz " + std::to_string(inFile + 1) +
-                      " bleibt in der Sicherung erhalten)";
     }
+    auto torn = endAfterWholeRecords(inFile);
+    if (!torn)
+        return torn.failure();
+    if (*torn)
+        report += "; der unvollst\xE4ndige Datensatz " + std::to_string(inFile + 1) +
+                  " wurde entfernt (er bleibt in der Sicherung erhalten)";
     const bool headerNamesIndex = (impl_->header.flags & dbf::kFlagStructuralIndex) != 0;
     if (index) {
         if (auto status = openStructuralIndex(); !status)

@@ -131,8 +131,16 @@ TEST_F(DamagedInputTest, TableCutInsideItsLastRecordIsRepairedOnlyOnRequestAfter
     EXPECT_EQ(readFile(file("SAMPLE.DBF.1.bak")), cut);
     EXPECT_EQ(readFile(file("SAMPLE.CDX.1.bak")), index);
     EXPECT_TRUE(std::filesystem::exists(file("SAMPLE.FPT.1.bak")));
-    // The file keeps its length; the count takes the whole records.
-    EXPECT_EQ(std::filesystem::file_size(file("SAMPLE.DBF")), cut.size());
+    // The count takes the whole records, and the file ends after the last of them with the
+    // end-of-file mark: the torn bytes are only in the backup.
+    const auto le16 = [&cut](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(cut[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(cut[at + 1])) << 8;
+    };
+    const std::string repaired = readFile(file("SAMPLE.DBF"));
+    ASSERT_EQ(repaired.size(), le16(8) + 39 * le16(10) + 1);
+    EXPECT_EQ(repaired.back(), '\x1A');
+    EXPECT_EQ(repaired.substr(le16(8), 39 * le16(10)), cut.substr(le16(8), 39 * le16(10)));
     auto table = open("SAMPLE.DBF", false);
     ASSERT_TRUE(table);
     EXPECT_FALSE(table->damaged());
