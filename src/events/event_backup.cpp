@@ -344,8 +344,27 @@ rt::Status archiveTargetAllowed(const fs::path& target, const fs::path& backupFo
                         "Wiederherstellung. W\xE4hlen Sie einen anderen Ordner, zum Beispiel einen USB-Stick.");
 }
 
+rt::Status backupFolderWritable(const fs::path& folder)
+{
+    // A folder not there yet is made by the backup, as the start makes it.
+    if (!rt::findExisting(folder))
+        return {};
+    auto writable = rt::probeWritable(folder);
+    if (writable)
+        return {};
+    return rt::failAs(writable.failure(),
+                      "In den Ordner " + rt::FileSpec(folder).shownPath() + " kann nicht geschrieben werden: " +
+                          rt::reasonText(writable.failure()) +
+                          ". Die Datensicherung und das Zur\xFC"
+                          "ckspielen einer Datensicherung brauchen ihn als Arbeitsordner. Lassen Sie sich von "
+                          "Ihrem Systembetreuer Schreibrechte f\xFCr den Ordner geben und w\xE4hlen Sie den "
+                          "Befehl dann noch einmal.");
+}
+
 rt::Status backupFolderFree(const fs::path& archive)
 {
+    if (auto writable = backupFolderWritable(archive.parent_path()); !writable)
+        return writable;
     const auto existing = rt::findExisting(archive);
     if (!existing)
         return {};

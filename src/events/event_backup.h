@@ -53,6 +53,10 @@ rt::Status archiveTargetAllowed(const std::filesystem::path& target, const std::
 // archive when it ends), but one an office or an earlier version put there, and it is not
 // replaced; the refusal names it and says to move it.
 rt::Status backupFolderFree(const std::filesystem::path& archive);
+// Whether the backup folder (the working folder of the backup and the restore) takes new
+// files; a refusal names the folder, the reason and the way on. A folder not there yet
+// passes: the backup makes it.
+rt::Status backupFolderWritable(const std::filesystem::path& folder);
 
 // Backs up the event with this number into the archive `target` (the path the user chose,
 // CFILENAME). A table known to be damaged is not backed up; the archive at the target is

@@ -77,6 +77,11 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
 
 void restoreEvent(EventHost& host)
 {
+    // The backup is unpacked into the backup folder: one Velm cannot write is named first.
+    if (auto writable = backupFolderWritable(host.backupFolder()); !writable) {
+        toolkit::STOPBOX(writable.error(), kImportAbortedText);
+        return;
+    }
     gui::FileDialogRequest request;
     request.owner = host.ownerWindow();
     request.filters = {{"Backupdateien", "*.ZIP"}};

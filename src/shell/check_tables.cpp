@@ -37,6 +37,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <string>
@@ -117,6 +118,7 @@ public:
     {
         problems_.push_back(data::tableErrorLine(table, error));
         unusable_.push_back(rt::Upper(std::string(table)));
+        noteCause(error);
     }
     // A table whose file is there but too damaged to open (its header cannot be read): the
     // repair, which opens it, cannot mend it either.
@@ -133,6 +135,7 @@ public:
     {
         readOnly_.push_back(data::tableErrorLine(table, error));
         unusable_.push_back(rt::Upper(std::string(table)));
+        noteCause(error);
     }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
     // Whether a table did not open, or opened for reading only.
@@ -165,18 +168,27 @@ public:
         list(kUnrepairableHeading, unrepairable_, data::unrepairableTableAdvice(dataFolder_));
         list("Folgende Tabellen k\xF6nnen nur gelesen werden:", readOnly_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
+        // The way on from the tables the system or another station keeps from Velm.
+        if (refusedByRights_)
+            paragraph(kTableRightsWayText);
+        if (heldElsewhere_)
+            paragraph(kTablesInUseWayText);
         if (!close.empty() && !text.empty())
             paragraph(close);
         return text;
     }
-    void report(std::string_view lead = {}) const
+private:
+    void noteCause(const rt::Error& error)
     {
-        if (const std::string all = text(lead); !all.empty())
-            STOPBOX(all);
+        if (error.systemError == EACCES || error.systemError == EPERM)
+            refusedByRights_ = true;
+        else if (error.kind == rt::ErrorKind::InUse || error.kind == rt::ErrorKind::Locked)
+            heldElsewhere_ = true;
     }
 
-private:
     std::string dataFolder_;
+    bool refusedByRights_ = false;
+    bool heldElsewhere_ = false;
     std::vector<std::string> problems_;
     std::vector<std::string> unrepairable_;
     std::vector<std::string> readOnly_;
@@ -364,35 +376,17 @@ rt::Date dayOf(const std::string& stored)
     return data::TEXTZUDATUM(stored);
 }
 
-// The judges table: an older layout is migrated first (with a progress dialog of its own),
-// then the table takes the path of every other table, its creation step included. The
-// migrated table with its backups, for the upgrade's closing message.
-std::vector<AdaptedTable> checkJudgesTable(VELMSHELLWINDOW& window, const data::DataHost& host,
-                                           TableProblems& problems)
+// The judges table takes the path of every other table, its creation step included. One of
+// the older layout is held back like every other older table until the upgrade adapts it:
+// its creation step then writes nothing (no search names, no index over the old fields).
+void checkJudgesTable(const data::DataHost& host, TableProblems& problems)
 {
-    std::vector<AdaptedTable> adapted;
     const fs::path folder = host.startDataPath();
-    if (judgesTableIsOld(folder)) {
-        QPointer<toolkit::WARTE1> progress(new toolkit::WARTE1(&window));
-        progress->HIDEABBRUCH();
-        progress->SETTEXT(kMigrationProgressText1, kMigrationProgressText2, 1);
-        progress->SHOW();
-        auto migrated = migrateJudgesTable(folder, [&progress] {
-            if (progress && !progress->hasEnded())
-                progress->DOPROGRESS();
-        });
-        if (progress) {
-            if (!progress->hasEnded())
-                progress->ENDDIALOG();
-            progress->deleteLater();
-        }
-        if (!migrated)
-            STOPBOX(migrated.error(), std::string_view());
-        else
-            adapted.push_back({folder / data::RICHTERDB::LAYOUT().fileName, std::move(migrated->backups)});
-    }
-    checkTable<data::RICHTERDB>(host, problems, "RICHTER.DBF", {nullptr, [&folder] { return ensureJudgesTable(folder); }});
-    return adapted;
+    checkTable<data::RICHTERDB>(host, problems, "RICHTER.DBF", {nullptr, [&folder]() -> rt::Status {
+                                    if (judgesTableIsOld(folder))
+                                        return {};
+                                    return ensureJudgesTable(folder);
+                                }});
 }
 
 // Asks `question`; on Yes mends the table `what` by `mend` (which answers what it did, for
@@ -441,7 +435,7 @@ bool offerRenewal(const fs::path& path, std::string_view what,
                       [&] { return dbs::renewEmptyTable(path, makeAnew); });
 }
 
-bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
+bool checkFolderWritable(const fs::path& folder, std::string_view probeName, std::string_view consequence)
 {
     const fs::path probe = folder / std::string(probeName);
     auto created = rt::OsFile::create(probe, true);
@@ -458,7 +452,9 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
     const rt::Error& refused = made.failure();
     const std::string reason = refused.systemError != 0 ? rt::systemErrorText(refused.systemError) : refused.message;
     // The folder is named: the bare reason would not say which folder the program needs.
-    STOPBOX(folderNotWritableText(folder.string(), reason), std::string_view());
+    STOPBOX(folderNotWritableText(folder.string(), reason) +
+                (consequence.empty() ? std::string() : "\n" + std::string(consequence)),
+            std::string_view());
     return false;
 }
 
@@ -479,14 +475,16 @@ std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem
          "darin"},
         {DataFolderProblem::Empty, "Der Eintrag nennt keinen Ordner.",
          "Tragen Sie dort hinter \"DataFiles=\" den Ordner ein, in dem Ihre Tabellen liegen"},
+        {DataFolderProblem::Unreadable, "Velm darf diesen Ordner nicht lesen (keine Berechtigung).",
+         "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr den Ordner geben, oder "
+         "tragen Sie dort hinter \"DataFiles=\" den Ordner ein, in dem Ihre Tabellen liegen"},
     };
     const Wording* wording = &kWordings[0];
     for (const Wording& candidate : kWordings)
         if (candidate.problem == problem)
             wording = &candidate;
     return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar: " + std::string(wording->what) +
-           "\nVelm nimmt ihn aus dem Eintrag \"DataFiles\" im Abschnitt [Datei] der Datei " +
-           std::string(iniFile) + ".\n" + std::string(wording->how) +
+           "\n" + dataFolderEntryText(iniFile) + "\n" + std::string(wording->how) +
            " (mit einem Texteditor, solange Velm nicht l\xE4uft), und starten Sie Velm dann neu.\n" +
            std::string(kProgramEndsText);
 }
@@ -495,8 +493,15 @@ bool dataFolderReachable(const ShellState& state)
 {
     const fs::path folder = rt::toNativePath(state.CDATAPATH);
     std::error_code error;
-    if (!rt::AllTrim(state.CDATAPATH).empty() && fs::is_directory(folder, error))
-        return true;
+    if (!rt::AllTrim(state.CDATAPATH).empty() && fs::is_directory(folder, error)) {
+        // A folder the system does not let Velm read (mode 000) is found all the same; its
+        // tables are not.
+        if (rt::probeReadable(folder))
+            return true;
+        STOPBOX(dataFolderUnreachableText(state.CDATAPATH, DataFolderProblem::Unreadable,
+                                          state._CAPPLPATH + "Velm.ini"));
+        return false;
+    }
     if (!state.dataFolderNamedInIni) {
         // A new installation: the default folder is made, so that the first start creates
         // its tables in the folder "Velm.ini" now names. A folder that cannot be made shows
@@ -521,7 +526,7 @@ bool CHECKTEMP()
 
 bool CHECKBCKPATH(const ShellState& state)
 {
-    return checkFolderWritable(rt::toNativePath(state._CBACKUPPATH), "acdfi.xxx");
+    return checkFolderWritable(rt::toNativePath(state._CBACKUPPATH), "acdfi.xxx", kBackupFolderRefusedText);
 }
 
 bool addSampleEventIfEmpty(const data::DataHost& host)
@@ -610,15 +615,34 @@ void holdBackOlderTables(VELMSHELLWINDOW& window, const data::DataHost& host, st
     window.olderLayoutTables = tablesInOlderLayout(host.CDATAPATH(), eventNumber);
 }
 
-// The upgrade, which asks for each table of an older layout itself and takes the start's
-// writes into it after a "Ja"; what it leaves in an older layout stays read-only for the run.
+// The upgrade, which asks for the tables of an older layout itself and takes the start's
+// writes into them after a "Ja"; what it leaves in an older layout stays read-only for the run.
+// `comingEvent`: the event the start makes active after the adaptation (its active-event
+// table still empty), whose results table is asked about in the same question.
 UpgradeRun adaptTables(VELMSHELLWINDOW& window, const data::DataHost& host, const TableProblems& problems,
-                       const std::vector<AdaptedTable>& adaptedBefore = {})
+                       const std::string& comingEvent = {})
 {
     window.olderLayoutTables.clear();
-    UpgradeRun run = MODIFYTABLES(window, host, problems.unusable(), adaptedBefore);
+    ShellState state = window;
+    if (state._CVANUMMER.empty())
+        state._CVANUMMER = comingEvent;
+    UpgradeRun run = MODIFYTABLES(state, host, problems.unusable());
     window.olderLayoutTables = run.olderLayout;
     return run;
+}
+
+// The event an empty active-event table gets after the adaptation: the first visible event,
+// or the sample event an empty event table gets. Empty when the active-event table has one.
+std::string eventToBeActive(const data::DataHost& host)
+{
+    data::VASTAMMLOC active(host, data::OpenArgs::forReading());
+    if (!active.isOpen() || active.LASTREC() != 0)
+        return {};
+    data::VASTAMM events(host, data::OpenArgs::forReading());
+    if (!events.isOpen())
+        return {};
+    goToFirstVisible(events);
+    return events.eof() ? std::string(kSampleEventNumber) : rt::AllTrim(events.VANUM());
 }
 
 // The active event into the main window: its fields, its judges, the caption; then its
@@ -642,20 +666,25 @@ void loadIntoWindow(VELMSHELLWINDOW& window, const data::DataHost& host, TablePr
 
 }  // namespace
 
-bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
+CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
 {
     if (!dataFolderReachable(window)) {
         window.FILEEXIT();
-        return false;
+        return CheckEnd::Stopped;
     }
-    if (!CHECKTEMP() || !CHECKBCKPATH(window))
-        return false;
     const data::DataHost& host = window.dataHost();
-    TableProblems problems(window.CDATAPATH, repairsDeclined);
+    const std::string iniFile = window._CAPPLPATH + "Velm.ini";
     // The tables an older release left are found from their headers before anything is
     // written: the start writes none of them until the upgrade below has asked for its
-    // adaptation and the user has answered "Ja". The active event is not loaded yet.
+    // adaptation and the user has answered "Ja". The active event is not loaded yet. A check
+    // that stops here leaves them held back as well.
     holdBackOlderTables(window, host, {});
+    if (!CHECKTEMP())
+        return CheckEnd::Stopped;
+    // Only the backup of an event and its restore need the backup folder: the box names it,
+    // and the check goes on.
+    bool named = !CHECKBCKPATH(window);
+    TableProblems problems(window.CDATAPATH, repairsDeclined);
     // What the windows said of tables they could not write is said again after this check.
     window.saidNotices.clear();
 
@@ -667,7 +696,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
     checkTable<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF", {&data::markSequenceSeedRows()});
     progress.advance();
 
-    const std::vector<AdaptedTable> adaptedJudges = checkJudgesTable(window, host, problems);
+    checkJudgesTable(host, problems);
     progress.advance();
     const fs::path clubsFolder = host.startDataPath();
     checkTable<data::VE>(host, problems, "VEREIN.DBF", {nullptr, [&clubsFolder] { return ensureClubsTable(clubsFolder); }});
@@ -697,31 +726,43 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
     const auto readOnly = dataFolderRefusesWrites(host.CDATAPATH());
     if (readOnly && problems.anyUnwritable()) {
         progress.advance();
-        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText));
+        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly), iniFile),
+                              kProgramEndsText));
         window.FILEEXIT();
-        return false;
+        return CheckEnd::Stopped;
     }
-    const UpgradeRun upgrade = adaptTables(window, host, problems, adaptedJudges);
+    const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
+    const UpgradeRun upgrade = adaptTables(window, host, problems, heldBack ? eventToBeActive(host) : std::string());
+    named = named || upgrade.outcome == UpgradeOutcome::Refused || upgrade.outcome == UpgradeOutcome::Failed;
     // The event tables' writes held back for their adaptation follow it; the servers refuse
     // them while a table is still in its older layout. An active event filled only now is
     // loaded, and its results table gets the upgrade's test and pass, unless the upgrade
     // stopped (it asks again at the next start).
     if (events == TableState::HeldBack)
         addSampleEventIfEmpty(host);
-    const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
     if (heldBack && active != TableState::Unusable && events != TableState::Unusable &&
         fillActiveEventIfEmpty(host)) {
         loadIntoWindow(window, host, problems, progress);
-        if (upgrade.outcome != UpgradeOutcome::Refused && upgrade.outcome != UpgradeOutcome::Failed)
-            adaptTables(window, host, problems);
+        if (upgrade.outcome != UpgradeOutcome::Refused && upgrade.outcome != UpgradeOutcome::Failed) {
+            const UpgradeRun results = adaptTables(window, host, problems);
+            named = named || results.outcome == UpgradeOutcome::Refused || results.outcome == UpgradeOutcome::Failed;
+        }
     }
     if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())
         problems.addUnwritten(checked.failure);
     progress.advance();
-    problems.report(readOnly ? dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)) + " " +
-                                   std::string(kNoNewTablesText)
-                             : std::string());
-    return true;
+    const std::string report =
+        problems.text(readOnly ? dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly), iniFile,
+                                                        kNoNewTablesText)
+                               : std::string());
+    if (!report.empty())
+        STOPBOX(report);
+    return named || !report.empty() ? CheckEnd::Named : CheckEnd::Clean;
+}
+
+bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
+{
+    return startupCheck(window, repairsDeclined) != CheckEnd::Stopped;
 }
 
 void installStartupServices(ShellServices& services)

@@ -75,10 +75,28 @@ inline std::string emptyTableQuestion(std::string_view table)
            "leere Datei wird vorher gesichert.";
 }
 
-inline std::string dataFolderReadOnlyText(std::string_view folder, std::string_view reason)
+// Where the data folder comes from ("Velm.ini" at `iniFile`, its full path).
+inline std::string dataFolderEntryText(std::string_view iniFile)
+{
+    return "Velm nimmt ihn aus dem Eintrag \"DataFiles\" im Abschnitt [Datei] der Datei " + std::string(iniFile) + ".";
+}
+
+// The way on from a data folder Velm may not read or write.
+inline constexpr std::string_view kDataFolderRightsWayText =
+    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr den Ordner geben, oder tragen Sie "
+    "in \"Velm.ini\" hinter \"DataFiles=\" den Ordner ein, in dem Ihre Tabellen liegen (mit einem Texteditor, "
+    "solange Velm nicht l\xE4uft), und starten Sie Velm dann neu.";
+
+// The data folder refuses new files: the folder, the reason, the entry of "Velm.ini" it comes
+// from (`iniFile`, its full path); `consequence` says what that means for this start, and
+// the way on follows.
+inline std::string dataFolderReadOnlyText(std::string_view folder, std::string_view reason, std::string_view iniFile,
+                                          std::string_view consequence = {})
 {
     return "In den Datenordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) +
-           ".";
+           ".\n" + dataFolderEntryText(iniFile) + "\n" +
+           (consequence.empty() ? std::string() : std::string(consequence) + "\n") +
+           std::string(kDataFolderRightsWayText);
 }
 
 inline std::string folderNotWritableText(std::string_view folder, std::string_view reason)
@@ -86,11 +104,34 @@ inline std::string folderNotWritableText(std::string_view folder, std::string_vi
     return "In den Ordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) + ".";
 }
 
+// Below the box of a backup folder Velm cannot write: the check goes on; only the backup of
+// an event and its restore need the folder.
+inline constexpr std::string_view kBackupFolderRefusedText =
+    "Velm pr\xFC"
+    "ft die Tabellen trotzdem und arbeitet weiter. Nur die Datensicherung einer Veranstaltung und das "
+    "Zur\xFC"
+    "ckspielen einer Datensicherung brauchen diesen Ordner: Sie sind erst m\xF6glich, wenn Velm dort "
+    "schreiben darf. Lassen Sie sich von Ihrem Systembetreuer Schreibrechte f\xFCr den Ordner geben "
+    "und starten Sie Velm dann neu.";
+
+// Below the tables the start could not open or can only read because the system refuses
+// them (a file of mode 000 or 444): the way on.
+inline constexpr std::string_view kTableRightsWayText =
+    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr diese Dateien geben und starten "
+    "Sie Velm dann neu.";
+
+// Below the tables the start could not open because another station holds them: the way on.
+inline constexpr std::string_view kTablesInUseWayText =
+    "Bitte schlie\xDF"
+    "en Sie Velm (und jedes andere Programm, das diese Tabellen benutzt) an den anderen Arbeitspl\xE4tzen "
+    "und starten Sie Velm dann neu.";
+
 // What is wrong with the data folder that "Velm.ini" names.
 enum class DataFolderProblem {
-    Missing,  // no such folder (a share not connected, a folder moved away)
-    File,     // a file lies where the folder should be
-    Empty,    // the entry names no folder at all
+    Missing,     // no such folder (a share not connected, a folder moved away)
+    File,        // a file lies where the folder should be
+    Empty,       // the entry names no folder at all
+    Unreadable,  // the system does not let Velm read the folder (mode 000)
 };
 
 // The stop box of a start whose data folder cannot be used: the folder and what is wrong
@@ -106,9 +147,12 @@ bool dataFolderReachable(const ShellState& state);
 
 // Whether `folder` can be written to: a probe file is created and removed; when that fails
 // the folder is created. A folder that is neither writable nor creatable is reported in a
-// stop box naming the folder and the system's reason, with an empty caption.
-bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName);
-// The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx").
+// stop box naming the folder and the system's reason (then `consequence`, when given), with
+// an empty caption.
+bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName,
+                         std::string_view consequence = {});
+// The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx";
+// its box says that the check goes on and what waits for the folder).
 bool CHECKTEMP();
 bool CHECKBCKPATH(const ShellState& state);
 
@@ -132,12 +176,22 @@ bool fillActiveEventIfEmpty(const data::DataHost& host);
 // first or last day becomes today).
 void loadActiveEvent(ShellState& state, const data::DataHost& host);
 
-// The whole check on the main window. False when a folder check failed (nothing else has
-// then been done); when the data folder is not reachable, or takes no writes while tables
-// in it do not open, the main window is closed too, which ends the program.
-// `repairsDeclined` names the tables (their file names) whose repair the user has just
+// How a run of the check ended.
+enum class CheckEnd {
+    Stopped,  // it stopped (scratch folder not writable, data folder not usable): its box said why
+    Named,    // it ran to its end and named in a box what it found wrong
+    Clean,    // it ran to its end and found nothing to name
+};
+
+// The whole check on the main window. It stops when the scratch folder cannot be written
+// (the tables of an older layout are held back all the same); when the data folder is not
+// reachable, or takes no writes while tables in it do not open, the main window is closed
+// too, which ends the program. A backup folder it cannot write is named and the check goes
+// on. `repairsDeclined` names the tables (their file names) whose repair the user has just
 // declined in the command that runs the check (the reorganisation): they are not offered
 // again, and stay read-only as after a "Nein" at the start.
+CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
+// The same; false when the check stopped.
 bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
 
 // Installs the check, the reorganisation and the data-folder change as services of the

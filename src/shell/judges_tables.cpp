@@ -121,6 +121,11 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder
     return openFirstOrder(clubsPath(dataFolder), exclusive);
 }
 
+RecordFill judgesMigrationFill()
+{
+    return fillMigratedJudge;
+}
+
 bool judgesTableIsOld(const fs::path& dataFolder)
 {
     const TableLook judges(judgesPath(dataFolder));

@@ -37,6 +37,11 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const std::filesystem::pat
 // shorter than 165 characters or it has no EMAIL field.
 bool judgesTableIsOld(const std::filesystem::path& dataFolder);
 
+// Fills a judge of the current layout from one of the older layout: fields of the same name
+// are taken over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from
+// surname and first name, an empty NF becomes "GER".
+RecordFill judgesMigrationFill();
+
 // Rebuilds an older judges table in the current layout: fields of the same name are taken
 // over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from NAME, an
 // empty NF becomes "GER", deleted records are dropped. The index tags are built right

@@ -324,8 +324,10 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     }
     if (withResults)
         normaliseResults(host, failures, decisions);
-    // The check that follows does not ask again for a repair declined just now.
-    runStartupCheck(window, repairsDeclined);
+    // The check that follows does not ask again for a repair declined just now. A check that
+    // stopped (a folder Velm cannot write, a data folder gone) or named what it found wrong is
+    // followed by no word of success: its box ends the reorganisation.
+    const CheckEnd checked = startupCheck(window, repairsDeclined);
     // A reorganisation that left a table as it was ends with that box alone: no word of
     // success follows a failure.
     const std::string decisionsText = decisions.empty() ? std::string() : "\n\n" + std::string(kReorgDecisionsIntro) +
@@ -334,8 +336,11 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
                 (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()) + decisionsText);
-    else
+    else if (checked == CheckEnd::Clean)
         INFOBOX(std::string(kReorgDone) + decisionsText, std::string_view("Information"));
+    else if (!decisions.empty())
+        // What the office must look at stays said, without a word of success.
+        INFOBOX(decisionsText.substr(2), std::string_view("Information"));
     return ReorgOutcome::Done;
 }
 

@@ -4,8 +4,15 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
+#include "platform/runtime/strings.h"
+#include "data/text_helpers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -63,11 +70,66 @@ void removeQuietly(const fs::path& path)
     fs::remove(path, ignored);
 }
 
+}  // namespace
+
+std::string fieldTypeName(char type)
+{
+    switch (type) {
+    case 'C': return "Text";
+    case 'N':
+    case 'F': return "Zahl";
+    case 'D': return "Datum";
+    case 'L': return "logisch";
+    case 'M': return "Memo";
+    default: return std::string("Typ ") + type;
+    }
+}
+
+namespace {
+
+// The first value of a field of another type that cannot be converted, named for the user;
+// nothing when every value can be.
+std::optional<std::string> unconvertibleValue(dbs::DbServer& old, const dbs::TableLayout& layout)
+{
+    struct Changed {
+        int position;
+        dbs::FieldInfo from;
+        dbs::FieldInfo to;
+    };
+    std::vector<Changed> changed;
+    for (const auto& field : layout.fields) {
+        const int position = old.FIELDPOS(field.name);
+        if (position == 0 || old.fieldInfo(position).type == field.type)
+            continue;
+        changed.push_back({position, old.fieldInfo(position), {field.name, field.type, field.length, field.decimals}});
+    }
+    if (changed.empty())
+        return std::nullopt;
+    old.SETORDER(0);
+    for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
+        if (old.deleted())
+            continue;
+        for (const Changed& field : changed) {
+            const dbs::FieldValue value = old.FIELDGET(field.position);
+            if (convertedValue(value, field.from, field.to))
+                continue;
+            return "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" +
+                   rt::AllTrim(dbs::displayText(value, field.from.decimals)) + "\" des Feldes " + field.to.name +
+                   " (bisher " + fieldTypeName(field.from.type) + ") nicht in ein Feld des Typs " + fieldTypeName(field.to.type) +
+                   " mit " + std::to_string(field.to.length) + " Stellen \xFC" "bernommen werden.";
+        }
+    }
+    return std::nullopt;
+}
+
 // Copies every visible record of `old` into the new table at `temporary`, which is made here
 // and removed again on any failure.
 rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request,
                        RebuildOutcome& outcome)
 {
+    // Every row keeps its values: a value that cannot be converted stops the rebuild first.
+    if (const auto refused = unconvertibleValue(old, *request.layout))
+        return rt::fail(rt::ErrorKind::Invalid, *refused);
     if (auto status = dbs::recreateTable(temporary, *request.layout); !status)
         return status;
     dbs::OpenSpec newSpec{temporary};
@@ -131,20 +193,151 @@ rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::pa
 
 }  // namespace
 
+namespace {
+bool isBlank(const dbs::FieldValue& value);
+}  // namespace
+
 bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
 {
     for (int position = 1; position <= newRecord.FCOUNT(); ++position) {
         const dbs::FieldInfo target = newRecord.fieldInfo(position);
         const int source = oldRecord.FIELDPOS(target.name);
-        if (source == 0 || oldRecord.fieldInfo(source).type != target.type)
+        if (source == 0)
             continue;
+        const dbs::FieldInfo from = oldRecord.fieldInfo(source);
         dbs::FieldValue value = oldRecord.FIELDGET(source);
+        if (from.type != target.type) {
+            // A blank value leaves the new field blank.
+            const auto converted = isBlank(value) ? std::nullopt : convertedValue(value, from, target);
+            if (!converted)
+                continue;
+            value = *converted;
+        }
         if (target.type == 'C')
             value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
         if (!newRecord.FIELDPUT(position, value))
             return false;
     }
     return true;
+}
+
+std::vector<TypeChange> typeChanges(const fs::path& table, const dbs::TableLayout& layout)
+{
+    std::vector<TypeChange> changes;
+    const auto fields = dbs::readFields(table);
+    if (!fields)
+        return changes;
+    for (const auto& target : layout.fields)
+        for (const auto& field : *fields)
+            if (rt::Upper(field.name) == rt::Upper(target.name) && field.type != target.type)
+                changes.push_back({target.name, field.type, target.type});
+    return changes;
+}
+
+namespace {
+
+// No value at all: a blank text or date (a number 0 or a logical false is a value).
+bool isBlank(const dbs::FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return rt::AllTrim(*text).empty();
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return date->empty();
+    return std::holds_alternative<std::monostate>(value);
+}
+
+bool isNumeric(char type)
+{
+    return type == 'N' || type == 'F';
+}
+
+// A number written into a field of `length` and `decimals` whole, or nothing.
+std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to)
+{
+    const int decimals = std::clamp(to.decimals, 0, 15);
+    const double scale = std::pow(10.0, decimals);
+    if (std::abs(std::round(number * scale) - number * scale) > 1e-6)
+        return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, number);
+    if (static_cast<int>(std::strlen(text)) > to.length)
+        return std::nullopt;
+    return dbs::FieldValue(number);
+}
+
+// A text read whole as a number ("." or "," before the decimals); nothing for any other text.
+std::optional<double> numberOf(std::string text)
+{
+    text = rt::AllTrim(text);
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (text.empty())
+        return 0.0;
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
+                                              const dbs::FieldInfo& to)
+{
+    if (isBlank(value)) {
+        switch (to.type) {
+        case 'C': return dbs::FieldValue(std::string());
+        case 'N':
+        case 'F': return dbs::FieldValue(0.0);
+        case 'D': return dbs::FieldValue(rt::Date());
+        case 'L': return dbs::FieldValue(false);
+        default: return std::nullopt;
+        }
+    }
+    std::string text;
+    if (const auto* number = std::get_if<double>(&value)) {
+        if (isNumeric(to.type))
+            return fittingNumber(*number, to);
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "%.*f", std::clamp(from.decimals, 0, 15), *number);
+        text = shown;
+    } else if (const auto* date = std::get_if<rt::Date>(&value)) {
+        text = data::DATUMZUTEXT(*date);
+    } else if (const auto* logical = std::get_if<bool>(&value)) {
+        text = *logical ? "T" : "F";
+    } else {
+        text = rt::AllTrim(dbs::asText(value));
+    }
+    switch (to.type) {
+    case 'C':
+        if (static_cast<int>(text.size()) > to.length)
+            return std::nullopt;
+        return dbs::FieldValue(text);
+    case 'N':
+    case 'F':
+        if (const auto number = numberOf(text))
+            return fittingNumber(*number, to);
+        return std::nullopt;
+    case 'D': {
+        if (const auto day = rt::Date::fromDtos(text))
+            return dbs::FieldValue(*day);
+        if (const auto day = rt::Date::fromText(text))
+            return dbs::FieldValue(*day);
+        const rt::Date stored = data::TEXTZUDATUM(text);
+        if (stored.empty())
+            return std::nullopt;
+        return dbs::FieldValue(stored);
+    }
+    case 'L': {
+        const std::string upper = rt::Upper(text);
+        if (upper == "T" || upper == "Y" || upper == "J" || upper == "TRUE" || upper == "1")
+            return dbs::FieldValue(true);
+        if (upper == "F" || upper == "N" || upper == "FALSE" || upper == "0")
+            return dbs::FieldValue(false);
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
 }
 
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
@@ -170,20 +363,31 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
         dbs::DbServer old(exclusive);
         if (!old.isOpen())
             return failure(table, unusableReason(old), old.statusKind());
-        if (auto status = copyRecords(old, temporary, request, outcome); !status)
-            return failure(table, status.error(), status.kind());
-        // The old files are kept before anything of them changes; the copy is on disk and
-        // read back from there.
+        // The old files are kept before anything of them changes, byte for byte as they are;
+        // the copy is on disk and read back from there.
         auto backups = dbs::backUpTable(table);
-        if (!backups) {
-            removeQuietly(temporary);
+        if (!backups)
             return failure(table, backups.error(), backups.kind());
-        }
-        if (auto status = swapIn(table, temporary, aside); !status) {
-            // The backups go only when the old table is back under its name.
-            if (rt::findExisting(table))
+        // A save a crash cut left its record beyond the count: it is counted in, so that the
+        // copy carries it over.
+        auto taken = old.takeInUncounted();
+        const bool changed = taken && !taken->empty();
+        const auto dropBackups = [&] {
+            // The backups go only when the old table is back under its name as it was.
+            if (!changed && rt::findExisting(table))
                 for (const auto& backup : *backups)
                     removeQuietly(backup);
+        };
+        if (!taken) {
+            dropBackups();
+            return failure(table, taken.error(), taken.kind());
+        }
+        if (auto status = copyRecords(old, temporary, request, outcome); !status) {
+            dropBackups();
+            return failure(table, status.error(), status.kind());
+        }
+        if (auto status = swapIn(table, temporary, aside); !status) {
+            dropBackups();
             return failure(table, status.error(), status.kind());
         }
         outcome.backups = std::move(*backups);

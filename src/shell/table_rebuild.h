@@ -1,11 +1,12 @@
 #pragma once
 // Rebuilding a table in a new layout without ever losing the old one. The table is held
-// for exclusive use while its records are copied into a new table built under a temporary
-// name beside it; only when every visible record has arrived are the old table's files
-// backed up as the repair backs them up ("<file>.<n>.bak", synced and read back), and the
-// new table moved into the old one's place. The backups stay, so that an office that finds
-// a value converted wrongly can go back. Any failure leaves the original table where it
-// was, unchanged, and no backup behind.
+// for exclusive use; its files are backed up first as the repair backs them up
+// ("<file>.<n>.bak", synced and read back), byte for byte as they are; then its records are
+// copied into a new table built under a temporary name beside it, and only when every
+// visible record has arrived is the new table moved into the old one's place. The backups
+// stay, so that an office that finds a value converted wrongly can go back. Any failure
+// leaves the original table where it was and no backup behind (unless records a crash left
+// beyond its count were counted in before: then the backups keep the file as it was).
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_layout.h"
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace velm::shell {
@@ -36,12 +39,37 @@ struct RebuildOutcome {
 };
 
 // Writes every field of the old record into the new record's field of the same name;
-// texts are cut or padded to the new width, fields of another type are left blank. False
-// at the first refused write.
+// texts are cut or padded to the new width, a field of another type gets its value
+// converted (convertedValue; one that cannot be converted is left blank, which the rebuild
+// never lets happen: it looks at every such value first). False at the first refused write.
 [[nodiscard]] bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
 
-// Rebuilds the table. The old index file is removed with the old table (the caller builds
-// the new one); the old table's files stay in their backups.
+// A field the old table and the new layout both have, with another type.
+struct TypeChange {
+    std::string field;
+    char from = 'C';
+    char to = 'C';
+};
+// A field type as the user reads it ("Text", "Zahl", "Datum", "logisch").
+std::string fieldTypeName(char type);
+// The fields of the table at `table` whose type `layout` changes; none when its header
+// cannot be read.
+std::vector<TypeChange> typeChanges(const std::filesystem::path& table, const dbs::TableLayout& layout);
+
+// A value of a field of type `from` as a value of the field `to` of another type: a number
+// or a date as text (a date as the program stores dates in text fields), a text that is a
+// number, a date or a logical as such; a blank value as the blank of the new type. Nothing
+// when the value cannot be carried over whole (a text that is no number, a number wider
+// than the new field or with more decimals).
+std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
+                                              const dbs::FieldInfo& to);
+
+// Rebuilds the table. Its files are backed up first, byte for byte as they are; then the
+// records a save cut by a crash left beyond the header's count are counted in, and every
+// visible record is copied. A value of a field of another type that cannot be converted
+// stops the rebuild, naming the record, the field and the value. The old index file is
+// removed with the old table (the caller builds the new one); the old table's files stay in
+// their backups.
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request);
 
 }  // namespace velm::shell

@@ -4,6 +4,7 @@
 #include "data/apr.h"
 #include "data/copy_fields.h"
 #include "data/prstamm.h"
+#include "data/richterdb.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
 #include "data/table_messages.h"
@@ -14,6 +15,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "shell/judges_tables.h"
 #include "shell/table_look.h"
 #include "shell/table_rebuild.h"
 #include "toolkit/message_boxes.h"
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -70,6 +73,8 @@ constexpr LayoutMark kNoTwelfthGrade{"FELD12"};
 constexpr LayoutMark kNoMinimumGrade{"NOTESP"};
 constexpr LayoutMark kNoClubNumber{"VNUMMER"};
 constexpr LayoutMark kShortClubNumber{"VNUMMER", 9};
+constexpr LayoutMark kShortJudgeName{"NAME", 165};
+constexpr LayoutMark kNoEmail{"EMAIL"};
 
 bool shows(const TableLook& look, const LayoutMark& mark)
 {
@@ -85,7 +90,8 @@ struct TestedTable {
     std::array<LayoutMark, 2> marks;
 };
 
-const std::array<TestedTable, 6> kTestedTables{{
+const std::array<TestedTable, 7> kTestedTables{{
+    {&data::RICHTERDB::LAYOUT, false, {kShortJudgeName, kNoEmail}},
     {&data::VASTAMM::LAYOUT, false, {kShortCompanyNumber}},
     {&data::PRSTAMM::LAYOUT, false, {kNoTwelfthGrade}},
     {&data::ABZEICHENTYP::LAYOUT, false, {kNoMinimumGrade}},
@@ -93,21 +99,6 @@ const std::array<TestedTable, 6> kTestedTables{{
     {&data::TARCHIV::LAYOUT, false, {kNoClubNumber, kShortClubNumber}},
     {&data::APR::LAYOUT, true, {kNoTwelfthGrade, kShortClubNumber}},
 }};
-
-// What a save cut by a crash left beyond the table's count is counted, with its keys: the
-// start-up check holds this back from a table awaiting its adaptation, and the rebuild
-// carries the counted records over only.
-rt::Status takeInCutAppends(const fs::path& table)
-{
-    dbs::DbServer server(dbs::OpenSpec{table});
-    if (!server.isOpen())
-        return server.statusError();
-    auto taken = server.takeInUncounted();
-    server.CLOSE();
-    if (!taken)
-        return taken.failure();
-    return {};
-}
 
 std::string namesOf(const std::vector<fs::path>& files, std::string_view separator)
 {
@@ -157,9 +148,20 @@ private:
         Caption caption;
     };
 
+    // One table the upgrade adapts: the layout it is rebuilt in, whether the user is asked
+    // first, how its records are filled, and what follows its rebuild (false: stop).
+    struct Step {
+        fs::path table;
+        const dbs::TableLayout* layout;
+        bool asked;
+        RecordFill fill;
+        std::function<bool()> after;
+    };
+
     void steps()
     {
         const fs::path folder = host_.CDATAPATH();
+        const TableLook judges(folder / data::RICHTERDB::LAYOUT().fileName);
         const TableLook events(folder / data::VASTAMM::LAYOUT().fileName);
         const TableLook exams(folder / data::PRSTAMM::LAYOUT().fileName);
         const TableLook badgeTypes(folder / data::ABZEICHENTYP::LAYOUT().fileName);
@@ -169,46 +171,104 @@ private:
         const TableLook results(folder /
                                 (withResults ? state_._CVANUMMER + data::APR::LAYOUT().fileName : ""));
         // A damaged table is named for what it is before any question, and never rebuilt.
-        reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
+        reportUnusable({&judges, &events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
         setAsideDamaged();
 
-        if (due(events, kShortCompanyNumber) && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
-            return;
-
-        if (due(exams, kNoTwelfthGrade)) {
-            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
-                return;
+        std::vector<Step> steps;
+        const auto add = [this, &steps](const TableLook& look, std::initializer_list<LayoutMark> marks,
+                                        const dbs::TableLayout& layout, bool asked, RecordFill fill = {},
+                                        std::function<bool()> after = {}) {
+            if (std::any_of(marks.begin(), marks.end(), [&](const LayoutMark& mark) { return due(look, mark); }))
+                steps.push_back({look.table(), &layout, asked, std::move(fill), std::move(after)});
+        };
+        // The judges and the active event are adapted without a question of their own; asked
+        // once for the others, the answer holds for them too.
+        add(judges, {kShortJudgeName, kNoEmail}, data::RICHTERDB::LAYOUT(), false, judgesMigrationFill(),
+            [this, folder] { return judgesIndexBuilt(folder); });
+        add(events, {kShortCompanyNumber}, data::VASTAMM::LAYOUT(), true);
+        add(exams, {kNoTwelfthGrade}, data::PRSTAMM::LAYOUT(), true, badgeTypeConversion(true), [this] {
             data::PRSTAMM(host_).CLOSE();
-        }
-
-        if (due(badgeTypes, kNoMinimumGrade)) {
-            if (!rebuild(badgeTypes.table(), data::ABZEICHENTYP::LAYOUT(), std::string_view()))
-                return;
+            return true;
+        });
+        add(badgeTypes, {kNoMinimumGrade}, data::ABZEICHENTYP::LAYOUT(), true, {}, [this] {
             data::ABZEICHENTYP(host_).CLOSE();
-        }
-
-        if (due(active, kShortCompanyNumber) && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
+            return true;
+        });
+        add(active, {kShortCompanyNumber}, data::VASTAMMLOC::LAYOUT(), false);
+        add(archive, {kNoClubNumber, kShortClubNumber}, data::TARCHIV::LAYOUT(), true, {},
+            [this] { return widenArchiveClubNumbers(); });
+        if (withResults)
+            add(results, {kNoTwelfthGrade, kShortClubNumber}, data::APR::LAYOUT(), true,
+                due(results, kNoTwelfthGrade) ? badgeTypeConversion(false) : RecordFill(), [this] {
+                    data::APR(host_).CLOSE();
+                    return true;
+                });
+        if (!adapt(steps))
             return;
 
-        if (due(archive, kNoClubNumber) || due(archive, kShortClubNumber)) {
-            if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
-                return;
-            if (!widenArchiveClubNumbers())
-                return;
-        }
+        if (withResults && !results.unusable() && !archive.unusable())
+            if (auto updated = updateResultsAndArchive(host_); !updated)
+                return fail(std::string(kUpgradeWriteFailedText) + "\r\n" + updated.error());
+    }
 
-        if (withResults) {
-            const bool old = due(results, kNoTwelfthGrade);
-            if (old || due(results, kShortClubNumber)) {
-                if (!rebuild(results.table(), data::APR::LAYOUT(), kUpgradeParticipantsCaption,
-                             old ? badgeTypeConversion(false) : RecordFill()))
-                    return;
-                data::APR(host_).CLOSE();
-            }
-            if (!results.unusable() && !archive.unusable())
-                if (auto updated = updateResultsAndArchive(host_); !updated)
-                    return fail(std::string(kUpgradeWriteFailedText) + "\r\n" + updated.error());
+    // Asks once for every table to adapt, then adapts them in their order. False when the
+    // upgrade has to stop.
+    bool adapt(const std::vector<Step>& steps)
+    {
+        // Nothing is asked that could not be done.
+        for (const Step& step : steps)
+            if (!mayRebuild(step.table))
+                return false;
+        if (std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.asked; }) &&
+            !FRAGEBOX(questionText(steps), questionCaption(steps))) {
+            stop_ = Stop{std::string(kUpgradeRefusedText), Caption(std::string_view("Stop !"))};
+            outcome_ = UpgradeOutcome::Refused;
+            return false;
         }
+        for (const Step& step : steps) {
+            if (!rebuild(step.table, *step.layout, step.fill))
+                return false;
+            if (step.after && !step.after())
+                return false;
+        }
+        return true;
+    }
+
+    // The question names every table it adapts, and each field whose type changes.
+    static std::string questionText(const std::vector<Step>& steps)
+    {
+        std::string tables;
+        std::string changes;
+        for (const Step& step : steps) {
+            tables += "\n" + step.table.filename().string();
+            for (const TypeChange& change : typeChanges(step.table, *step.layout))
+                changes += "\n" + step.table.filename().string() + ", Feld " + change.field + ": bisher " +
+                           fieldTypeName(change.from) + ", jetzt " + fieldTypeName(change.to);
+        }
+        std::string text = std::string(kUpgradeQuestion) + "\n\n" + std::string(kUpgradeTablesText) + tables;
+        if (!changes.empty())
+            text += "\n\n" + std::string(kUpgradeTypeChangesText) + changes;
+        return text;
+    }
+
+    // The exams and the badge types are asked about without a caption of their own ("Frage");
+    // the archive and the results with theirs.
+    static Caption questionCaption(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps)
+            if (step.asked && step.layout != &data::TARCHIV::LAYOUT() && step.layout != &data::APR::LAYOUT())
+                return Caption();
+        return Caption(kUpgradeParticipantsCaption);
+    }
+
+    // The adapted judges table gets its index tags over the records as migrated.
+    bool judgesIndexBuilt(const fs::path& folder)
+    {
+        if (auto built = ensureJudgesTable(folder); !built) {
+            fail(std::string(kUpgradeWriteFailedText) + "\r\n" + built.error());
+            return false;
+        }
+        return true;
     }
 
     void reportUnusable(std::initializer_list<const TableLook*> looks)
@@ -271,22 +331,6 @@ private:
         outcome_ = UpgradeOutcome::Failed;
     }
 
-    // Asks (a missing caption shows the default one), then rebuilds. False when the upgrade
-    // has to stop.
-    bool rebuild(const fs::path& table, const dbs::TableLayout& layout,
-                 std::optional<std::string_view> caption, RecordFill fill = {})
-    {
-        // Nothing is asked that could not be done.
-        if (!mayRebuild(table))
-            return false;
-        if (!FRAGEBOX(kUpgradeQuestion, caption ? Caption(*caption) : Caption())) {
-            stop_ = Stop{std::string(kUpgradeRefusedText), Caption(std::string_view("Stop !"))};
-            outcome_ = UpgradeOutcome::Refused;
-            return false;
-        }
-        return rebuildWithoutQuestion(table, layout, std::move(fill));
-    }
-
     // The guard of every whole-table write, asked before the rebuild: a table that cannot be
     // had for writing (write-protected, open at another station) stops the upgrade with the
     // reason and the way on.
@@ -303,15 +347,12 @@ private:
         return false;
     }
 
-    bool rebuildWithoutQuestion(const fs::path& table, const dbs::TableLayout& layout, RecordFill fill = {})
+    // Rebuilds one table (its backups first, then the records a crash left beyond its count
+    // counted in, then the copy). False when the upgrade has to stop.
+    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, RecordFill fill = {})
     {
         if (!mayRebuild(table))
             return false;
-        if (auto taken = takeInCutAppends(table); !taken) {
-            fail(data::tableErrorText(table.filename().string(), taken.failure()) + " " +
-                 std::string(kUpgradeNotBegunText));
-            return false;
-        }
         auto rebuilt = rebuildTable(RebuildRequest{table, &layout, std::move(fill), {}});
         if (!rebuilt) {
             fail(rebuilt.error());

@@ -24,6 +24,13 @@ inline constexpr std::string_view kUpgradeParticipantsCaption =
 inline constexpr std::string_view kUpgradeRefusedText =
     "Sie haben die Datenanpassung abgelehnt. Dieses kann zu Fehlern in Velm f\xFChren. Starten Sie Velm "
     "f\xFCr eine Wiederholung neu.";
+// Below the question: the tables it adapts, one a line.
+inline constexpr std::string_view kUpgradeTablesText = "Angepasst werden die Tabellen:";
+// Then the fields whose type the current layout changes, one a line.
+inline constexpr std::string_view kUpgradeTypeChangesText =
+    "Diese Felder haben im heutigen Aufbau einen anderen Typ; Velm wandelt ihre Werte um. L\xE4sst sich ein "
+    "Wert nicht umwandeln, wird die Tabelle nicht angepasst und bleibt unver\xE4ndert; die Meldung nennt "
+    "dann den Datensatz und den Wert:";
 inline constexpr std::string_view kUpgradeDoneText = "Anpassung erfolgt";
 inline constexpr std::string_view kUpgradeWriteFailedText =
     "Die Tabellen konnten nicht vollst\xE4ndig angepasst werden.";

@@ -370,10 +370,11 @@ INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, DamagedTable, ::testing::Values(kJudges
                          [](const auto& info) { return std::string(info.param.tags == 4 ? "Judges" : "Clubs"); });
 
 // A judges table the system lets read but not write (mode 444 on a share), and one it does
-// not let open at all (mode 000).
+// not let open at all (mode 000): named with the reason and the remedy.
 TEST_F(StartedFolder, AReadableTableIsNamedAsReadOnlyAndAnUnreadableOneWithItsReason)
 {
-    const std::string reason = "RICHTER.DBF: keine Berechtigung (Zugriff verweigert)";
+    const std::string reason =
+        "RICHTER.DBF: keine Berechtigung (Zugriff verweigert)\n\n" + std::string(shell::kTableRightsWayText);
     {
         RefusedOpen readOnly("RICHTER.DBF", rt::FileOp::OpenForWrite);
         rt::ScopedFaultInjector faults(readOnly);

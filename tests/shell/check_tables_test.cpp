@@ -1,4 +1,9 @@
 #include "shell/check_tables.h"
+#include "older_tables.h"
+#include "support/fault_plan.h"
+#include "data/table_messages.h"
+#include "data/table_access.h"
+#include "data/richterdb.h"
 #include "data/abzeichentyp.h"
 #include "data/data_host.h"
 #include "data/installation_data.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -289,32 +295,35 @@ TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
     EXPECT_EQ(window->caption().back(), 'o');
 }
 
-TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxNamingItAndNoTable)
+TEST_F(StartupCheck, UnwritableBackupFolderIsNamedAndTheCheckGoesOn)
 {
     // A folder that cannot be made, and one the system will not let the program write to
-    // (a program folder the user may only read: the test hook refuses the probe file).
+    // (a program folder the user may only read: the test hooks refuse the probe file and the
+    // new folder).
     const fs::path missing = programFolder() / "missing" / "BCKData";
     const fs::path refused = programFolder() / "BCKData";
     fs::create_directories(refused);
     for (const fs::path& backup : {missing, refused}) {
         SCOPED_TRACE(backup.string());
         window->_CBACKUPPATH = backup.string();
-        window->_CVANAME = "bisher";
-        RefusedOpen probe("ACDFI.XXX", rt::FileOp::Open, refused);
-        rt::ScopedFaultInjector faults(probe);
+        FaultPlan refusals;
+        refusals.failEvery(rt::FileOp::Open, "acdfi.xxx", EACCES);
+        refusals.failEvery(rt::FileOp::MakeFolder, "BCKData", EACCES);
+        rt::ScopedFaultInjector faults(refusals);
         BoxRecorder boxes;
-        EXPECT_FALSE(shell::runStartupCheck(*window));
-        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(shell::startupCheck(*window), shell::CheckEnd::Named);
+        // One box naming the folder, what waits for it and the way on; then the check runs
+        // on as ever: every table made, the sample event and its results table.
+        ASSERT_EQ(boxes.boxes.size(), backup == missing ? 2u : 1u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].caption, "");
-        if (backup == refused)
-            EXPECT_EQ(boxes.boxes[0].text,
-                      shell::folderNotWritableText(backup.string(), "keine Berechtigung (Zugriff verweigert)"));
-        else
-            EXPECT_EQ(boxes.boxes[0].text.rfind("In den Ordner " + backup.string() + " kann nicht geschrieben werden: ", 0),
-                      0u)
-                << boxes.boxes[0].text;
-        EXPECT_FALSE(exists("QMARCHIV.DBF"));
-        EXPECT_EQ(window->_CVANAME, "bisher");
+        EXPECT_EQ(boxes.boxes[0].text,
+                  shell::folderNotWritableText(backup.string(), "keine Berechtigung (Zugriff verweigert)") + "\n" +
+                      std::string(shell::kBackupFolderRefusedText));
+        if (backup == missing)
+            EXPECT_EQ(boxes.boxes[1].text, shell::kSampleEventText);
+        EXPECT_TRUE(exists("QMARCHIV.DBF"));
+        EXPECT_TRUE(exists("S000000001APR.DBF"));
+        EXPECT_EQ(window->_CVANUMMER, "S000000001");
     }
 }
 
@@ -340,19 +349,34 @@ TEST_F(StartupCheck, OlderJudgesTableIsMigratedAndIndexedOnTheWay)
     EXPECT_EQ(rt::RTrim(dbs::asText(judges.FIELDGET("NF"))), "GER");
 }
 
-TEST_F(StartupCheck, JudgesTableInUseIsNotMigratedAndTheCheckGoesOn)
+TEST_F(StartupCheck, JudgesTableInUseIsHeldReadOnlyNamedWithTheWayOnAndTheCheckGoesOn)
 {
     const dbs::TableLayout older{"RICHTER.DBF", {{"PNR", 'C', 7, 0}, {"NAME", 'C', 60, 0}}, {}};
     writeTable(dataFolder() / "RICHTER.DBF", older, {{{"PNR", "0000009"}}});
+    const std::string oldBytes = fileBytes(dataFolder() / "RICHTER.DBF");
     dbs::DbServer holder(dbs::OpenSpec{dataFolder() / "RICHTER.DBF"});
     ASSERT_TRUE(holder.isOpen());
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    ASSERT_GE(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[0].text.find("RICHTER.DBF"), std::string::npos);
+    // The sample event, then one box with a caption: the table, that another station uses it,
+    // that it stays as it is and read-only, and that the next start tries again.
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    const auto& box = boxes.boxes[1];
+    EXPECT_EQ(box.caption, "Stop !");
+    for (const std::string_view part :
+         {std::string_view("RICHTER.DBF"), shell::kUpgradeNotBegunText, shell::kUpgradeCloseOtherStationsText,
+          shell::kOlderLayoutHeldText})
+        EXPECT_NE(box.text.find(part), std::string::npos) << part << "\n" << box.text;
     EXPECT_EQ(window->_CVANUMMER, "S000000001");
     EXPECT_EQ(holder.FCOUNT(), 2);
     EXPECT_EQ(holder.LASTREC(), 1u);
+    holder.CLOSE();
+    EXPECT_TRUE(fileBytes(dataFolder() / "RICHTER.DBF") == oldBytes);
+    // The judge archive reads it and refuses every write with the reason until it is adapted.
+    EXPECT_EQ(data::tableAccess<data::RICHTERDB>(window->dataHost()).level, data::TableAccess::Level::ReadOnly);
+    data::RICHTERDB judges(window->dataHost());
+    EXPECT_FALSE(judges.APPEND());
+    EXPECT_EQ(judges.failure().message, "RICHTER.DBF: " + std::string(data::kOlderLayoutReason));
 }
 
 TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)

@@ -98,8 +98,8 @@ TEST_P(DamagedOlderTables, TheAdaptationLeavesTheDamagedTableAsItIsAndAdaptsTheO
         EXPECT_TRUE(filesOf(damaged) == before) << c.table << " was changed";
         EXPECT_EQ(stillOlder(), std::vector<fs::path>{damaged}) << boxes.captionsAndTexts();
 
-        // Named as damaged with the way to its repair, before the first adaptation question;
-        // its own question is not asked (the active-event table is adapted without one).
+        // Named as damaged with the way to its repair, before the adaptation question, which
+        // leaves it out.
         const auto& shown = boxes.boxes;
         const auto named = std::find_if(shown.begin(), shown.end(), [](const gui::MessageBoxRequest& box) {
             return box.text.starts_with(shell::kUpgradeDamagedLeftText);
@@ -111,14 +111,16 @@ TEST_P(DamagedOlderTables, TheAdaptationLeavesTheDamagedTableAsItIsAndAdaptsTheO
             << named->text;
         EXPECT_NE(named->text.find(data::kRepairWayText), std::string::npos) << named->text;
         const auto firstQuestion = std::find_if(shown.begin(), shown.end(), [](const gui::MessageBoxRequest& box) {
-            return box.text == shell::kUpgradeQuestion;
+            return box.text.starts_with(shell::kUpgradeQuestion);
         });
         EXPECT_LT(named - shown.begin(), firstQuestion - shown.begin()) << boxes.captionsAndTexts();
-        const bool asksForItsOwn = c.table != std::string("QMSTAMMLOC.DBF");
-        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                                [](const gui::MessageBoxRequest& box) { return box.text == shell::kUpgradeQuestion; }),
-                  asksForItsOwn ? 4 : 5)
+        // One question for the tables it adapts, which leaves the damaged one out.
+        ASSERT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const gui::MessageBoxRequest& box) { return box.text.starts_with(shell::kUpgradeQuestion); }),
+                  1)
             << boxes.captionsAndTexts();
+        EXPECT_EQ(rt::Upper(firstQuestion->text).find("\n" + rt::Upper(std::string(c.table))), std::string::npos)
+            << firstQuestion->text;
     }
 
     // The way on, every question answered "Ja": the repair, then the adaptation.
@@ -135,7 +137,9 @@ TEST_P(DamagedOlderTables, TheAdaptationLeavesTheDamagedTableAsItIsAndAdaptsTheO
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDamageAndWayOn, DamagedOlderTables,
-    ::testing::Combine(::testing::Values(DamagedTableCase{"QMSTAMM.DBF", TableDamage::CountTooHigh},
+    ::testing::Combine(::testing::Values(DamagedTableCase{"RICHTER.DBF", TableDamage::CountTooHigh},
+                                         DamagedTableCase{"RICHTER.DBF", TableDamage::RowsWithoutKeys},
+                                         DamagedTableCase{"QMSTAMM.DBF", TableDamage::CountTooHigh},
                                          DamagedTableCase{"APRSTAMM.DBF", TableDamage::CountTooHigh},
                                          DamagedTableCase{"APRSTAMM.DBF", TableDamage::RowsWithoutKeys},
                                          DamagedTableCase{"APRSTAMM.DBF", TableDamage::IndexBytes},

@@ -373,6 +373,7 @@ const std::vector<OtherText>& otherTexts()
         {"Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach geöffnet ist.",
          kUpgradeQuestion},
         {"Anpassung erfolgt", kUpgradeDoneText},
+        {"Angepasst werden die Tabellen:", kUpgradeTablesText},
         {"Diese Tabellen sind beschädigt und werden erst nach ihrer Reparatur angepasst; sie bleiben unverändert:",
          kUpgradeDamagedLeftText},
         {"Sie haben die Datenanpassung abgelehnt. …"},

@@ -144,9 +144,12 @@ TEST_P(HeldBackStartWrites, NeinLeavesTheTableByteForByteAndJaGetsTheWriteAfterT
     AdaptationAnswers answers({});
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(window->olderLayoutTables.empty()) << answers.captionsAndTexts();
-    // Five questions: events, exams, badge types, archive, results; the active-event table is
-    // adapted without one.
-    EXPECT_EQ(answers.asked(), 5u) << answers.captionsAndTexts();
+    // One question, for every table it adapts (the results table of an event loaded only
+    // after the adaptation among them).
+    EXPECT_EQ(answers.asked(), 1u) << answers.captionsAndTexts();
+    // The old table is kept byte for byte as the start found it, before any of its records
+    // was counted in.
+    EXPECT_TRUE(fileBytes(table.string() + ".1.bak") == before.at(c.table)) << "the backup is not the old file";
     switch (c.write) {
     case StartWrite::SampleEvent:
         EXPECT_TRUE(holds(table, "VABEZ", "Standard - Musterveranstaltung"));
@@ -179,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryStartWriteAndAnswer, HeldBackStartWrites,
     ::testing::Combine(::testing::Values(Case{StartWrite::SampleEvent, "QMSTAMM.DBF", "SampleEvent"},
                                          Case{StartWrite::ActiveEventFill, "QMSTAMMLOC.DBF", "ActiveEventFill"},
+                                         Case{StartWrite::CutSave, "RICHTER.DBF", "CutSaveJudges"},
                                          Case{StartWrite::CutSave, "QMSTAMM.DBF", "CutSaveEvents"},
                                          Case{StartWrite::CutSave, "APRSTAMM.DBF", "CutSaveExams"},
                                          Case{StartWrite::CutSave, "Abztyp.dbf", "CutSaveBadgeTypes"},

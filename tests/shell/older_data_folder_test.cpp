@@ -8,6 +8,7 @@
 
 #include "data/apr.h"
 #include "data/prstamm.h"
+#include "data/richterdb.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
@@ -28,6 +29,7 @@
 #include <QCheckBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,9 +89,15 @@ protected:
 // one byte for byte; the closing message names them.
 TEST_F(OlderDataFolder, YesAdaptsEveryTableAndKeepsTheOldFilesBesideIt)
 {
-    AdaptationAnswers answers({gui::MsgAnswer::Yes, gui::MsgAnswer::Yes});
+    AdaptationAnswers answers({gui::MsgAnswer::Yes});
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    EXPECT_EQ(answers.asked(), 2u);
+    // Asked once, naming every table it adapts (the judges among them).
+    ASSERT_EQ(answers.asked(), 1u);
+    const auto question = std::find_if(answers.boxes().begin(), answers.boxes().end(), [](const auto& box) {
+        return box.text.starts_with(shell::kUpgradeQuestion);
+    });
+    EXPECT_EQ(question->text, std::string(shell::kUpgradeQuestion) + "\n\n" + std::string(shell::kUpgradeTablesText) +
+                                  "\nRICHTER.DBF\nAPRSTAMM.DBF\nQMARCHIV.DBF");
     const std::string& closing = answers.last().text;
     EXPECT_TRUE(closing.starts_with(std::string(shell::kUpgradeDoneText) + "\n\n")) << closing;
     for (const char* line : {"RICHTER.DBF: RICHTER.DBF.1.bak, RICHTER.CDX.1.bak",
@@ -126,12 +134,14 @@ TEST_F(OlderDataFolder, NoLeavesTheOlderTablesReadableButNeverWritten)
         EXPECT_EQ(answers.asked(), 1u);
         const std::string& refusal = answers.last().text;
         EXPECT_TRUE(refusal.starts_with(std::string(shell::kUpgradeRefusedText) + "\n\n" +
-                                        std::string(shell::kOlderLayoutHeldText) + "\nAPRSTAMM.DBF\nQMARCHIV.DBF\n\n"))
+                                        std::string(shell::kOlderLayoutHeldText) +
+                                        "\nRICHTER.DBF\nAPRSTAMM.DBF\nQMARCHIV.DBF"))
             << refusal;
-        // The judges table was adapted before the question: its old file is named too.
-        EXPECT_NE(refusal.find("RICHTER.DBF: RICHTER.DBF.1.bak"), std::string::npos) << refusal;
+        // The judges table is held to the same answer: nothing was adapted.
+        EXPECT_EQ(refusal.find(".bak"), std::string::npos) << refusal;
     }
-    EXPECT_EQ(window->olderLayoutTables.size(), 2u);
+    EXPECT_EQ(window->olderLayoutTables.size(), 3u);
+    EXPECT_EQ(data::tableAccess<data::RICHTERDB>(host()).reason, olderLayoutAccess("RICHTER.DBF").reason);
     EXPECT_EQ(data::tableAccess<data::PRSTAMM>(host()).reason, olderLayoutAccess("APRSTAMM.DBF").reason);
     EXPECT_EQ(data::tableAccess<data::TARCHIV>(host()).level, data::TableAccess::Level::ReadOnly);
     EXPECT_EQ(data::tableAccess<data::TARCHIV>(host()).reason, olderLayoutAccess("QMARCHIV.DBF").reason);
@@ -177,31 +187,34 @@ TEST_F(OlderDataFolder, NoLeavesTheOlderTablesReadableButNeverWritten)
         EXPECT_EQ(text(readable, "FELD1"), "Schritt");
     }
     for (const char* file : kOldTableFiles)
-        if (!std::string(file).starts_with("RICHTER"))
-            expectOldFile(file, file);
+        expectOldFile(file, file);
 
     // The next start asks again; "Ja" then adapts them, and they are written as ever.
-    AdaptationAnswers again({gui::MsgAnswer::Yes, gui::MsgAnswer::Yes});
+    AdaptationAnswers again({gui::MsgAnswer::Yes});
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    EXPECT_EQ(again.asked(), 2u);
+    EXPECT_EQ(again.asked(), 1u);
     EXPECT_TRUE(window->olderLayoutTables.empty());
     EXPECT_TRUE(data::tableAccess<data::PRSTAMM>(host()).writable());
     EXPECT_TRUE(data::tableAccess<data::TARCHIV>(host()).writable());
 }
 
-// "Ja" for the exams, "Nein" for the archive: a new participant is saved into the exam with
-// the nine-digit key of "no club membership", the seven-character archive is named when the
-// dialog opens and gets nothing (no cut key); the start that adapts the archive brings the
-// participant into it.
+// The exams in the current layout, "Nein" for the archive (and the judges): a new participant
+// is saved into the exam with the nine-digit key of "no club membership", the
+// seven-character archive is named when the dialog opens and gets nothing (no cut key); the
+// start that adapts the archive brings the participant into it.
 TEST_F(OlderDataFolder, AParticipantKeepsItsClubKeyWhileTheOlderArchiveIsLeftAlone)
 {
+    fs::remove(dataFolder() / "APRSTAMM.CDX");
+    writeOlderTable(dataFolder() / "APRSTAMM.DBF", data::PRSTAMM::LAYOUT(),
+                    {{{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000901"}, {"FELD1", "Schritt"},
+                      {"FELD11", "Gesamteindruck"}, {"RICHTER1", "Meier, Hans"}}});
     {
-        AdaptationAnswers answers({gui::MsgAnswer::Yes, gui::MsgAnswer::No});
+        AdaptationAnswers answers({gui::MsgAnswer::No});
         ASSERT_TRUE(shell::runStartupCheck(*window));
-        EXPECT_EQ(answers.asked(), 2u);
+        EXPECT_EQ(answers.asked(), 1u);
     }
-    ASSERT_EQ(window->olderLayoutTables.size(), 1u);
-    EXPECT_EQ(rt::Upper(window->olderLayoutTables[0].filename().string()), "QMARCHIV.DBF");
+    EXPECT_TRUE(std::any_of(window->olderLayoutTables.begin(), window->olderLayoutTables.end(),
+                            [](const fs::path& table) { return rt::Upper(table.filename().string()) == "QMARCHIV.DBF"; }));
 
     std::uint32_t saved = 0;
     {

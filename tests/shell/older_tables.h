@@ -98,7 +98,7 @@ inline std::map<std::string, std::string> folderBytes(const std::filesystem::pat
     return files;
 }
 
-// The six tables the upgrade tests as the older release wrote them, each with its row and a
+// The seven tables the upgrade tests as the older release wrote them, each with its row and a
 // second row (a save a crash cut short, in the tests of the start's own writes).
 struct OlderTable {
     const char* file;
@@ -130,6 +130,9 @@ inline const RecordValues kEvent{{"VANUM", "S000000001"}, {"VABEZ", "Alte Verans
 inline const std::vector<OlderTable>& olderTables()
 {
     static const std::vector<OlderTable> tables{
+        {"RICHTER.DBF", &olderJudgesLayout,
+         {{"PNR", "0000009"}, {"NAME", "Meier, Hans"}, {"NNAME", "Meier"}, {"QUAL1", "Dressur"}},
+         {{"PNR", "0000010"}, {"NAME", "Abgebrochen, Eva"}, {"NNAME", "Abgebrochen"}}, "NNAME"},
         {"QMSTAMM.DBF", &olderEvents, kEvent, {{"VANUM", "S000000002"}, {"VABEZ", "Abgebrochen"}}, "VABEZ"},
         {"APRSTAMM.DBF", &olderExamsLayout,
          {{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000950"}, {"FELD1", "Schritt"}},
@@ -182,7 +185,7 @@ class AdaptationAnswers {
 public:
     explicit AdaptationAnswers(std::vector<gui::MsgAnswer> answers)
         : recorder_([this, answers](const gui::MessageBoxRequest& request) {
-              if (request.text == shell::kUpgradeQuestion) {
+              if (request.text.starts_with(shell::kUpgradeQuestion)) {
                   const std::size_t index = asked_++;
                   return index < answers.size() ? answers[index] : gui::MsgAnswer::Yes;
               }

@@ -80,7 +80,8 @@ TEST_F(TableUpgrade, YesRebuildsWithEveryVisibleRecordAndASecondRunAsksNothing)
         EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Upgraded);
         EXPECT_TRUE(run.olderLayout.empty());
         ASSERT_EQ(boxes.boxes.size(), 2u);
-        EXPECT_EQ(boxes.boxes[0].text, shell::kUpgradeQuestion);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  std::string(shell::kUpgradeQuestion) + "\n\n" + std::string(shell::kUpgradeTablesText) + "\nQMSTAMM.DBF");
         EXPECT_TRUE(boxes.boxes[1].text.starts_with(std::string(shell::kUpgradeDoneText) + "\n\n"))
             << boxes.boxes[1].text;
         EXPECT_NE(boxes.boxes[1].text.find("QMSTAMM.DBF: QMSTAMM.DBF.1.bak"), std::string::npos)
@@ -159,6 +160,56 @@ TEST_F(TableUpgrade, ABackupThatDoesNotReadBackStopsTheRebuild)
     EXPECT_NE(boxes.boxes[1].text.find("Sicherung"), std::string::npos) << boxes.boxes[1].text;
     EXPECT_NE(boxes.boxes[1].text.find("unver\xE4ndert"), std::string::npos) << boxes.boxes[1].text;
     EXPECT_TRUE(folderBytes(dataFolder()) == before);
+}
+
+// A field whose type the current layout changes (an older badge-type table kept its minimum
+// grade as text): the one question names it, and every row keeps its value, converted; a value
+// that cannot be converted stops the adaptation of that table, which stays as it was, and the
+// box names the record, the field and the value.
+TEST_F(TableUpgrade, AFieldOfAnotherTypeIsNamedInTheQuestionAndConvertedOrTheTableLeftAsItWas)
+{
+    dbs::TableLayout older = olderBadgeTypes();
+    for (auto& field : older.fields)
+        if (field.name == "NOTEMIN")
+            field = {"NOTEMIN", 'C', 6, 0};
+    const fs::path badgeTypes = dataFolder() / data::ABZEICHENTYP::LAYOUT().fileName;
+    struct Case {
+        const char* stored;
+        bool converted;
+    };
+    for (const Case c : {Case{"5.5", true}, Case{"5,25", true}, Case{"f\xFCnf", false}}) {
+        SCOPED_TRACE(c.stored);
+        writeOlderTable(events, olderEventLayout(data::VASTAMM::LAYOUT()), {{{"VANUM", "S000000003"}}});
+        fs::remove(dbs::indexPathFor(badgeTypes));
+        writeOlderTable(badgeTypes, older,
+                        {{{"ID", "0000000950"}, {"NOTEMIN", c.stored}}, {{"ID", "0000000951"}, {"NOTEMIN", ""}}});
+        const std::string oldBytes = fileBytes(badgeTypes);
+        BoxRecorder boxes;
+        const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+        ASSERT_GE(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].text, std::string(shell::kUpgradeQuestion) + "\n\n" +
+                                           std::string(shell::kUpgradeTablesText) + "\nQMSTAMM.DBF\nAbztyp.dbf\n\n" +
+                                           std::string(shell::kUpgradeTypeChangesText) +
+                                           "\nAbztyp.dbf, Feld NOTEMIN: bisher Text, jetzt Zahl");
+        if (c.converted) {
+            EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Upgraded) << boxes.captionsAndTexts();
+            dbs::DbServer table(dbs::OpenSpec{badgeTypes});
+            table.SETORDER(0);
+            table.GOTOP();
+            EXPECT_DOUBLE_EQ(std::get<double>(table.FIELDGET("NOTEMIN")), rt::Val(std::string(c.stored) == "5,25" ? "5.25" : c.stored));
+            table.SKIP(1);
+            EXPECT_DOUBLE_EQ(std::get<double>(table.FIELDGET("NOTEMIN")), 0.0);
+        } else {
+            EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Failed);
+            const std::string& text = boxes.boxes.back().text;
+            for (const char* part : {"Abztyp.dbf", "Datensatz 1", "\"f\xFCnf\"", "NOTEMIN", "unver\xE4ndert"})
+                EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            EXPECT_TRUE(fileBytes(badgeTypes) == oldBytes);
+            EXPECT_FALSE(fs::exists(badgeTypes.string() + ".1.bak"));
+        }
+        for (const auto& entry : fs::directory_iterator(dataFolder()))
+            fs::remove(entry.path());
+    }
 }
 
 TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)

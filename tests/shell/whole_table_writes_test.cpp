@@ -83,7 +83,7 @@ gui::MsgAnswer declineAdaptationAndRepair(const gui::MessageBoxRequest& request)
 {
     if (request.buttons != gui::MsgButtons::YesNo)
         return gui::MsgAnswer::Ok;
-    const bool declined = request.text == shell::kUpgradeQuestion || asksForRepair(request);
+    const bool declined = request.text.starts_with(shell::kUpgradeQuestion) || asksForRepair(request);
     return declined ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
 }
 
@@ -183,7 +183,7 @@ TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
         ASSERT_TRUE(shell::runStartupCheck(*window));
         // Nothing is asked that could not be done.
         for (const auto& box : boxes.boxes)
-            EXPECT_NE(box.text, shell::kUpgradeQuestion) << boxes.captionsAndTexts();
+            EXPECT_FALSE(box.text.starts_with(shell::kUpgradeQuestion)) << boxes.captionsAndTexts();
         break;
     }
     writeProtected.reset();

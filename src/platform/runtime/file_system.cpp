@@ -316,6 +316,18 @@ Status probeWritable(const fs::path& folder)
     return removeFile(path);
 }
 
+Status probeReadable(const fs::path& folder)
+{
+    constexpr const char* kAction = "Lesen";
+    if (auto injected = faults::check(FileOp::Open, folder))
+        return injected->systemError != 0 ? osError(kAction, folder, injected->systemError) : *injected;
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return osError(kAction, folder, errno);
+    ::close(descriptor);
+    return {};
+}
+
 Status mayReplace(const fs::path& target)
 {
     constexpr const char* kAction = "\xDC" "berschreiben";
