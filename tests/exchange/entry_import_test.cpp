@@ -341,21 +341,22 @@ TEST_F(EntryImportTest, AMatchedCompetitionKeepsItsNumberWithItsStartPlaces)
 // identifier links that competition to the file's.
 TEST_F(EntryImportTest, ANewCompetitionNeverTakesOverACompetitionWithAnotherFeiId)
 {
-    const auto addCompetition = [&](const char* number, const char* feiId) {
+    const auto addCompetition = [&](const char* number, const char* feiId, const char* code) {
         dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
         ASSERT_TRUE(pr.APPEND()) << pr.STATUS();
         ASSERT_TRUE(pr.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
                     pr.FIELDPUT("PRNR", dbs::FieldValue(std::string(number))) &&
                     pr.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" "))) &&
-                    pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string(feiId))) && pr.COMMIT() && pr.UNLOCK());
+                    pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string(feiId))) &&
+                    pr.FIELDPUT("FEI_CODE", dbs::FieldValue(std::string(code))) && pr.COMMIT() && pr.UNLOCK());
     };
     const auto giveFeiId = [&](int record, const char* feiId) {
         dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
         ASSERT_TRUE(pr.GOTO(record) && pr.RLOCK()) << pr.STATUS();
         ASSERT_TRUE(pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string(feiId))) && pr.COMMIT() && pr.UNLOCK());
     };
-    addCompetition("08", "2026_CI_0001_S_S_01_09");  // record 3
-    addCompetition("06", "");                         // record 4, made at home
+    addCompetition("08", "2026_CI_0001_S_S_01_09", "");  // record 3
+    addCompetition("06", "", "CSI3*");                   // record 4, made at home with its code
     const auto saved = eventTableBytes();
     ui.typedNumbers = {{"2026_CI_0001_S_S_01_01", "8"}};
 
@@ -382,7 +383,7 @@ TEST_F(EntryImportTest, ANewCompetitionNeverTakesOverACompetitionWithAnotherFeiI
     giveFeiId(4, "");
     EXPECT_EQ(eventTableBytes(), saved);
 
-    // Without an identifier 06 is linked to the file's competition, its name kept.
+    // Without an identifier 06 is linked to the file's competition, its name and code kept.
     auto linked = importFile(fixtureFile("entries_2026_CI_0001.xml"));
     ASSERT_TRUE(linked.ok()) << linked.error();
     EXPECT_EQ(linked->competitionsCreated, 0);
@@ -393,6 +394,7 @@ TEST_F(EntryImportTest, ANewCompetitionNeverTakesOverACompetitionWithAnotherFeiI
     EXPECT_EQ(numbers, (std::vector<std::string>{"000000001 05 2026_CI_0001_S_S_01_02", "000000002 07",
                                                  "000000001 08 2026_CI_0001_S_S_01_09",
                                                  "000000001 06 2026_CI_0001_S_S_01_01"}));
+    EXPECT_EQ(rows("PR.DBF", {"FEI_CODE"})[3].at("FEI_CODE"), "CSI3*");
 }
 
 // A competition matched by its FEI identifier gets the event's code when it has none, so
