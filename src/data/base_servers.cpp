@@ -1,5 +1,7 @@
 #include "data/base_servers.h"
 
+#include "data/scrambler.h"
+
 #include "platform/dbserver/table_files.h"
 
 #include <optional>
@@ -61,6 +63,19 @@ bool MAINSERVER::DELETEUNIQUE()
     if (refused)
         setStatus(*refused);
     return !refused;
+}
+
+bool MAINSERVER::putScrambled(std::string_view field, std::string_view plain)
+{
+    auto scrambled = scrambledExactly(field, plain);
+    return scrambled ? putText(field, *scrambled) : acceptWrite(scrambled.failure());
+}
+
+bool MAINSERVER::acceptWrite(const rt::Status& written)
+{
+    if (!written)
+        setStatus(written.failure());
+    return written.ok();
 }
 
 rt::Status MAINSERVER::DELETEINDEXFILE()

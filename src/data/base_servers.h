@@ -71,6 +71,11 @@ protected:
     MAINSERVER(const ServerDecl& decl, TableChoice choice, const OpenArgs& args)
         : TableServer(decl, std::move(choice), args)
     {}
+    // Puts `plain` scrambled (ENCODESTR) into `field`. A text whose scrambled form would not
+    // read back exactly is refused before anything is written, STATUS() naming the field.
+    [[nodiscard]] bool putScrambled(std::string_view field, std::string_view plain);
+    // The answer of a write done outside the server: false, with its failure in STATUS().
+    [[nodiscard]] bool acceptWrite(const rt::Status& written);
 };
 
 // Puts the empty value of each field's type into every field of the server's current

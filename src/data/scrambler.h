@@ -32,4 +32,17 @@ std::string ENCODESTR(std::string_view plain);
 // with them), then shifts each character up by its position's key digit.
 std::string DECODESTR(std::string_view stored);
 
+// Whether DECODESTR gives back exactly the trimmed text from what ENCODESTR stores. It does
+// not when the first or last character scrambles to a blank, which the unscrambler trims
+// before it shifts ("'s-Hertogenbosch" with the key digit 7 at position 1: every character
+// after it then reads shifted by the wrong digit), nor when a control character scrambles
+// below the shifted range. Other programs read the stored form, so it offers no other way
+// to keep such a text: it is refused before anything is written.
+bool unscramblesExactly(std::string_view plain);
+// The refusal of such a text in the field the user knows as `field`, with the character
+// that would be lost and the way on.
+std::string notUnscrambledText(std::string_view field, std::string_view plain);
+// The scrambled text, or the refusal above (kind Invalid).
+rt::Result<std::string> scrambledExactly(std::string_view field, std::string_view plain);
+
 }  // namespace velm::data

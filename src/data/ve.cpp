@@ -35,7 +35,7 @@ std::string VE::ORT() const
 }
 bool VE::ORT(std::string_view value)
 {
-    return putText("ORT", ENCODESTR(value));
+    return putScrambled("ORT", value);
 }
 std::string VE::STRASSE() const
 {
@@ -43,7 +43,7 @@ std::string VE::STRASSE() const
 }
 bool VE::STRASSE(std::string_view value)
 {
-    return putText("STRASSE", ENCODESTR(value));
+    return putScrambled("STRASSE", value);
 }
 std::string VE::PLZ() const
 {
@@ -51,7 +51,7 @@ std::string VE::PLZ() const
 }
 bool VE::PLZ(std::string_view value)
 {
-    return putText("PLZ", ENCODESTR(value));
+    return putScrambled("PLZ", value);
 }
 
 }  // namespace velm::data

@@ -2,7 +2,8 @@
 // VE: the clubs, "VEREIN.DBF" in the data folder copied at program start. The start-up
 // check creates the table and builds its tags (NAM, SCHL) from LAYOUT(); this server only
 // opens it, in order 1, without moving. Place, street and postcode are stored scrambled
-// (ENCODESTR) and handed out in clear, trimmed.
+// (ENCODESTR) and handed out in clear, trimmed; a value whose scrambled form would not read
+// back exactly is refused (STATUS() names the field).
 
 #include "data/base_servers.h"
 

@@ -127,6 +127,11 @@ constexpr JudgeField kFields[] = {
     {"QUAL1", "R_QUAL", 50, false},  {"QUAL2", "PC_QUAL", 50, false},  {"EMAIL", "EMAIL", 100, true},
 };
 
+// The scrambled edits by the names a refusal gives them (postcode and place share a label).
+constexpr std::pair<std::string_view, std::string_view> kScrambledNames[] = {
+    {"STRASSE", "Strasse"}, {"PLZ", "Plz"}, {"ORT", "Ort"}, {"TEL1", "Telefon"}, {"FAX", "Fax"}, {"EMAIL", "Email"},
+};
+
 // The role boxes: field, box and the letter that marks the role.
 struct Role {
     std::string_view name;
@@ -307,9 +312,23 @@ bool RICHTERDATEN::writeRecord()
     return ok && server_->COMMIT();
 }
 
+bool RICHTERDATEN::refuseUnscrambledValue()
+{
+    // A value the scrambled field would not give back exactly is refused before anything is
+    // locked or written.
+    for (const auto& [name, shown] : kScrambledNames) {
+        const std::string text = controlText(name);
+        if (!data::unscramblesExactly(text)) {
+            toolkit::refuseAt(control(name), data::notUnscrambledText(shown, text));
+            return true;
+        }
+    }
+    return false;
+}
+
 void RICHTERDATEN::SPEICHERN()
 {
-    if (toolkit::refuseTableWrite(access_))
+    if (toolkit::refuseTableWrite(access_) || refuseUnscrambledValue())
         return;
     padPersonNumber();
     if (rt::AllTrim(controlText("PNR")).empty()) {

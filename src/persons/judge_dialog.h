@@ -67,6 +67,8 @@ private:
     void EDITCHANGE();
     void padPersonNumber();
     bool askForPseudoNumber();
+    // Refuses, naming the field, a value a scrambled field could not give back exactly.
+    bool refuseUnscrambledValue();
     bool appendUnderTableLock();
     bool writeRecord();
     std::string nationToStore() const;

@@ -1,5 +1,7 @@
 #include "data/scrambler.h"
 
+#include "platform/runtime/strings.h"
+
 #include <gtest/gtest.h>
 
 namespace velm::data {
@@ -86,6 +88,37 @@ TEST_F(Scrambler, CompatibleQuirks)
     const std::string plain = std::string("ab") + lost;
     EXPECT_EQ(ENCODESTR(plain).back(), ' ');
     EXPECT_EQ(DECODESTR(ENCODESTR(plain)), "ab");
+}
+
+// Whether a text reads back from its scrambled form is told before it is stored: at the
+// first and the last position of the text and in between, for every byte.
+TEST_F(Scrambler, ATextThatWouldNotReadBackIsToldApartBeforeItIsStored)
+{
+    for (std::size_t length = 1; length <= 4; ++length) {
+        for (std::size_t position = 1; position <= length; ++position) {
+            for (int code = 0; code <= 255; ++code) {
+                std::string plain(length, 'x');
+                plain[position - 1] = static_cast<char>(code);
+                const bool readsBack = DECODESTR(ENCODESTR(plain)) == rt::AllTrim(plain);
+                EXPECT_EQ(unscramblesExactly(plain), readsBack)
+                    << "code " << code << " at " << position << " of " << length;
+            }
+        }
+    }
+    // With the default key "'" scrambles to a blank at the first position.
+    const std::string place = "'s-Hertogenbosch";
+    ASSERT_EQ(ENCODESTR(place).front(), ' ');
+    EXPECT_FALSE(unscramblesExactly(place));
+    EXPECT_TRUE(unscramblesExactly("s-Hertogenbosch"));
+    EXPECT_TRUE(unscramblesExactly("Den Bosch 's"));  // inside the text the blank is kept
+    const std::string text = notUnscrambledText("Ort", place);
+    EXPECT_NE(text.find("\"'s-Hertogenbosch\" im Feld \"Ort\""), std::string::npos) << text;
+    EXPECT_NE(text.find("das Zeichen \"'\" am Anfang"), std::string::npos) << text;
+    EXPECT_NE(text.find("Es wurde nichts gespeichert."), std::string::npos) << text;
+    const auto refused = scrambledExactly("ORT", place);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.is(rt::ErrorKind::Invalid));
+    EXPECT_EQ(scrambledExactly("ORT", "Telgte").value(), ENCODESTR("Telgte"));
 }
 
 TEST_F(Scrambler, TheKeyComesFromTheSettingsAndMustBe64Digits)

@@ -243,6 +243,22 @@ TEST_F(ClubsTable, AddressFieldsAreStoredScrambledAndReadInClear)
     EXPECT_EQ(clubs.VNAME().size(), 35u);
 }
 
+// A place whose scrambled form would lose its first character ("'" scrambles to a blank
+// there) is refused, naming the field, and the stored place stays.
+TEST_F(ClubsTable, AnAddressThatWouldNotReadBackIsRefused)
+{
+    addClubs({"RV Lindenhof"});
+    data::VE clubs(host);
+    clubs.GOTOP();
+    ASSERT_TRUE(clubs.RLOCK());
+    ASSERT_TRUE(clubs.ORT("Telgte"));
+    EXPECT_FALSE(clubs.ORT("'s-Hertogenbosch"));
+    EXPECT_NE(clubs.STATUS().find("im Feld \"ORT\""), std::string::npos) << clubs.STATUS();
+    EXPECT_EQ(clubs.statusKind(), rt::ErrorKind::Invalid);
+    EXPECT_EQ(clubs.ORT(), "Telgte");
+    EXPECT_TRUE(clubs.UNLOCK());
+}
+
 TEST_F(ClubsTable, KeyCountKeepsThePositionAndCountsTheScope)
 {
     addClubs({"Adler", "Birke", "Buche", "Eiche"});

@@ -249,6 +249,48 @@ TEST_F(JudgeDialog, ContactFieldsRoundTripThroughTheScrambler)
     EXPECT_EQ(again->controlText("QUAL2"), "SMS");
 }
 
+// A value a scrambled field would not give back exactly (its first or last character
+// scrambles to a blank, which the unscrambler trims) is refused at the save, naming the
+// field, with the cursor in it; nothing is stored.
+TEST_F(JudgeDialog, AValueAScrambledFieldWouldNotGiveBackIsRefusedNamingTheField)
+{
+    // The default key's digit at position 9 is 8: "(" (40) scrambles to a blank there.
+    ASSERT_EQ(data::scramblerKey()[8], '8');
+    const struct {
+        const char* control;
+        const char* label;
+        std::string value;
+    } cases[] = {
+        {"ORT", "Ort", "'s-Hertogenbosch"},
+        {"PLZ", "Plz", "'1234"},
+        {"STRASSE", "Strasse", "Am Markt("},
+    };
+    const std::uint32_t judges = data::RICHTERDB(host).LASTREC();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto dialog = open(true);
+        dialog->show();
+        dialog->setControlText("PNR", "42");
+        dialog->setControlText("NNAME", "Rieder");
+        dialog->setControlText(c.control, c.value);
+        boxes.boxes.clear();
+        dialog->SPEICHERN();
+        EXPECT_NE(dialog->dialogResult(), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("\"" + c.value + "\" im Feld \"" + c.label + "\""), std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(dialog->focusWidget(), dialog->control(c.control));
+        EXPECT_EQ(data::RICHTERDB(host).LASTREC(), judges);
+    }
+    // Inside the text the same character is stored and read back.
+    auto dialog = open(true);
+    dialog->setControlText("PNR", "42");
+    dialog->setControlText("ORT", "Den Bosch 's");
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(open(false, judges + 1)->controlText("ORT"), "Den Bosch 's");
+}
+
 TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)
 {
     const auto judge = add<data::RICHTERDB>({{"PNR", "0000002"},

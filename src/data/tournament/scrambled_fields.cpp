@@ -24,9 +24,14 @@ std::string readScrambled(const dbs::DbServer& table, std::string_view field)
     return DECODESTR(stored(table, field));
 }
 
-bool writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value)
+rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value)
 {
-    return table.FIELDPUT(field, dbs::FieldValue(ENCODESTR(value)));
+    auto scrambled = scrambledExactly(field, value);
+    if (!scrambled)
+        return scrambled.failure();
+    if (!table.FIELDPUT(field, dbs::FieldValue(*scrambled)))
+        return table.statusError();
+    return {};
 }
 
 std::string readOnMarker(const dbs::DbServer& table, std::string_view field)
@@ -34,15 +39,23 @@ std::string readOnMarker(const dbs::DbServer& table, std::string_view field)
     return isMarked(table) ? readScrambled(table, field) : stored(table, field);
 }
 
-bool writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
-                   std::span<const std::string_view> markedFields)
+rt::Status writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
+                         std::span<const std::string_view> markedFields)
 {
-    if (!isMarked(table)) {
+    const bool marked = isMarked(table);
+    // Every value to be scrambled is looked at before the first write.
+    if (!unscramblesExactly(value))
+        return rt::fail(rt::ErrorKind::Invalid, notUnscrambledText(field, value));
+    for (std::string_view other : markedFields)
+        if (!marked && other != field && !unscramblesExactly(stored(table, other)))
+            return rt::fail(rt::ErrorKind::Invalid, notUnscrambledText(other, stored(table, other)));
+    if (!marked) {
         if (!table.FIELDPUT(kMarker, dbs::FieldValue(std::string("*"))))
-            return false;
+            return table.statusError();
         for (std::string_view other : markedFields)
-            if (other != field && !writeScrambled(table, other, stored(table, other)))
-                return false;
+            if (other != field)
+                if (auto written = writeScrambled(table, other, stored(table, other)); !written)
+                    return written;
     }
     return writeScrambled(table, field, value);
 }

@@ -4,6 +4,7 @@
 // address fields only in records whose marker CRY is exactly "*".
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/result.h"
 
 #include <span>
 #include <string>
@@ -17,16 +18,19 @@ inline constexpr std::string_view kHorseMarkedFields[] = {"BORT", "BPLZ", "ZORT"
 inline constexpr std::string_view kRiderMarkedFields[] = {"STRA", "PLZ", "ORT"};
 
 // Always scrambled: the stored text unscrambled (trimmed; a blank field reads empty), and
-// the value trimmed and scrambled into the field.
+// the value trimmed and scrambled into the field. A value whose scrambled form would not
+// read back exactly is refused, naming the field, before anything is written.
 std::string readScrambled(const dbs::DbServer& table, std::string_view field);
-[[nodiscard]] bool writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value);
+rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value);
 
 // Scrambled on the marker: with CRY "*" read as readScrambled, otherwise the stored value
 // unchanged (trailing blanks included). A write sets the marker first; when it was not
 // set, the record's other `markedFields` are stored again scrambled in the same edit, so
-// that none of them reads garbled afterwards. Locking and committing are the caller's.
+// that none of them reads garbled afterwards. Any of these values that would not read back
+// is refused, naming its field, before anything is written. Locking and committing are the
+// caller's.
 std::string readOnMarker(const dbs::DbServer& table, std::string_view field);
-[[nodiscard]] bool writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
-                                 std::span<const std::string_view> markedFields);
+rt::Status writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
+                         std::span<const std::string_view> markedFields);
 
 }  // namespace velm::data::tournament

@@ -51,25 +51,25 @@ TableChoice tournamentPreinit(const TournamentTable& table, const DataHost& host
     }
 
 // A field always stored scrambled: read unscrambled and trimmed, written trimmed and
-// scrambled.
-#define VELM_SCRAMBLED_FIELD(NAME)                                            \
-    std::string NAME() const                                                  \
-    {                                                                         \
-        return ::velm::data::tournament::readScrambled(*this, #NAME);         \
-    }                                                                         \
-    bool NAME(std::string_view value)                                         \
-    {                                                                         \
-        return ::velm::data::tournament::writeScrambled(*this, #NAME, value); \
+// scrambled; a value that would not read back is refused (STATUS() names the field).
+#define VELM_SCRAMBLED_FIELD(NAME)                                                         \
+    std::string NAME() const                                                               \
+    {                                                                                      \
+        return ::velm::data::tournament::readScrambled(*this, #NAME);                      \
+    }                                                                                      \
+    bool NAME(std::string_view value)                                                      \
+    {                                                                                      \
+        return acceptWrite(::velm::data::tournament::writeScrambled(*this, #NAME, value)); \
     }
 
 // A field stored scrambled in the records whose marker CRY is "*"; MARKED names every such
 // field of the table, so the first marked write stores the others scrambled too.
-#define VELM_MARKED_FIELD(NAME, MARKED)                                              \
-    std::string NAME() const                                                         \
-    {                                                                                \
-        return ::velm::data::tournament::readOnMarker(*this, #NAME);                 \
-    }                                                                                \
-    bool NAME(std::string_view value)                                                \
-    {                                                                                \
-        return ::velm::data::tournament::writeOnMarker(*this, #NAME, value, MARKED); \
+#define VELM_MARKED_FIELD(NAME, MARKED)                                                           \
+    std::string NAME() const                                                                      \
+    {                                                                                             \
+        return ::velm::data::tournament::readOnMarker(*this, #NAME);                              \
+    }                                                                                             \
+    bool NAME(std::string_view value)                                                             \
+    {                                                                                             \
+        return acceptWrite(::velm::data::tournament::writeOnMarker(*this, #NAME, value, MARKED)); \
     }

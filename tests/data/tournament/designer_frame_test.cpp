@@ -179,5 +179,32 @@ TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
     EXPECT_FALSE(std::filesystem::exists(dataFolder() / "PFERD.DBF"));
 }
 
+// A value a scrambled field would not give back exactly is refused naming the field, before
+// anything is written: the value itself, and on an unmarked record the other place the first
+// marked write would store scrambled.
+TEST_F(DesignerFrameTest, AScrambledValueThatWouldNotReadBackIsRefusedBeforeAnyWrite)
+{
+    ASSERT_TRUE(createFromLayout(*findTable("VA"), dataFolder(), kDesignerFrameEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("PFERD"), dataFolder(), kDesignerFrameEvent));
+
+    EventSettings settings(host_);
+    ASSERT_TRUE(settings.APPEND());
+    EXPECT_FALSE(settings.VABANK("'s-Hertogenbosch Bank"));
+    EXPECT_NE(settings.STATUS().find("im Feld \"VABANK\""), std::string::npos) << settings.STATUS();
+    EXPECT_EQ(settings.VABANK(), "");
+
+    PFERD horses(host_);
+    ASSERT_TRUE(horses.APPEND());
+    ASSERT_TRUE(horses.FIELDPUT("BORT", dbs::FieldValue(std::string("'s-Hertogenbosch"))));
+    ASSERT_TRUE(horses.COMMIT());
+    EXPECT_FALSE(horses.BPLZ("5211"));
+    EXPECT_NE(horses.STATUS().find("im Feld \"BORT\""), std::string::npos) << horses.STATUS();
+    EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string(" ")));
+    EXPECT_EQ(rt::RTrim(horses.BORT()), "'s-Hertogenbosch");
+    EXPECT_EQ(rt::RTrim(dbs::asText(horses.FIELDGET("BPLZ"))), "");
+    EXPECT_FALSE(horses.ZORT("'s-Hertogenbosch"));
+    EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string(" ")));
+}
+
 }  // namespace
 }  // namespace velm::data::tournament
