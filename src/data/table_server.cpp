@@ -1,5 +1,6 @@
 #include "data/table_server.h"
 
+#include "data/table_messages.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
@@ -165,6 +166,11 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         // results table of an event another station deleted) is not made again.
         if (choice.writesRefused && !rt::findExisting(path))
             return refuse(*choice.writesRefused);
+        // A table held back for its adaptation gets nothing written, not even the index it
+        // lacks (whose header mark the build would set): its backups are to be the old files
+        // byte for byte. It is read in record order until the adaptation builds its index.
+        if (choice.writesRefused && isOlderLayoutRefusal(*choice.writesRefused))
+            break;
         auto outcome = dbs::ensureTable(path, decl.layout());
         if (!outcome)
             return refuse(outcome.failure());

@@ -89,8 +89,9 @@ public:
         fs::create_directories(t.root() / "Temp");
         return refuse(rt::FileOp::Open, "acdfg.xxx");
     }
-    // The table written anew in its older layout, with one row (its index built over it).
-    void makeOlder(const char* name)
+    // The table written anew in its older layout, with one row (its index built over it, or
+    // none, as another program copies a table without its index file).
+    void makeOlder(const char* name, bool withIndex = true)
     {
         for (const OlderTable& older : olderTables())
             if (rt::Upper(older.file) == rt::Upper(name)) {
@@ -98,7 +99,11 @@ public:
                 if (!index.empty())
                     fs::remove(index);
                 const fs::path path = table(name);
-                writeOlderTable(path.empty() ? dataFolder() / name : path, older.layout(), {older.row});
+                const fs::path file = path.empty() ? dataFolder() / name : path;
+                if (withIndex)
+                    writeOlderTable(file, older.layout(), {older.row});
+                else
+                    writeTable(file, older.layout(), {older.row});
                 return;
             }
         FAIL() << name << " has no older layout";
@@ -216,6 +221,13 @@ const StepCase kCases[] = {
      {"Die Tabelle VEREIN.DBF ist besch\xE4"
       "digt",
       std::string(shell::kRepairQuestion), std::string(shell::kRepairAgainText)}},
+    // An older table an office copied without its index file: not even the index is written.
+    {"ArchiveOlderWithoutItsIndex", "QMARCHIV.DBF",
+     [](StartupSteps& t) {
+         t.makeOlder("QMARCHIV.DBF", false);
+         return std::shared_ptr<void>();
+     },
+     shell::CheckEnd::Named, {std::string(shell::kUpgradeRefusedText), "QMARCHIV.DBF"}, true},
     // Step 9, the exams.
     {"ExamsOlder", "APRSTAMM.DBF",
      [](StartupSteps& t) {
@@ -264,6 +276,7 @@ TEST_P(StartupSteps, LaterStepsRunNothingIsWrittenIntoTheTableAndTheBoxNamesTheC
     ASSERT_FALSE(HasFatalFailure());
     const fs::path failing = c.table ? table(c.table) : fs::path();
     const std::string before = failing.empty() ? std::string() : fileBytes(failing);
+    const bool indexMissing = !failing.empty() && fileIn(dataFolder(), failing.stem().string() + ".cdx").empty();
     window->_CVANUMMER.clear();
     window->_CVANAME = "bisher";
 
@@ -277,8 +290,12 @@ TEST_P(StartupSteps, LaterStepsRunNothingIsWrittenIntoTheTableAndTheBoxNamesTheC
         said += box.text + "\n---\n";
     for (const std::string& part : c.says)
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << boxes.captionsAndTexts();
-    if (!failing.empty())
+    if (!failing.empty()) {
         EXPECT_TRUE(fileBytes(failing) == before) << c.table << " was written";
+        if (c.heldOlder)
+            EXPECT_TRUE(fileIn(dataFolder(), failing.stem().string() + ".cdx").empty() == indexMissing)
+                << "an index was written for " << c.table;
+    }
     if (c.heldOlder)
         EXPECT_TRUE(std::any_of(window->olderLayoutTables.begin(), window->olderLayoutTables.end(),
                                 [&](const fs::path& held) { return rt::Upper(held.filename().string()) ==
