@@ -44,4 +44,18 @@ rt::Result<std::string> checkedEventNumber(std::string_view number)
     return trimmed;
 }
 
+std::string storedEventNumberText(std::string_view stored, std::string_view eventName, std::string_view refused)
+{
+    const std::string number = rt::RTrim(stored);
+    const std::string name = rt::AllTrim(eventName);
+    return "Die Veranstaltung " + (name.empty() ? std::string() : "\"" + name + "\" ") + "kann nicht " +
+           std::string(refused) + " werden: " +
+           (number.empty() ? std::string("sie hat keine Veranstaltungsnummer gespeichert")
+                           : "ihre gespeicherte Nummer \"" + number + "\" ist keine Veranstaltungsnummer von Velm") +
+           ".\r\nVelm benennt mit der Nummer die Ergebnistabelle der Veranstaltung; sie hat zehn Zeichen: einen "
+           "gro\xDF" "en Buchstaben, dann neun Ziffern oder gro\xDF" "e Buchstaben (etwa S000000042).\r\n"
+           "Ein anderes Programm hat die Nummer so gespeichert: Berichtigen Sie sie dort, oder legen Sie die "
+           "Veranstaltung mit \"Neue Veranstaltung\" unter einer g\xFCltigen Nummer neu an.";
+}
+
 }  // namespace velm::data

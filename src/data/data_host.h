@@ -91,4 +91,10 @@ bool isValidEventNumber(std::string_view number);
 // The number with surrounding blanks removed when it is valid, else the program's message.
 rt::Result<std::string> checkedEventNumber(std::string_view number);
 
+// The refusal of a command on an event whose stored number breaks the rule above (another
+// program kept "s000000042" or "S12345"): it names the event and the number as stored, says
+// what a number of Velm looks like and the way on. `refused` ends "kann nicht ... werden"
+// ("aktiviert", "gesichert").
+std::string storedEventNumberText(std::string_view stored, std::string_view eventName, std::string_view refused);
+
 }  // namespace velm::data

@@ -15,13 +15,19 @@ namespace {
 
 constexpr std::uint32_t kLastPlainRecord = 9990;
 
+constexpr std::string_view kActiveEventStaysText = "Die bisher aktive Veranstaltung bleibt aktiv.";
+
 // Opens the results table of the event numbered `number`, creating it when missing, as
 // the start-up check after the activation would. An event whose results cannot be kept is
-// not made active: the refusal names the table and says why.
-rt::Status resultsTableUsable(const data::DataHost& host, const std::string& number)
+// not made active: the refusal names the table and says why. A number that cannot name a
+// results table (another program kept "s000000042" or "S12345") is refused as well: every
+// window of the event would refuse it later, as if the user had typed it.
+rt::Status resultsTableUsable(const data::DataHost& host, const data::VASTAMM& event)
 {
+    const std::string number = rt::AllTrim(event.VANUM());
     if (!data::isValidEventNumber(number))
-        return {};
+        return rt::fail(rt::ErrorKind::Invalid, data::storedEventNumberText(event.VANUM(), event.VABEZ(), "aktiviert") +
+                                                    "\r\n" + std::string(kActiveEventStaysText));
     const data::FixedDataHost eventHost(host.CDATAPATH(), number);
     data::APR results(eventHost);
     if (results.isOpen())
@@ -37,7 +43,7 @@ std::string activationRefusedText(std::string_view number, std::string_view reas
     return "Die Veranstaltung " + std::string(number) +
            " kann nicht aktiviert werden: ihre Ergebnistabelle kann nicht ge\xF6"
            "ffnet oder angelegt werden.\n" +
-           std::string(reason) + "\nDie bisher aktive Veranstaltung bleibt aktiv.";
+           std::string(reason) + "\n" + std::string(kActiveEventStaysText);
 }
 
 rt::Status SETVA(EventHost& host, std::uint32_t record)
@@ -70,7 +76,7 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
             return rt::fail(rt::ErrorKind::NotFound,
                             "QMSTAMM.DBF: no event at record " + std::to_string(event.record));
         }
-        if (auto usable = resultsTableUsable(host.dataHost(), rt::AllTrim(events.VANUM())); !usable) {
+        if (auto usable = resultsTableUsable(host.dataHost(), events); !usable) {
             toolkit::STOPBOX(usable.error());
             return usable;
         }

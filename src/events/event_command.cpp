@@ -27,6 +27,11 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
         data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
         if (dbs::findListed(events, event, data::VASTAMM::entryKey()) > 0) {
             number = events.VANUM();
+            // A number another program kept in a form Velm does not use names no tables.
+            if (!data::isValidEventNumber(rt::AllTrim(number))) {
+                refuseBackup(data::storedEventNumberText(number, events.VABEZ(), "gesichert"));
+                return;
+            }
         } else if (!events.isOpen()) {
             refuseBackup(data::tableErrorText("QMSTAMM.DBF", events));
             return;

@@ -1,4 +1,6 @@
 #include "events/activation.h"
+#include "events/event_backup.h"
+#include "events/event_command.h"
 
 #include "event_test_support.h"
 #include "support/fault_plan.h"
@@ -122,6 +124,64 @@ TEST_F(Activation, AnEventWhoseResultsTableCannotBeMadeIsRefusedAndTheActiveEven
     EXPECT_EQ(boxes.boxes[0].text,
               events::activationRefusedText("S222333444",
                                             "S222333444APR.DBF: keine Berechtigung (Zugriff verweigert)"));
+}
+
+// An event whose stored number another program kept in a form Velm cannot name a results
+// table with is refused at once by the activation (and the backup), naming the event, the
+// number as stored and the way on; the active event stays, no table of that name is made.
+TEST_F(Activation, AnEventWhoseStoredNumberIsNotOfVelmsFormIsRefusedNamingIt)
+{
+    for (const char* stored : {"s000000042", "S12345", "S0000 0042"}) {
+        SCOPED_TRACE(stored);
+        const std::uint32_t record = addEvent({{"VANUM", stored}, {"VABEZ", "Fremd"}});
+        {
+            data::VASTAMMLOC active(host->dataHost());
+            if (active.LASTREC() == 0) {
+                ASSERT_TRUE(active.APPEND());
+                EXPECT_TRUE(active.VANUM("S000000001"));
+                EXPECT_TRUE(active.COMMIT());
+                EXPECT_TRUE(active.UNLOCK());
+            }
+        }
+        const std::string before = fileBytes(dataFolder() / "QMSTAMMLOC.DBF");
+        {
+            BoxRecorder boxes;
+            EXPECT_TRUE(events::SETVA(*host, record).is(rt::ErrorKind::Invalid));
+            EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
+            EXPECT_EQ(host->checks, 0);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            const std::string& text = boxes.boxes[0].text;
+            EXPECT_EQ(text.rfind("Die Veranstaltung \"Fremd\" kann nicht aktiviert werden: ihre gespeicherte Nummer \"" +
+                                     std::string(stored) + "\" ist keine Veranstaltungsnummer von Velm.",
+                                 0),
+                      0u)
+                << text;
+            EXPECT_NE(text.find("\"Neue Veranstaltung\""), std::string::npos) << text;
+            EXPECT_NE(text.find("Die bisher aktive Veranstaltung bleibt aktiv."), std::string::npos) << text;
+        }
+        {
+            // The backup refuses it before it asks for the archive.
+            gui::StandardDialogHooks dialogs;
+            bool asked = false;
+            dialogs.saveAs = [&asked](const gui::FileDialogRequest&) {
+                asked = true;
+                return gui::FileDialogAnswer{};
+            };
+            gui::ScopedStandardDialogHooks answered(dialogs);
+            BoxRecorder boxes;
+            events::backUpEvent(*host, {record});
+            EXPECT_FALSE(asked);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_EQ(boxes.boxes[0].caption, events::kBackupCancelledText);
+            EXPECT_NE(boxes.boxes[0].text.find("kann nicht gesichert werden: ihre gespeicherte Nummer \"" +
+                                               std::string(stored) + "\""),
+                      std::string::npos)
+                << boxes.boxes[0].text;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            EXPECT_EQ(rt::Upper(entry.path().filename().string()).find("APR.DBF"), std::string::npos)
+                << entry.path();
+    }
 }
 
 TEST_F(Activation, ARecordNumberWithoutAnEventChangesNothing)
