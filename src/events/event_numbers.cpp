@@ -16,24 +16,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A results table of the number that a deleted event left in the data folder, put aside
-// for the new event; put back when the event is not made.
-class LeftResultsAside {
+// The data folder's results table of the new number, placed under the table lock: a table
+// that a deleted event left is put aside, so that the new event does not take over its rows,
+// and a table the new event brings along (a restore's copy) takes the name. When the event
+// is not made, both go back.
+class ResultsPlacement {
 public:
-    LeftResultsAside(const fs::path& dataFolder, std::string_view number)
+    ResultsPlacement(const fs::path& dataFolder, std::string_view number)
         : table_(dataFolder / (std::string(number) + "APR.DBF")),
           index_(dataFolder / (std::string(number) + "APR.CDX"))
     {}
-    LeftResultsAside(const LeftResultsAside&) = delete;
-    LeftResultsAside& operator=(const LeftResultsAside&) = delete;
-    ~LeftResultsAside()
-    {
-        if (!aside_.empty())
-            // The event was not made: the table goes back. Should that fail, it stays under
-            // its aside name, as the next new event of the number would put it: nothing is
-            // lost, and the refusal of the event is the answer the caller shows.
-            (void)rt::renameFile(aside_, table_);
-    }
+    ResultsPlacement(const ResultsPlacement&) = delete;
+    ResultsPlacement& operator=(const ResultsPlacement&) = delete;
+    ~ResultsPlacement() { putBack(); }
 
     rt::Status putAside()
     {
@@ -51,21 +46,49 @@ public:
         return {};
     }
 
-    // The event is made: the table stays aside; its index, which belongs to it no more,
-    // goes, so that the new event's first open builds its own.
+    // The brought table takes the name; no table holds it (a left one is aside).
+    rt::Status bringIn(const fs::path& brought)
+    {
+        if (brought.empty())
+            return {};
+        if (auto moved = rt::renameFile(brought, table_); !moved)
+            return rt::failAs(moved.failure(), table_.filename().string() + ": " + moved.error());
+        brought_ = brought;
+        return {};
+    }
+
+    // The event was not made: the brought table goes back to its own name and the left one
+    // takes its name again. Should a rename fail, the table stays under the name it has, as
+    // the next new event of the number would put it: nothing is lost, and the refusal of the
+    // event is the answer the caller shows.
+    void putBack()
+    {
+        if (!brought_.empty())
+            (void)rt::renameFile(table_, brought_);
+        if (!aside_.empty())
+            (void)rt::renameFile(aside_, table_);
+        brought_.clear();
+        aside_.clear();
+    }
+
+    // The event is made: the tables stay where they are. An index of the number, which
+    // belongs to no table of the new event (a put-aside table's, a brought one comes without,
+    // or one left without its table), goes, so that the new event's first open builds its own.
     void keep()
     {
-        if (aside_.empty())
-            return;
+        const bool placed = !aside_.empty() || !brought_.empty();
         aside_.clear();
-        if (const auto stale = rt::findExisting(index_))
-            (void)rt::removeFile(*stale);  // a stale index left is refused by the next open, which names it
+        brought_.clear();
+        if (placed || !rt::findExisting(table_))
+            if (const auto stale = rt::findExisting(index_))
+                (void)rt::removeFile(*stale);  // a stale index left is refused by the next open, which names it
     }
 
 private:
     fs::path table_;
     fs::path index_;
     fs::path aside_;
+    fs::path brought_;
 };
 
 }  // namespace
@@ -101,7 +124,8 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
     return eventNumberExists(events, number);
 }
 
-rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left)
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number,
+                                            const fs::path& broughtResults)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -112,14 +136,21 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
         (void)events.UNLOCK();  // nothing was written: only the table lock goes
         return rt::fail(rt::ErrorKind::InUse, std::string(kNumberExistsText));
     }
-    LeftResultsAside leftResults(events.CDBFPATH(), *checked);
-    if (left == LeftResults::PutAside)
-        if (auto aside = leftResults.putAside(); !aside) {
-            (void)events.UNLOCK();  // nothing was written: only the table lock goes
-            return aside.failure();
-        }
+    // Under the table lock, so that no other station makes or restores an event of the number
+    // between the test above and the renames: none takes another's results table or a table
+    // a deleted event left, and none puts back a table over another's.
+    ResultsPlacement results(events.CDBFPATH(), *checked);
+    rt::Status placed = results.putAside();
+    if (placed)
+        placed = results.bringIn(broughtResults);
+    if (!placed) {
+        results.putBack();
+        (void)events.UNLOCK();  // nothing was written: only the table lock goes
+        return placed.failure();
+    }
     if (!events.APPEND(false)) {
         const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
+        results.putBack();
         (void)events.UNLOCK();  // nothing was appended: only the table lock goes
         return rt::fail(rt::ErrorKind::IO, reason);
     }
@@ -131,9 +162,15 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     if (!events.VANUM(*checked) || !events.UNLOCKTABLEKEEPRECORD(record)) {
         const rt::ErrorKind kind =
             events.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : events.statusKind();
-        return dbs::abandonRecord(events, {data::tableErrorText("QMSTAMM.DBF", events), kind}, 0, true);
+        const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
+        // The record goes with its number, then the tables go back, while the table lock (if
+        // the release above left it) keeps other stations out.
+        rt::Error abandoned = dbs::abandonRecord(events, {reason, kind}, record, true);
+        results.putBack();
+        (void)events.UNLOCK();  // the record is marked deleted above: only the locks go
+        return abandoned;
     }
-    leftResults.keep();  // the event is made
+    results.keep();  // the event is made
     return record;
 }
 

@@ -26,20 +26,18 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
 // behind (its removal failed): "<number>APR.alt<moment>", one no file holds yet.
 std::filesystem::path keptAsideName(const std::filesystem::path& table);
 
-// What the append does with a results table of the new number that a deleted event left
-// behind: puts it aside, so that the new event does not take over its rows, or leaves it
-// (a restore has put the event's own results table there already).
-enum class LeftResults { PutAside, Keep };
-
 // Appends the record of a new event with this number: the number must be valid and must
 // not be held yet (ErrorKind::Invalid, ErrorKind::InUse). The test and the append run
 // under the table lock; the new record carries the number and stays locked and current
-// when this returns. Returns its record number. A results table of that number left behind
-// is renamed aside first (its stale index goes once the event is made); when it cannot
-// be, no event is made. The table lock goes while the record's lock stays, so that no
-// other station can hold the new record before the caller fills it.
+// when this returns. Returns its record number. Under the same lock, after the test, a
+// results table of that number a deleted event left behind is renamed aside first (its
+// stale index goes once the event is made), and `broughtResults`, when given (a restore's
+// copy of the event's results table, in the data folder under a name of its own), takes the
+// name "<number>APR.DBF"; when either rename fails, no event is made, and when no event is
+// made, both tables go back to their names. The table lock goes while the record's lock
+// stays, so that no other station can hold the new record before the caller fills it.
 rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number,
-                                            LeftResults left = LeftResults::PutAside);
+                                            const std::filesystem::path& broughtResults = {});
 
 // The message when a new event was written part-way (restored from a backup, taken from
 // the federation's file): the reason the writing stopped, then what the data folder holds

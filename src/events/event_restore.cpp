@@ -20,6 +20,7 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -160,6 +161,21 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
 
 constexpr std::string_view kRestored = "wiederhergestellt";
 
+// The name in the data folder of this restore's copy of the results table until it takes its
+// own: "<number>APR.DBF.part<moment>", one no file holds yet.
+fs::path restoredCopyName(const fs::path& dataFolder, const std::string& number)
+{
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    for (int attempt = 0;; ++attempt) {
+        const fs::path candidate =
+            dataFolder / (number + "APR.DBF.part" + std::to_string(stamp) +
+                          (attempt ? "_" + std::to_string(attempt) : std::string()));
+        std::error_code error;
+        if (!fs::exists(candidate, error))
+            return candidate;
+    }
+}
+
 // What the user can do about an unpacked set that is not sound.
 constexpr std::string_view kUnsoundSetAdvice =
     "\r\nDer Datenordner bleibt unver\xE4ndert. W\xE4hlen Sie eine andere Datensicherung, oder sichern Sie "
@@ -187,8 +203,8 @@ bool writeRecord(const dbs::DbServer& source, Table& target, const std::string& 
 }
 
 // Writes the unpacked set into the data folder. Exam records to be overwritten are all
-// locked first; the results table (when the set has one) is copied under a temporary name
-// and renamed before the event is added. Returns the new event's record number, 0 when
+// locked first; the results table (when the set has one) is copied under a name of its own
+// and takes its name with the event's append. Returns the new event's record number, 0 when
 // nothing was added; `complete` tells whether everything was written (otherwise a message
 // has said what was).
 std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODIALOG& progress,
@@ -225,64 +241,41 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         plan.emplace_back(set.exams->RECNO(), existing);
     }
 
+    // The results table (when the set has one) is copied into the data folder under a name
+    // of this restore's own, which no other station's restore uses, and read back from there.
+    // It takes its name only under the event table's lock, together with the event's append
+    // (see appendEventRecord): a table of that name a deleted event left is put aside there,
+    // also when the set has none, and nothing is renamed when another station has made or
+    // restored the event meanwhile.
     const fs::path dataFolder = dataHost.CDATAPATH();
-    const bool withResults = !set.results.empty();
-    const fs::path finalResults = rt::resolveForWrite(dataFolder / (set.number + "APR.DBF"));
-    const fs::path temporary = fs::path(finalResults.string() + ".part");
-    std::error_code error;
-    if (withResults) {
-        // Copied to the medium and read back from there before it takes its name.
-        (void)rt::removeFile(temporary);  // a copy left by a restore that was cut off
-        if (auto copied = rt::copyFileChecked(set.results, temporary); !copied) {
+    fs::path copied;
+    const auto dropCopy = [&copied] {
+        if (!copied.empty())
+            (void)rt::removeFile(copied);  // a copy left behind is no table of Velm's and harms nothing
+    };
+    if (!set.results.empty()) {
+        copied = restoredCopyName(dataFolder, set.number);
+        if (auto made = rt::copyFileChecked(set.results, copied); !made) {
+            copied.clear();  // the failed copy is gone
             (void)exams.UNLOCK();  // nothing written yet
-            refuse(set.number + "APR.DBF: " + rt::reasonOrMessage(copied.failure()));
+            refuse(set.number + "APR.DBF: " + rt::reasonOrMessage(made.failure()));
             return 0;
         }
         // The copy comes without an index: its header stops naming one, so that the next open
         // builds it rather than taking the table for one whose index was lost.
-        if (auto dropped = dbs::dropIndex(temporary); !dropped) {
-            fs::remove(temporary, error);
+        if (auto dropped = dbs::dropIndex(copied); !dropped) {
+            dropCopy();
             (void)exams.UNLOCK();  // nothing written yet
             refuse(set.number + "APR.DBF: " + dropped.error());
             return 0;
         }
     }
 
-    // The renames come first, while nothing else has changed: a results table of this name
-    // can only be one a deleted event left, and it is kept aside (also when the set has no
-    // results table, so that the restored event does not take over its rows); then the copy
-    // takes the name. A failure in either, or in the event's append after them, puts every
-    // name back, so that the data folder is as before.
-    fs::path keptAside;
-    const auto undoResults = [&](bool resultsPlaced) {
-        if (resultsPlaced)
-            (void)rt::renameFile(finalResults, temporary);
-        fs::remove(temporary, error);
-        if (!keptAside.empty())
-            (void)rt::renameFile(keptAside, finalResults);
-        (void)exams.UNLOCK();  // nothing written to the exams yet
-    };
-    if (const auto left = rt::findExisting(finalResults)) {
-        keptAside = keptAsideName(*left);
-        if (auto kept = rt::renameFile(*left, keptAside); !kept) {
-            keptAside.clear();
-            undoResults(false);
-            refuse(set.number + "APR.DBF: " + kept.error());
-            return 0;
-        }
-    }
-    if (withResults) {
-        if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
-            undoResults(false);
-            refuse(set.number + "APR.DBF: " + moved.error());
-            return 0;
-        }
-    }
-
     data::VASTAMM events(dataHost);
-    auto appended = appendEventRecord(events, set.number, LeftResults::Keep);
+    auto appended = appendEventRecord(events, set.number, copied);
     if (!appended) {
-        undoResults(withResults);
+        dropCopy();  // back under its own name: the data folder is as before
+        (void)exams.UNLOCK();  // nothing written to the exams yet
         const std::string caption = set.number + " - Import nicht m\xF6glich";
         if (appended.is(rt::ErrorKind::InUse))
             refuse(kEventPresentText, std::string_view(caption));
@@ -292,9 +285,6 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
             refuse(appended.error());
         return 0;
     }
-    // The index of a table kept aside belongs to it no more: the next open builds the new one.
-    if (const auto staleIndex = rt::findExisting(dataFolder / (set.number + "APR.CDX")))
-        fs::remove(*staleIndex, error);
     const std::uint32_t record = *appended;
     set.event->GOTOP();
     const bool eventWritten = writeRecord(*set.event, events, set.number);

@@ -493,6 +493,135 @@ TEST_F(BackupRestore, TheRestoredEventsRecordStaysLockedFromItsAppendUntilItIsFi
     EXPECT_EQ(records, 1);
 }
 
+// Runs `station` once, at the moment the restore opens the data folder's event table for the
+// append of its event (its third open there: after the test for the number and the guard of
+// the writes), as another station would act then.
+struct StationBeforeTheAppend : rt::FaultInjector {
+    fs::path events;
+    std::function<void()> station;
+    int opens = 0;
+    bool ran = false;
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+    {
+        if (op == rt::FileOp::Open && path == events && ++opens == 3 && !ran) {
+            ran = true;
+            station();
+        }
+        return std::nullopt;
+    }
+};
+
+// The rows of a table, read in record order.
+std::uint32_t rowsOf(const fs::path& table)
+{
+    dbs::OpenSpec spec{table};
+    spec.readOnly = true;
+    spec.driver = "DBFNTX";
+    dbs::DbServer server(spec);
+    std::uint32_t rows = 0;
+    for (server.GOTOP(); !server.eof(); server.SKIP())
+        ++rows;
+    return rows;
+}
+
+// The files of a folder whose names begin with `prefix`.
+std::vector<std::string> filesBeginningWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two stations restore one event at the same moment, each from its own backup of it: the one
+// that adds the event first is told it succeeded, and its results table stays under the
+// event's name; the other is refused and renames nothing, so that its rollback neither takes
+// the winner's table away nor puts its own copy in its place.
+TEST_F(BackupRestore, TwoStationsRestoringOneEventAtOnceKeepTheWinnersResultsTable)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    // A later backup of the event holds one participant more.
+    {
+        const data::FixedDataHost eventHost(dataFolder(), "S000000042");
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.PRNUM("001") && results.NNAME("Nachgemeldet") && results.COMMIT() && results.UNLOCK());
+    }
+    const std::string later = (root() / "Stick" / "S000000042-spaeter.zip").string();
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", later));
+    }
+    auto other = otherInstallation();
+    const fs::path data = root() / "Other" / "DATA";
+    // The second station works on the same data folder with a program folder of its own.
+    const fs::path secondProgram = root() / "Second" / "Velm";
+    fs::create_directories(secondProgram / "BCKData");
+    installPacker(secondProgram);
+    FakeEventHost second(data, secondProgram);
+
+    StationBeforeTheAppend injector;
+    injector.events = *rt::findExisting(data / "QMSTAMM.DBF");
+    std::uint32_t won = 0;
+    injector.station = [&] { won = events::DOIMPORT(second, later); };
+    BoxRecorder boxes;
+    std::uint32_t lost = 0;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        lost = events::DOIMPORT(*other, target);
+    }
+    ASSERT_TRUE(injector.ran);
+    EXPECT_GT(won, 0u);
+    EXPECT_EQ(lost, 0u);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, events::kImportDoneText);
+    EXPECT_EQ(boxes.boxes[1].text, events::kEventPresentText);
+    EXPECT_EQ(filesBeginningWith(data, "S000000042APR"), std::vector<std::string>{"S000000042APR.DBF"});
+    EXPECT_EQ(rowsOf(data / "S000000042APR.DBF"), 41u) << "the winner's results table";
+}
+
+// A results table a deleted event left in the data folder is not taken over by a new event
+// of its number that another station makes while a restore of that number runs: the restore,
+// which then finds the number taken, has not moved the table and puts nothing back.
+TEST_F(BackupRestore, ANewEventMadeDuringARestoreTakesNoDeletedEventsParticipants)
+{
+    fs::remove(dataFolder() / "S000000042APR.DBF");
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    const fs::path data = root() / "Other" / "DATA";
+    std::ofstream(data / "S000000042APR.DBF", std::ios::binary) << resultsBytes;  // of a deleted event
+
+    StationBeforeTheAppend injector;
+    injector.events = *rt::findExisting(data / "QMSTAMM.DBF");
+    injector.station = [&] {
+        data::VASTAMM events(other->dataHost());
+        auto made = events::appendEventRecord(events, "S000000042");
+        ASSERT_TRUE(made.ok()) << made.error();
+        EXPECT_TRUE(events.VABEZ("Neu") && events.COMMIT() && events.UNLOCK());
+    };
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+    }
+    ASSERT_TRUE(injector.ran);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, events::kEventPresentText) << boxes.captionsAndTexts();
+    // The new event has no results table; the deleted event's rows lie aside, whole.
+    const auto left = filesBeginningWith(data, "S000000042APR");
+    ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+    EXPECT_EQ(left[0].rfind("S000000042APR.alt", 0), 0u) << left[0];
+    EXPECT_EQ(fileBytes(data / left[0]), resultsBytes);
+}
+
 // The data folder's exam table refuses writes after the first exams: the restore stops, and
 // its message says exactly how many exams the data folder holds; no success is reported
 // and no activation offered.
@@ -754,8 +883,8 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
     }
 }
 
-// The results table cannot be copied into the data folder (a folder stands where its copy
-// goes): the message names the table with the system's reason in German, and nothing of
+// The results table cannot be copied into the data folder (the disk is full when its copy
+// is made): the message names the table with the system's reason in German, and nothing of
 // the event is added.
 TEST_F(BackupRestore, AResultsTableThatCannotBeCopiedIsNamedWithAGermanReason)
 {
@@ -764,15 +893,22 @@ TEST_F(BackupRestore, AResultsTableThatCannotBeCopiedIsNamedWithAGermanReason)
         ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
     }
     auto other = otherInstallation();
-    const fs::path inTheWay = root() / "Other" / "DATA" / "S000000042APR.DBF.part";
-    fs::create_directories(inTheWay);
-    std::ofstream(inTheWay / "kept.txt") << "kept";
+    struct FullDiskForTheCopy : rt::FaultInjector {
+        std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+        {
+            if (op != rt::FileOp::Open || path.filename().string().rfind("S000000042APR.DBF.part", 0) != 0)
+                return std::nullopt;
+            return rt::osError("\xD6" "ffnen", path, ENOSPC);
+        }
+    } fullDisk;
     const auto before = folderBytes(root() / "Other" / "DATA");
     BoxRecorder boxes;
-    EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+    {
+        rt::ScopedFaultInjector guard(fullDisk);
+        EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+    }
     ASSERT_FALSE(boxes.boxes.empty());
-    // The system refuses a new file where a folder has the name.
-    EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(EEXIST));
+    EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(ENOSPC));
     EXPECT_EQ(boxes.boxes.size(), 1u) << "the refusal alone, no closing box\n" << boxes.captionsAndTexts();
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
