@@ -11,13 +11,13 @@ namespace velm::exams {
 
 namespace {
 
-// Locks every result of the exam number (first order: PRNUM + SUCHNAME); the record
-// numbers locked, or nothing when one lock was refused (the locks taken are released).
+// Locks every result of the exam number; the record numbers locked, or nothing when one
+// lock was refused (the locks taken are released). The records are walked in their own
+// order, not through the index: a result another program added without its index key is
+// found as well, so that none stays behind as a result of no exam.
 bool lockResults(data::APR& results, const std::string& examNumber, std::vector<std::uint32_t>& locked)
 {
-    results.SETORDER(1);
-    results.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(examNumber));
-    results.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(examNumber));
+    results.SETORDER(0);
     bool allLocked = true;
     for (results.GOTOP(); !results.eof(); results.SKIP()) {
         if (results.PRNUM() != examNumber)
@@ -28,7 +28,6 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
         }
         locked.push_back(results.RECNO());
     }
-    results.clearScope();
     if (!allLocked) {
         (void)results.UNLOCK();  // nothing was written: only locks were taken
         locked.clear();

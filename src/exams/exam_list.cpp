@@ -265,6 +265,13 @@ void PRUEFUNGEN::PRDELETE()
     if (exam.empty() || eventGone() || toolkit::refuseTableWrite(access_) ||
         toolkit::refuseTableWrite(data::tableAccess<data::APR>(host_.dataHost())) || !stillThere(exam))
         return;
+    // Another program may have added results or exams without their index keys since the start
+    // looked at the tables: they are looked at again before the questions, as for a new exam
+    // and a print, and one found damaged is named with its repair; nothing is deleted from it.
+    if (auto sound = data::refuseDamagedTables<data::PRSTAMM, data::APR>(host_.dataHost()); !sound) {
+        toolkit::STOPBOX(sound.error());
+        return;
+    }
     // The questions name the exam as the list shows it.
     const std::string shown = gui::listItemText(list(), row);
     if (toolkit::FRAGEBOX(kDeleteExamQuestion, shown) && toolkit::FRAGEBOX(kResultsLostQuestion, shown)) {

@@ -1,4 +1,5 @@
 #include "exams/exam_list.h"
+#include "exams/exam_deletion.h"
 
 #include "data/exam_presence.h"
 #include "exam_test_support.h"
@@ -8,6 +9,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/list_items.h"
 #include "data/table_access.h"
+#include "data/table_damage.h"
 #include "support/fault_plan.h"
 #include "support/dialog_closer.h"
 #include "support/refused_open.h"
@@ -298,6 +300,56 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      exams::kResultsInUseText.data()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program added results to the results table without their index keys. The deletion
+// of an exam walks the records, not the index: such results go with their exam, so that none
+// is left without one. "Abzeichen entfernen" also looks at the tables before it asks, as a
+// new exam and a print do: a table found so is named with what is wrong and the repair, and
+// nothing is deleted.
+TEST_F(ExamList, AnExamsDeletionLeavesNoResultsAnotherProgramAddedWithoutIndexKeys)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000102"}});
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "003"}, {"ID", "0000000101"}});
+    const std::uint32_t own = addResult({{"PRNUM", "002"}, {"NNAME", "Meier"}});
+    const std::uint32_t other = addResult({{"PRNUM", "001"}, {"NNAME", "Abel"}});
+    const auto results = dataFolder() / "S000000001APR.DBF";
+    const auto liveRows = [&results] {
+        dbs::OpenSpec spec{results};
+        spec.readOnly = true;
+        spec.driver = "DBFNTX";  // the records as they lie, without the index
+        dbs::DbServer rows(spec);
+        std::vector<std::uint32_t> live;
+        for (rows.GOTOP(); !rows.eof(); rows.SKIP())
+            if (!rows.deleted())
+                live.push_back(rows.RECNO());
+        return live;
+    };
+
+    // Rows added after any look at the table: the deletion takes them with their exam.
+    appendWithoutKeys(results, 2, "PRNUM", [](int) { return std::string("002"); });
+    std::string failure;
+    EXPECT_EQ(exams::deleteExam(dataHost(), {exam}, failure), exams::ExamDeletion::Deleted) << failure;
+    EXPECT_EQ(liveRows(), std::vector<std::uint32_t>{other}) << "only exam 001's result stays, not " << own;
+
+    // Rows added before the command: it names the results table and asks nothing.
+    appendWithoutKeys(results, 1, "PRNUM", [](int) { return std::string("003"); });
+    const auto before = liveRows();
+    exams::PRUEFUNGEN list(nullptr, *host);
+    list.list()->setCurrentRow(rowOf(list, "003"));
+    BoxRecorder answered([](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    list.PRDELETE();
+    ASSERT_EQ(answered.boxes.size(), 1u) << answered.captionsAndTexts();
+    EXPECT_EQ(answered.boxes[0].buttons, gui::MsgButtons::Ok) << "no question before the refusal";
+    const std::string& text = answered.boxes[0].text;
+    EXPECT_EQ(text.rfind("Die Tabelle S000000001APR.DBF ist besch\xE4" "digt:", 0), 0u) << text;
+    EXPECT_NE(text.find(std::string(data::kRepairAtNextStartText)), std::string::npos) << text;
+    EXPECT_GE(rowOf(list, "003"), 0);
+    EXPECT_EQ(storedExams(), (std::vector<std::string>{"001 0000000101", "003 0000000101"}));
+    EXPECT_EQ(liveRows(), before);
+}
 
 // The results table refuses every write (a full disk, a lost share): the deletion stops
 // with the server's reason and says how many results it deleted; the exam and its results
