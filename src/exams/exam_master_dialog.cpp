@@ -352,6 +352,14 @@ void PRSTAMMDAT::SPEICHERN()
 {
     if (toolkit::refuseTableWrite(access_) || toolkit::refuseTableWrite(referenceAccess_))
         return;
+    // What would refuse a new exam after every question is said before them: an exams table
+    // of an older layout, or rows another program added to the exams or the event's results
+    // without their index keys since the list looked at the tables.
+    if (LNEU && OSRV)
+        if (auto serve = newExamTablesServe(*OSRV, host_.dataHost()); !serve) {
+            toolkit::STOPBOX(serve.error());
+            return;
+        }
     // A judge just typed into a box is checked before the save takes the boxes' judges.
     for (int slot = 1; slot <= 3; ++slot)
         gui::settleUserChoice(judgeBox(slot));

@@ -57,18 +57,32 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
     return rt::StrZero(static_cast<double>(next), 3);
 }
 
+// A table of an older layout cannot take a whole exam.
+rt::Status layoutTakesExams(const data::PRSTAMM& exams)
+{
+    if (const auto missing = exams.missingLayoutField())
+        return rt::fail(rt::ErrorKind::Invalid, "APRSTAMM.DBF: " + dbs::missingFieldText(*missing) + ": " +
+                                                    std::string(data::kOlderLayoutReason));
+    return {};
+}
+
 }  // namespace
+
+rt::Status newExamTablesServe(const data::PRSTAMM& exams, const data::DataHost& host)
+{
+    if (auto layout = layoutTakesExams(exams); !layout)
+        return layout;
+    return data::refuseDamagedTables<data::PRSTAMM, data::APR>(host);
+}
 
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
                                         const data::LockWait& wait, std::chrono::milliseconds patience)
 {
     if (!exams.isOpen())
         return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
-    // A table of an older layout cannot take a whole exam: nothing is appended that the
-    // save would have to mark deleted again.
-    if (const auto missing = exams.missingLayoutField())
-        return rt::fail(rt::ErrorKind::Invalid, "APRSTAMM.DBF: " + dbs::missingFieldText(*missing) + ": " +
-                                                    std::string(data::kOlderLayoutReason));
+    // Nothing is appended that the save would have to mark deleted again.
+    if (auto layout = layoutTakesExams(exams); !layout)
+        return layout.failure();
     if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience, "APRSTAMM.DBF", wait))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // Asked first under the table lock, so that nothing is appended to an event that is gone

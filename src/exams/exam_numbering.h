@@ -19,6 +19,13 @@ struct NewExam {
     std::string_view markSequence;  // NOFOL
 };
 
+// What refuses a new exam before anything is asked or appended: an exams table of an older
+// layout, which cannot take a whole exam, or the exams or the active event's results table
+// found damaged (rows another program added without their index keys, from which no number
+// can be drawn): the refusal names the table, what is wrong and the repair. appendNewExam
+// asks the same again under the table lock.
+rt::Status newExamTablesServe(const data::PRSTAMM& exams, const data::DataHost& host);
+
 // Appends the active event's next exam (the highest number of its exams plus one, "001"
 // for the first) with VANUM, PRNUM, ID and NOFOL and commits it; the record stays current
 // and locked for the caller's further writes. An active event another station deleted takes

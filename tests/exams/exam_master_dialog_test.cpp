@@ -1,6 +1,7 @@
 #include "exams/exam_master_dialog.h"
 
 #include "data/exam_presence.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
@@ -15,6 +16,7 @@
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
 #include "support/lock_wait_shown.h"
+#include "support/rows_without_keys.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -493,12 +495,43 @@ TEST_F(ExamMasterData, ANewExamIntoAnOlderExamsTableIsRefusedBeforeAnythingIsApp
         dialog.SPEICHERN();
         EXPECT_EQ(dialog.dialogResult(), 0);
     }
-    // The question for the LK judge, then the refusal.
-    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
-    EXPECT_EQ(boxes.boxes[1].text, "APRSTAMM.DBF: " + dbs::missingFieldText("FELD12") + ": " +
+    // The refusal alone, before the question for the LK judge.
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "APRSTAMM.DBF: " + dbs::missingFieldText("FELD12") + ": " +
                                        std::string(data::kOlderLayoutReason));
     dbs::DbServer exams(dbs::OpenSpec{table});
     EXPECT_EQ(exams.LASTREC(), 0u);
+}
+
+// Another program added rows without their index keys to the exams table, or to the active
+// event's results table, after the exam list looked at them: "Speichern" of a new exam names
+// the damaged table with its repair at once, before it asks for the LK judge, and appends
+// nothing.
+TEST_F(ExamMasterData, ANewExamOnATableDamagedMeanwhileIsRefusedBeforeAnyQuestion)
+{
+    for (const char* table : {"APRSTAMM.DBF", "S000000001APR.DBF"}) {
+        SCOPED_TRACE(table);
+        const std::filesystem::path path = dataFolder() / table;
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+        addResult({{"PRNUM", "001"}, {"NNAME", "Meier"}});
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+        appendWithoutKeys(path, 1, "PRNUM", [](int) { return std::string("002"); });
+        const std::string before = bytesOfTable(dataFolder() / "APRSTAMM.DBF");
+        BoxRecorder answered([](const gui::MessageBoxRequest& box) {
+            return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+        });
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        ASSERT_EQ(answered.boxes.size(), 1u) << answered.captionsAndTexts();
+        const std::string& text = answered.boxes[0].text;
+        EXPECT_EQ(text.rfind("Die Tabelle " + std::string(table) + " ist besch\xE4" "digt:", 0), 0u) << text;
+        EXPECT_NE(text.find(std::string(data::kRepairAtNextStartText)), std::string::npos) << text;
+        EXPECT_EQ(bytesOfTable(dataFolder() / "APRSTAMM.DBF"), before) << "no exam appended";
+        dialog.ABBRUCH();
+        for (const char* file : {"APRSTAMM.DBF", "APRSTAMM.CDX", "S000000001APR.DBF", "S000000001APR.CDX"})
+            std::filesystem::remove(dataFolder() / file);
+    }
 }
 
 // The saves that wait for a lock another station holds in the exam table: a new participant
