@@ -87,7 +87,9 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
             toolkit::DATENSATZBELEGT();
             return rt::fail(rt::ErrorKind::Locked, "QMSTAMMLOC.DBF: record 1 is locked");
         }
-        const bool written = data::COPYFIELDS(events, active) && active.LWEB(events.WEB()) && active.COMMIT();
+        // Record 1 taken back as deleted (a start's fill cut short) holds the event again.
+        const bool written = (!active.deleted() || active.RECALL()) && data::COPYFIELDS(events, active) &&
+                             active.LWEB(events.WEB()) && active.COMMIT();
         const rt::Error reason = active.failure();
         // After a refused write the release only frees the lock; the refusal is the answer.
         if (!active.UNLOCK() && written)

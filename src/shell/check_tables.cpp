@@ -564,15 +564,35 @@ bool addSampleEventIfEmpty(const data::DataHost& host)
 bool fillActiveEventIfEmpty(const data::DataHost& host)
 {
     data::VASTAMMLOC active(host);
-    if (!active.isOpen() || active.isDamaged() || active.LASTREC() != 0)
+    if (!active.isOpen() || active.isDamaged())
+        return false;
+    // The active event is the first visible record, as it is loaded. A fill cut short after
+    // its append (a refused write, a station killed there) left that record blank, or took it
+    // back as deleted: it is filled now, as a new record would be. A record another program
+    // deleted with its event in it is left as it is.
+    goToFirstVisible(active);
+    if (!active.eof() && !trimmed(active.VANUM()).empty())
+        return false;
+    const bool append = active.LASTREC() == 0;
+    if (!append && active.eof() && !(active.GOTO(1) && trimmed(active.VANUM()).empty()))
         return false;
     // Only read: an event table still in an older layout gives its first event on as well.
     data::VASTAMM events(host, data::OpenArgs::forReading());
     goToFirstVisible(events);  // record 1 may be deleted
     if (!events.isOpen() || events.eof())
         return false;
-    if (!active.APPEND() || !data::COPYFIELDS(events, active) || !active.COMMIT() || !active.UNLOCK()) {
+    if (!append && !active.RLOCK())
+        return false;  // another station fills it at this moment
+    if (append && !active.APPEND()) {
         STOPBOXSERVER(active, kActiveEventFailedText);
+        return false;
+    }
+    const bool written = (!active.deleted() || active.RECALL()) && data::COPYFIELDS(events, active) &&
+                         active.COMMIT() && active.UNLOCK();
+    if (!written) {
+        // What was written into the record is thrown away; a record this fill appended is
+        // taken back (marked deleted), and the next start fills it.
+        STOPBOXFAILURE(dbs::abandonRecord(active, active.failure(), 0, append), kActiveEventFailedText);
         return false;
     }
     events.CLOSE();

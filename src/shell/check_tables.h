@@ -169,8 +169,10 @@ bool offerRenewal(const std::filesystem::path& path, std::string_view what,
 // Appends the sample event when the event table shows no record. True when it did; a
 // refused write is shown with the server's reason.
 bool addSampleEventIfEmpty(const data::DataHost& host);
-// Fills an active-event table without any record from the first visible event. True when
-// it did; a refused write is shown with the server's reason.
+// Fills an active-event table that holds no active event (no record, or a first visible
+// record without a number, or a blank record 1 marked deleted: what a fill cut short after
+// its append leaves) from the first visible event. True when it did; a refused write is shown with the
+// server's reason, and a record it appended is taken back.
 bool fillActiveEventIfEmpty(const data::DataHost& host);
 // Copies the first visible active event into the state's event fields (trimmed; an empty
 // first or last day becomes today).

@@ -13,6 +13,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/table_upgrade.h"
@@ -377,6 +378,79 @@ TEST_F(StartupCheck, JudgesTableInUseIsHeldReadOnlyNamedWithTheWayOnAndTheCheckG
     data::RICHTERDB judges(window->dataHost());
     EXPECT_FALSE(judges.APPEND());
     EXPECT_EQ(judges.failure().message, "RICHTER.DBF: " + std::string(data::kOlderLayoutReason));
+}
+
+// The copy of the first event into the empty active-event table cut short after its append:
+// the record it left blank, or took back as deleted, holds no active event. The next start
+// fills it, so that an event is active again without an activation by hand; nothing else is
+// appended.
+TEST_F(StartupCheck, AnActiveEventRecordLeftBlankByACutFillIsFilledAtTheNextStart)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+    }
+    const fs::path activeTable = dataFolder() / "QMSTAMMLOC.DBF";
+    const auto startOver = [&] {
+        fs::remove(activeTable);
+        data::VASTAMMLOC(host()).CLOSE();  // made empty
+    };
+    const auto expectFilled = [&] {
+        EXPECT_EQ(window->_CVANUMMER, "S000000001");
+        data::VASTAMMLOC active(host());
+        EXPECT_EQ(active.LASTREC(), 1u);
+        ASSERT_TRUE(active.GOTO(1));
+        EXPECT_FALSE(active.deleted());
+        EXPECT_EQ(active.VANUM(), "S000000001");
+        EXPECT_EQ(rt::AllTrim(active.OORT()), "Musterhausen");
+    };
+    for (const bool takenBack : {false, true}) {
+        SCOPED_TRACE(takenBack ? "blank record marked deleted" : "blank record");
+        startOver();
+        {
+            data::VASTAMMLOC active(host());
+            ASSERT_TRUE(active.APPEND());
+            if (takenBack)
+                EXPECT_TRUE(active.DELETE());
+            EXPECT_TRUE(active.COMMIT() && active.UNLOCK());
+        }
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        expectFilled();
+    }
+
+    // The fill's writes are refused once its record is in the file: the start says so and
+    // takes the record back; the next start fills it.
+    startOver();
+    struct RefuseWritesAfterTheAppend : rt::FaultInjector {
+        fs::path table;
+        std::uintmax_t empty = 0;  // the file's size without records
+        bool refused = false;
+        std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+        {
+            std::error_code error;
+            if (op != rt::FileOp::Write || path != table || fs::file_size(path, error) <= empty)
+                return std::nullopt;
+            refused = true;
+            return rt::fail(rt::ErrorKind::IO, "injected");
+        }
+    } injector;
+    injector.table = *dbs::findFile(activeTable);
+    injector.empty = fs::file_size(injector.table);
+    {
+        BoxRecorder boxes;
+        rt::ScopedFaultInjector guard(injector);
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        EXPECT_TRUE(injector.refused);
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_NE(boxes.boxes[0].text.find(std::string(shell::kActiveEventFailedText)), std::string::npos)
+            << boxes.captionsAndTexts();
+    }
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    expectFilled();
 }
 
 TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
