@@ -29,8 +29,8 @@ std::string eventGoneText(std::string_view number, std::string_view name);
 // The refusal of every write into event `number` of the host's data folder when no record of
 // the event table (not marked deleted) holds that number: it names the event (with its name
 // while the deleted record still holds it) and what the user can do. None while the event is
-// there, and none when the event table is missing or cannot be read: the commands that read
-// it name that themselves.
+// there, and none when the event table is missing or cannot be read, also in part (a table
+// cut short holds records it cannot give): the commands that read it name that themselves.
 std::optional<rt::Error> eventGoneRefusal(const DataHost& host, std::string_view number);
 
 }  // namespace velm::data

@@ -340,6 +340,31 @@ void expectGermanWithoutFileBytes(const std::string& text)
         EXPECT_EQ(text.find(english), std::string::npos) << text;
 }
 
+// The events table cut inside the active event's record, its repair declined: the question
+// alone names the damage, what "Nein" leaves and the repair at the next start. No box says
+// that the active event was deleted at another station (its record is among those the cut
+// table cannot give), and its results table stays open for writes.
+TEST_F(StartedFolder, ACutEventsTableWhoseRepairIsDeclinedIsNamedByItsQuestionAlone)
+{
+    const fs::path events = *dbs::findFile(dataFolder() / "QMSTAMM.DBF");
+    std::string cut = bytesOf(events);
+    cut.resize(cut.size() - 100);
+    writeBytes(events, cut);
+    BoxRecorder boxes(declineQuestions);
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << allTexts(boxes);
+    const std::string& question = boxes.boxes[0].text;
+    EXPECT_EQ(question.rfind("Die Tabelle QMSTAMM.DBF ist besch\xE4" "digt:\n", 0), 0u) << question;
+    EXPECT_NE(question.find(std::string(shell::kRepairDeclinedText) + " " + std::string(shell::kRepairAgainText)),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+    EXPECT_FALSE(window->dataHost().activeEventRefusal().has_value());
+    data::APR results(window->dataHost());
+    EXPECT_TRUE(results.isOpen()) << results.STATUS();
+    EXPECT_EQ(bytesOf(events), cut);
+}
+
 // 512 random bytes over each page of a real index the start-up check made (the judges',
 // clubs' and exams' tables), the repair declined: the table is named as damaged in German,
 // and no message shows bytes of the file. Where the bytes hit a tag's expression, the
