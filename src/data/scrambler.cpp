@@ -95,7 +95,7 @@ std::string notUnscrambledText(std::string_view field, std::string_view plain)
     if (static_cast<unsigned char>(lost) < ' ')
         which = "das Steuerzeichen an Stelle " + std::to_string(at + 1);
     else
-        which = "das Zeichen \"" + std::string(1, lost) + "\" " + (at == 0 ? "am Anfang" : "am Ende");
+        which = std::string(at == 0 ? "das erste" : "das letzte") + " Zeichen (" + std::string(1, lost) + ")";
     return "Der Wert \"" + text + "\" im Feld \"" + std::string(field) +
            "\" kann nicht gespeichert werden: Velm speichert dieses Feld verschl\xFCsselt, und dabei ginge " + which +
            " verloren; gelesen w\xFCrde ein anderer Text.\r\nBitte geben Sie den Wert ohne dieses Zeichen oder mit "

@@ -113,7 +113,8 @@ TEST_F(Scrambler, ATextThatWouldNotReadBackIsToldApartBeforeItIsStored)
     EXPECT_TRUE(unscramblesExactly("Den Bosch 's"));  // inside the text the blank is kept
     const std::string text = notUnscrambledText("Ort", place);
     EXPECT_NE(text.find("\"'s-Hertogenbosch\" im Feld \"Ort\""), std::string::npos) << text;
-    EXPECT_NE(text.find("das Zeichen \"'\" am Anfang"), std::string::npos) << text;
+    EXPECT_NE(text.find("ginge das erste Zeichen (') verloren"), std::string::npos) << text;
+    EXPECT_NE(notUnscrambledText("Strasse", "Am Markt(").find("das letzte Zeichen (()"), std::string::npos);
     EXPECT_NE(text.find("Es wurde nichts gespeichert."), std::string::npos) << text;
     const auto refused = scrambledExactly("ORT", place);
     ASSERT_FALSE(refused.ok());
