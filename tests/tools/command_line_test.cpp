@@ -56,7 +56,8 @@ const ModeCase kModes[] = {
     {"VelmZip", {}, 2, "Aufruf mit dem Pfad der Auftragsdatei", ""},
     {"VelmZip", {"{dir}/zip.out"}, 1, "VelmZip: ", ""},
     {"VelmRun", {"--later"}, 2, "usage: VelmRun", ""},
-    {"VelmRun", {"--timeout", "0", "--wait-pid", "{pid}"}, 1, "Velm ist noch nicht beendet", ""},
+    // Without a display VelmRun says so at once, before it waits for a running Velm.
+    {"VelmRun", {"--timeout", "0", "--wait-pid", "{pid}"}, 4, "VelmRun: Velm braucht eine Anzeige", ""},
     {"VelmRun", {}, 4, "VelmRun: Velm braucht eine Anzeige", ""},
 };
 

@@ -1,6 +1,5 @@
 #include "restart.h"
 
-#include "platform/gui/display.h"
 #include "platform/runtime/codepage.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/process.h"
@@ -53,6 +52,12 @@ bool guardFree(const fs::path& guardFolder, std::string& message)
 
 RestartResult restart(const RestartOptions& options, std::string& message)
 {
+    // Without a display the Velm started would end at once: said before any wait.
+    if (!win::displayAvailable()) {
+        message = "Velm braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt); Velm wurde "
+                  "nicht gestartet.";
+        return RestartResult::NoDisplay;
+    }
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + options.timeout;
     while (processAlive(options.waitForProcess) || !guardFree(options.guardFolder, message)) {
@@ -61,11 +66,6 @@ RestartResult restart(const RestartOptions& options, std::string& message)
             return RestartResult::StillRunning;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!gui::displayAvailable()) {
-        message = "Velm braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht gesetzt); Velm wurde "
-                  "nicht gestartet.";
-        return RestartResult::NoDisplay;
     }
     auto started = win::startProgram(options.program);
     if (!started) {

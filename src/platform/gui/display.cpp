@@ -1,5 +1,7 @@
 #include "platform/gui/display.h"
 
+#include "platform/win/process.h"
+
 #include <QtGlobal>
 #include <atomic>
 
@@ -18,10 +20,7 @@ std::atomic<bool>& windowless()
 
 bool displayAvailable()
 {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    return false;
+    return win::displayAvailable();
 }
 
 bool prepareCommandLineRun()

@@ -1,5 +1,7 @@
 #include "platform/win/process.h"
 
+#include <QtGlobal>
+
 #include "platform/runtime/os_error.h"
 
 #include <fcntl.h>
@@ -15,6 +17,14 @@
 extern char** environ;
 
 namespace velm::win {
+
+bool displayAvailable()
+{
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
 namespace {
 
 // posix_spawn attributes that give the child default signal handling and an empty mask.

@@ -14,6 +14,11 @@ namespace velm::win {
 
 using ProcessId = int;
 
+// Whether there is a display for a window program: an X11 or Wayland display named in the
+// environment, or a Qt platform chosen there. A window program started without one ends
+// at once.
+bool displayAvailable();
+
 // Which process group a started program belongs to. A program in a group of its own is
 // stopped together with whatever it started itself (a packer's helpers); one in the
 // caller's group stays findable there (the restarter is looked up by its group).
