@@ -44,6 +44,22 @@ rt::Result<std::string> checkedEventNumber(std::string_view number)
     return trimmed;
 }
 
+namespace {
+
+constexpr std::string_view kVelmNumberForm =
+    "Velm benennt mit der Nummer die Ergebnistabelle der Veranstaltung; sie hat zehn Zeichen: einen "
+    "gro\xDF" "en Buchstaben, dann neun Ziffern oder gro\xDF" "e Buchstaben (etwa S000000042).";
+
+}  // namespace
+
+std::string activeEventNumberText(std::string_view stored)
+{
+    return "Die aktive Veranstaltung hat die gespeicherte Nummer \"" + rt::RTrim(stored) +
+           "\", die keine Veranstaltungsnummer von Velm ist.\r\n" + std::string(kVelmNumberForm) +
+           "\r\nEs kann nichts in sie gespeichert werden. Bitte w\xE4hlen Sie unter \"Stammdaten\" - "
+           "\"Veranstaltung\" eine andere Veranstaltung.";
+}
+
 std::string storedEventNumberText(std::string_view stored, std::string_view eventName, std::string_view refused)
 {
     const std::string number = rt::RTrim(stored);
@@ -52,9 +68,8 @@ std::string storedEventNumberText(std::string_view stored, std::string_view even
            std::string(refused) + " werden: " +
            (number.empty() ? std::string("sie hat keine Veranstaltungsnummer gespeichert")
                            : "ihre gespeicherte Nummer \"" + number + "\" ist keine Veranstaltungsnummer von Velm") +
-           ".\r\nVelm benennt mit der Nummer die Ergebnistabelle der Veranstaltung; sie hat zehn Zeichen: einen "
-           "gro\xDF" "en Buchstaben, dann neun Ziffern oder gro\xDF" "e Buchstaben (etwa S000000042).\r\n"
-           "Ein anderes Programm hat die Nummer so gespeichert: Berichtigen Sie sie dort, oder legen Sie die "
+           ".\r\n" + std::string(kVelmNumberForm) +
+           "\r\nEin anderes Programm hat die Nummer so gespeichert: Berichtigen Sie sie dort, oder legen Sie die "
            "Veranstaltung mit \"Neue Veranstaltung\" unter einer g\xFCltigen Nummer neu an.";
 }
 

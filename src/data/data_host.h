@@ -97,4 +97,8 @@ rt::Result<std::string> checkedEventNumber(std::string_view number);
 // ("aktiviert", "gesichert").
 std::string storedEventNumberText(std::string_view stored, std::string_view eventName, std::string_view refused);
 
+// Why nothing of the active event can be kept when its stored number breaks the rule above
+// (another program wrote it into the active-event table): the number as stored and the way on.
+std::string activeEventNumberText(std::string_view stored);
+
 }  // namespace velm::data

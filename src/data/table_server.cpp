@@ -151,7 +151,12 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
     }
 
     if (decl.perEvent) {
-        auto number = checkedEventNumber(host ? host->CVANUMMER() : std::string());
+        const std::string active = host ? host->CVANUMMER() : std::string();
+        auto number = checkedEventNumber(active);
+        // An active event whose stored number another program kept in a form Velm does not
+        // use is named as such: the user typed nothing that could be entered again.
+        if (!number && !rt::AllTrim(active).empty())
+            return refuse(rt::fail(rt::ErrorKind::Invalid, activeEventNumberText(active)));
         if (!number)
             return refuse(number.failure());
         choice.name = *number + decl.layout().fileName;

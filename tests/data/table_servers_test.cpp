@@ -50,12 +50,15 @@ TEST(EventNumbers, ALetterThenNineLettersOrDigitsIsAccepted)
 
 TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
 {
-    for (const char* bad : {"", "S0000001", "..\\QMSTAMM", "S00000000/"}) {
+    // A number stored in another form is named as stored (another program wrote it into the
+    // active-event table: nothing was typed that could be entered again).
+    for (const char* bad : {"", "S0000001", "..\\QMSTAMM", "S00000000/", "s000000042"}) {
         SCOPED_TRACE(bad);
         host.setEventNumber(bad);
         data::APR results(host);
         EXPECT_FALSE(results.isOpen());
-        EXPECT_EQ(results.STATUS(), data::kInvalidEventNumberMessage);
+        EXPECT_EQ(results.STATUS(),
+                  *bad ? data::activeEventNumberText(bad) : std::string(data::kInvalidEventNumberMessage));
         EXPECT_EQ(results.statusKind(), rt::ErrorKind::Invalid);
     }
     EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
