@@ -149,6 +149,15 @@ rt::Result<std::vector<std::uint32_t>> lockLateExams(data::PRSTAMM& exams, std::
 
 }  // namespace
 
+std::string resultsInUseText(std::string_view table, std::string_view number)
+{
+    return std::string(kDeleteFileInUseText) + "\r\n\r\nDie Ergebnistabelle " + std::string(table) +
+           " ist an einem anderen Arbeitsplatz ge\xF6" "ffnet, meist weil die Veranstaltung " +
+           rt::AllTrim(number) +
+           " dort aktiv ist. W\xE4hlen Sie dort unter \"Stammdaten\" - \"Veranstaltung\" eine andere "
+           "Veranstaltung oder beenden Sie Velm dort; dann l\xE4sst sie sich hier l\xF6schen.";
+}
+
 DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
 {
     data::VASTAMM events(host.dataHost());
@@ -169,6 +178,12 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
     // A results table that takes no writes cannot be deleted: said now, before the questions.
     if (toolkit::refuseTableWrite(resultsTableAccess(host.dataHost(), number)))
         return DeletionOutcome::Refused;
+    // Nor one another station has open (the event is active there): looked at before the
+    // questions, and again when the table is taken after them.
+    if (const ResultsTable probe(host.dataHost().CDATAPATH(), number); !probe.held()) {
+        toolkit::STOPBOX(resultsInUseText(probe.shownPath(), number));
+        return DeletionOutcome::Refused;
+    }
     const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" +
                                 data::shownDateText(events.BEGINN()) + " - " +
                                 data::shownDateText(events.ENDE()) + "] gel\xF6scht werden ?\r\n" +
@@ -205,7 +220,7 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
     if (!results.held()) {
         (void)exams.UNLOCK();   // nothing written yet: only the locks go
         (void)events.UNLOCK();  // nothing written yet: only the lock goes
-        toolkit::STOPBOX(kDeleteFileInUseText, std::string_view(results.shownPath()));
+        toolkit::STOPBOX(resultsInUseText(results.shownPath(), number));
         return DeletionOutcome::Refused;
     }
 

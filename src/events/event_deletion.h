@@ -12,6 +12,7 @@
 #include "platform/dbserver/listed_record.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velm::events {
@@ -38,6 +39,10 @@ inline constexpr std::string_view kDeleteFailedText = "Die Veranstaltung wurde n
 // The event's record could not be put back after a later step failed.
 inline constexpr std::string_view kDeletedAfterAllText =
     "Die Veranstaltung ist trotzdem als gel\xF6scht markiert.";
+
+// The refusal while another station has the event's results table `table` open: the text
+// above, the table, and what to close at which station.
+std::string resultsInUseText(std::string_view table, std::string_view number);
 
 enum class DeletionOutcome {
     Deleted,

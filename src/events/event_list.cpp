@@ -1,7 +1,10 @@
 #include "events/event_list.h"
 
+#include "data/event_presence.h"
+
 #include "data/copy_fields.h"
 #include "data/dbinterface.h"
+#include "data/event_presence.h"
 #include "data/prstamm.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
@@ -102,7 +105,11 @@ std::string activeEventLine(const EventHost& host)
     const std::string stored = host.activeEventStoredFirstDay();
     const std::string day =
         data::isUnreadableDate(stored) ? rt::AllTrim(stored) : host.activeEventFirstDay().toText();
-    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + day;
+    const std::string line = host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + day;
+    // Another station may have deleted it since this one activated it: the line says so.
+    if (data::eventGoneRefusal(host.dataHost(), host.dataHost().CVANUMMER()))
+        return line + " - " + std::string(kActiveEventGoneText);
+    return line;
 }
 
 VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)

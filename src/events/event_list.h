@@ -41,6 +41,9 @@ inline constexpr std::string_view kActivateNewText =
     "M\xF6"
     "chten Sie die Veranstaltung sofort aktivieren ?";
 
+// Behind the "Aktive Veranstaltung" line while another station has deleted that event.
+inline constexpr std::string_view kActiveEventGoneText = "an einer anderen Station gel\xF6scht";
+
 // How the list ended. The command and the record travel apart, so that every record
 // number, 9998 and 9999 included, can be activated.
 struct EventListResult {

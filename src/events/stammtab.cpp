@@ -8,6 +8,7 @@
 #include "events/stammtab_fields.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
+#include "platform/gui/page_keys.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -97,6 +98,7 @@ STAMMTAB::STAMMTAB(QWidget* owner, const data::DataHost& host, std::filesystem::
         tabs->addTab(pages_[number - 1], gui::toQt(pageCaption(number)));
     }
     tabs->setCurrentIndex(0);
+    gui::usePageKeys(*tabs);
     setCaption("Stammdaten der Veranstaltung");
 }
 

@@ -64,6 +64,9 @@ VANUMDLG::VANUMDLG(QWidget* owner, const data::DataHost& host, EventFileReader* 
     toolkit::limitCharacters(number, toolkit::kDigitCharacters);  // nine digits, no separators
     setCaption("Bitte die Veranstaltungsnummer eingeben");
     setControlText("INFO", kNumberHint);
+    // The letter stands ready ("S"): the dialog opens where the nine digits are typed, so that
+    // a number typed at once goes whole into its field instead of replacing the letter.
+    number->setFocus(Qt::OtherFocusReason);
 }
 
 const gui::MethodTable<VANUMDLG>& VANUMDLG::methods()

@@ -85,8 +85,9 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
     struct Case {
         const char* what;
         std::function<std::function<void()>(Deletion&)> hold;  // returns the release
-        std::string_view message;
+        std::string message;
         events::DeletionOutcome outcome;
+        bool asked;  // the two questions came before the refusal
     };
     const std::vector<Case> cases{
         {"the event is held",
@@ -96,7 +97,7 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
              EXPECT_TRUE(other->RLOCK());
              return std::function<void()>([other] { other->CLOSE(); });
          },
-         events::kDeleteLockedText, events::DeletionOutcome::Refused},
+         std::string(events::kDeleteLockedText), events::DeletionOutcome::Refused, true},
         {"an exam is held",
          [](Deletion& t) {
              auto other = std::make_shared<data::PRSTAMM>(t.host->dataHost());
@@ -104,7 +105,9 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
              EXPECT_TRUE(other->RLOCK());
              return std::function<void()>([other] { other->CLOSE(); });
          },
-         events::kDeleteExamsLockedText, events::DeletionOutcome::Refused},
+         std::string(events::kDeleteExamsLockedText), events::DeletionOutcome::Refused, true},
+        // Another station has the event active: said at once, naming the table and what to
+        // close there, before any question.
         {"the results table is open",
          [](Deletion& t) {
              auto other = std::make_shared<dbs::DbServer>(
@@ -112,7 +115,8 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
              EXPECT_TRUE(other->isOpen());
              return std::function<void()>([other] { other->CLOSE(); });
          },
-         events::kDeleteFileInUseText, events::DeletionOutcome::Refused},
+         events::resultsInUseText((dataFolder() / "S000000042APR.dbf").string(), "S000000042"),
+         events::DeletionOutcome::Refused, false},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -121,6 +125,7 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
         BoxRecorder boxes;
         EXPECT_EQ(events::deleteEvent(*host, {record}), testCase.outcome);
         EXPECT_EQ(boxes.boxes.back().text, testCase.message);
+        EXPECT_EQ(boxes.boxes.size(), testCase.asked ? 3u : 1u) << boxes.captionsAndTexts();
         release();
         EXPECT_TRUE(snapshot() == before);
     }

@@ -99,6 +99,17 @@ TEST_F(EventList, TheActiveEventLineShowsAFirstDayKeptAsStored)
     }
 }
 
+// The active event another station has deleted since this one activated it: the line says
+// it is gone instead of showing it as if it were there.
+TEST_F(EventList, TheActiveEventLineSaysWhenAnotherStationDeletedTheEvent)
+{
+    addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Standard - Musterveranstaltung"}}, true);
+    addEvent({{"VANUM", "S000000002"}, {"VABEZ", "Herbst"}});
+    events::VERANSTALTUNG list(*host, nullptr);
+    EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-11.05.2026 - " +
+                                                std::string(events::kActiveEventGoneText));
+}
+
 // A table of no bytes: the empty list says why, naming the table.
 TEST_F(EventList, AListEmptyBecauseItsTableDoesNotOpenSaysWhy)
 {

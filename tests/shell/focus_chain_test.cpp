@@ -33,7 +33,9 @@ const std::map<std::string_view, Expected>& expectations()
     static const std::map<std::string_view, Expected> expected{
         {"Veranstaltungsauswahl",
          {"LBVA", {"LBVA", "VANEU", "VAEDIT", "VADELETE", "ZIPOUT", "ZIPIN", "OK", "ABBRUCH"}}},
-        {"Neue Veranstaltung", {"ALPHA", {"ALPHA", "NUMMER", "ANLEGEN", "ABBRUCH", "LVIMPORT"}}},
+        // It opens where the nine digits are typed, its letter "S" standing ready before them;
+        // Tab comes round to the letter last.
+        {"Neue Veranstaltung", {"NUMMER", {"NUMMER", "ANLEGEN", "ABBRUCH", "LVIMPORT", "ALPHA"}}},
         // The first page: the end date follows the begin date, the country the place, and
         // "Va-Ende wie Beginn" comes last.
         {"Veranstaltung Stammdaten",
