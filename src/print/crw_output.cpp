@@ -126,9 +126,13 @@ bool CRW::PRINTDIRECTTO(PrinterTriple printer, int copies)
 bool CRW::selectPrinterFor(JobNumber job, const PrinterTriple& printer, const DeviceMode& mode)
 {
     // A device without a name (the system names no default printer) selects none: the
-    // engine prints on its own default printer. A print into a file always selects.
-    if (printer[0].empty() && mode.outputFile.empty())
+    // engine prints on its own default printer, on the paper and in the orientation chosen.
+    // A print into a file always selects.
+    if (printer[0].empty() && mode.outputFile.empty()) {
+        if (mode.page != report::PageChoice{})
+            PESetPageChoice(job, mode.page);
         return true;
+    }
     return PESelectPrinter(job, printer[1], printer[0], printer[2], &mode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/method_target.h"
 #include "platform/report/pe_calls.h"
+#include "platform/report/report_printer.h"
 #include "print/dlgdunapdruck.h"
 #include "print/printer_selection.h"
 #include "print/report_host.h"
@@ -13,7 +14,12 @@ using namespace report;
 CRWREP::CRWREP(ReportHost* host, std::optional<std::string> reportFile, std::optional<int> errorMode,
                const void* connection, QWidget* owner)
     : CRW(std::move(reportFile), errorMode, connection, owner), OWNER(owner), host_(host)
-{}
+{
+    // The job prints on the paper and in the orientation the main printer set-up chose (none:
+    // the template's), until a choice made for this job's own prints replaces them.
+    if (host_ && ISVALID())
+        PESetPageChoice(SIJOB, host_->page);
+}
 
 CRWREP::~CRWREP()
 {
@@ -63,6 +69,11 @@ bool CRWREP::DUNAPDRUCK(std::string_view title, QWidget* owner, std::string_view
 
 bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
 {
+    // The paper and orientation chosen last for this job's prints: in its preview's set-up or
+    // print dialogs, else in the main printer set-up, else the template's.
+    PageChoice page = host_ ? host_->page : PageChoice{};
+    if (PageChoice current; SIJOB > 0 && PEGetPageChoice(SIJOB, current))
+        page = current;
     std::unique_ptr<WWPRINTINGDEVICE> device;
     if (printer.size() < 3) {
         // The printer the printer set-up chose, else the system's default printer.
@@ -71,8 +82,14 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
         // The file printed into last in this session is offered again.
         if (host_ && !host_->printFile.empty())
             device->offerFile(host_->printFile);
+        // The dialog opens on that paper and orientation; what it confirms is this print's,
+        // and the preview's next prints ("Drucken" too) open on it.
+        showPageChoice(device->GetDevMode(), page);
         if (!device->SETUP())
             return false;
+        page = pageChoiceOf(device->GetDevMode());
+        if (SIJOB > 0)
+            PESetPageChoice(SIJOB, page);
         if (host_)
             host_->printFile = device->OutputFile();
         printer = {device->Device(), device->Driver(), device->Port()};
@@ -84,9 +101,7 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
     mode.copies = static_cast<std::int16_t>(device->Copies());
     // The dialog's "print to file" goes with the printer: the pages go into that file.
     mode.outputFile = device->OutputFile();
-    // The paper and orientation the printer set-up chose go with every print.
-    if (host_)
-        mode.page = host_->page;
+    mode.page = page;
 
     printOnFreshJob(printer, copies, mode);
     return true;

@@ -87,7 +87,8 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
         host_->setOpenPreview(this);
 
     control("GRBCRYSTAL")->hide();
-    for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
+    // Paging waits for the pages; the close button acts at once, also while they are made.
+    for (const char* name : {"GOTOPAGE", "SLESEITE"})
         control(name)->setEnabled(false);
     // The export buttons are offered once the preview is ready and the caller names the
     // export (SHOWEXPORTBUTTONS); while it is prepared they would do nothing.
@@ -108,9 +109,6 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     // The preview prints on the printer the printer set-up chose, while the system has it.
     if (host_ && !host_->printerName.empty() && !QPrinterInfo::printerInfo(gui::toQt(host_->printerName)).isNull())
         (void)report::PESelectPrinter(jobNumber_, "", host_->printerName, "", nullptr);  // the printer is there
-    // ... on the paper and in the orientation it chose, on any printer or into a file.
-    if (host_)
-        report::PESetPageChoice(jobNumber_, host_->page);
     // Large enough to read a page, within the screen's free area.
     if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(readablePreviewPlace(screen->availableGeometry()));
@@ -147,7 +145,7 @@ bool DLGDUNAPDRUCK::render(std::string_view title)
 void DLGDUNAPDRUCK::previewReady()
 {
     setControlText("TXTWAITCHARACTER", "");
-    for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
+    for (const char* name : {"GOTOPAGE", "SLESEITE"})
         control(name)->setEnabled(true);
     control("ENDE")->setFocus();
     SCREENINFO();

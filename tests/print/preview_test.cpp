@@ -15,6 +15,7 @@
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
 #include "support/focus_chain.h"
+#include "support/help_documents.h"
 #include "support/internal_names.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -549,6 +551,84 @@ TEST_F(PreviewTest, CancellingWhileRenderingLeavesAWorkingPreviewOfThePagesMade)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(host.preview.isNull());
     }
+}
+
+// A preview cancelled while its 1,503 rows are laid out shows the pages it has, but no print
+// or export hands those out as the whole list: the report window's "Drucken" and
+// "Exportieren", its print without dialog and "Drucker ändern" each give every row, footed
+// with the whole count ("Seite n von n"); the tool bar says how it is. Its close button acts
+// while the pages are made.
+TEST_F(PreviewTest, ACancelledPreviewPrintsAndExportsTheWholeList)
+{
+    constexpr int kRows = 1503;
+    const auto exported = scratchFolder() / "Export.pdf";
+    const auto printed = scratchFolder() / "Gedruckt.pdf";
+    const auto changed = scratchFolder() / "Anderer Drucker.pdf";
+    const auto direct = scratchFolder() / "Direkt.pdf";
+    // The printer "Halle" prints into a file of its own; a file chosen in a dialog stays.
+    report::PrinterHooks halle = report::test::printerIntoFile(direct);
+    halle.beforePrint = [&](QPrinter& printer, const std::string&) {
+        if (printer.outputFileName().isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(direct.string()));
+        }
+    };
+    report::ScopedPrinterHooks printers(halle);
+    std::filesystem::path printInto = printed;
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [&](QWidget*, QPrinter& printer) {
+        report::test::choosePrintFile(printer, printInto);
+        return true;
+    };
+    dialogs.saveAs = [&](const gui::FileDialogRequest&) {
+        return gui::FileDialogAnswer{true, exported.string(), false, 1};
+    };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+    test::BoxRecorder boxes;
+
+    job = std::make_unique<CRWREP>(&host, listReport(kRows));
+    bool closeButtonActs = false;
+    EndWhenRendered cancel(*job, 5, [&] {
+        auto* dialog = qobject_cast<DLGDUNAPDRUCK*>(host.preview.data());
+        QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
+        if (!dialog || !preview)
+            return false;
+        closeButtonActs = dialog->control("ENDE")->isEnabled();
+        preview->findChild<QAction*>(QStringLiteral("cancel"))->trigger();
+        return true;
+    });
+    ASSERT_TRUE(job->DUNAPDRUCK("C:\\Temp\\liste.rpt"));
+    EXPECT_TRUE(closeButtonActs) << "the close button is greyed while the list is made";
+    auto* dialog = qobject_cast<DLGDUNAPDRUCK*>(host.preview.data());
+    ASSERT_NE(dialog, nullptr);
+    auto* window = qobject_cast<report::PreviewWindow*>(report::PEGetWindowHandle(job->SIJOB));
+    ASSERT_NE(window, nullptr);
+    const int shown = window->pageCount();
+    ASSERT_TRUE(window->pages()->cutShort);
+    QLabel* state = nullptr;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Aufbereitung abgebrochen")))
+            state = label;
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->text().contains(QStringLiteral("ganzen Bericht"))) << state->text().toStdString();
+
+    window->findChild<QAction*>(QStringLiteral("export"))->trigger();
+    window->findChild<QAction*>(QStringLiteral("print"))->trigger();
+    dialog->callMethod("PSHPRINTWINDOW");
+    printInto = changed;
+    dialog->callMethod("DRUCKEDIT");
+    for (const auto& file : {exported, printed, direct, changed}) {
+        SCOPED_TRACE(file.filename().string());
+        const int pages = report::test::pdfPageCount(file);
+        EXPECT_GT(pages, shown);
+        const std::string text = test::pdfText(file);
+        EXPECT_NE(text.find("Name" + std::to_string(kRows) + " "), std::string::npos) << "the last row is missing";
+        const std::string count = std::to_string(pages);
+        EXPECT_NE(text.find("Seite " + count + " von " + count), std::string::npos);
+        EXPECT_EQ(text.find("von " + std::to_string(shown) + " "), std::string::npos) << "a cut count";
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_EQ(window->pageCount(), shown) << "the preview keeps the pages it shows";
 }
 
 // The generic preview's "Abbruch" while the pages are made: it then works on the pages it has

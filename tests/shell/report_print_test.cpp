@@ -20,7 +20,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace velm::shell {
@@ -286,6 +288,185 @@ TEST_F(ReportPrintTest, ThePaperAndOrientationOfThePrinterSetUpGoWithEveryPrint)
         EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+}
+
+// A paper and orientation as a set-up or print dialog takes them.
+struct Paper {
+    QPageSize::PageSizeId size;
+    bool landscape;
+};
+constexpr Paper kA4Portrait{QPageSize::A4, false};
+constexpr Paper kA4Landscape{QPageSize::A4, true};
+constexpr Paper kA5Portrait{QPageSize::A5, false};
+
+void take(QPrinter& printer, const Paper& paper)
+{
+    printer.setPageSize(QPageSize(paper.size));
+    printer.setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// What a PDF file says of its first page, read back by poppler: its size in points and the
+// scale of the print, from the distance of two words the template sets 60 mm apart.
+struct PrintedPage {
+    double width = 0, height = 0;
+    double scale = 0;
+};
+
+PrintedPage printedPage(const std::filesystem::path& pdf)
+{
+    PrintedPage page;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
+    EXPECT_TRUE(info.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpression size(QStringLiteral("Page size: *([0-9.]+) x ([0-9.]+) pts"));
+    if (const auto found = size.match(infoText); found.hasMatch()) {
+        page.width = found.captured(1).toDouble();
+        page.height = found.captured(2).toDouble();
+    }
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                              QStringLiteral("-l"), QStringLiteral("1"),
+                                              QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    EXPECT_TRUE(words.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString wordsText = QString::fromUtf8(words.readAllStandardOutput());
+    const auto left = [&](const char* word) {
+        const QRegularExpression box(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*>") + QString::fromLatin1(word) +
+                                     QStringLiteral("</word>"));
+        const auto found = box.match(wordsText);
+        return found.hasMatch() ? found.captured(1).toDouble() : -1.0;
+    };
+    constexpr double kSixtyMillimetres = 60 * 72 / 25.4;
+    if (left("Vorname1") >= 0 && left("Name1") >= 0)
+        page.scale = (left("Name1") - left("Vorname1")) / kSixtyMillimetres;
+    return page;
+}
+
+// Every print path of the preview and the print without it, against every place paper and
+// orientation are chosen: the print is made on what the user chose last for it (the dialog in
+// front of them, else the preview's "Drucker einrichten", else the main window's, else the
+// template's), "Drucken" and "Drucker ändern" alike, at full size where the paper holds the
+// page and made smaller only where the chosen paper is smaller; "Exportieren" writes the
+// report as the preview shows it. Each PDF is read back.
+TEST_F(ReportPrintTest, EveryPrintPathPrintsOnThePaperAndOrientationChosenLast)
+{
+    enum class Path { Print, PrinterChange, PrinterChangeThenPrint, Export, WithoutPreview };
+    struct Case {
+        const char* what;
+        bool listInLandscape;  // else a portrait page, as a certificate is
+        std::optional<Paper> mainSetUp, previewSetUp, dialog;
+        Path path;
+        Paper printed;
+        double scale;
+    };
+    const Case cases[] = {
+        {"portrait, no choice, Drucken", false, {}, {}, {}, Path::Print, kA4Portrait, 1.0},
+        {"portrait, no choice, Drucker ändern", false, {}, {}, {}, Path::PrinterChange, kA4Portrait, 1.0},
+        {"portrait, no choice, Exportieren", false, {}, {}, {}, Path::Export, kA4Portrait, 1.0},
+        {"portrait, no choice, without preview", false, {}, {}, {}, Path::WithoutPreview, kA4Portrait, 1.0},
+        {"landscape list, main A5, Drucken", true, kA5Portrait, {}, {}, Path::Print, kA5Portrait, 0.4983},
+        {"landscape list, main A5, Drucker ändern", true, kA5Portrait, {}, {}, Path::PrinterChange, kA5Portrait,
+         0.4983},
+        {"landscape list, main A5, Exportieren", true, kA5Portrait, {}, {}, Path::Export, kA4Landscape, 1.0},
+        {"landscape list, main A5, without preview", true, kA5Portrait, {}, {}, Path::WithoutPreview,
+         kA5Portrait, 0.4983},
+        {"landscape list, preview A5, Drucken", true, {}, kA5Portrait, {}, Path::Print, kA5Portrait, 0.4983},
+        {"landscape list, preview A5, Drucker ändern", true, {}, kA5Portrait, {}, Path::PrinterChange,
+         kA5Portrait, 0.4983},
+        {"landscape list, preview A5, Exportieren", true, {}, kA5Portrait, {}, Path::Export, kA4Landscape, 1.0},
+        {"landscape list, main A5, preview A4 landscape, Drucker ändern", true, kA5Portrait, kA4Landscape, {},
+         Path::PrinterChange, kA4Landscape, 1.0},
+        {"certificate, main A4 landscape, Drucker ändern", false, kA4Landscape, {}, {}, Path::PrinterChange,
+         kA4Landscape, 0.7071},
+        {"certificate, main A4 landscape, portrait in Drucker ändern", false, kA4Landscape, {}, kA4Portrait,
+         Path::PrinterChange, kA4Portrait, 1.0},
+        {"certificate, main A4 landscape, portrait in Drucken", false, kA4Landscape, {}, kA4Portrait, Path::Print,
+         kA4Portrait, 1.0},
+        {"landscape list, main A5, A4 landscape in Drucker ändern", true, kA5Portrait, {}, kA4Landscape,
+         Path::PrinterChange, kA4Landscape, 1.0},
+        {"landscape list, A5 in Drucker ändern, then Drucken", true, {}, {}, kA5Portrait,
+         Path::PrinterChangeThenPrint, kA5Portrait, 0.4983},
+    };
+    const auto printedFile = scratchFolder() / "gedruckt.pdf";
+    const auto exportedFile = scratchFolder() / "exportiert.pdf";
+    const auto printerFile = scratchFolder() / "drucker.pdf";
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
+                                         .defaultPrinterName = [] { return std::string("Halle"); },
+                                         .beforePrint = [&](QPrinter& printer, const std::string&) {
+                                             if (printer.outputFileName().isEmpty()) {
+                                                 printer.setOutputFormat(QPrinter::PdfFormat);
+                                                 printer.setOutputFileName(
+                                                     QString::fromStdString(printerFile.string()));
+                                             }
+                                         }});
+    std::optional<Paper> setUpChoice, dialogChoice;
+    gui::StandardDialogHooks hooks;
+    hooks.printerSetup = [&](QWidget*, QPrinter& printer) {
+        if (setUpChoice)
+            take(printer, *setUpChoice);
+        return true;
+    };
+    hooks.print = [&](QWidget*, QPrinter& printer) {
+        if (dialogChoice)
+            take(printer, *dialogChoice);
+        report::test::choosePrintFile(printer, printedFile);
+        return true;
+    };
+    hooks.saveAs = [&](const gui::FileDialogRequest&) {
+        return gui::FileDialogAnswer{true, exportedFile.string(), false, 1};
+    };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    const std::string report = listReport(5);
+    const std::string portrait = report::test::listTemplate("C:\\Temp\\TMPAPR.DBF");
+    std::string landscape = portrait;
+    landscape.replace(landscape.find("A4 portrait"), 11, "A4 landscape");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BoxRecorder boxes;
+        window = test::shellWindowOn(dataFolder(), programFolder());
+        report::test::writeText(scratchFolder() / "liste.rpt", c.listInLandscape ? landscape : portrait);
+        for (const auto& file : {printedFile, exportedFile, printerFile})
+            std::filesystem::remove(file);
+        if (c.mainSetUp) {
+            setUpChoice = c.mainSetUp;
+            window->callMethod("FILEPRINTERSETUP");
+        }
+        setUpChoice = c.previewSetUp;
+        dialogChoice = c.dialog;
+        onEveryPreview([&](print::DLGDUNAPDRUCK& preview) {
+            if (c.previewSetUp)
+                preview.findChild<QAction*>(QStringLiteral("printerSetup"))->trigger();
+            switch (c.path) {
+            case Path::Print: preview.findChild<QAction*>(QStringLiteral("print"))->trigger(); break;
+            case Path::PrinterChange: preview.callMethod("DRUCKEDIT"); break;
+            case Path::PrinterChangeThenPrint:
+                preview.callMethod("DRUCKEDIT");
+                std::filesystem::remove(printedFile);
+                dialogChoice.reset();  // the next dialog is confirmed as it opens
+                preview.findChild<QAction*>(QStringLiteral("print"))->trigger();
+                break;
+            case Path::Export: preview.findChild<QAction*>(QStringLiteral("export"))->trigger(); break;
+            case Path::WithoutPreview: break;
+            }
+            close(preview);
+        });
+        ReportRequest r = request(report);
+        r.preview = c.path != Path::WithoutPreview;
+        window->_CRDRUCK(r);
+        const auto& file = c.path == Path::Export           ? exportedFile
+                           : c.path == Path::WithoutPreview ? printerFile
+                                                            : printedFile;
+        ASSERT_TRUE(std::filesystem::exists(file)) << boxes.captionsAndTexts();
+        const PrintedPage page = printedPage(file);
+        const QSizeF paper = QPageSize(c.printed.size).size(QPageSize::Point);
+        EXPECT_NEAR(std::min(page.width, page.height), paper.width(), 1.0);
+        EXPECT_NEAR(std::max(page.width, page.height), paper.height(), 1.0);
+        EXPECT_EQ(page.width > page.height, c.printed.landscape);
+        EXPECT_NEAR(page.scale, c.scale, 0.01);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        window.reset();
+    }
 }
 
 TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver)

@@ -186,5 +186,9 @@ inline void PESetPageChoice(JobNumber job, const PageChoice& page)
 {
     printEngine().setPageChoice(job, page);
 }
+inline bool PEGetPageChoice(JobNumber job, PageChoice& page)
+{
+    return printEngine().getPageChoice(job, page);
+}
 
 }  // namespace velm::report

@@ -20,6 +20,9 @@ namespace velm::report {
 namespace {
 
 constexpr int kPageGap = 12;  // pixels of grey around the page
+// After a cancel the window shows the pages made; a print or export makes the whole report.
+constexpr const char* kCutShortText = "Aufbereitung abgebrochen: die Vorschau zeigt nur einen Teil, "
+                                      "Drucken und Exportieren geben den ganzen Bericht";
 
 }  // namespace
 
@@ -227,7 +230,7 @@ void PreviewWindow::setProgress(std::uint32_t recordsRead, bool running)
     running_ = running;
     const bool cancelled = !running && pages_ && pages_->cutShort;
     progress_->setText(running     ? gui::toQt("lese Daten " + std::to_string(recordsRead))
-                       : cancelled ? gui::toQt("Aufbereitung abgebrochen")
+                       : cancelled ? gui::toQt(kCutShortText)
                                    : QString());
     updateActions();
 }

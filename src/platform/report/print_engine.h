@@ -256,6 +256,14 @@ public:
         (void)job;
         (void)page;
     }
+    // The paper and orientation the job prints on now: the choice set for it over the
+    // template's own page, both told (false for an unknown job).
+    virtual bool getPageChoice(JobNumber job, PageChoice& page)
+    {
+        (void)job;
+        (void)page;
+        return false;
+    }
 };
 
 // The engine the PE calls reach: the one set by ScopedPrintEngine, else the report

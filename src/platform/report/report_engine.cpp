@@ -356,6 +356,39 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
     return true;
 }
 
+std::shared_ptr<const PageSet> ReportEngine::wholePages(JobNumber number, ReportJob& job)
+{
+    if (!job.pages || !job.pages->complete)
+        return fail(number, pe_error::PrintFailed, "der Bericht ist noch nicht aufgebaut"), nullptr;
+    if (!job.pages->cutShort)
+        return job.pages;
+    // The preparation of the preview was cut short: a print or export is never the part
+    // passed off as the whole report, so the whole report is laid out afresh for it.
+    struct WaitPointer {
+        WaitPointer()
+        {
+            if (QGuiApplication::instance())
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitPointer()
+        {
+            if (QGuiApplication::instance())
+                QGuiApplication::restoreOverrideCursor();
+        }
+    } waiting;
+    auto data = ReportData::load(job.tpl.tables);
+    if (!data)
+        return fail(number, tableErrorCode(data.failure()), data.error()), nullptr;
+    auto layout = ReportLayout::prepare(job.tpl, **data, rt::today().toText());
+    if (!layout) {
+        const std::int16_t code =
+            layout.is(rt::ErrorKind::NotFound) ? pe_error::UnknownFormula : pe_error::FormulaError;
+        return fail(number, code, layout.error()), nullptr;
+    }
+    (*layout)->run();
+    return (*layout)->pages();
+}
+
 bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages,
                            const std::string& printerName)
 {
@@ -581,9 +614,12 @@ bool ReportEngine::printWindow(JobNumber job, bool)
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     if (name.empty() && j.printer.outputFile.empty())
         return fail(job, pe_error::NoDefaultPrinter, "es ist kein Standarddrucker eingestellt");
+    const std::shared_ptr<const PageSet> pages = wholePages(job, j);
+    if (!pages)
+        return false;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, chosenPage(j.tpl.page, j.printer.page), name, j.printer.copies, j.printer.outputFile);
-    return printOn(job, printer, *j.pages, name);
+    return printOn(job, printer, *pages, name);
 }
 
 void ReportEngine::printFromPreview(JobNumber job)
@@ -599,8 +635,12 @@ void ReportEngine::printFromPreview(JobNumber job)
     const auto dialog = [&j](QPrinter& chosen) { return gui::printDialog(j.window, chosen); };
     if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
+    // The paper and orientation confirmed in the dialog are this print's, and the preview's
+    // next prints open on them, as after its printer set-up.
+    j.printer.page = pageChoiceOf(printer);
     const std::string chosen = printer.printerName().isEmpty() ? name : gui::fromQt(printer.printerName());
-    if (!printOn(job, printer, *j.pages, chosen))
+    const std::shared_ptr<const PageSet> pages = wholePages(job, j);
+    if (!pages || !printOn(job, printer, *pages, chosen))
         toolBarFailed(job, "PEPrintWindow");
 }
 
@@ -634,8 +674,13 @@ void ReportEngine::exportFromPreview(JobNumber job)
     ExportOptions options;
     if (!getExportOptions(job, options))
         return;
+    const std::shared_ptr<const PageSet> pages = wholePages(job, j);
+    if (!pages) {
+        toolBarFailed(job, "PEExportTo");
+        return;
+    }
     const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
-    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.title());
+    if (auto written = writeExport(*pages, *exportFormatFor(options.formatDllName), target, j.title());
         !written) {
         fail(job, pe_error::ExportFailed, "Export nach " + options.fileName + ": " + written.error());
         toolBarFailed(job, "PEExportTo");
@@ -723,6 +768,17 @@ void ReportEngine::setPageChoice(JobNumber job, const PageChoice& page)
 {
     if (ReportJob* j = find(job))
         j->printer.page = page;
+}
+
+bool ReportEngine::getPageChoice(JobNumber job, PageChoice& page)
+{
+    ReportJob* j = find(job);
+    if (!j)
+        return false;
+    const PageSetup printed = chosenPage(j->tpl.page, j->printer.page);
+    page.landscape = printed.landscape;
+    page.paper = std::pair{std::min(printed.width, printed.height), std::max(printed.width, printed.height)};
+    return true;
 }
 
 std::int16_t ReportEngine::getNPages(JobNumber job)

@@ -2,6 +2,7 @@
 // The report engine of this library: jobs on our own report templates, laid out into
 // pages in memory and shown in a preview window, printed or exported.
 
+#include "platform/report/page_set.h"
 #include "platform/report/print_engine.h"
 #include "platform/report/report_template.h"
 
@@ -74,6 +75,7 @@ public:
     void setFailureListener(JobNumber job, FailureListener listener) override;
     void setPrintFileMemory(JobNumber job, PrintFileMemory memory) override;
     void setPageChoice(JobNumber job, const PageChoice& page) override;
+    bool getPageChoice(JobNumber job, PageChoice& page) override;
 
     bool isOpen() const { return open_; }
 
@@ -93,6 +95,10 @@ private:
     // cancelled (545).
     bool layOut(JobNumber number, ReportJob& job);
     bool deliver(JobNumber number, ReportJob& job);
+    // The pages a print or export of the job gives: the preview's, or the whole report laid
+    // out afresh when the user cut the preview's preparation short; nullptr after recording
+    // why there are none.
+    std::shared_ptr<const PageSet> wholePages(JobNumber number, ReportJob& job);
     bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName);
     void openWindow(JobNumber number, ReportJob& job);
     void exportFromPreview(JobNumber number);

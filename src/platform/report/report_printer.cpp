@@ -97,6 +97,21 @@ PageChoice pageChoiceOf(const QPrinter& printer)
     return choice;
 }
 
+void showPageChoice(QPrinter& printer, const PageChoice& choice)
+{
+    if (choice == PageChoice{})
+        return;
+    const QPageLayout shown = printer.pageLayout();
+    QPageSize paper = shown.pageSize();
+    if (choice.paper) {
+        const auto [shortSide, longSide] = *choice.paper;
+        paper = QPageSize(QSizeF(shortSide, longSide), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    }
+    const bool landscape = choice.landscape ? *choice.landscape : shown.orientation() == QPageLayout::Landscape;
+    printer.setPageLayout(
+        QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
 rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName)
 {
     if (hooks().beforePrint)

@@ -52,6 +52,9 @@ PageSetup chosenPage(PageSetup page, const PageChoice& choice);
 
 // The paper and orientation a printer set-up dialog left on the printer.
 PageChoice pageChoiceOf(const QPrinter& printer);
+// Puts the paper and orientation of a choice on the printer, so that its dialog opens on
+// them; a part the choice leaves empty stays as the printer has it.
+void showPageChoice(QPrinter& printer, const PageChoice& choice);
 
 // Paints every page on the printer (after the beforePrint hook), made smaller where the
 // printer's paper is smaller than the pages.

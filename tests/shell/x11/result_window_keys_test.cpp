@@ -103,7 +103,7 @@ protected:
     static bool previewShown()
     {
         auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(QApplication::activeWindow());
-        return preview && QApplication::focusWidget() && preview->control("ENDE")->isEnabled();
+        return preview && QApplication::focusWidget() && preview->control("GOTOPAGE")->isEnabled();
     }
     template <typename Window>
     static bool active()
