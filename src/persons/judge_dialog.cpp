@@ -163,11 +163,16 @@ _RICHTERDATEN::_RICHTERDATEN(QWidget* owner, const data::DataHost& host)
 
 void _RICHTERDATEN::POSTINIT()
 {
-    // The nations are only read. Many data folders have no table of them; one that is there
-    // but cannot be read is named, and the list offers the blank nation alone.
+    // The nations are only read. A table that cannot be read is named, and the list offers
+    // the blank nation alone; so does a data folder without the table, which is said once a
+    // run with the way to the nations.
     auto nations = data::openForReading<data::NATFEI>(host_);
-    if (!nations.readable() && rt::findExisting(nations.server->tablePath()))
+    if (!rt::findExisting(nations.server->tablePath())) {
+        if (host_.firstNotice(std::string(kNationsMissingText)))
+            toolkit::STOPBOX(data::tableUnreadableText(kNationsMissingText, kNationsWayOnText));
+    } else if (!nations.readable()) {
         toolkit::announceTableAccess(nations.access, data::kChoiceStaysEmptyText);
+    }
     for (const data::NationItem& nation : data::nationList(*nations.server))
         gui::addComboItem(nations_, nation.text, gui::toQt(nation.code));
 }

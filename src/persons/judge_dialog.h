@@ -25,6 +25,12 @@ class DataHost;
 
 namespace velm::persons {
 
+// The judge dialog in a data folder without the nations table "NF.DBF": said once a run.
+inline constexpr std::string_view kNationsMissingText = "NF.DBF: die Tabelle der Nationen fehlt im Datenordner";
+inline constexpr std::string_view kNationsWayOnText =
+    "Die Auswahlliste \"NF\" bietet nur \"---\"; die gespeicherte Nation eines Richters bleibt erhalten. "
+    "Kopieren Sie NF.DBF mit den Nationen in den Datenordner, dann bietet die Liste sie an.";
+
 class _RICHTERDATEN : public gui::ResourceDialog {
     Q_OBJECT
 public:

@@ -320,11 +320,17 @@ TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)
     EXPECT_EQ(read<data::RICHTERDB>(judge, "STATDIS"), "Dressur");
 }
 
+// A data folder without the nations table: the dialog says so as it opens, with the way to
+// the nations; the box stays usable and on the Tab road, and the stored nation is kept.
 TEST_F(JudgeDialog, ANationMissingFromTheListIsKeptAsStored)
 {
     std::filesystem::remove(dataFolder() / "NF.DBF");
     const auto judge = add<data::RICHTERDB>({{"PNR", "0000003"}, {"NF", "GER"}});
     auto dialog = open(false, judge);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText(persons::kNationsMissingText, persons::kNationsWayOnText));
+    EXPECT_TRUE(dialog->nationBox()->isEnabled());
+    EXPECT_TRUE(dialog->nationBox()->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(dialog->nationBox()->count(), 1);
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), 1);

@@ -75,7 +75,11 @@ TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
         club.SPEICHERN();
         club.ABBRUCH();
     }
-    // The save names the refusal; closing the dialog says nothing more.
+    // The save names the refusal; closing the dialog says nothing more. (This data folder has
+    // no nations table, which the judge dialog says first.)
+    std::erase_if(boxes.boxes, [](const auto& box) {
+        return box.text.find(persons::kNationsMissingText) != std::string::npos;
+    });
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, data::tableReadOnlyText(refusal()));
     EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);

@@ -18,6 +18,7 @@
 #include "persons/judge_dialog.h"
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/data_window.h"
 #include "platform/report/report_fixture.h"
 #include "platform/win/user_folders.h"
@@ -66,6 +67,9 @@ protected:
                         exams.NOFOL(badge) && exams.FELD1("Dressur") && exams.FELD2("Durchschnitt"));
             ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
         }
+        // The nations table an installation brings into the data folder for the judge dialog.
+        static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
+        ASSERT_TRUE(dbs::ensureTable(dataFolder() / "NF.DBF", nations));
     }
     void TearDown() override
     {
