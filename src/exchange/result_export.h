@@ -158,9 +158,11 @@ private:
     // The competition on which PR stands: its FEI_ID that gives no event, or empty.
     std::string feiIdProblem() const;
     // The jumping or dressage competition on which PR stands: ready starters that rode (a
-    // round time, a placing) and have no computed result, or a team competition whose riders
-    // have results without team results; empty otherwise.
+    // round time, a placing) and have no computed result; empty otherwise.
     std::string uncomputedResults();
+    // The jumping or dressage team competition on which PR stands whose riders have results
+    // without team results; empty otherwise.
+    std::string missingTeamResults();
     bool COMPETITION();
     // "Pr\xFC" "fung 5", "Pr\xFC" "fung 5/2" for a part, with " Abteilung 1" for a division
     // by performance: the competition on which PR stands as a message names it.

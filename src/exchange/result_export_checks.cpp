@@ -19,6 +19,10 @@ namespace {
 const char* const kComputeFirst =
     "Bitte f\xFCr diese Pr\xFC"
     "fungen zuerst \"Ergebnisse > Ergebnisse berechnen\x85\" aufrufen und dann exportieren.";
+const char* const kComputeTeamsFirst =
+    "Bitte f\xFCr diese Mannschaftspr\xFC"
+    "fungen \"Ergebnisse > Ergebnisse berechnen\x85\" mit \"Mannschaft (M)\" aufrufen, damit die "
+    "Mannschaftsergebnisse entstehen, und dann exportieren.";
 const char* const kCodesDiffer =
     "Bitte allen Pr\xFC"
     "fungen einer Veranstaltung denselben FEI_CODE in PR.DBF geben (die Pr\xFC"
@@ -50,18 +54,13 @@ std::string GENXML::uncomputedResults()
         return {};
     dbs::DbServer& starters = tables_.starters;
     const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    const bool team = trimmed(tables_.pr, "MAEI") == "M";
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
     int ridden = 0;
-    int withResult = 0;
     for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
-        if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, kReadyMark))
+        if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, kReadyMark) ||
+            !rt::EmptyText(field(starters, "ERGVISUMME")))
             continue;
-        if (!rt::EmptyText(field(starters, "ERGVISUMME"))) {
-            ++withResult;
-            continue;
-        }
         bool rode = rt::Val(field(starters, "PLATZ")) > 0 || rt::Val(field(starters, "TLPLATZ")) > 0;
         if (s.request.kind == "JMP")
             for (const char* time : kRoundTimes)
@@ -70,18 +69,35 @@ std::string GENXML::uncomputedResults()
             ++ridden;
     }
     starters.clearScope();
-    if (ridden > 0)
-        return competitionName() + ": " + std::to_string(ridden) +
-               " startbereite Starter mit Zeit oder Platz ohne berechnetes Ergebnis (ERGVISUMME in " +
-               tableName(&starters, "vapr.dbf") + " ist leer).";
-    if (team && withResult > 0) {
-        auto rows = openTeamRows(key);
-        if (!rows || rows->eof())
-            return competitionName() + ": " + std::to_string(withResult) +
-                   " Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in " + tableName(nullptr, "MS.DBF") +
-                   ".";
-    }
-    return {};
+    if (ridden == 0)
+        return {};
+    return competitionName() + ": " + std::to_string(ridden) +
+           " startbereite Starter mit Zeit oder Platz ohne berechnetes Ergebnis (ERGVISUMME in " +
+           tableName(&starters, "vapr.dbf") + " ist leer).";
+}
+
+std::string GENXML::missingTeamResults()
+{
+    const State& s = *s_;
+    if ((s.request.kind != "JMP" && s.request.kind != "DRE") || trimmed(tables_.pr, "MAEI") != "M")
+        return {};
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    int withResult = 0;
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        if (rt::Left(field(starters, "SBEREIT"), 1) == std::string(1, kReadyMark) &&
+            !rt::EmptyText(field(starters, "ERGVISUMME")))
+            ++withResult;
+    starters.clearScope();
+    if (withResult == 0)
+        return {};
+    auto rows = openTeamRows(key);
+    if (rows && !rows->eof())
+        return {};
+    return competitionName() + ": " + std::to_string(withResult) +
+           " Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in " + tableName(nullptr, "MS.DBF") + ".";
 }
 
 std::vector<std::string> GENXML::documentProblems()
@@ -92,6 +108,7 @@ std::vector<std::string> GENXML::documentProblems()
     std::vector<std::string> lines;
     bool badId = false;
     bool uncomputed = false;
+    bool teamsUncomputed = false;
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
@@ -113,6 +130,9 @@ std::vector<std::string> GENXML::documentProblems()
         if (const std::string problem = uncomputedResults(); !problem.empty()) {
             lines.push_back(problem);
             uncomputed = true;
+        } else if (const std::string teams = missingTeamResults(); !teams.empty()) {
+            lines.push_back(teams);
+            teamsUncomputed = true;
         }
     }
     bool codesDiffer = false;
@@ -132,6 +152,8 @@ std::vector<std::string> GENXML::documentProblems()
         lines.push_back(kFeiIdForm);
     if (uncomputed)
         lines.push_back(kComputeFirst);
+    if (teamsUncomputed)
+        lines.push_back(kComputeTeamsFirst);
     if (codesDiffer)
         lines.push_back(kCodesDiffer);
     return lines;

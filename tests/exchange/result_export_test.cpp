@@ -568,7 +568,8 @@ std::vector<Case> cases()
         {"team competition without team results, riders with results",
          {kFive, {{{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "CSI3*"}, {"MAEI", "M"}}, {}}},
          {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}})}, {}, {},
-         {"Pr\xFC" "fung 8: 1 Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in S000000001MS.DBF."}},
+         {"Pr\xFC" "fung 8: 1 Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in S000000001MS.DBF.",
+          "\"Ergebnisse > Ergebnisse berechnen\x85\" mit \"Mannschaft (M)\" aufrufen"}},
     };
 }
 
