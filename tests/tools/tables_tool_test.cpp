@@ -287,6 +287,28 @@ TEST(TablesTool, CreateWithoutAnEventLooksAtTheTablesOfEveryEvent)
     EXPECT_NE(damaged.out.find(created[0] + ": vorhanden, BESCH"), std::string::npos) << damaged.out;
 }
 
+// The event's tables the program does not create (the starters) are looked at too: one
+// without its index is named and left for the repair, with or without --event.
+TEST(TablesTool, CreateNamesAnEventTableItDoesNotCreateWhenItLacksItsIndex)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    ASSERT_TRUE(fs::exists(folder / "S000000001vapr.cdx"));
+    fs::remove(folder / "S000000001vapr.cdx");
+    const auto before = snapshot(folder);
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"create", folder.string()},
+          std::vector<std::string>{"create", folder.string(), "--event", "S000000001"}}) {
+        const ToolRun create = run(arguments);
+        EXPECT_EQ(create.code, 1) << create.out << create.err;
+        EXPECT_NE(create.out.find("S000000001vapr.dbf: vorhanden, BESCH"), std::string::npos) << create.out;
+        EXPECT_NE(create.out.find("\"S000000001vapr.cdx\" fehlt"), std::string::npos) << create.out;
+        EXPECT_EQ(snapshot(folder), before);
+    }
+}
+
 // A check names the folder it cannot check, as create does, and sample says that a file is
 // no folder; nothing is made.
 TEST(TablesTool, AFolderThatIsNotThereOrAFileIsRefusedByEveryCommand)

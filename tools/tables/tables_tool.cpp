@@ -269,12 +269,30 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
     return result;
 }
 
+// A table this program does not create (the starters, the team results): when it is there
+// but damaged or without its index, it is named and left for the repair (kExitTableFault);
+// otherwise nothing is said of it.
+int lookAtTable(const fs::path& path, std::ostream& out)
+{
+    const auto found = dbs::findFile(path);
+    if (!found)
+        return kExitDone;
+    const Fault fault = faultOf(*found);
+    if (fault.text.empty())
+        return kExitDone;
+    out << found->filename().string() << ": vorhanden, " << fault.text << '\n';
+    return kExitTableFault;
+}
+
 int create(const Command& command, std::ostream& out, std::ostream& err, bool everyTable)
 {
     int result = kExitDone;
     for (const auto& table : tt::tournamentTables()) {
-        if (!everyTable && table.creation == tt::TableCreation::Never)
+        if (!everyTable && table.creation == tt::TableCreation::Never) {
+            if (const auto path = pathOf(table, command))
+                result = std::max(result, lookAtTable(*path, out));
             continue;
+        }
         if (const auto path = pathOf(table, command))
             result = std::max(result, createTable(table, *path, command, out, err, everyTable));
     }
@@ -288,11 +306,15 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
         forEvent.eventNumber = event;
         int missing = 0;
         for (const auto& table : tt::tournamentTables()) {
-            if (table.creation == tt::TableCreation::Never || pathOf(table, command))
+            if (pathOf(table, command))
                 continue;
             const auto path = pathOf(table, forEvent);
             if (!path)
                 continue;
+            if (table.creation == tt::TableCreation::Never) {
+                result = std::max(result, lookAtTable(*path, out));
+                continue;
+            }
             if (!dbs::findFile(*path)) {
                 ++missing;
                 continue;
