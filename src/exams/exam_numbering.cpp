@@ -72,6 +72,11 @@ rt::Status newExamTablesServe(const data::PRSTAMM& exams, const data::DataHost& 
 {
     if (auto layout = layoutTakesExams(exams); !layout)
         return layout;
+    // An active event whose stored number names no results table (another program wrote it)
+    // can take no exam: its reason is said before any question, as the number's draw would.
+    if (data::APR results(host, data::OpenArgs::forReading());
+        !results.isOpen() && results.statusKind() == rt::ErrorKind::Invalid)
+        return rt::fail(rt::ErrorKind::Invalid, results.STATUS());
     return data::refuseDamagedTables<data::PRSTAMM, data::APR>(host);
 }
 

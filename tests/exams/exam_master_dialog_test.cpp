@@ -534,6 +534,24 @@ TEST_F(ExamMasterData, ANewExamOnATableDamagedMeanwhileIsRefusedBeforeAnyQuestio
     }
 }
 
+// The active event's stored number is not of Velm's form (another program wrote it into the
+// active-event table): "Speichern" of a new exam names it with the way on before it asks for
+// the LK judge, and appends nothing.
+TEST_F(ExamMasterData, ANewExamOfAnActiveEventWithAStoredNumberOfAnotherFormIsRefusedFirst)
+{
+    host->fixedHost().setEventNumber("s000000042");
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    BoxRecorder answered([](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    ASSERT_EQ(answered.boxes.size(), 1u) << answered.captionsAndTexts();
+    EXPECT_EQ(answered.boxes[0].text, data::activeEventNumberText("s000000042"));
+    EXPECT_TRUE(examNumbers().empty());
+}
+
 // The saves that wait for a lock another station holds in the exam table: a new participant
 // waits for its exam's record (no station may delete the exam under it), a new exam for the
 // table. While the save waits, a small dialog says which table it waits for and the windows
