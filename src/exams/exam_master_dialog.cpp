@@ -18,6 +18,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/stored_times.h"
 #include "toolkit/table_access_boxes.h"
 
 #include <QComboBox>
@@ -131,11 +132,6 @@ std::string labelName(int position)
     return "FELD" + std::to_string(position);
 }
 
-std::string timeText(const QTime& time)
-{
-    return gui::fromQt(time.toString(QStringLiteral("HH:mm:ss")));
-}
-
 }  // namespace
 
 std::string positionLabel(std::string_view markSequenceText)
@@ -216,6 +212,11 @@ QDateEdit* PRSTAMMDAT::datePicker() const
 QTimeEdit* PRSTAMMDAT::timePicker() const
 {
     return control<QTimeEdit>("ZEIT");
+}
+
+gui::TimeField& PRSTAMMDAT::timeField() const
+{
+    return *control<gui::TimeField>("ZEIT");
 }
 
 void PRSTAMMDAT::setLabel(int position, const std::string& text, bool shown)
@@ -324,9 +325,9 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
     setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
     setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
     persons::setPickerDate(datePicker(), OSRV->DATUM());
-    const QTime stored = QTime::fromString(gui::toQt(rt::AllTrim(OSRV->ZEIT())), QStringLiteral("HH:mm:ss"));
-    if (stored.isValid())
-        timePicker()->setTime(stored);
+    // A stored time that is no time this program reads is shown and kept, and said at once.
+    if (const std::string kept = toolkit::showStoredTime(timeField(), kTimeLabel, OSRV->ZEIT()); !kept.empty())
+        toolkit::INFOBOX(toolkit::keptTimeText(kept));
     loadJudgeSlots();
     CNOTFOLG = rt::AllTrim(ODB->NOFOL());
     const std::uint32_t sequence = data::GETNOTENFOLGE(host_.dataHost(), CNOTFOLG);
@@ -418,7 +419,7 @@ bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
         if (!OSRV->FIELDPUT(labelName(position), dbs::FieldValue(labelText(position))))
             return false;
     return OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
-           OSRV->ZEIT(timeText(timePicker()->time()));
+           OSRV->ZEIT(toolkit::storedTimeText(timeField()));
 }
 
 void PRSTAMMDAT::ABBRUCH()

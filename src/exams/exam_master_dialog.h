@@ -29,6 +29,10 @@ class QComboBox;
 class QDateEdit;
 class QTimeEdit;
 
+namespace velm::gui {
+class TimeField;
+}
+
 namespace velm::exams {
 
 inline constexpr std::string_view kWithoutSequenceLabel = "Best./n.Bestanden";
@@ -39,6 +43,7 @@ inline constexpr std::string_view kNoLkQuestion =
     "Sie haben noch keinen Richter f\xFCr die LK eingegeben. Wollen Sie trotzdem speichern ?";
 inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x m\xF6glich";
 inline constexpr std::string_view kRemoveJudgeQuestion = "Soll der Richtereintrag entfernt werden ?";
+inline constexpr std::string_view kTimeLabel = "Uhrzeit";
 inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnte nicht gespeichert werden.";
 
 // The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
@@ -99,6 +104,7 @@ protected:
 
 private:
     static const gui::MethodTable<PRSTAMMDAT>& methods();
+    gui::TimeField& timeField() const;
     void setLabel(int position, const std::string& text, bool shown);
     void labelsFromSequence(std::uint32_t sequenceRecord);
     void fillJudgeBoxes();

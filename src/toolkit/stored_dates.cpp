@@ -55,13 +55,19 @@ std::string storedDateText(const gui::DateField& field, const rt::Date& shown)
 
 std::string keptDatesText(const std::vector<std::string>& lines)
 {
+    return keptTextsText(lines, "kein Datum");
+}
+
+std::string keptTextsText(const std::vector<std::string>& lines, std::string_view noEntry)
+{
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
+    const std::string way = ", solange Sie dort " + std::string(noEntry) + " eingeben.";
     return text + (lines.size() == 1 ? "\r\nDas Feld zeigt den gespeicherten Text, und Velm speichert ihn "
-                                       "unver\xE4ndert, solange Sie dort kein Datum eingeben."
+                                       "unver\xE4ndert" + way
                                      : "\r\nDie Felder zeigen die gespeicherten Texte, und Velm speichert jeden "
-                                       "unver\xE4ndert, solange Sie dort kein Datum eingeben.");
+                                       "unver\xE4ndert" + way);
 }
 
 void KeptDatesNotice::add(std::string line)

@@ -32,6 +32,9 @@ std::string storedDateText(const gui::DateField& field, const rt::Date& shown);
 
 // The notice of the kept texts: their lines, then what the window does with them.
 std::string keptDatesText(const std::vector<std::string>& lines);
+// The same for fields that take another kind of value: `noEntry` names it as the notice's
+// last sentence does ("kein Datum", "keine Uhrzeit").
+std::string keptTextsText(const std::vector<std::string>& lines, std::string_view noEntry);
 
 // Collects the notice lines of a window's date fields as they are filled and shows them in one
 // information box; nothing when every stored text was read.

@@ -12,7 +12,9 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/leaving.h"
+#include "platform/gui/text.h"
 #include "platform/runtime/os_faults.h"
+#include "platform/runtime/time_conversions.h"
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
 #include "support/lock_wait_shown.h"
@@ -403,6 +405,76 @@ TEST_F(ExamMasterData, EditingShowsOnlyTheExamsOwnPositionsAndKeepsALabelWithout
     persons::setPickerDate(dialog.datePicker(), day1);
     dialog.SPEICHERN();
     EXPECT_EQ(read<data::PRSTAMM>(withoutSequence, "FELD1"), "Best./n.Bestanden");
+}
+
+// What another program stored in ZEIT (written into the file's bytes, as python-dbf writes
+// it): this program's form "hh:mm:ss" is shown as its time; any other text is shown as stored,
+// named as the dialog opens, and saved unchanged until a time is entered; a blank stays blank.
+// Never the time of day the dialog was opened at.
+TEST_F(ExamMasterData, AStoredTimeIsShownAndSavedAsStoredUntilATimeIsEntered)
+{
+    enum class Edit { None, TypeTime, StepUp, OtherField };
+    struct Case {
+        const char* stored;
+        Edit edit;
+        const char* shown;
+        bool named;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"10:00:00", Edit::None, "10:00:00", false, "10:00:00"},
+        {"00:00:00", Edit::None, "00:00:00", false, "00:00:00"},
+        {"10:00", Edit::None, "10:00", true, "10:00"},
+        {"1000", Edit::None, "1000", true, "1000"},
+        {"10.00", Edit::None, "10.00", true, "10.00"},
+        {" 9:00:00", Edit::None, "9:00:00", true, " 9:00:00"},
+        {"24:00:00", Edit::None, "24:00:00", true, "24:00:00"},
+        {"vormittg", Edit::None, "vormittg", true, "vormittg"},
+        {"", Edit::None, " ", false, ""},
+        {"10:00", Edit::OtherField, "10:00", true, "10:00"},
+        {"10:00", Edit::TypeTime, "10:00", true, "11:30:00"},
+        {"", Edit::TypeTime, " ", false, "11:30:00"},
+        {"10:00:00", Edit::TypeTime, "10:00:00", false, "11:30:00"},
+        {"10:00", Edit::StepUp, "10:00", true, "00:00:00"},
+    };
+    const auto table = dataFolder() / "APRSTAMM.DBF";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.stored + "\" edit " + std::to_string(static_cast<int>(c.edit)));
+        boxes.boxes.clear();
+        const std::uint32_t exam = addExam({{"VANUM", "S000000001"},
+                                            {"PRNUM", rt::RUNDSTRZERO(&c - cases + 1, 3)},
+                                            {"ID", "0000000101"},
+                                            {"FELD1", "alt"}});
+        setDate(exam, day2);
+        storeInPlace(table, exam, "ZEIT", c.stored);
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        ASSERT_TRUE(dialog.SETDATAEDIT(exam));
+        EXPECT_EQ(gui::fromQt(dialog.timePicker()->text()), c.shown);
+        if (c.named)
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{
+                                      std::string("Uhrzeit: gespeichert ist \x84") + rt::AllTrim(c.stored) +
+                                      "\x93, keine Uhrzeit, die Velm lesen kann (Velm speichert eine Uhrzeit als "
+                                      "hh:mm:ss).\r\n\r\nDas Feld zeigt den gespeicherten Text, und Velm speichert "
+                                      "ihn unver\xE4ndert, solange Sie dort keine Uhrzeit eingeben."});
+        else
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        if (c.edit == Edit::TypeTime || c.edit == Edit::StepUp) {
+            dialog.show();
+            dialog.activateWindow();
+            gui::processPendingEvents();
+            dialog.timePicker()->setFocus(Qt::TabFocusReason);
+            gui::processPendingEvents();
+        }
+        switch (c.edit) {
+        case Edit::None: break;
+        case Edit::TypeTime: typeIntoFocus("113000"); break;
+        case Edit::StepUp: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); break;
+        case Edit::OtherField: persons::setPickerDate(dialog.datePicker(), day1); break;
+        }
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 1) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), c.saved);
+    }
 }
 
 TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingReleasesTheLock)
