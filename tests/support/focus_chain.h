@@ -21,7 +21,8 @@
 // same letter (Alt with a letter reaches one control only), nor one that a menu of the menu
 // bar it shows under marks; where asked, every button, check box and option button marks one.
 // It also checks that none of its texts is one of the program's internal names
-// (support/internal_names.h).
+// (support/internal_names.h), and that Alt with a key no control uses types nothing into the
+// fields it passes (support/alt_typing.h).
 
 #include <memory>
 #include <functional>
@@ -43,6 +44,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/form_builder.h"
 #include "platform/gui/mnemonics.h"
+#include "support/alt_typing.h"
 #include "support/internal_names.h"
 
 namespace velm::test {
@@ -314,6 +316,12 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     if (!backward.empty())
         std::reverse(backward.begin() + 1, backward.end());
     EXPECT_EQ(backward, namesOf(forward)) << "Shift+Tab goes back the way Tab came";
+    std::vector<QWidget*> fields;
+    for (const ChainControl& control : forward)
+        fields.push_back(control.widget);
+    EXPECT_EQ(altTypedInto(window, fields, main ? main->menuBar() : nullptr), std::vector<std::string>{})
+        << "fields that Alt with a key no control uses typed into";
+    forward.front().widget->setFocus(Qt::OtherFocusReason);
     if (closeAfter)
         top.hide();
 }

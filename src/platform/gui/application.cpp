@@ -30,6 +30,7 @@ Application::Application(int& argc, char** argv, Language language)
     app_->installEventFilter(&buttonKeys_);
     app_->installEventFilter(&defaultButtonLook_);
     app_->installEventFilter(&contextMenuKeys_);
+    app_->installEventFilter(&unusedAltKeys_);
     g_instance = this;
 }
 
@@ -41,6 +42,7 @@ Application::~Application()
         app_->removeEventFilter(&buttonKeys_);
         app_->removeEventFilter(&defaultButtonLook_);
         app_->removeEventFilter(&contextMenuKeys_);
+        app_->removeEventFilter(&unusedAltKeys_);
     }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());

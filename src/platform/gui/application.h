@@ -5,8 +5,8 @@
 // here on (German unless the program chose English), whatever the system's locale;
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
 // gives the keyboard back to the window that opened it, Enter presses the focused button
-// (which wears the default frame), and the Menu key and Shift+F10 open the focused
-// control's context menu.
+// (which wears the default frame), an Alt key no control uses types nothing, and the Menu
+// key and Shift+F10 open the focused control's context menu.
 
 #include <QApplication>
 #include <QTranslator>
@@ -16,6 +16,7 @@
 #include "platform/gui/context_menu_keys.h"
 #include "platform/gui/default_button_look.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/gui/unused_alt_keys.h"
 #include "platform/gui/window_activation.h"
 
 namespace velm::gui {
@@ -64,6 +65,7 @@ private:
     ButtonKeys buttonKeys_;
     DefaultButtonLook defaultButtonLook_;
     ContextMenuKeys contextMenuKeys_;
+    UnusedAltKeys unusedAltKeys_;
 };
 
 }  // namespace velm::gui

@@ -236,6 +236,11 @@ bool DateField::event(QEvent* event)
     return QDateEdit::event(event);
 }
 
+bool DateField::awaitsRefusedKey(const QKeyEvent& key) const
+{
+    return refusedShortcut_ == key.keyCombination();
+}
+
 void DateField::keyPressEvent(QKeyEvent* event)
 {
     if (std::exchange(refusedShortcut_, std::nullopt) == event->keyCombination()) {

@@ -85,6 +85,10 @@ public:
 
     void stepBy(int steps) override;
 
+    // Whether the key is a shortcut the field refused for its pending entry (after its
+    // message): its key press is the field's own to drop.
+    bool awaitsRefusedKey(const QKeyEvent& key) const;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
