@@ -31,6 +31,7 @@ Application::Application(int& argc, char** argv, Language language)
     app_->installEventFilter(&defaultButtonLook_);
     app_->installEventFilter(&contextMenuKeys_);
     app_->installEventFilter(&unusedAltKeys_);
+    app_->installEventFilter(&mnemonicClicks_);
     g_instance = this;
 }
 
@@ -43,6 +44,7 @@ Application::~Application()
         app_->removeEventFilter(&defaultButtonLook_);
         app_->removeEventFilter(&contextMenuKeys_);
         app_->removeEventFilter(&unusedAltKeys_);
+        app_->removeEventFilter(&mnemonicClicks_);
     }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());

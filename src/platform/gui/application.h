@@ -5,8 +5,9 @@
 // here on (German unless the program chose English), whatever the system's locale;
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
 // gives the keyboard back to the window that opened it, Enter presses the focused button
-// (which wears the default frame), an Alt key no control uses types nothing, and the Menu
-// key and Shift+F10 open the focused control's context menu.
+// (which wears the default frame), a button's letter presses it at once, an Alt key no
+// control uses types nothing, and the Menu key and Shift+F10 open the focused control's
+// context menu.
 
 #include <QApplication>
 #include <QTranslator>
@@ -15,6 +16,7 @@
 #include "platform/gui/button_keys.h"
 #include "platform/gui/context_menu_keys.h"
 #include "platform/gui/default_button_look.h"
+#include "platform/gui/mnemonic_clicks.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/gui/unused_alt_keys.h"
 #include "platform/gui/window_activation.h"
@@ -66,6 +68,7 @@ private:
     DefaultButtonLook defaultButtonLook_;
     ContextMenuKeys contextMenuKeys_;
     UnusedAltKeys unusedAltKeys_;
+    MnemonicClicks mnemonicClicks_;
 };
 
 }  // namespace velm::gui
