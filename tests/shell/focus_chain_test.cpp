@@ -7,6 +7,7 @@
 
 #include "platform/gui/tab_order.h"
 #include "support/focus_chain.h"
+#include "support/menu_letters.h"
 #include "velm_windows.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,21 @@ TEST_F(FocusChain, TheResultWindowTabsThroughThePositionsToSpeichern)
 {
     window->show();
     forEachResultWindow([this](std::string_view name, QWidget& result) { checkFocusChain(name, result, window.get(), false); });
+}
+
+// Velm's menus, the main window's own and those it shows while a result window is active:
+// no two entries of one level mark the same letter.
+TEST_F(FocusChain, EveryMenuEntryMarksALetterOfItsOwnAtItsLevel)
+{
+    window->show();
+    {
+        SCOPED_TRACE("Velm");
+        velm::test::expectMenuLetters(*window->menuBar());
+    }
+    forEachResultWindow([this](std::string_view name, QWidget&) {
+        SCOPED_TRACE(std::string(name));
+        velm::test::expectMenuLetters(*window->menuBar());
+    });
 }
 
 }  // namespace
