@@ -52,8 +52,10 @@ ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view ev
     if (exams.isLocked(examRecord)) {
         // This server holds the lock already (its owner releases it).
         record_ = 0;
-    } else if (retryLock([&] { return exams.RLOCK(examRecord); }, patience, "APRSTAMM.DBF", wait)) {
-        record_ = examRecord;
+    } else if (retryLock([&] { return exams.RLOCK(examRecord) || exams.recordDeleted(); }, patience, "APRSTAMM.DBF",
+                         wait)) {
+        // A lock refused for the deletion mark holds nothing; the look below names the exam gone.
+        record_ = exams.isLocked(examRecord) ? examRecord : 0;
     } else {
         refusal_ = std::string(kExamInUseText);
         return;

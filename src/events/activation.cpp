@@ -83,7 +83,8 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
         if (active.LASTREC() == 0) {
             if (!active.APPEND())
                 return refuse(active.failure());
-        } else if (!active.GOTO(1) || !active.RLOCK()) {
+        } else if (!active.GOTO(1) || !active.RLOCKTORECALL()) {
+            // Record 1 is locked deleted or not: one taken back is put back below.
             toolkit::DATENSATZBELEGT();
             return rt::fail(rt::ErrorKind::Locked, "QMSTAMMLOC.DBF: record 1 is locked");
         }

@@ -137,7 +137,8 @@ rt::Result<std::vector<std::uint32_t>> lockLateExams(data::PRSTAMM& exams, std::
     for (std::uint32_t row = 1; row <= count; ++row) {
         if (std::ranges::find(walked, row) != walked.end() || !ofTheEvent(row))
             continue;
-        if (!data::retryLock([&] { return exams.RLOCK(row); }, data::kAppendLockPatience))
+        // One its station took back meanwhile refuses the lock for its deletion mark at once.
+        if (!data::retryLock([&] { return exams.RLOCK(row) || exams.recordDeleted(); }, data::kAppendLockPatience))
             return rt::fail(rt::ErrorKind::Locked, std::string(kDeleteExamBeingAddedText));
         if (ofTheEvent(row))
             late.push_back(row);
@@ -194,6 +195,10 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
         return DeletionOutcome::Cancelled;
 
     if (!events.RLOCK()) {
+        if (events.recordDeleted()) {  // deleted at another station while we asked
+            toolkit::ENTRYGONE(data::kEventGoneText);
+            return DeletionOutcome::Gone;
+        }
         toolkit::STOPBOX(kDeleteLockedText);
         return DeletionOutcome::Refused;
     }
@@ -209,6 +214,8 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
         if (exams.VANUM() != number)
             continue;
         if (!exams.RLOCK()) {
+            if (exams.recordDeleted())
+                continue;  // deleted at another station since the walk read it: nothing to delete
             (void)exams.UNLOCK();   // nothing written yet: only the locks go
             (void)events.UNLOCK();  // nothing written yet: only the lock goes
             toolkit::STOPBOX(kDeleteExamsLockedText);

@@ -231,12 +231,16 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> plan;  // unpacked record -> data record (0: append)
     for (set.exams->GOTOP(); !set.exams->eof(); set.exams->SKIP()) {
-        const std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
+        std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
         if (existing > 0 && !exams.RLOCK(existing)) {
-            (void)exams.UNLOCK();  // nothing written yet: only the locks taken so far go
-            progress.ENDDIALOG(0);
-            toolkit::DATENSATZBELEGT();
-            return 0;
+            if (exams.recordDeleted()) {
+                existing = 0;  // deleted at another station since the look-up: the restore adds it anew
+            } else {
+                (void)exams.UNLOCK();  // nothing written yet: only the locks taken so far go
+                progress.ENDDIALOG(0);
+                toolkit::DATENSATZBELEGT();
+                return 0;
+            }
         }
         plan.emplace_back(set.exams->RECNO(), existing);
     }

@@ -38,8 +38,10 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
             dialog.SETVANUM(newNumber);
         else
             locked = opened.access.writable() && events.isOpen() && !events.eof() && events.RLOCK();
-        if (locked && gone()) {
-            (void)events.UNLOCK();  // nothing was written under the lock
+        // The lock refuses an event deleted meanwhile; one deleted after the lock cannot be.
+        if (events.recordDeleted() || (locked && gone())) {
+            if (locked)
+                (void)events.UNLOCK();  // nothing was written under the lock
             locked = false;
             toolkit::STOPBOX(data::kEventGoneText);
         } else {

@@ -23,6 +23,8 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
         if (results.PRNUM() != examNumber)
             continue;
         if (!results.RLOCK()) {
+            if (results.recordDeleted())
+                continue;  // removed at another station since the walk read it: nothing to delete
             allLocked = false;
             break;
         }
@@ -47,8 +49,9 @@ ExamDeletion deleteExam(const data::DataHost& host, const dbs::ListedRecord& exa
     if (dbs::findListed(exams, exam, data::PRSTAMM::entryKey()) == 0)
         return ExamDeletion::Gone;
     if (!exams.RLOCK()) {
+        const bool gone = exams.recordDeleted();  // deleted at another station just before the lock
         exams.CLOSE();
-        return ExamDeletion::ExamLocked;
+        return gone ? ExamDeletion::Gone : ExamDeletion::ExamLocked;
     }
     // The lock read the record again: another station may have deleted it just before.
     if (!dbs::isListed(exams, exam, data::PRSTAMM::entryKey())) {

@@ -54,6 +54,19 @@ bool selectNumber(QComboBox* box, std::string_view number)
     return row >= 0;
 }
 
+// Shows `judge` in the box: the entry of their person number, as two judges may share a name;
+// a judge the list lacks under that number is shown and kept with name and number, and one
+// kept without a number is found by name.
+void showJudge(QComboBox* box, const EventJudge& judge)
+{
+    if (selectNumber(box, judge.number))
+        return;
+    if (rt::AllTrim(judge.number).empty())
+        setBoxText(box, judge.name);
+    else
+        gui::showKeptValue(box, rt::AllTrim(judge.number), rt::AllTrim(judge.name));
+}
+
 void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
 {
     const QSignalBlocker quiet(box);
@@ -90,14 +103,12 @@ void PRSTAMMDAT::fillJudgeBoxes()
 void PRSTAMMDAT::proposeEventJudges()
 {
     if (const EventJudge lk = host_.lkJudge(); !lk.name.empty()) {
-        setBoxText(judgeBox(2), lk.name);
+        showJudge(judgeBox(2), lk);
         CPK2 = lk.number;
-        selectNumber(judgeBox(2), CPK2);
     }
     if (const EventJudge standard = host_.standardJudge(); !standard.name.empty()) {
-        setBoxText(judgeBox(1), standard.name);
+        showJudge(judgeBox(1), standard);
         CPK1 = standard.number;
-        selectNumber(judgeBox(1), CPK1);
     }
 }
 
@@ -112,13 +123,14 @@ void PRSTAMMDAT::loadJudgeSlots()
     for (int slot = 1; slot <= 3; ++slot)
         if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty())
             gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot]);
+    // An empty slot gets the event's judge proposed, by person number.
     if (const EventJudge lk = host_.lkJudge(); rt::AllTrim(OSRV->RICHTER2()).empty() && !lk.name.empty()) {
-        setBoxText(judgeBox(2), lk.name);
+        showJudge(judgeBox(2), lk);
         CPK2 = lk.number;
     }
     if (const EventJudge standard = host_.standardJudge();
         rt::AllTrim(OSRV->RICHTER1()).empty() && !standard.name.empty()) {
-        setBoxText(judgeBox(1), standard.name);
+        showJudge(judgeBox(1), standard);
         CPK1 = standard.number;
     }
 }
@@ -162,7 +174,7 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // The archive's number field keeps its blanks; the event's judge list holds numbers
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
-        setBoxText(judgeBox(slot), name);
+        showJudge(judgeBox(slot), {name, number});
         rememberedNumber(slot) = number;
         if (!host_.CHECKRICHTERARRAY(name, number))
             UPDATECOMBO(slot);

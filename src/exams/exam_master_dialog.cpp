@@ -310,6 +310,8 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
         if (!toolkit::announceTableAccess(access_))
             gui::postCommand(this, [this] { endDialog(0); });
     } else if (!OSRV->RLOCK()) {
+        if (OSRV->recordDeleted())
+            return false;  // deleted at another station just before the lock
         toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
     } else if (!dbs::isListed(*OSRV, exam, data::PRSTAMM::entryKey())) {

@@ -131,7 +131,9 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     // The record, which now carries its number, is locked again for the caller's writes.
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again as the table's was.
-    if (!exams.GOTO(record) || !data::retryLock([&exams] { return exams.RLOCK(); }, patience, "APRSTAMM.DBF", wait))
+    // A record the deletion marked meanwhile refuses the lock at once (see below).
+    if (!exams.GOTO(record) ||
+        !data::retryLock([&exams] { return exams.RLOCK() || exams.recordDeleted(); }, patience, "APRSTAMM.DBF", wait))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // A deletion of the event may have marked it deleted since the question above. It walks
     // the exams again after that mark, so an exam in the file before the mark is found and

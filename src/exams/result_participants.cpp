@@ -85,7 +85,7 @@ WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& 
     if (record == 0)
         return WriteCheck::ParticipantGone;
     if (!OSERVER->RLOCK())
-        return WriteCheck::InUse;
+        return OSERVER->recordDeleted() ? WriteCheck::ParticipantGone : WriteCheck::InUse;
     // The lock has re-read the record; the exam is read as it is now. A station deleting
     // the exam needs this record's lock, so neither changes while it is held.
     WriteCheck check = WriteCheck::Ready;

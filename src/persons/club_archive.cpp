@@ -193,12 +193,10 @@ void ARCHIVVEREIN::ENTFERNEN()
 {
     if (ODB && !ODB->eof() && !toolkit::refuseTableWrite(access_) && currentClubThere() &&
         toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
-        if (ODB->RLOCK()) {
+        if (toolkit::lockCurrentEntry(*ODB, kClubGoneText, [this] { archive().refresh(); })) {
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
             ODB->GOTOP();
             archive().refresh();
-        } else {
-            toolkit::LOCKREFUSED(*ODB);
         }
     }
     browser()->setFocus();
@@ -257,7 +255,7 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     OVEREIN->GOTO(recordNumber);
     // A table that takes no writes refuses the save with its reason; no lock is taken then.
     if (access_.writable() && !OVEREIN->RLOCK()) {
-        toolkit::LOCKREFUSED(*OVEREIN);
+        toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
         control("SPEICHERN")->setEnabled(false);
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()));

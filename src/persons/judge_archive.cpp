@@ -294,10 +294,8 @@ void ARCHIVRICHTER::ENTFERNEN()
     if (!ODB || ODB->eof() || toolkit::refuseTableWrite(access_) || !currentJudgeThere() ||
         !toolkit::FRAGEBOX("Wollen Sie den zur Zeit aktiven Datensatz entfernen ?", "Sind Sie sicher ?"))
         return;
-    if (!ODB->RLOCK()) {
-        toolkit::LOCKREFUSED(*ODB);
+    if (!toolkit::lockCurrentEntry(*ODB, kJudgeGoneText, [this] { archive().refresh(); }))
         return;
-    }
     (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
     ODB->GOTOP();
     archive().refresh();

@@ -6,6 +6,7 @@
 #include "data/natfei.h"
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
+#include "persons/judge_archive.h"
 #include "persons/key_holder.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
@@ -346,7 +347,11 @@ void RICHTERDATEN::SPEICHERN()
         if (!appendUnderTableLock())
             return;
     } else if (!server_->RLOCK()) {
-        toolkit::LOCKREFUSED(*server_);
+        // A judge another station deleted while the dialog showed him is not written back.
+        if (server_->recordDeleted())
+            toolkit::ENTRYGONE(kJudgeGoneText);
+        else
+            toolkit::LOCKREFUSED(*server_);
         endDialog(0);
         return;
     }

@@ -156,11 +156,12 @@ void AARCHIV::DELETE()
         toolkit::FRAGEBOX("Wenn dieser Teilnehmer noch IN einer Pr\xFC"
                           "fung dierser Veranstaltung ist, wird er "
                           "wieder hinzu gef\xFCgt werden !")) {
-        if (ODB->RLOCK()) {
+        if (ODB->RLOCK())
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown to the user
-        } else {
+        else if (ODB->recordDeleted())
+            toolkit::ENTRYGONE(kArchivePersonGoneText);  // the list is shown anew below
+        else
             toolkit::STOPBOX("Nich m\xF6hlich - in Bearbeitung");
-        }
     }
     ODB->RESETNOTIFICATION();
     ODB->GOTOP();

@@ -164,6 +164,8 @@ constexpr std::string_view kLockedText =
 constexpr std::string_view kArchiveLockedText =
     "Das Archiv konnte nicht aktualisert werden. Dieses hat f\xFCr die Veranstaltung keine Bedeutung. "
     "Bitte versuchen Sie es sp\xE4ter noch einmal";
+constexpr std::string_view kArchiveNotUpdatedText =
+    "Der Teilnehmer ist in der Pr\xFC" "fung gespeichert; das Archiv wurde nicht aktualisiert.";
 constexpr std::string_view kHomeCountry = "Deutschland";
 
 // The note of a dialog whose participant archive takes no writes (or cannot be read).
@@ -322,12 +324,12 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         return *this;
     }
     OSRV->GOTO(recordNumber);
-    if (!OSRV->RLOCK()) {
+    if (OSRV->RLOCK() || OSRV->recordDeleted()) {
+        checkPresence();  // a participant deleted since the list was read is named gone there
+    } else {
         toolkit::STOPBOX(kLockedText);
         control("SPEICHERN")->hide();
         LBESETZT = true;
-    } else {
-        checkPresence();
     }
     fillFromRecord();
     // A participant that cannot be saved is shown, not taken: nothing typed here could be stored.
@@ -577,7 +579,10 @@ void VAREITER::updateArchive()
     const bool found = archive.SEEK(dbs::FieldValue(id));
     if (found) {
         if (!archive.RLOCK()) {
-            toolkit::STOPBOX(kArchiveLockedText);
+            if (archive.recordDeleted())
+                toolkit::STOPBOX(std::string(kArchivePersonGoneText) + "\r\n" + std::string(kArchiveNotUpdatedText));
+            else
+                toolkit::STOPBOX(kArchiveLockedText);
             return;
         }
     } else if (!archive.APPEND()) {

@@ -110,7 +110,8 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
         if (!sequence || !differs(exams, *sequence))
             continue;
         if (!exams.RLOCK()) {
-            ++outcome.locked;
+            if (!exams.recordDeleted())  // one deleted at another station since the walk read it is gone
+                ++outcome.locked;
             continue;
         }
         bool written = exams.NOFOL(sequence->id);

@@ -581,7 +581,8 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
     goToFirstVisible(events);  // record 1 may be deleted
     if (!events.isOpen() || events.eof())
         return false;
-    if (!append && !active.RLOCK())
+    // A record taken back is locked to be put back (RECALL).
+    if (!append && !active.RLOCKTORECALL())
         return false;  // another station fills it at this moment
     if (append && !active.APPEND()) {
         STOPBOXSERVER(active, kActiveEventFailedText);

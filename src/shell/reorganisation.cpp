@@ -217,7 +217,8 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
     rt::ErrorKind kind = rt::ErrorKind::Locked;
     for (results.GOTOP(); !results.eof(); results.SKIP(1)) {
         if (!results.RLOCK()) {
-            ++refused;
+            if (!results.recordDeleted())  // one deleted at another station since the walk read it is gone
+                ++refused;
             continue;
         }
         const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));

@@ -18,4 +18,19 @@ bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const s
     return false;
 }
 
+bool lockCurrentEntry(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew)
+{
+    if (server.RLOCK())
+        return true;
+    if (!server.recordDeleted()) {
+        LOCKREFUSED(server);
+        return false;
+    }
+    server.GOTOP();
+    if (showAnew)
+        showAnew();
+    ENTRYGONE(goneText);
+    return false;
+}
+
 }  // namespace velm::toolkit

@@ -16,4 +16,9 @@ namespace velm::toolkit {
 // `showAnew` reads the grid's rows again; false then. False without a box at the end of the table.
 bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew);
 
+// Locks the server's current record for such a command. False with a box when the lock is
+// refused: LOCKREFUSED's while another station holds the record, and currentStillThere's
+// (the list shown anew) when the record was deleted since.
+bool lockCurrentEntry(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew);
+
 }  // namespace velm::toolkit

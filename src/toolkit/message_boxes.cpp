@@ -164,10 +164,12 @@ void ENTRYGONE(std::string_view goneText)
     STOPBOX(std::string(goneText) + "\r\n" + std::string(kListShownAnewText));
 }
 
-void LOCKREFUSED(const dbs::DbServer& server)
+void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText)
 {
     if (server.statusKind() == rt::ErrorKind::Locked)
         DATENSATZBELEGT();
+    else if (server.recordDeleted() && !goneText.empty())
+        STOPBOX(goneText);
     else
         STOPBOXSERVER(server);
 }

@@ -69,8 +69,10 @@ gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, lon
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
 // The box for a lock the server refused: DATENSATZBELEGT when another station holds the
-// record or the table, the server's own reason otherwise (a table that takes no writes).
-void LOCKREFUSED(const dbs::DbServer& server);
+// record or the table; for a record deleted meanwhile `goneText` (what is gone, as the
+// ENTRYGONE texts say it), or the server's reason naming the table when there is none; the
+// server's own reason otherwise (a table that takes no writes).
+void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText = {});
 
 // A list's entry whose record is gone when a command looks for it (another station deleted
 // it): the stop box says what is gone and that the list is shown anew, which its window then

@@ -236,7 +236,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
         rt::AllTrim(dbs::asText(payments.FIELDGET("NAME")))};
     competitions = exchange.CPRUEFUNG;
     if (!payments.RLOCK()) {
-        toolkit::DATENSATZBELEGT();
+        toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile
         return false;
     }
     bool written = false;

@@ -25,6 +25,7 @@
 #include "tournament/fees/rider_tax.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/gebuehrnenner.h"
+#include "tournament/gelderfassung.h"
 #include "tournament/geldpruefung.h"
 
 #include <QAbstractButton>
@@ -342,7 +343,7 @@ void NENNDLG::READDATA()
     } else if (!payment.access.writable()) {
         ISLOCKED = true;
     } else if (!payment_->RLOCK()) {
-        toolkit::DATENSATZBELEGT();
+        toolkit::LOCKREFUSED(*payment_, kPayerGoneText);  // held elsewhere, or deleted meanwhile
         ISLOCKED = true;
     }
     if (payment_->isOpen() && payment_->RECNO() == NRECNO) {

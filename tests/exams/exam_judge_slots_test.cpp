@@ -195,6 +195,34 @@ TEST_F(JudgeSlots, RemovingAndEmptyingSlotsStoresThemEmptyAndAnEditProposesTheEv
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000002");
 }
 
+// Two judges of the event may share a name. The judge proposed for an edited exam's empty
+// slot and the judge taken from the archive are the person whose number the event keeps or the
+// archive names, and that number is stored, as for a new exam.
+TEST_F(JudgeSlots, AJudgeSharingANameWithAnotherIsProposedAndStoredByNumber)
+{
+    const std::uint32_t twin = add<data::RICHTERDB>({{"PNR", "1000009"}, {"NAME", "Bernd Brand"}, {"NNAME", "Brand"}});
+    host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}, {"Bernd Brand", "1000009"}};
+    const std::uint32_t withoutLk = newExam([](exams::PRSTAMMDAT&) {});  // "Ja" to the save without an LK
+    ASSERT_EQ(read<data::PRSTAMM>(withoutLk, "RICHTER2"), "");
+
+    host->lk = {"Bernd Brand", "1000009"};
+    const std::uint32_t fresh = newExam([](exams::PRSTAMMDAT&) {});
+    EXPECT_EQ(read<data::PRSTAMM>(fresh, "RIRPNR2"), "1000009") << "a new exam";
+    {
+        exams::PRSTAMMDAT edit(nullptr, *host);
+        ASSERT_TRUE(edit.SETDATAEDIT(withoutLk));
+        EXPECT_EQ(edit.judgeBox(2)->currentData().toString().toStdString(), "1000009");
+        edit.SPEICHERN();
+    }
+    EXPECT_EQ(read<data::PRSTAMM>(withoutLk, "RICHTER2"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(withoutLk, "RIRPNR2"), "1000009") << "an edited exam's empty slot";
+
+    host->lk = {"Anna Abel", "1000001"};
+    const std::uint32_t fromArchive = newExam([&](exams::PRSTAMMDAT& dialog) { takeFromArchive(dialog, 3, twin); });
+    EXPECT_EQ(read<data::PRSTAMM>(fromArchive, "RICHTER3"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(fromArchive, "RIRPNR3"), "1000009") << "a judge taken from the archive";
+}
+
 // Keyboard only: Tab leads into a judge box, and the first letters of a name typed there
 // choose that judge of the event. The check that no judge holds two slots looks at the judge
 // the letters found, not at those passed on the way: "Bert" passes "Bernd Brand", who is

@@ -118,7 +118,7 @@ TEST_P(ArchiveEntries, ARecordDeletedElsewhereIsSaidGoneByEveryCommand)
             dbs::DbServer elsewhere(dbs::OpenSpec{table});
             ASSERT_TRUE(elsewhere.GOTO(1));
             EXPECT_FALSE(elsewhere.deleted()) << command << ": the other record stays";
-            ASSERT_TRUE(elsewhere.GOTO(2) && elsewhere.RLOCK());
+            ASSERT_TRUE(elsewhere.GOTO(2) && elsewhere.RLOCKTORECALL());
             EXPECT_TRUE(elsewhere.RECALL() && elsewhere.COMMIT() && elsewhere.UNLOCK());  // for the next command
         }
     }

@@ -7,12 +7,14 @@
 #include "data/scrambler.h"
 #include "data/tournament/localisation_tables.h"
 #include "data/tournament/table_creation.h"
+#include "persons/judge_archive.h"
 #include "persons_fixture.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "data/table_access.h"
 #include "support/fault_plan.h"
 #include "support/refused_open.h"
+#include "toolkit/message_boxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -378,6 +380,28 @@ TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
     EXPECT_EQ(dialog->dialogResult(), 0);
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
+}
+
+// A judge another station deleted while the dialog showed him is not written back into his
+// deleted row: the save says he is gone (the archive's list is shown anew after the dialog),
+// the dialog closes unsaved, and the row stays deleted as that station left it.
+TEST_F(JudgeDialog, AJudgeDeletedElsewhereWhileShownIsRefusedAsGone)
+{
+    auto dialog = open(false);
+    {
+        data::RICHTERDB elsewhere(host);
+        elsewhere.GOTO(highlighted);
+        ASSERT_TRUE(elsewhere.RLOCK() && elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+    }
+    dialog->setControlText("VNAME", "Geaendert");
+    dialog->SPEICHERN();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(persons::kJudgeGoneText) + "\r\n" +
+                                                    std::string(toolkit::kListShownAnewText)}));
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    data::RICHTERDB judges(host);
+    ASSERT_TRUE(judges.GOTO(highlighted));
+    EXPECT_TRUE(judges.deleted());
+    EXPECT_EQ(rt::AllTrim(judges.VNAME()), "Emil");
 }
 
 }  // namespace

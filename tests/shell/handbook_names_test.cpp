@@ -355,6 +355,8 @@ const std::vector<OtherText>& otherTexts()
         {"Eine Tabelle der Prüfung kann nicht gelesen werden: …"},
         {"Die Liste bleibt leer.", data::kListStaysEmptyText},
         {"Die Liste wird neu angezeigt.", toolkit::kListShownAnewText},
+        {"Diesen Richter gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xC3\xB6scht.",
+         persons::kJudgeGoneText},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},

@@ -1041,7 +1041,7 @@ TEST_F(FeeSplitDialogs, ARowDeletedElsewhereIsSaidGoneByEveryCommand)
             EXPECT_EQ(dialogs.opened, 0);
             ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
             EXPECT_EQ(boxes.boxes[0].text, std::string(c.goneText) + "\r\n" + std::string(toolkit::kListShownAnewText));
-            ASSERT_TRUE(c.table.GOTO(c.record) && c.table.RLOCK());
+            ASSERT_TRUE(c.table.GOTO(c.record) && c.table.RLOCKTORECALL());
             ASSERT_TRUE(c.table.RECALL() && c.table.COMMIT() && c.table.UNLOCK());  // for the next command
         }
     }

@@ -327,7 +327,7 @@ TEST_F(FeeCaptureWindow, APayerDeletedElsewhereIsSaidGoneByEveryCommand)
         ASSERT_TRUE(elsewhere.GOTO(2));
         EXPECT_FALSE(elsewhere.deleted()) << "the other payer stays";
         EXPECT_EQ(fees::text(elsewhere, "NAME"), "Berg");
-        ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+        ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCKTORECALL());
         ASSERT_TRUE(elsewhere.RECALL() && elsewhere.COMMIT() && elsewhere.UNLOCK());  // for the next command
         window.OSRV()->GOTOP();
     }

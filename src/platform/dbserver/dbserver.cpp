@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace velm::dbs {
 
@@ -19,6 +20,9 @@ struct DbServer::Impl {
     // The record a field write locked by itself (ccOptimistic), 0 for none. Only that lock
     // is released when the server leaves the record; locks the program took stay.
     std::uint32_t autoLockedRecord = 0;
+    // The records this server marked deleted itself: while it holds their lock they still
+    // take its writes (a deletion that blanks or marks further, its own recall).
+    std::set<std::uint32_t> deletedHere;
     // The table a read run holds its batch on, and how deep the runs nest.
     xbase::Table* runTable = nullptr;
     int readRuns = 0;
@@ -34,6 +38,7 @@ struct DbServer::Impl {
     {
         if (autoLockedRecord != 0 && table)
             table->unlock(autoLockedRecord);
+        deletedHere.erase(autoLockedRecord);
         autoLockedRecord = 0;
     }
 
@@ -138,6 +143,7 @@ bool DbServer::CLOSE()
     impl_->table = nullptr;
     scopes_.clear();
     impl_->autoLockedRecord = 0;
+    impl_->deletedHere.clear();
     relations_.clear();
     notify(Notice::Close);
     if (!committed) {
@@ -545,12 +551,35 @@ bool DbServer::autoLockForWrite()
     return true;
 }
 
+bool DbServer::refuseDeleted(std::uint32_t record)
+{
+    const auto marked = impl_->table->recordDeleted(record);
+    if (!marked) {
+        fail(marked.failure());
+        return true;
+    }
+    if (!*marked || (impl_->deletedHere.count(record) > 0 && impl_->table->isLocked(record)))
+        return false;
+    fail(std::string(kRecordDeletedText), rt::ErrorKind::Deleted);
+    return true;
+}
+
+bool DbServer::writeRefusedAsDeleted()
+{
+    const std::uint32_t record = impl_->table->recNo();
+    if (!refuseDeleted(record))
+        return false;
+    if (impl_->autoLockedRecord == record)
+        impl_->releaseAutoLock();  // taken for this write, which writes nothing
+    return true;
+}
+
 bool DbServer::FIELDPUT(int position, const FieldValue& value)
 {
     VELM_REQUIRE_OPEN(false)
     if (position < 1 || position > FCOUNT())
         return false;
-    if (!autoLockForWrite())
+    if (!autoLockForWrite() || writeRefusedAsDeleted())
         return false;
     const bool ok = check(impl_->table->fieldPut(position, value));
     if (ok)
@@ -577,7 +606,7 @@ bool DbServer::putStoredField(int position, std::string_view stored)
     VELM_REQUIRE_OPEN(false)
     if (position < 1 || position > FCOUNT())
         return false;
-    if (!autoLockForWrite())
+    if (!autoLockForWrite() || writeRefusedAsDeleted())
         return false;
     const bool ok = check(impl_->table->fieldPutStored(position, stored));
     if (ok)
@@ -602,11 +631,13 @@ bool DbServer::APPEND(bool releaseLocks)
 bool DbServer::DELETE()
 {
     VELM_REQUIRE_OPEN(false)
-    if (!autoLockForWrite())
+    if (!autoLockForWrite() || writeRefusedAsDeleted())
         return false;
     const bool ok = check(impl_->table->deleteRecord());
-    if (ok)
+    if (ok) {
+        impl_->deletedHere.insert(impl_->table->recNo());
         notify(Notice::Delete);
+    }
     return ok;
 }
 
@@ -615,7 +646,10 @@ bool DbServer::RECALL()
     VELM_REQUIRE_OPEN(false)
     if (!autoLockForWrite())
         return false;
-    return check(impl_->table->recall());
+    const bool ok = check(impl_->table->recall());
+    if (ok)
+        impl_->deletedHere.erase(impl_->table->recNo());
+    return ok;
 }
 
 bool DbServer::COMMIT()
@@ -642,6 +676,16 @@ bool DbServer::discardPending()
 
 bool DbServer::RLOCK(std::uint32_t recordNumber)
 {
+    return lockRecord(recordNumber, false);
+}
+
+bool DbServer::RLOCKTORECALL(std::uint32_t recordNumber)
+{
+    return lockRecord(recordNumber, true);
+}
+
+bool DbServer::lockRecord(std::uint32_t recordNumber, bool deletedToo)
+{
     VELM_REQUIRE_OPEN(false)
     if (impl_->table->eof() && recordNumber == 0) {
         fail("Kein Datensatz zum Sperren.", rt::ErrorKind::NotFound);
@@ -649,13 +693,20 @@ bool DbServer::RLOCK(std::uint32_t recordNumber)
     }
     if (!refuseReadOnlyLock())
         return false;
+    const std::uint32_t locked = recordNumber != 0 ? recordNumber : impl_->table->recNo();
+    const bool heldBefore = impl_->table->isLocked(locked);
     // Other locks of this server are kept; UNLOCK releases them.
     if (!impl_->table->rlock(recordNumber, false)) {
         fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
         return false;
     }
+    // The lock read the record fresh: one deleted meanwhile is refused, its lock let go.
+    if (!deletedToo && refuseDeleted(locked)) {
+        if (!heldBefore)
+            impl_->table->unlock(locked);
+        return false;
+    }
     // A record the program locks itself is the program's to release.
-    const std::uint32_t locked = recordNumber != 0 ? recordNumber : impl_->table->recNo();
     if (locked == impl_->autoLockedRecord)
         impl_->autoLockedRecord = 0;
     succeed();
@@ -671,6 +722,10 @@ bool DbServer::UNLOCK(std::uint32_t recordNumber)
     impl_->table->unlock(recordNumber);
     if (recordNumber == 0 || recordNumber == impl_->autoLockedRecord)
         impl_->autoLockedRecord = 0;
+    if (recordNumber == 0)
+        impl_->deletedHere.clear();
+    else
+        impl_->deletedHere.erase(recordNumber);
     return ok;
 }
 

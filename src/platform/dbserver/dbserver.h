@@ -34,6 +34,11 @@ struct OpenSpec {
     std::string driver = "DBFCDX";
 };
 
+// The reason of a lock or write refused on a record marked deleted (kind Deleted): another
+// station deleted the row while this one showed it.
+inline constexpr std::string_view kRecordDeletedText =
+    "Diesen Datensatz gibt es nicht mehr: er wurde inzwischen gel\xF6scht.";
+
 // Concurrency modes. 0: the server takes no lock by itself; every writer locks and
 // unlocks explicitly. 1 (the platform default): a field write locks the current record
 // when it is not locked yet, and the lock is released when the record is committed.
@@ -176,11 +181,21 @@ public:
     [[nodiscard]] bool discardPending();
 
     // Locks. RLOCK without a number locks the current record; false when another user
-    // holds it. UNLOCK with 0 releases every lock this server holds, the file lock too;
+    // holds it. A record marked deleted is not locked: false with the kind Deleted
+    // (recordDeleted()), so that nothing is written into a row another station deleted
+    // while this one showed it; only a record this server deleted itself under the lock it
+    // still holds counts as there. Field writes and DELETE refuse such a record the same
+    // way (under the file lock and in exclusive use too); RECALL and RLOCKTORECALL are the
+    // way to take a deleted record back. UNLOCK with 0 releases every lock this server holds, the file lock too;
     // UNLOCK of one record keeps the others. Pending changes are written first (as COMMIT
     // does); releasing the file lock (UNLOCK with 0, or CLOSE) also syncs what was written
     // under it, and a failed sync makes it answer false with STATUS() saying why.
     [[nodiscard]] bool RLOCK(std::uint32_t recordNumber = 0);
+    // RLOCK for a record marked deleted, to RECALL it: the lock is taken as RLOCK takes it,
+    // deleted or not.
+    [[nodiscard]] bool RLOCKTORECALL(std::uint32_t recordNumber = 0);
+    // Whether the last refusal was a lock or write on a record marked deleted.
+    bool recordDeleted() const { return statusKind_ == rt::ErrorKind::Deleted && !status_.empty(); }
     [[nodiscard]] bool UNLOCK(std::uint32_t recordNumber = 0);
     // Locks the whole table (shared use); false when another user holds any lock in it.
     // A run of writes under it waits for the disk once, at the release.
@@ -256,6 +271,14 @@ private:
     bool refuseReadOnlyLock();
     void afterMove(Notice notice);
     bool autoLockForWrite();
+    // The lock of `recordNumber` (0: the current record), refused on a record marked deleted
+    // unless `deletedToo`.
+    bool lockRecord(std::uint32_t recordNumber, bool deletedToo);
+    // Whether record `record` is marked deleted by anyone but this server under the lock it
+    // holds; the refusal (kind Deleted, or why the record could not be read) is set then.
+    bool refuseDeleted(std::uint32_t record);
+    // refuseDeleted for a write of the current record; a lock the write took by itself goes.
+    bool writeRefusedAsDeleted();
 
     std::unique_ptr<Impl> impl_;
     std::filesystem::path path_;

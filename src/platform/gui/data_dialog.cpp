@@ -301,7 +301,7 @@ bool ServerBinding::write(Binding& binding)
         if (!table->RLOCK(record)) {
             // The typed value stays in the control, so the user can try again once the
             // other station lets go.
-            message(kRecordLockedText);
+            message(table->recordDeleted() ? kRecordDeletedEditText : kRecordLockedText);
             return false;
         }
         tookLock = true;

@@ -234,7 +234,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         MessageBoxRequest request;
         request.owner = this;
         request.caption = fromQt(window()->windowTitle());
-        request.text = kRecordLockedText;
+        request.text = model_->source() ? model_->source()->lockRefusal() : std::string(kRecordLockedText);
         request.icon = MsgIcon::Warning;
         showMessageBox(request);
     });

@@ -23,6 +23,10 @@ enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes
 inline constexpr const char* kRecordLockedText =
     "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht "
     "gespeichert.";
+// ... and when the record is gone: another station deleted it since it was shown.
+inline constexpr const char* kRecordDeletedEditText =
+    "Diesen Datensatz gibt es nicht mehr: er wurde inzwischen gel\xF6scht. Die \xC4nderung wurde nicht "
+    "gespeichert.";
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;

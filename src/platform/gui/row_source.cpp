@@ -1,8 +1,15 @@
 #include "platform/gui/row_source.h"
 
+#include "platform/gui/message_box.h"
+
 #include <algorithm>
 
 namespace velm::gui {
+
+std::string RowSource::lockRefusal() const
+{
+    return kRecordLockedText;
+}
 
 RowSource::~RowSource()
 {

@@ -45,6 +45,8 @@ public:
     // Why the last writeField refused the typed value (not a number, too long, ...), naming
     // the field; empty when it was not refused for the value.
     virtual std::string refusal() const { return {}; }
+    // Why the last lockRow failed, as grids and data forms say it.
+    virtual std::string lockRefusal() const;
 
     void addListener(RowSourceListener* listener);
     void removeListener(RowSourceListener* listener);

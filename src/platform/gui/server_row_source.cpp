@@ -6,6 +6,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/field_definition.h"
+#include "platform/gui/message_box.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::gui {
@@ -137,7 +138,11 @@ std::string ServerRowSource::fieldValue(int row, std::string_view field) const
 bool ServerRowSource::lockRow(int row)
 {
     const std::uint32_t record = recordOf(row);
-    return record != 0 && locker_.lock(record);
+    if (record != 0 && locker_.lock(record))
+        return true;
+    const auto* table = dynamic_cast<const dbs::DbServer*>(server_);
+    lockRefusal_ = table && table->recordDeleted() ? kRecordDeletedEditText : kRecordLockedText;
+    return false;
 }
 
 void ServerRowSource::unlockRow(int row)

@@ -38,6 +38,7 @@ public:
     void unlockRow(int row) override;
     [[nodiscard]] bool writeField(int row, std::string_view field, std::string_view value) override;
     std::string refusal() const override { return refusal_; }
+    std::string lockRefusal() const override { return lockRefusal_; }
 
     void NOTIFY(dbs::DataServer& server, dbs::Notice notice, int field) override;
 
@@ -52,6 +53,7 @@ private:
     std::vector<std::uint32_t> records_;
     std::unordered_map<std::uint32_t, int> rowOfRecord_;
     std::string refusal_;
+    std::string lockRefusal_;
 };
 
 }  // namespace velm::gui

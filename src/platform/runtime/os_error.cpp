@@ -101,6 +101,7 @@ std::string englishReasonText(const Error& error)
     case ErrorKind::ReadOnly: return "it is read-only";
     case ErrorKind::IO: return "an input/output error";
     case ErrorKind::Invalid: return "it is not valid";
+    case ErrorKind::Deleted: return "it has been deleted";
     case ErrorKind::Other: break;
     }
     return "an error";

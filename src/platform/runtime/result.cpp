@@ -15,6 +15,7 @@ std::string_view kindName(ErrorKind kind)
     case ErrorKind::ReadOnly: return "schreibgesch\xFCtzt";
     case ErrorKind::IO: return "Ein-/Ausgabefehler";
     case ErrorKind::Invalid: return "ung\xFCltig";
+    case ErrorKind::Deleted: return "gel\xF6scht";
     }
     return "Fehler";
 }

@@ -22,6 +22,7 @@ enum class ErrorKind {
     ReadOnly,  // a write to something opened or found read-only
     IO,        // the operating system refused a read, write, sync, rename or the like
     Invalid,   // input that breaks a rule: a bad expression, value, name or argument
+    Deleted,   // a record marked deleted (another station deleted it): no lock or write on it
 };
 
 // Short German name of a kind, for logs and tests (Windows-1252).

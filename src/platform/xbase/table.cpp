@@ -823,6 +823,21 @@ bool Table::deleted() const
     return !impl_->record.empty() && impl_->record[0] == dbf::kDeleted;
 }
 
+rt::Result<bool> Table::recordDeleted(std::uint32_t recno) const
+{
+    if (recno == impl_->recno) {
+        if (auto status = loadRecord(); !status)
+            return status.failure();
+        return !impl_->record.empty() && impl_->record[0] == dbf::kDeleted;
+    }
+    if (recno < 1 || recno > impl_->count)
+        return false;
+    std::string stored(impl_->header.recordLength, ' ');
+    if (auto status = readRecordAt(recno, stored.data()); !status)
+        return status.failure();
+    return !stored.empty() && stored[0] == dbf::kDeleted;
+}
+
 rt::Status Table::deleteRecord()
 {
     if (auto status = requireLockedForWrite(); !status)

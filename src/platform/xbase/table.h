@@ -229,6 +229,9 @@ public:
     rt::Status lastRead() const;
 
     bool deleted() const override;
+    // Whether record `recno` is marked deleted: the current record as this handle holds it
+    // (with its own pending deletion or recall), any other as the file holds it now.
+    rt::Result<bool> recordDeleted(std::uint32_t recno) const;
     rt::Status deleteRecord();
     rt::Status recall();
     // Appends a blank record and stands on it; it is locked (in shared use), and by

@@ -118,13 +118,11 @@ rt::Status lockRecord(dbs::DbServer& server, std::uint32_t record)
     server.GOTO(record);
     if (server.RECNO() != record || server.eof())
         return rt::fail(rt::ErrorKind::NotFound, "Der Datensatz ist nicht mehr vorhanden.");
+    // Deleted at another station while its dialog was open: the lock is refused, and
+    // nothing is written into it.
     if (!server.RLOCK())
-        return rt::fail(rt::ErrorKind::Locked, server.STATUS());
-    // Deleted at another station while its dialog was open: nothing is written into it.
-    if (server.deleted()) {
-        (void)server.UNLOCK(record);  // nothing was written: only the lock goes
-        return rt::fail(rt::ErrorKind::NotFound, std::string(kBookingDeletedText));
-    }
+        return server.recordDeleted() ? rt::fail(rt::ErrorKind::NotFound, std::string(kBookingDeletedText))
+                                      : rt::fail(rt::ErrorKind::Locked, server.STATUS());
     return {};
 }
 

@@ -20,6 +20,9 @@ constexpr std::string_view kPayerRowText = "Dieses ist der Original Nenner und k
 
 rt::Status lockFailure(const dbs::DbServer& server)
 {
+    // A row deleted at another station meanwhile refuses its lock: it is named gone.
+    if (server.recordDeleted())
+        return rt::fail(rt::ErrorKind::NotFound, std::string(kSplitRowDeletedText));
     return rt::fail(rt::ErrorKind::Locked, server.STATUS());
 }
 
@@ -62,10 +65,6 @@ rt::Status lockLiveRow(dbs::DbServer& payments, std::uint32_t record)
     payments.GOTO(record);
     if (!payments.RLOCK())
         return lockFailure(payments);
-    if (payments.deleted()) {
-        (void)payments.UNLOCK(record);  // nothing was written: only the lock goes
-        return rt::fail(rt::ErrorKind::NotFound, std::string(kSplitRowDeletedText));
-    }
     return {};
 }
 

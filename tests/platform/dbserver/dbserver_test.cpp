@@ -7,6 +7,8 @@
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
 
+#include <functional>
+
 namespace velm::test {
 namespace {
 
@@ -335,6 +337,80 @@ TEST_F(DbServerTest, LeavingAnAutoLockedRecordKeepsTheProgramsOtherLocks)
     EXPECT_TRUE(first.isLocked(3));  // written under the program's lock, still held
     EXPECT_TRUE(first.UNLOCK(3));
     EXPECT_TRUE(second.RLOCK(3));
+}
+
+// A record another station deleted while this one showed it takes no lock and no write, in
+// every way a write can come: the answer names it gone (kind Deleted), no lock stays behind,
+// and the record stays as the deletion left it.
+TEST_F(DbServerTest, ARecordAnotherStationDeletedTakesNoLockAndNoWrite)
+{
+    struct Case {
+        const char* name;
+        bool exclusive;  // the table opened for this server alone after the deletion
+        std::function<bool(DbServer&)> attempt;
+    };
+    const Case cases[] = {
+        {"RLOCK of the current record", false, [](DbServer& b) { return b.RLOCK(); }},
+        {"RLOCK by number from another record", false, [](DbServer& b) { return b.GOTO(1) && b.RLOCK(2); }},
+        {"field write that locks by itself", false,
+         [](DbServer& b) { return b.FIELDPUT("CLUB", std::string("Z01")); }},
+        {"stored figure that locks by itself", false, [](DbServer& b) { return b.putStoredField(3, "  1.00"); }},
+        {"field write under the file lock", false,
+         [](DbServer& b) { return b.FLOCK() && b.FIELDPUT("CLUB", std::string("Z01")); }},
+        {"second deletion", false, [](DbServer& b) { return b.DELETE(); }},
+        {"field write in exclusive use", true, [](DbServer& b) { return b.FIELDPUT("CLUB", std::string("Z01")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            DbServer a(spec());
+            ASSERT_TRUE(a.GOTO(2) && a.RLOCK() && a.DELETE() && a.COMMIT() && a.UNLOCK());
+        }
+        {
+            DbServer b(spec(!c.exclusive));
+            ASSERT_TRUE(b.isOpen()) << b.STATUS();
+            b.GOTO(2);  // shown before the deletion; the move reaches a deleted record
+            EXPECT_FALSE(c.attempt(b));
+            EXPECT_EQ(b.statusKind(), rt::ErrorKind::Deleted) << b.STATUS();
+            EXPECT_TRUE(b.recordDeleted());
+            EXPECT_EQ(b.STATUS(), std::string(dbs::kRecordDeletedText));
+            EXPECT_FALSE(b.isLocked(2) && !b.fileLocked()) << "no lock stays behind";
+            ASSERT_TRUE(b.UNLOCK());
+            EXPECT_TRUE(b.GOTO(2) && b.deleted());
+        }
+        DbServer a(spec());
+        ASSERT_TRUE(a.GOTO(2) && a.RLOCKTORECALL()) << "nobody holds the record";
+        EXPECT_EQ(name(a).substr(0, 4), "Anna");
+        EXPECT_EQ(dbs::asText(a.FIELDGET("CLUB")), "A01") << "nothing was written into it";
+        ASSERT_TRUE(a.RECALL() && a.COMMIT() && a.UNLOCK());  // for the next case
+    }
+}
+
+// The station that deletes a record goes on writing it under the lock it took (a deletion
+// that blanks the record after the mark) and takes it back (RECALL) with or without its
+// lock; once the lock is gone the deleted record is refused to it as to anyone.
+TEST_F(DbServerTest, TheDeletingStationKeepsItsRecordUnderItsLockAndRecallsIt)
+{
+    DbServer own(spec());
+    own.CONCURRENCYCONTROL(dbs::ccNone);
+    own.GOTO(2);
+    ASSERT_TRUE(own.RLOCK() && own.DELETE() && own.COMMIT());
+    EXPECT_TRUE(own.FIELDPUT("CLUB", std::string())) << own.STATUS();
+    EXPECT_TRUE(own.RLOCK()) << "its own lock, taken again";
+    ASSERT_TRUE(own.COMMIT() && own.UNLOCK());
+    EXPECT_FALSE(own.RLOCK());
+    EXPECT_TRUE(own.recordDeleted());
+    ASSERT_TRUE(own.RLOCKTORECALL() && own.RECALL() && own.COMMIT() && own.UNLOCK());
+    ASSERT_TRUE(own.RLOCK() && own.FIELDPUT("CLUB", std::string("A02")) && own.UNLOCK());
+
+    DbServer optimistic(spec());  // locks by itself for its writes, the recall too
+    optimistic.GOTO(3);
+    ASSERT_TRUE(optimistic.DELETE() && optimistic.COMMIT());
+    EXPECT_FALSE(optimistic.isLocked(3));
+    EXPECT_FALSE(optimistic.FIELDPUT("CLUB", std::string("Z")));
+    ASSERT_TRUE(optimistic.RECALL() && optimistic.COMMIT()) << optimistic.STATUS();
+    EXPECT_FALSE(optimistic.deleted());
+    EXPECT_TRUE(optimistic.FIELDPUT("CLUB", std::string("A03")) && optimistic.COMMIT());
 }
 
 struct EditingForm : dbs::ServerObserver {

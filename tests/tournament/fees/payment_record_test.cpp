@@ -88,7 +88,8 @@ TEST_F(PaymentStore, AGeneratedKeyThatCannotBeSettledTakesItsRecordBack)
     auto station = another(*payments);
     ASSERT_TRUE(station->GOTO(ours));
     EXPECT_TRUE(station->deleted());
-    EXPECT_TRUE(station->RLOCK(ours)) << "no lock is left behind";
+    EXPECT_FALSE(station->RLOCK(ours)) << "a deleted record takes no lock";
+    EXPECT_TRUE(station->RLOCKTORECALL(ours)) << "no lock is left behind";
 }
 
 TEST_F(PaymentStore, BookingNumbersCountOnFromTheHighestNumberedKey)
