@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "data/copy_fields.h"
 #include "data/data_host.h"
@@ -173,6 +174,16 @@ std::string archiveNotKeptText(std::string_view reason)
 {
     return "Das Teilnehmerarchiv kann nicht fortgeschrieben werden:\r\n" + std::string(reason) +
            "\r\nDer Teilnehmer wird in der Pr\xFC" "fung gespeichert, aber nicht ins Archiv \xFC" "bernommen.";
+}
+
+// Whether the club box shows a club: an entry other than the request to choose one and the
+// no-club entry, or a club kept as stored.
+bool showsClub(const gui::ShownChoice& club)
+{
+    if (club.kind == gui::ShownChoice::Kind::Kept)
+        return !club.value.empty();
+    return club.kind == gui::ShownChoice::Kind::Entry && club.value != kClubPlaceholderKey &&
+           rt::AllTrim(club.value) != kNoClubKey;
 }
 
 bool blank(std::string_view text)
@@ -421,7 +432,11 @@ bool VAREITER::DATAOK()
         selectChoiceText(clubBox(), kNoClubName);
         return true;
     }
-    if (clubBox()->currentIndex() >= 0 && selectedValue(clubBox()) == kClubPlaceholderKey)
+    // Without the tick the form must show a club: the request to choose one, or no club at
+    // all (the tick taken back), is refused.
+    if (const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+        club.kind == gui::ShownChoice::Kind::Blank ||
+        (club.kind == gui::ShownChoice::Kind::Entry && club.value == kClubPlaceholderKey))
         return toolkit::refuseAt(clubBox(),
                                  "Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
                                  "Vereinsmitgliedschaft' als Verein aus.");
@@ -620,8 +635,12 @@ void VAREITER::VEREIN()
 {
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
-    if (clubs.showModal() > 0)
+    if (clubs.showModal() > 0) {
         takeClub(clubs.CVNAME, clubs.CVSCHL);
+        // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
+        noClubBox()->setChecked(rt::AllTrim(clubs.CVNAME) == kNoClubName);
+        clubBeforeNoClub_ = {};
+    }
 }
 
 void VAREITER::READARCHIV(const dbs::ListedRecord& person)
@@ -640,9 +659,15 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
         showBirthDate(archive.GEBURT());
         const std::string club = rt::AllTrim(archive.VEREIN());
         if (club.empty()) {
-            clubBox()->setCurrentIndex(0);
+            // A person the archive keeps without a club leaves "Keine Vereinsmitgliedschaft"
+            // as ticked; otherwise the form asks for a club.
+            if (noClubBox()->isChecked())
+                selectChoiceText(clubBox(), kNoClubName);
+            else
+                clubBox()->setCurrentIndex(0);
         } else {
             noClubBox()->setChecked(club == kNoClubName);
+            clubBeforeNoClub_ = {};
             CVEREINNAME = club;
             CVNUMMER = rt::AllTrim(archive.VNUMMER());
             refillClubs(CVNUMMER);
@@ -686,11 +711,30 @@ void VAREITER::clubSelected()
     if (clubBox()->currentIndex() < 0)
         return;
     noClubBox()->setChecked(rt::AllTrim(gui::fromQt(clubBox()->currentText())) == kNoClubName);
+    clubBeforeNoClub_ = {};
 }
 
 void VAREITER::noClubClicked()
 {
+    if (!noClubBox()->isChecked()) {
+        showClubBeforeNoClub();
+        return;
+    }
+    if (const gui::ShownChoice shown = gui::takeShownChoice(clubBox()); showsClub(shown))
+        clubBeforeNoClub_ = shown;
     selectChoiceText(clubBox(), kNoClubName);
+}
+
+void VAREITER::showClubBeforeNoClub()
+{
+    const gui::ShownChoice club = std::exchange(clubBeforeNoClub_, {});
+    const int entry = club.kind == gui::ShownChoice::Kind::Entry ? findChoiceValue(clubBox(), club.value) : -1;
+    if (entry >= 0)
+        clubBox()->setCurrentIndex(entry);
+    else if (club.kind == gui::ShownChoice::Kind::Kept)
+        gui::showKeptValue(clubBox(), club.value, club.text);
+    else
+        clubBox()->setCurrentIndex(0);  // the request to choose a club
 }
 
 void VAREITER::dialogClosing()

@@ -23,6 +23,7 @@
 #include "persons/choice_lists.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/resource_dialog.h"
+#include "platform/gui/shown_choice.h"
 
 namespace velm::data {
 class DataHost;
@@ -97,6 +98,9 @@ private:
     void POSTINIT();
     void clubSelected();   // LISTBOXSELECT of the club box
     void noClubClicked();  // BUTTONCLICK of the check box
+    // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
+    // to choose one.
+    void showClubBeforeNoClub();
     void fillCountries();
     void selectCountry(std::string_view storedCode);
     void selectSex(std::string_view storedSex);
@@ -118,6 +122,10 @@ private:
     const data::DataHost& host_;
     // Whether the participant archive takes the saved person; said once when the dialog opens.
     data::TableAccess archiveAccess_;
+    // The club the form showed when "Keine Vereinsmitgliedschaft" was ticked: the tick and a
+    // club never show together, and unticking brings the club back (so a stray double click
+    // on the tick keeps it). Blank when there was none.
+    gui::ShownChoice clubBeforeNoClub_;
 };
 
 }  // namespace velm::persons

@@ -6,6 +6,7 @@
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/text_helpers.h"
+#include "persons/club_archive.h"
 #include "persons/date_picker.h"
 #include "persons/participant_archive.h"
 #include "persons_fixture.h"
@@ -367,6 +368,78 @@ TEST_F(ParticipantDialog, ThePlaceholderClubIsRefusedAndTheTickStoresTheNoClubPa
     next->clubBox()->setCurrentIndex(index);
     emit next->clubBox()->activated(index);
     EXPECT_TRUE(next->noClubBox()->isChecked());
+}
+
+// The club and the tick "Keine Vereinsmitgliedschaft" never show together, and the save
+// stores what shows: a club chosen (in the box or with "Verein") takes the tick away, the tick
+// puts the club aside, and taking the tick back brings that club back (a stray double click
+// keeps it) or, without one, leaves the form asking for a club, which the save then refuses.
+TEST_F(ParticipantDialog, TheClubAndTheNoClubTickNeverShowTogetherAndTheSaveStoresWhatShows)
+{
+    add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Vorhanden"}, {"VEREIN", "PSV Amt"}, {"VNUMMER", "123451002"}});
+    const std::uint32_t archived = add<data::VE>({{"VNAME", "RFV Neu"}, {"VSCHL", "123451888"}});
+    const auto tick = [](VAREITER& dialog) { dialog.noClubBox()->click(); };
+    const auto chooseInBox = [](VAREITER& dialog) {
+        const int index = persons::findChoiceValue(dialog.clubBox(), "123451002");
+        ASSERT_GE(index, 0);
+        dialog.clubBox()->setCurrentIndex(index);
+        emit dialog.clubBox()->activated(index);
+    };
+    const auto chooseInArchive = [archived](VAREITER& dialog) {
+        whenModal([archived](QWidget* modal) {
+            auto* clubs = qobject_cast<persons::ARCHIVVEREIN*>(modal);
+            ASSERT_NE(clubs, nullptr);
+            ASSERT_TRUE(clubs->ODB->GOTO(archived));
+            clubs->AUSWAHL();
+        });
+        dialog.VEREIN();
+    };
+    using Step = std::function<void(VAREITER&)>;
+    const std::string noClub(persons::kNoClubName);
+    const std::string refused = "Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
+                                "Vereinsmitgliedschaft' als Verein aus.";
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool ticked;             // the tick afterwards
+        std::string shownClub;   // what the club box shows afterwards ("" for nothing)
+        std::string club, key;   // stored; an empty club: refused, nothing stored
+    };
+    const Case cases[] = {
+        {"tick, then a club from the archive", {tick, chooseInArchive}, false, "RFV Neu", "RFV Neu", "123451888"},
+        {"tick, then a club in the box", {tick, chooseInBox}, false, "PSV Amt", "PSV Amt", "123451002"},
+        {"a club in the box, then the tick", {chooseInBox, tick}, true, "", noClub, "990001009"},
+        {"tick and untick without a club", {tick, tick}, false, std::string(persons::kClubPlaceholderText), "", ""},
+        {"a club in the box, then a double click on the tick", {chooseInBox, tick, tick}, false, "PSV Amt",
+         "PSV Amt", "123451002"},
+        {"a club from the archive, then a double click on the tick", {chooseInArchive, tick, tick}, false,
+         "RFV Neu", "RFV Neu", "123451888"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        auto dialog = open();
+        fillValid(*dialog, "Paul", "Probe");
+        dialog->noClubBox()->setChecked(false);  // the form as a new participant opens: no tick
+        for (const Step& step : c.steps)
+            step(*dialog);
+        EXPECT_EQ(dialog->noClubBox()->isChecked(), c.ticked);
+        const std::string shown = gui::fromQt(dialog->clubBox()->currentText());
+        EXPECT_TRUE(shown == c.shownClub || (c.shownClub.empty() && shown == noClub)) << shown;
+        const std::uint32_t before = count<data::APR>();
+        dialog->SPEICHERN();
+        if (c.club.empty()) {
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{refused});
+            EXPECT_EQ(dialog->dialogResult(), 0);
+            EXPECT_EQ(count<data::APR>(), before);
+            continue;
+        }
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VEREIN"), c.club);
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), c.key);
+    }
 }
 
 // A club is chosen in its box by typing its name, blanks and all; Alt+S then saves, also
@@ -1024,7 +1097,7 @@ TEST_F(ParticipantDialog, TakingAnotherArchivePersonWhileEditingRelinksThePartic
                                         {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     auto dialog = open(record);
     dialog->READARCHIV({newPerson, {}});
-    dialog->noClubBox()->click();
+    ASSERT_TRUE(dialog->noClubBox()->isChecked());  // kept: the archive keeps the person without a club
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
     EXPECT_EQ(read<data::APR>(record, "TID"), "2025010100000000002");
