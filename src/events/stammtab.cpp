@@ -1,6 +1,8 @@
 #include "events/stammtab.h"
 
 #include "data/landdb.h"
+#include "data/lvb1.h"
+#include "data/referenced_row.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
@@ -284,7 +286,7 @@ bool STAMMTAB::SPEICHERNDATA()
     const std::string number = page(1)->text("ODCVANUM");
     if (number.size() != 10 && (number.empty() || number[0] != 'A'))
         return toolkit::refuseAt(page(1)->edit("ODCVANUM"), kWrongNumberText);
-    if (!PRUEFEDATEN() || !OSRV || !textsFit() || !sexesChosen())
+    if (!PRUEFEDATEN() || !OSRV || !textsFit() || !sexesChosen() || refuseGoneFederation())
         return false;
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);
@@ -308,6 +310,31 @@ bool STAMMTAB::SPEICHERNDATA()
     }
     NRECNO = OSRV->RECNO();
     return true;
+}
+
+std::string federationGoneText(std::string_view shown)
+{
+    return "Den Landesverband \x84" + rt::AllTrim(shown) +
+           "\x93 gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.\r\n"
+           "W\xE4hlen Sie den Landesverband neu.";
+}
+
+bool STAMMTAB::refuseGoneFederation()
+{
+    const std::string key = rt::AllTrim(page(1)->text("ODCLVBNUM"));
+    const std::string stored = LNEU ? std::string() : rt::AllTrim(dbs::asText(OSRV->FIELDGET("LVBNUM")));
+    if (key.empty() || key == stored)
+        return false;
+    // The federations are only read; a table that cannot be read has no row to look at.
+    data::LVB1 federations(host_, data::OpenArgs::forReading());
+    const auto found = data::lookUpReference(federations, "VSCHL", key);
+    QComboBox* box = page(1)->combo("ODCLVBOX");
+    // An entry of the box was read from the table when the dialog opened.
+    const gui::ShownChoice shown = gui::takeShownChoice(box);
+    const bool fromTable = shown.kind == gui::ShownChoice::Kind::Entry && rt::AllTrim(shown.value) == key;
+    if (!found || !data::referenceGone(*found, fromTable))
+        return false;
+    return !toolkit::refuseAt(box, federationGoneText(shown.text.empty() ? key : shown.text));
 }
 
 bool STAMMTAB::textsFit()

@@ -29,6 +29,9 @@ inline constexpr std::string_view kDateOrderText =
     "er als das EndDatum der Veranstaltung sein.";
 inline constexpr std::string_view kNoFederationText =
     "Sie haben keinen g\xFCltigen Landesverband ausgew\xE4hlt";
+// The refusal of a regional federation chosen for the event whom another station deleted from
+// the federations meanwhile, naming it and the way on.
+std::string federationGoneText(std::string_view shown);
 inline constexpr std::string_view kShortMemberNumberText =
     "Die Betriebsnummer fehlt oder hat zu wenig Zeichen (min. 5)!";
 inline std::string templateNotSavedText(std::string_view iniFile)
@@ -95,6 +98,10 @@ private:
     // Whether the sex boxes show an entry, a kept value or nothing; typed text that names no
     // entry is refused.
     bool sexesChosen();
+    // Before a save: a regional federation the save puts into the event (a key it does not
+    // store yet) whose row another station deleted is refused, naming it, with the focus on
+    // its box. True when it refused.
+    bool refuseGoneFederation();
 
     const data::DataHost& host_;
     std::filesystem::path iniFile_;

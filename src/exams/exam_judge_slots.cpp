@@ -5,6 +5,8 @@
 
 #include "exams/exam_master_dialog.h"
 
+#include "data/referenced_row.h"
+#include "data/richterdb.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <array>
+#include <optional>
 
 namespace velm::exams {
 namespace {
@@ -82,6 +85,13 @@ constexpr std::array<std::string_view, 4> kSlotNames{"", "Richter1", "LK", "Rich
 constexpr std::array<std::array<int, 2>, 4> kComparedSlots{{{0, 0}, {2, 3}, {1, 3}, {2, 1}}};
 
 }  // namespace
+
+std::string judgeGoneText(std::string_view name, std::string_view number)
+{
+    return "Den Richter \x84" + rt::AllTrim(name) + "\x93 (" + rt::AllTrim(number) +
+           ") gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.\r\n"
+           "W\xE4hlen Sie den Richter neu.";
+}
 
 QComboBox* PRSTAMMDAT::judgeBox(int slot) const
 {
@@ -157,6 +167,34 @@ bool PRSTAMMDAT::storeJudgeSlots()
     return true;
 }
 
+bool PRSTAMMDAT::refuseGoneJudge()
+{
+    static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
+    // The judges table is only read; one that cannot be read has no row to look at.
+    std::optional<data::RICHTERDB> judges;
+    for (int slot = 1; slot <= 3; ++slot) {
+        QComboBox* box = judgeBox(slot);
+        const gui::ShownChoice shown = gui::takeShownChoice(box);
+        const std::string number = rt::AllTrim(shown.value);
+        const std::string stored = LNEU ? std::string() : rt::AllTrim(dbs::asText(OSRV->FIELDGET(kNumbers[slot])));
+        if (shown.text.empty() || number.empty() || number == stored)
+            continue;
+        if (!judges)
+            judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
+        const auto found = data::lookUpReference(*judges, "PNR", number);
+        if (!found || !data::referenceGone(*found, judgesFromArchive_.contains(number)))
+            continue;
+        // The event's LK or standard judge is proposed no more.
+        if (rt::AllTrim(host_.lkJudge().number) == number)
+            host_.setLkJudge({});
+        if (rt::AllTrim(host_.standardJudge().number) == number)
+            host_.setStandardJudge({});
+        toolkit::refuseAt(box, judgeGoneText(shown.text, number));
+        return true;
+    }
+    return false;
+}
+
 void PRSTAMMDAT::rememberEventJudges()
 {
     if (host_.lkJudge().name.empty())
@@ -174,6 +212,7 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // The archive's number field keeps its blanks; the event's judge list holds numbers
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
+        judgesFromArchive_.insert(number);
         showJudge(judgeBox(slot), {name, number});
         rememberedNumber(slot) = number;
         if (!host_.CHECKRICHTERARRAY(name, number))

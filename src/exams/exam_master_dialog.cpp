@@ -2,8 +2,10 @@
 
 #include "data/exam_presence.h"
 #include "data/lookups.h"
+#include "data/referenced_row.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "exams/badge_type_chooser.h"
 #include "exams/dialog_fonts.h"
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
@@ -152,6 +154,11 @@ std::string eventDayText(const rt::Date& day, std::string_view stored)
 }
 
 }  // namespace
+
+std::string badgeTypeGoneText()
+{
+    return std::string(kBadgeTypeGoneText) + "\r\nW\xE4hlen Sie die Abzeichenart neu.";
+}
 
 std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay,
                                  std::string_view storedFirstDay, std::string_view storedLastDay)
@@ -383,6 +390,8 @@ void PRSTAMMDAT::SPEICHERN()
     // An exam opened for editing is written only under the lock taken when it opened.
     if (!OSRV || (!LNEU && !OSRV->isLocked(OSRV->RECNO())))
         return;
+    if ((LNEU && refuseGoneBadgeType()) || refuseGoneJudge())
+        return;
     if (LNEU) {
         auto added = appendNewExam(*OSRV, host_.dataHost(), {ID, CNOTFOLG}, toolkit::lockWaitDialog(this));
         if (!added) {
@@ -422,6 +431,17 @@ bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
             return false;
     return OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
            OSRV->ZEIT(toolkit::storedTimeText(timeField()));
+}
+
+bool PRSTAMMDAT::refuseGoneBadgeType()
+{
+    const auto found = data::lookUpReference(*ODB, "ID", ID);
+    if (!found || !data::referenceGone(*found, true))
+        return false;
+    toolkit::STOPBOX(badgeTypeGoneText());
+    CLOSEDB();
+    endDialog(0);
+    return true;
 }
 
 void PRSTAMMDAT::ABBRUCH()

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,12 @@ inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x
 inline constexpr std::string_view kRemoveJudgeQuestion = "Soll der Richtereintrag entfernt werden ?";
 inline constexpr std::string_view kTimeLabel = "Uhrzeit";
 inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnte nicht gespeichert werden.";
+
+// The refusal of a judge chosen for a slot whom another station deleted from the judges
+// meanwhile, naming the judge and the way on.
+std::string judgeGoneText(std::string_view name, std::string_view number);
+// The refusal of a new exam whose badge type another station deleted since it was chosen.
+std::string badgeTypeGoneText();
 
 // The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
 std::string positionLabel(std::string_view markSequenceText);
@@ -118,6 +125,13 @@ private:
     // Writes the exam's fields (without the judges) into the locked record.
     bool storeExamFields(const rt::Date& date);
     void takeFromArchive(int slot);
+    // Before a save: a judge the save puts into a slot (one the exam does not store there
+    // yet) whose row in the judges table another station deleted is refused, naming him, with
+    // the focus on his slot; the event proposes him no more. True when it refused.
+    bool refuseGoneJudge();
+    // Before a new exam's save: its badge type deleted since it was chosen ends the dialog,
+    // saying so. True when it did.
+    bool refuseGoneBadgeType();
     // Opens the exams table (OSRV) for writing, or for reading only, keeping the access; the
     // badge types and mark sequences, which the dialog only reads, for reading.
     void openTables();
@@ -130,6 +144,8 @@ private:
     data::TableAccess access_;
     // The badge types or mark sequences that cannot be read, and why; writable when both can.
     data::TableAccess referenceAccess_;
+    // The person numbers of the judges taken from the judge archive while the dialog is open.
+    std::set<std::string> judgesFromArchive_;
 };
 
 }  // namespace velm::exams

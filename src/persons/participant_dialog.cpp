@@ -10,6 +10,8 @@
 #include "data/exam_presence.h"
 #include "data/landdb.h"
 #include "data/lookups.h"
+#include "data/referenced_row.h"
+#include "data/ve.h"
 #include "data/table_access.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -498,6 +500,30 @@ std::string VAREITER::newPersonId() const
     });
 }
 
+std::string clubGoneText(std::string_view name)
+{
+    return "Den Verein \x84" + rt::AllTrim(name) +
+           "\x93 gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.\r\n"
+           "W\xE4hlen Sie den Verein neu.";
+}
+
+bool VAREITER::refuseGoneClub()
+{
+    if (noClubBox()->isChecked())
+        return false;
+    const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+    const std::string key = rt::AllTrim(club.value);
+    const std::string stored = LNEU ? std::string() : rt::AllTrim(OSRV->VNUMMER());
+    if (club.kind != gui::ShownChoice::Kind::Entry || key.empty() || key == kNoClubKey || key == stored)
+        return false;
+    // The clubs are only read; a table that cannot be read has no row to look at.
+    data::VE clubs(host_, data::OpenArgs::forReading());
+    const auto found = data::lookUpReference(clubs, "VSCHL", key);
+    if (!found || !data::referenceGone(*found, clubsFromArchive_.contains(key)))
+        return false;
+    return !toolkit::refuseAt(clubBox(), clubGoneText(club.text));
+}
+
 void VAREITER::SPEICHERN()
 {
     if (!DATAOK())
@@ -514,6 +540,8 @@ void VAREITER::SPEICHERN()
             return;
         }
     }
+    if (refuseGoneClub())
+        return;
     // A new participant is added while the exam's record is held, so that no station
     // deletes the exam in between; an exam found deleted ends the dialog.
     data::PRSTAMM exams(host_);
@@ -637,6 +665,7 @@ void VAREITER::VEREIN()
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
         takeClub(clubs.CVNAME, clubs.CVSCHL);
+        clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
         noClubBox()->setChecked(rt::AllTrim(clubs.CVNAME) == kNoClubName);
         clubBeforeNoClub_ = {};

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ inline constexpr std::string_view kNoClubName = "Keine Vereinsmitgliedschaft";
 inline constexpr std::string_view kNoClubKey = "990001009";
 inline constexpr std::string_view kClubPlaceholderText = " Bitte einen Verein ausw\xE4hlen--->";
 inline constexpr std::string_view kClubPlaceholderKey = "XXXBBB";
+
+// The refusal of a club chosen for the participant whom another station deleted from the
+// clubs meanwhile, naming the club and the way on.
+std::string clubGoneText(std::string_view name);
 
 class VAREITER : public gui::ResourceDialog {
     Q_OBJECT
@@ -98,6 +103,10 @@ private:
     void POSTINIT();
     void clubSelected();   // LISTBOXSELECT of the club box
     void noClubClicked();  // BUTTONCLICK of the check box
+    // Before a save: a club the save puts into the participant (one it does not store yet)
+    // whose row in the clubs table another station deleted is refused, naming it, with the
+    // focus on the club box. True when it refused.
+    bool refuseGoneClub();
     // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
     // to choose one.
     void showClubBeforeNoClub();
@@ -126,6 +135,8 @@ private:
     // club never show together, and unticking brings the club back (so a stray double click
     // on the tick keeps it). Blank when there was none.
     gui::ShownChoice clubBeforeNoClub_;
+    // The keys of the clubs taken from the club archive while the dialog is open.
+    std::set<std::string> clubsFromArchive_;
 };
 
 }  // namespace velm::persons

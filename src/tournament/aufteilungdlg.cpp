@@ -1,5 +1,6 @@
 #include "tournament/aufteilungdlg.h"
 
+#include "data/referenced_row.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -261,6 +262,21 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     CORT = rider.place;
     addressKey_ = rt::AllTrim(controlText("RPNR"));
     addressName_ = rt::AllTrim(controlText("NAME"));
+    const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
+    addressTable_ = table ? std::string(table->table().className) : std::string();
+}
+
+bool AUFTEILUNGDLG::refuseGoneRider()
+{
+    const std::string key = rt::AllTrim(controlText("RPNR"));
+    if (addressTable_.empty() || key.empty() || key != addressKey_)
+        return false;
+    // The riders are only looked at; a table that cannot be read has no row to look at.
+    data::tournament::TournamentServer riders(*data::tournament::findTable(addressTable_), host_.dataHost());
+    const auto found = data::lookUpReference(riders, "RPNR", key);
+    if (!found || !data::referenceGone(*found, true))
+        return false;
+    return !toolkit::refuseAt(edit("RPNR"), riderGoneText());
 }
 
 void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
@@ -274,6 +290,7 @@ void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
     LLOCAL = false;
     addressKey_.clear();
     addressName_.clear();
+    addressTable_.clear();
 }
 
 bool AUFTEILUNGDLG::entryLineEmpty() const
@@ -295,6 +312,8 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     forgetLookUpOfAnotherPerson();
+    if (refuseGoneRider())
+        return;
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),
                            .postcode = CPLZ,
@@ -350,6 +369,7 @@ void AUFTEILUNGDLG::EDIT()
     CSTRASSE = fees::text(*list_, "STRASSE");
     addressKey_ = rt::AllTrim(controlText("RPNR"));
     addressName_ = rt::AllTrim(controlText("NAME"));
+    addressTable_.clear();  // the row's own participant, as stored
     setControlText("TEILSCHECK", figure(*list_, "SCHECK"));
     setControlText("TEILBAR", figure(*list_, "BAR"));
     taken_ = fees::splitRowState(*list_);

@@ -90,6 +90,9 @@ private:
     // Drops what the last look-up brought (address, competitions, the event-rider mark)
     // once the key or the name shown is no longer that rider's: a new person starts clean.
     void forgetLookUpOfAnotherPerson();
+    // Before a save: a rider the form took from a rider table whose row another station
+    // deleted since is refused, with the focus in the key field. True when it refused.
+    bool refuseGoneRider();
     bool onPayerRow(bool removing);
     // No key, name or share typed in the entry line.
     bool entryLineEmpty() const;
@@ -108,6 +111,9 @@ private:
     fees::SplitRowState taken_;
     // Key and name of the person whose address (and competitions) the members hold.
     std::string addressKey_, addressName_;
+    // The rider table the address came from ("REITER", "RT"), empty when none did: the save
+    // looks that rider up again (another station may have deleted him meanwhile).
+    std::string addressTable_;
     std::unique_ptr<dbs::DbServer> list_;
     std::unique_ptr<gui::ServerRowSource> source_;
     std::vector<gui::ColumnSpec> columns_;

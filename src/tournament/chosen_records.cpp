@@ -15,6 +15,11 @@ dbs::RecordKey feeTypeKey()
     return dbs::fieldsKey({"GEBIDENT", "GEBSCHL"});
 }
 
+std::string riderGoneText()
+{
+    return std::string(kChosenRiderGoneText) + "\r\nW\xE4hlen Sie den Reiter neu.";
+}
+
 bool findChosenRider(dbs::DbServer& riders, const dbs::ListedRecord& chosen)
 {
     if (!riders.isOpen()) {

@@ -6,6 +6,7 @@
 
 #include "platform/dbserver/listed_record.h"
 
+#include <string>
 #include <string_view>
 
 namespace velm::tournament {
@@ -14,6 +15,10 @@ inline constexpr std::string_view kChosenRiderGoneText =
     "Diesen Reiter gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 inline constexpr std::string_view kChosenFeeTypeGoneText =
     "Diese Geb\xFChrenart gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
+
+// The refusal of a save that would store the key of a rider the form took from the rider
+// archive or the event's riders and another station has deleted since, with the way on.
+std::string riderGoneText();
 
 // A rider of the archive or of the event's riders, by person number and name.
 dbs::RecordKey riderKey();

@@ -434,6 +434,8 @@ bool NENNDLG::store()
         showRefusal(*keyRefusal, *this);
         return false;
     }
+    if (refuseGoneRider())
+        return false;
 
     const std::string key = rt::AllTrim(entry.key);
     fees::PaymentRecord payment{

@@ -145,6 +145,9 @@ private:
     bool seekRider(dbs::DbServer& riders, const std::string& key);
     void lookUpRider(bool eventRiders);
     void takeRider(const dbs::DbServer& riders, bool withKey);
+    // Before a save: the payer's key taken with a rider from a rider table whose row another
+    // station deleted since is refused, with the focus in the key field. True when it refused.
+    bool refuseGoneRider();
     void bankCodeChanged();
     void bankCodeLeft();
     void switchToPayment(std::uint32_t record);
@@ -175,6 +178,8 @@ private:
     std::unique_ptr<dbs::DbServer> banks_, archiveRiders_, eventRiders_;
     bool loading_ = false;  // READDATA fills the form: no change handling
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
+    // The rider table ("REITER", "RT") and key of the rider last taken into the form.
+    std::string riderTable_, riderKey_;
     // What the form showed before a typed key's look-up filled it, and what the look-up
     // put there. A key typed on to one that finds nobody (or cleared) puts back what the
     // look-up replaced, in each field that still shows the look-up's value: the form never

@@ -1,10 +1,12 @@
 // The payment dialog's look-ups while the user types: a person number (or "#" key) fills
 // the payer's data from the rider archive or the event's riders, the look-up buttons and
 // the host's rider choosers, and the bank-code completion from the bank table.
+#include "data/referenced_row.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
+#include "toolkit/message_boxes.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/rider_lookup.h"
@@ -68,6 +70,22 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     // A rider taken with his key is the user's choice, not a typed key's passing find.
     if (withKey)
         typedLookUp_.reset();
+    const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
+    riderTable_ = table ? std::string(table->table().className) : std::string();
+    riderKey_ = rider.key;
+}
+
+bool NENNDLG::refuseGoneRider()
+{
+    const std::string key = rt::AllTrim(controlText("RPNR"));
+    if (riderTable_.empty() || key.empty() || key != rt::AllTrim(riderKey_))
+        return false;
+    // The riders are only looked at; a table that cannot be read has no row to look at.
+    data::tournament::TournamentServer riders(*data::tournament::findTable(riderTable_), host_.dataHost());
+    const auto found = data::lookUpReference(riders, "RPNR", key);
+    if (!found || !data::referenceGone(*found, true))
+        return false;
+    return !toolkit::refuseAt(control("RPNR"), riderGoneText());
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)

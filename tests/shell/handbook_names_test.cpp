@@ -199,6 +199,7 @@ const std::vector<OtherText>& otherTexts()
     static const std::string unreachableFolder =
         dataFolderUnreachableText("\x85", DataFolderProblem::Missing, "Velm.ini");
     static const std::string goneEvent = data::eventGoneText("\x85", "");
+    static const std::string judgeGone = exams::judgeGoneText("\x85", "\x85");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
@@ -357,6 +358,7 @@ const std::vector<OtherText>& otherTexts()
         {"Die Liste wird neu angezeigt.", toolkit::kListShownAnewText},
         {"Diesen Richter gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xC3\xB6scht.",
          persons::kJudgeGoneText},
+        {"W\xC3\xA4hlen Sie den Richter neu.", judgeGone},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},

@@ -1131,5 +1131,29 @@ TEST_F(PreCaptureFeeList, ABookingTextNeedsATextAndTakesTheChosenKind)
     EXPECT_EQ(fee.CRESDAT4, "  000.00" + std::string(12, ' '));
 }
 
+// A participant of the split taken from the event's riders: when another station deletes the
+// rider before the share is saved, the save says he is gone and stores no row for him.
+TEST_F(FeeSplitDialogs, AParticipantWhoseRiderAnotherStationDeletedIsRefusedAtTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    const auto before = splitRows();
+    dialog.setControlText("RPNR", "3333333");
+    dialog.ARCHIVLOKAL();
+    ASSERT_EQ(dialog.controlText("NAME"), "Reiter Lokal");
+    {
+        auto riders = open("RT");
+        ASSERT_TRUE(riders->GOTO(1) && riders->RLOCK());
+        ASSERT_TRUE(riders->DELETE() && riders->COMMIT() && riders->UNLOCK());
+    }
+    dialog.setControlText("TEILBAR", "20");
+    dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_EQ(boxes.boxes[0].text, riderGoneText());
+    EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+}
+
 }  // namespace
 }  // namespace velm::tournament

@@ -12,6 +12,7 @@
 #include "nenndlg_fixture.h"
 
 #include <QAbstractButton>
+#include <tuple>
 
 namespace velm::tournament {
 namespace {
@@ -307,6 +308,34 @@ TEST_F(PaymentLookup, ATypedBankCodeIsCompletedToTheFirstBankOrBlanked)
     dialog.control<QLineEdit>("BLZ")->clear();
     typeKeys(dialog, "BLZ", "100");
     EXPECT_EQ(dialog.controlText("BANK"), "Sparkasse");
+}
+
+// The payer taken from a rider table is that rider's key: when another station deletes the
+// rider before the save, the save says he is gone and stores no payment under his key.
+TEST_F(PaymentLookup, APayerWhoseRiderAnotherStationDeletedIsRefusedAtTheSave)
+{
+    for (const auto& [button, className, key] :
+         {std::tuple{"ARCHIVGLOBAL", "REITER", "1234567"}, std::tuple{"ARCHIVLOKAL", "RT", "7654321"}}) {
+        SCOPED_TRACE(button);
+        boxes.boxes.clear();
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.setControlText("RPNR", key);
+        dialog.control<QAbstractButton>(button)->click();
+        ASSERT_FALSE(dialog.controlText("NAME").empty());
+        dialog.setControlText("BAR", "20");
+        {
+            dbs::DbServer elsewhere(dbs::OpenSpec{tablePath(className), true, false});
+            ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+            ASSERT_TRUE(elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+        }
+        dialog.SPEICHERN();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, riderGoneText());
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        EXPECT_EQ(payments->LASTREC(), 0u) << "no payment is stored";
+    }
 }
 
 }  // namespace
