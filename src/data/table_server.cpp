@@ -89,9 +89,11 @@ void TableServer::openChosen(const OpenArgs& args, const std::optional<rt::Error
     if (!open(spec))
         return;
 
-    // An index whose tags cannot be read at all leaves the table without orders: the
+    // An index whose tags cannot be read at all leaves the table without orders, and so does
+    // the missing index of a table held back for its adaptation (which builds it): the
     // layout's tags then come from the records, as the orders of any untrusted index do.
-    if (isDamaged() && ORDERCOUNT() == 0 && !layout().tags.empty())
+    const bool heldBack = writesRefused_ && isOlderLayoutRefusal(*writesRefused_);
+    if ((isDamaged() || heldBack) && ORDERCOUNT() == 0 && !layout().tags.empty())
         (void)takeOrdersFromRecords(layout());
     if (decl_.base != ServerBase::Plain)
         CONCURRENCYCONTROL(dbs::ccNone);
@@ -173,7 +175,8 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
             return refuse(*choice.writesRefused);
         // A table held back for its adaptation gets nothing written, not even the index it
         // lacks (whose header mark the build would set): its backups are to be the old files
-        // byte for byte. It is read in record order until the adaptation builds its index.
+        // byte for byte. Until the adaptation builds its index, its orders come from its
+        // records (openChosen).
         if (choice.writesRefused && isOlderLayoutRefusal(*choice.writesRefused))
             break;
         auto outcome = dbs::ensureTable(path, decl.layout());

@@ -175,9 +175,10 @@ public:
     // until it is repaired or changes (index_distrust.h): the orders of that file come from
     // the records. Damaged when anything is.
     rt::Status checkOrders();
-    // For a table whose structural index is there but cannot be read (its tags unknown):
-    // the tags its owner gives it as orders that come from the records, in their order.
-    // Nothing is done for any other table.
+    // For a table whose structural index is there but cannot be read, or is missing, or a
+    // table opened read-only without any index file (its tags unknown): the tags its owner
+    // gives it as orders that come from the records, in their order. Nothing is done for
+    // any other table.
     rt::Status serveOrdersFromRecords(const std::vector<OrderSpec>& tags);
     // Takes in the records a writer left beyond the header's count when it died before
     // counting them (appends never count them; see Table::append): from the count on, each

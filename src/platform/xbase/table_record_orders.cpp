@@ -6,7 +6,8 @@
 // of the index file, which stays as it is. The table takes no writes meanwhile (it is marked
 // damaged), so such an order changes only with what other stations write: when the table
 // file has changed since the order was built, the next walk or seek from the start builds
-// it again.
+// it again. A table opened read-only without any index file is served the same way: it
+// takes no writes from this handle either.
 
 #include "platform/runtime/settings.h"
 #include "platform/xbase/index_distrust.h"
@@ -63,7 +64,10 @@ rt::Status Table::applyNotedDistrust(OpenIndex& index)
 
 rt::Status Table::serveOrdersFromRecords(const std::vector<OrderSpec>& specs)
 {
-    if (!impl_->orders.empty() || !impl_->indexLost)
+    // A table opened only for reading without any index file (a copy that left it behind,
+    // held back from every write) takes nothing the orders would miss, as a damaged one.
+    const bool readWithoutIndex = impl_->readOnly && impl_->indexes.empty();
+    if (!impl_->orders.empty() || !(impl_->indexLost || readWithoutIndex))
         return {};
     const std::filesystem::path index = companionPath(impl_->dbf.path(), "cdx");
     for (const OrderSpec& spec : specs) {

@@ -471,5 +471,32 @@ TEST_F(TableTrustTest, TheTagsOfAnUnreadableIndexComeFromTheRecordsWhenTheOwnerG
     EXPECT_EQ(sound->orderCount(), 1);
 }
 
+// A table without any index file, its header marking none (a copy that left it behind),
+// opened only for reading: the tags its owner gives come from the records and no index file
+// is made. Opened for writing it gets none that way: its writes would pass them by.
+TEST_F(TableTrustTest, TheTagsOfATableReadWithoutItsIndexComeFromTheRecords)
+{
+    create("NAMES.DBF", {{"NAME", 'C', 10, 0}});
+    appendRows(*open("NAMES.DBF"), {{std::string("carl")}, {std::string("anna")}, {std::string("bert")}});
+    const std::string bytes = readFile(file("NAMES.DBF"));
+    const std::vector<OrderSpec> tags{OrderSpec{"NAME", "NAME", "", false, false, {}}};
+    auto table = open("NAMES.DBF", true, true);
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->damaged());
+    ASSERT_TRUE(table->serveOrdersFromRecords(tags));
+    ASSERT_TRUE(table->setOrder("NAME"));
+    EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{2, 3, 1}));
+    EXPECT_TRUE(finds(*table, "bert"));
+    EXPECT_EQ(table->recNo(), 3u);
+    EXPECT_FALSE(table->damaged());
+    table.reset();
+    EXPECT_EQ(readFile(file("NAMES.DBF")), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file("NAMES.CDX")));
+
+    auto writable = open("NAMES.DBF", true);
+    ASSERT_TRUE(writable->serveOrdersFromRecords(tags));
+    EXPECT_EQ(writable->orderCount(), 0);
+}
+
 }  // namespace
 }  // namespace velm::xbase::test
