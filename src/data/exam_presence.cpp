@@ -1,9 +1,33 @@
 #include "data/exam_presence.h"
 
 #include "data/lock_retry.h"
+#include "data/table_damage.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
+
+namespace {
+
+// A record that does not read as present in a table cut short (its header counts records the
+// file does not hold, its repair declined) may be among those the file lost: it is not called
+// deleted at another station. The table takes no writes until it is repaired, and its damage
+// is named with the repair. (A table whose index alone is damaged gives every record.)
+Presence unlessRecordsMayBeLost(dbs::DbServer& table, Presence presence)
+{
+    if (presence != Presence::Gone || !table.isDamaged())
+        return presence;
+    const auto checked = table.checkForDamage();
+    return !checked || checked->finding != dbs::TableFinding::IndexOutOfStep ? Presence::Unreadable : presence;
+}
+
+}  // namespace
+
+std::string unreadableText(dbs::DbServer& table, std::string_view name)
+{
+    if (const rt::Status refused = refuseDamagedTable(table, name); !refused)
+        return refused.error();
+    return std::string(name) + ": " + table.STATUS();
+}
 
 Presence examPresence(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber,
                       std::string_view examNumber)
@@ -11,19 +35,21 @@ Presence examPresence(PRSTAMM& exams, std::uint32_t examRecord, std::string_view
     if (!exams.isOpen())
         return Presence::Unreadable;
     // A deleted record is still reached by its number; the deletion mark decides.
-    if (examRecord == 0 || !exams.GOTO(examRecord) || exams.deleted())
+    if (examRecord == 0)
         return Presence::Gone;
+    if (!exams.GOTO(examRecord) || exams.deleted())
+        return unlessRecordsMayBeLost(exams, Presence::Gone);
     const bool same = rt::AllTrim(exams.VANUM()) == rt::AllTrim(eventNumber) &&
                       rt::AllTrim(exams.PRNUM()) == rt::AllTrim(examNumber);
-    return same ? Presence::Present : Presence::Gone;
+    return same ? Presence::Present : unlessRecordsMayBeLost(exams, Presence::Gone);
 }
 
-Presence participantPresence(const APR& results, std::string_view examNumber)
+Presence participantPresence(APR& results, std::string_view examNumber)
 {
     if (!results.isOpen())
         return Presence::Unreadable;
     if (results.eof() || results.deleted() || rt::AllTrim(results.PRNUM()) != rt::AllTrim(examNumber))
-        return Presence::Gone;
+        return unlessRecordsMayBeLost(results, Presence::Gone);
     return Presence::Present;
 }
 
@@ -42,7 +68,7 @@ ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view ev
     : exams_(exams)
 {
     switch (examPresence(exams, examRecord, eventNumber, examNumber)) {
-    case Presence::Unreadable: refusal_ = "APRSTAMM.DBF: " + exams.STATUS(); return;
+    case Presence::Unreadable: refusal_ = unreadableText(exams, "APRSTAMM.DBF"); return;
     case Presence::Gone:
         gone_ = true;
         refusal_ = std::string(kExamGoneText) + "\r\n" + std::string(kNothingSavedText);

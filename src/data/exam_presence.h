@@ -32,9 +32,15 @@ inline constexpr std::string_view kExamInUseText =
 
 enum class Presence {
     Present,
-    Gone,        // deleted, or the record holds another exam or participant now
-    Unreadable,  // the table is not open: its server's STATUS() says why
+    Gone,  // deleted, or the record holds another exam or participant now
+    // The table is not open (its server's STATUS() says why), or it is cut short (its repair
+    // declined) and the record may be among those it cannot give: unreadableText names why.
+    Unreadable,
 };
+
+// Why a table answered Unreadable, for a refusal: a damaged table with what is wrong and its
+// repair, otherwise `name` and the server's STATUS().
+std::string unreadableText(dbs::DbServer& table, std::string_view name);
 
 // Record `examRecord` of the exam table as it is now: present while it is not deleted and
 // still holds exam `examNumber` of event `eventNumber`. Moves the server to that record.
@@ -43,7 +49,7 @@ Presence examPresence(PRSTAMM& exams, std::uint32_t examRecord, std::string_view
 
 // The results server's current record (read under the caller's lock): present while it
 // is not deleted and belongs to exam `examNumber`.
-Presence participantPresence(const APR& results, std::string_view examNumber);
+Presence participantPresence(APR& results, std::string_view examNumber);
 
 // What tells a participant of the results table from the others, for a list that shows
 // participants: the exam number and the person identifier the participant dialog gives each

@@ -93,9 +93,14 @@ WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& 
     case data::Presence::Unreadable: check = WriteCheck::Unreadable; break;
     case data::Presence::Gone: check = WriteCheck::ExamGone; break;
     case data::Presence::Present:
-        if (data::participantPresence(*OSERVER, CPRNUMMER) != data::Presence::Present ||
-            !dbs::isListed(*OSERVER, listed, data::participantKey()))
-            check = WriteCheck::ParticipantGone;
+        switch (data::participantPresence(*OSERVER, CPRNUMMER)) {
+        case data::Presence::Unreadable: check = WriteCheck::ResultsUnreadable; break;
+        case data::Presence::Gone: check = WriteCheck::ParticipantGone; break;
+        case data::Presence::Present:
+            if (!dbs::isListed(*OSERVER, listed, data::participantKey()))
+                check = WriteCheck::ParticipantGone;
+            break;
+        }
         break;
     }
     if (check != WriteCheck::Ready)
@@ -110,7 +115,10 @@ void ERGDAT::refuseWrite(WriteCheck check, std::string_view inUseText)
     case WriteCheck::InUse: toolkit::STOPBOX(inUseText); break;
     case WriteCheck::ParticipantGone: participantGone(withNothingSaved(data::kParticipantGoneText)); break;
     case WriteCheck::ExamGone: examGone(ExamGoneNotice::NothingSaved); break;
-    case WriteCheck::Unreadable: toolkit::STOPBOX(withNothingSaved("APRSTAMM.DBF: " + OPR->STATUS())); break;
+    case WriteCheck::Unreadable: toolkit::STOPBOX(withNothingSaved(data::unreadableText(*OPR, "APRSTAMM.DBF"))); break;
+    case WriteCheck::ResultsUnreadable:
+        toolkit::STOPBOX(withNothingSaved(data::unreadableText(*OSERVER, OSERVER->CNAME())));
+        break;
     }
 }
 

@@ -104,11 +104,12 @@ inline std::string examDefinitionUnreadableText(std::string_view reason)
 
 // What a write of the window found under the participant's record lock.
 enum class WriteCheck {
-    Ready,            // locked; exam and participant are there
-    InUse,            // another station holds the record
-    ParticipantGone,  // deleted meanwhile, or no longer of this exam
-    ExamGone,         // the exam was deleted meanwhile
-    Unreadable,       // the exam table is not open
+    Ready,              // locked; exam and participant are there
+    InUse,              // another station holds the record
+    ParticipantGone,    // deleted meanwhile, or no longer of this exam
+    ExamGone,           // the exam was deleted meanwhile
+    ResultsUnreadable,  // the results table cannot give the participant's record (cut short)
+    Unreadable,         // the exam table is not open
 };
 
 // FEHLERBOX: a beep and an exclamation box; with a text the caption "Hinweis", without

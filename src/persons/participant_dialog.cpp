@@ -363,11 +363,14 @@ void VAREITER::checkPresence()
     const data::Presence exam = data::examPresence(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER);
     if (exam == data::Presence::Present && data::participantPresence(*OSRV, CPRNUMMER) == data::Presence::Present)
         return;
+    const data::Presence participant =
+        exam == data::Presence::Present ? data::participantPresence(*OSRV, CPRNUMMER) : data::Presence::Present;
     examGone = exam == data::Presence::Gone;
-    participantGone = !examGone;
-    toolkit::STOPBOX(exam == data::Presence::Unreadable ? "APRSTAMM.DBF: " + exams.STATUS()
+    participantGone = participant == data::Presence::Gone;
+    toolkit::STOPBOX(exam == data::Presence::Unreadable ? data::unreadableText(exams, "APRSTAMM.DBF")
                      : examGone                         ? std::string(data::kExamGoneText)
-                                                        : std::string(data::kParticipantGoneText));
+                     : participantGone                  ? std::string(data::kParticipantGoneText)
+                                                        : data::unreadableText(*OSRV, OSRV->CNAME()));
     control("SPEICHERN")->hide();
     LBESETZT = true;
 }

@@ -1,4 +1,5 @@
 #include "data/exam_presence.h"
+#include "data/table_damage.h"
 
 #include "server_fixture.h"
 
@@ -97,6 +98,38 @@ TEST_F(ExamPresence, AHoldKeepsTheExamLockedUntilItEndsAndRefusesAGoneOrBusyExam
     EXPECT_FALSE(gone.held());
     EXPECT_TRUE(gone.gone());
     EXPECT_EQ(gone.refusal(), std::string(data::kExamGoneText) + "\r\n" + std::string(data::kNothingSavedText));
+}
+
+// A table cut short (a record torn, the header counting more records than the file holds)
+// whose repair was declined: a record beyond what the file gives is not called deleted at
+// another station. It may be among those the cut lost; the damage is named with its repair.
+TEST_F(ExamPresence, ARecordACutTableCannotGiveIsNotCalledGone)
+{
+    const std::uint32_t whole = addExam("S000000001", "001");
+    const std::uint32_t torn = addExam("S000000001", "002");
+    addParticipant("001");
+    const std::uint32_t tornParticipant = addParticipant("002");
+    for (const char* name : {"APRSTAMM.DBF", "S000000001APR.DBF"}) {
+        const auto file = dataFolder() / name;
+        std::string bytes = fileBytes(file);
+        ASSERT_GT(bytes.size(), 20u) << name;
+        bytes.resize(bytes.size() - 20);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    data::PRSTAMM exams(host);
+    ASSERT_TRUE(exams.isOpen()) << exams.STATUS();
+    EXPECT_EQ(data::examPresence(exams, whole, "S000000001", "001"), data::Presence::Present);
+    EXPECT_EQ(data::examPresence(exams, torn, "S000000001", "002"), data::Presence::Unreadable);
+    data::ExamHold hold(exams, torn, "S000000001", "002");
+    EXPECT_FALSE(hold.held());
+    EXPECT_FALSE(hold.gone()) << hold.refusal();
+    EXPECT_EQ(hold.refusal().rfind("Die Tabelle APRSTAMM.DBF ist besch\xE4" "digt:", 0), 0u) << hold.refusal();
+    EXPECT_NE(hold.refusal().find(data::kRepairAtNextStartText), std::string::npos) << hold.refusal();
+    data::APR results(host);
+    ASSERT_TRUE(results.isOpen()) << results.STATUS();
+    (void)results.GOTO(tornParticipant);
+    EXPECT_EQ(data::participantPresence(results, "002"), data::Presence::Unreadable);
+    EXPECT_NE(data::unreadableText(results, results.CNAME()).find(data::kRepairAtNextStartText), std::string::npos);
 }
 
 }  // namespace
