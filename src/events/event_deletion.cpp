@@ -29,17 +29,20 @@ bool sameNumber(std::string_view a, std::string_view b)
     return rt::Upper(rt::AllTrim(a)) == rt::Upper(rt::AllTrim(b));
 }
 
-// The active event as this station knows it and as the data folder records it.
-bool isActiveEvent(const EventHost& host, std::string_view number)
+// Whether the event is the active one: as this station knows it, or only as the data folder
+// records it (another station activated it last).
+enum class ActiveAt { Nowhere, ThisStation, DataFolder };
+
+ActiveAt activeAt(const EventHost& host, std::string_view number)
 {
     if (sameNumber(number, host.dataHost().CVANUMMER()))
-        return true;
+        return ActiveAt::ThisStation;
     data::VASTAMMLOC active(host.dataHost(),
                             {.file = std::nullopt, .shared = std::nullopt, .readOnly = true});
     const bool shared =
         active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
     active.CLOSE();
-    return shared;
+    return shared ? ActiveAt::DataFolder : ActiveAt::Nowhere;
 }
 
 // Whether the event's results table, which goes with it, takes writes; an event without one
@@ -159,6 +162,15 @@ std::string resultsInUseText(std::string_view table, std::string_view number)
            "Veranstaltung oder beenden Sie Velm dort; dann l\xE4sst sie sich hier l\xF6schen.";
 }
 
+std::string activeElsewhereText(std::string_view number)
+{
+    return std::string(kDeleteActiveText) + "\r\n\r\nDie Veranstaltung " + rt::AllTrim(number) +
+           " ist im Datenordner als aktive Veranstaltung eingetragen, weil ein anderer Arbeitsplatz "
+           "sie zuletzt mit \"Auswahl\" aktiviert hat. W\xE4hlen Sie hier oder dort unter "
+           "\"Stammdaten\" - \"Veranstaltung\" die Veranstaltung, mit der Sie arbeiten, erneut mit "
+           "\"Auswahl\"; dann l\xE4sst sie sich hier l\xF6schen.";
+}
+
 DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
 {
     data::VASTAMM events(host.dataHost());
@@ -172,8 +184,9 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
         return DeletionOutcome::Gone;
     }
     const std::string number = events.VANUM();
-    if (isActiveEvent(host, number)) {
-        toolkit::STOPBOX(kDeleteActiveText);
+    if (const ActiveAt active = activeAt(host, number); active != ActiveAt::Nowhere) {
+        toolkit::STOPBOX(active == ActiveAt::ThisStation ? std::string(kDeleteActiveText)
+                                                         : activeElsewhereText(number));
         return DeletionOutcome::ActiveEvent;
     }
     // A results table that takes no writes cannot be deleted: said now, before the questions.

@@ -44,6 +44,10 @@ inline constexpr std::string_view kDeletedAfterAllText =
 // above, the table, and what to close at which station.
 std::string resultsInUseText(std::string_view table, std::string_view number);
 
+// The refusal of an event that is active only as the data folder records it (another station
+// activated it last): the text above and how to make it deletable.
+std::string activeElsewhereText(std::string_view number);
+
 enum class DeletionOutcome {
     Deleted,
     ActiveEvent,  // refused: the event is the active one; the list stays as it is
