@@ -121,7 +121,8 @@ struct Event {
                       {"ABTLG", " "},
                       {"FEI", "1"},
                       {"MAEI", c > 18 ? "M" : " "},
-                      {"FEI_ID", "2026_CI_0042_S_" + prnr},
+                      // Two events of the show, each with its own code.
+                      {"FEI_ID", (c <= 10 ? "2026_CI_0042_S_" : "2026_CI_0042_T_") + prnr},
                       {"FEI_CODE", c <= 10 ? "C1" : "C2"},
                       {"RNAME", "Competition " + prnr}});
             add(*pr1,
