@@ -5,6 +5,7 @@
 
 #include "controls/edit_kinds.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/file_dialogs_opened.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/standard_dialogs.h"
 
@@ -95,13 +96,7 @@ TEST_F(EditKindsTest, CompanionButtonsActOnSpaceAndEnterAndShowTheFocus)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    int files = 0;
-    gui::StandardDialogHooks answers;
-    answers.open = [&files](const gui::FileDialogRequest&) {
-        ++files;
-        return gui::FileDialogAnswer{};
-    };
-    gui::ScopedStandardDialogHooks hooks(answers);
+    FileDialogsOpened files;
     PBFILESLE file(&window, 1, {10, 10}, {150, 22});
     SEARCHSLE search(&window, 2, {10, 40}, {150, 22});
     DATESLE date(&window, 3, {10, 70}, {150, 22});
@@ -114,9 +109,9 @@ TEST_F(EditKindsTest, CompanionButtonsActOnSpaceAndEnterAndShowTheFocus)
     QTest::keyClick(&file, Qt::Key_Tab);
     ASSERT_TRUE(file.OBUTTON->hasFocus());
     QTest::keyClick(file.OBUTTON, Qt::Key_Space);
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files.count, 1);
     QTest::keyClick(file.OBUTTON, Qt::Key_Return);
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(files.count, 2);
 
     QTest::keyClick(file.OBUTTON, Qt::Key_Tab);
     ASSERT_TRUE(search.hasFocus());
@@ -203,13 +198,7 @@ TEST_F(EditKindsTest, TheStopwatchValueIsANumber)
 // middle button's release opens nothing.
 TEST_F(EditKindsTest, CompanionButtonsActOnTheLeftButtonOnly)
 {
-    int files = 0;
-    gui::StandardDialogHooks answers;
-    answers.open = [&files](const gui::FileDialogRequest&) {
-        ++files;
-        return gui::FileDialogAnswer{};
-    };
-    gui::ScopedStandardDialogHooks hooks(answers);
+    FileDialogsOpened files;
     PBFILESLE file(&window, 1, {10, 10}, {150, 22});
     SEARCHSLE search(&window, 2, {10, 40}, {150, 22});
     search.setTEXTVALUE("Meier");
@@ -220,11 +209,11 @@ TEST_F(EditKindsTest, CompanionButtonsActOnTheLeftButtonOnly)
         QTest::mouseClick(file.OBUTTON, other, {}, QPoint(5, 5));
         QTest::mouseClick(search.OBUTTON, other, {}, QPoint(5, 5));
     }
-    EXPECT_EQ(files, 0);
+    EXPECT_EQ(files.count, 0);
     EXPECT_TRUE(window.searched.empty());
     QTest::mouseClick(file.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(search.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files.count, 1);
     EXPECT_EQ(window.searched, std::vector<std::string>{"Meier"});
 }
 

@@ -14,6 +14,7 @@
 #include "controls/calendar_dialog.h"
 #include "controls/popup_calc.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/file_dialogs_opened.h"
 #include "platform/gui/standard_dialogs.h"
 
 namespace velm::test {
@@ -122,13 +123,7 @@ TEST(ControlsGallery, TheWindowFitsTheScreenAndItsControlsScroll)
 TEST(ControlsGallery, EnterInAnEditMovesOnAndEscapeThereKeepsTheWindow)
 {
     guiApplication();
-    int files = 0;
-    gui::StandardDialogHooks answers;
-    answers.open = [&files](const gui::FileDialogRequest&) {
-        ++files;
-        return gui::FileDialogAnswer{};
-    };
-    gui::ScopedStandardDialogHooks hooks(answers);
+    FileDialogsOpened files;
     gallery::ControlsGallery window;
     window.showModeless();
     window.activateWindow();
@@ -147,7 +142,7 @@ TEST(ControlsGallery, EnterInAnEditMovesOnAndEscapeThereKeepsTheWindow)
         QTest::keyClick(edit, Qt::Key_Escape);
         EXPECT_TRUE(window.isVisible());
     }
-    EXPECT_EQ(files, 0);
+    EXPECT_EQ(files.count, 0);
 }
 
 // Escape in the gallery, its only window, ends the program instead of hiding the window and

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "support/case_names.h"
 
 namespace velm::shell {
 namespace {
@@ -405,12 +406,7 @@ TEST_P(DeletedObjects, AWriteIntoWhatAnotherStationDeletedIsRefusedNamingIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DeletedObjects, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name;
-    for (const char* part : {info.param.object, "_", info.param.write})
-        for (const char* c = part; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-    return name + "_" + std::to_string(info.index);
+    return test::caseName({info.param.object, info.param.write}, info.index);
 });
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include "support/case_names.h"
 
 namespace velm::shell {
 namespace {
@@ -298,12 +299,7 @@ TEST_P(DeletedReferences, ASaveThatStoresTheKeyOfARowAnotherStationDeletedIsRefu
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DeletedReferences, ::testing::ValuesIn(kReferenceCases), [](const auto& info) {
-    std::string name;
-    for (const char* part : {info.param.reference, "_", info.param.save})
-        for (const char* c = part; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-    return name + "_" + std::to_string(info.index);
+    return test::caseName({info.param.reference, info.param.save}, info.index);
 });
 
 }  // namespace
