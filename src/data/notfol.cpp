@@ -1,5 +1,7 @@
 #include "data/notfol.h"
 
+#include "platform/runtime/strings.h"
+
 namespace velm::data {
 
 // The table is created with all twelve positions (labels 10..12 ten characters wide,
@@ -73,6 +75,14 @@ std::string NOTFOL::label(int position) const
     if (position < 1 || position > 12)
         return {};
     return text("FELD" + std::to_string(position));
+}
+
+std::string positionLabel(std::string_view markSequenceText)
+{
+    std::string label = rt::AllTrim(markSequenceText);
+    for (std::size_t at = label.find("Note"); at != std::string::npos; at = label.find("Note", at))
+        label.erase(at, 4);
+    return label;
 }
 
 }  // namespace velm::data

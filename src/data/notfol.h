@@ -5,6 +5,9 @@
 
 #include "data/table_server.h"
 
+#include <string>
+#include <string_view>
+
 namespace velm::data {
 
 class NOTFOL : public TableServer {
@@ -52,5 +55,13 @@ public:
     std::string code(int position) const;
     std::string label(int position) const;
 };
+
+// The label a grade position of an exam bears, from its mark-sequence text: trimmed at both
+// ends, then every "Note" removed (case-sensitive; blanks beside it stay). The exam dialog
+// stores it, the start-up check and the event file import write it into the exams, and the
+// result window, the certificates and the lists read an exam's stored label through it too:
+// an empty label (a text of "Note" alone, or none) hides the position, which is then neither
+// shown, judged nor stored.
+std::string positionLabel(std::string_view markSequenceText);
 
 }  // namespace velm::data

@@ -134,18 +134,6 @@ std::string labelName(int position)
     return "FELD" + std::to_string(position);
 }
 
-}  // namespace
-
-std::string positionLabel(std::string_view markSequenceText)
-{
-    std::string label = rt::AllTrim(markSequenceText);
-    for (std::size_t at = label.find("Note"); at != std::string::npos; at = label.find("Note", at))
-        label.erase(at, 4);
-    return label;
-}
-
-namespace {
-
 std::string eventDayText(const rt::Date& day, std::string_view stored)
 {
     if (data::isUnreadableDate(stored))
@@ -245,7 +233,7 @@ void PRSTAMMDAT::labelsFromSequence(std::uint32_t sequenceRecord)
     for (int position = 1; position <= 12; ++position) {
         const std::string text = ODB1->label(position);
         const bool filled = !rt::AllTrim(text).empty();
-        setLabel(position, filled ? positionLabel(text) : std::string(), filled);
+        setLabel(position, filled ? data::positionLabel(text) : std::string(), filled);
     }
 }
 
@@ -349,7 +337,7 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
             // Without a mark sequence the exam keeps the label it was saved with.
             setLabel(position, stored, true);
         } else {
-            setLabel(position, positionLabel(ODB1->label(position)), true);
+            setLabel(position, data::positionLabel(ODB1->label(position)), true);
         }
     }
     // An exam another station holds is shown, not taken: nothing typed here could be stored.

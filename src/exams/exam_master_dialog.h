@@ -53,9 +53,6 @@ std::string judgeGoneText(std::string_view name, std::string_view number);
 // The refusal of a new exam whose badge type another station deleted since it was chosen.
 std::string badgeTypeGoneText();
 
-// The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
-std::string positionLabel(std::string_view markSequenceText);
-
 // The message for an exam date outside the active event, from the event's days and the texts
 // they were read from: a day stored as a text that is no date is shown as that text, with the
 // way to enter it, and when the refusal rests on it (an end that is no date) the message says

@@ -161,6 +161,16 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
     return false;
 }
 
+// The exam's position labels from its mark sequence, by the rule the exam dialog stores them
+// with: a text of "Note" alone leaves its position without a label, hidden.
+[[nodiscard]] bool writeLabels(const data::NOTFOL& sequence, dbs::DataServer& exam)
+{
+    for (int position = 1; position <= 12; ++position)
+        if (!put(exam, "FELD" + std::to_string(position), data::positionLabel(sequence.label(position))))
+            return false;
+    return true;
+}
+
 rt::Error notWritten(const data::TableServer& table)
 {
     return rt::fail(table.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : table.statusKind(),
@@ -194,7 +204,7 @@ rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data
         if (!exam.APPEND())
             return notWritten(exam);
         bool written = AllTrim(sequence).empty() || !positionMarkSequence(*tables.ONOFOL, sequence) ||
-                       data::COPYFIELDS(*tables.ONOFOL, exam);
+                       (data::COPYFIELDS(*tables.ONOFOL, exam) && writeLabels(*tables.ONOFOL, exam));
         ++counter;
         written = written && exam.ID(id) && exam.VANUM(plan.number) &&
                   exam.PRNUM(rt::StrZero(counter, 3, 0)) && exam.NOFOL(sequence) &&

@@ -15,7 +15,8 @@ namespace velm::shell {
 
 namespace {
 
-// A mark sequence as the exams carry it: its identifier as stored and its nine labels.
+// A mark sequence as the exams carry it: its identifier as stored and its nine labels, each
+// by the rule the exam dialog stores it with (a text of "Note" alone hides its position).
 struct Sequence {
     std::string id;
     std::array<std::string, 9> labels;
@@ -36,7 +37,7 @@ std::map<std::string, Sequence> readSequences(data::NOTFOL& sequences)
             continue;
         Sequence sequence{sequences.ID(), {}};
         for (int position = 1; position <= 9; ++position)
-            sequence.labels[position - 1] = rt::AllTrim(sequences.label(position));
+            sequence.labels[position - 1] = data::positionLabel(sequences.label(position));
         byId.emplace(rt::AllTrim(sequence.id), std::move(sequence));
     }
     return byId;
@@ -71,7 +72,7 @@ bool differs(const data::PRSTAMM& exam, const Sequence& sequence)
     if (rt::RTrim(exam.NOFOL()) != rt::RTrim(sequence.id))
         return true;
     for (int position = 1; position <= 9; ++position)
-        if (rt::RTrim(dbs::asText(exam.FIELDGET(labelField(position)))) != sequence.labels[position - 1])
+        if (rt::RTrim(dbs::asText(exam.FIELDGET(labelField(position)))) != rt::RTrim(sequence.labels[position - 1]))
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Brings the mark-sequence data that each exam carries (NOFOL and the labels FELD1..FELD9)
-// into line with its badge type's mark sequence. Runs over the exams of all events at every
+// into line with its badge type's mark sequence, the labels as the exam dialog stores them
+// (data::positionLabel). Runs over the exams of all events at every
 // start-up check, so that an edited mark sequence reaches the existing exams.
 
 #include "data/data_host.h"

@@ -75,7 +75,7 @@ TEST(PositionLabel, TrimsAndRemovesEveryNoteCaseSensitively)
         {"Gesamtnote", "Gesamtnote"}, {"NoteNote Sitz", " Sitz"},   {"", ""},
     };
     for (const auto& [text, label] : cases)
-        EXPECT_EQ(exams::positionLabel(text), label) << text;
+        EXPECT_EQ(data::positionLabel(text), label) << text;
 }
 
 TEST_F(ExamMasterData, NewExamShowsTheSequencesLabelsAndIsSavedUnderTheNextNumber)

@@ -141,14 +141,15 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     // Badge types 225, 193 and 111 in file order; 999 is unknown, the second 225 a repeat.
     // The course leader (Lk 1, third in the file) judges as judge 2 of every exam; the
     // others keep their file order (judge 11 listed again comes fourth, without a seat).
-    // Judges without a number above 0 take no place.
+    // Judges without a number above 0 take no place. The labels are those the exam dialog
+    // stores: the mark sequence's "Note" alone leaves its position without a label.
     struct Exam {
         const char* prnum;
         const char* id;
         const char* nofol;
         const char* label2;
     };
-    const Exam expectedExams[] = {{"001", "0000000225", "N225", "Note"},
+    const Exam expectedExams[] = {{"001", "0000000225", "N225", ""},
                                   {"002", "0000000193", "N193", "Sitz"},
                                   {"003", "0000000111", "", ""}};
     data::PRSTAMM& exams = *copies.OPRSTAMM;

@@ -93,6 +93,35 @@ TEST_F(BadgeTypeCheck, MarkSequenceIdentifiersMatchExactlyWhateverTheirOrder)
     }
 }
 
+// The labels are written as the exam dialog stores them: a text of "Note" alone leaves its
+// position without a label (hidden), "Note" is taken out of a longer text, a blank text
+// stays blank; the exams then stand as the check leaves them, and the next start writes
+// nothing.
+TEST_F(BadgeTypeCheck, LabelsFollowTheExamDialogsRule)
+{
+    const std::vector<std::pair<const char*, const char*>> texts{
+        {"Dressur", "Dressur"}, {"Note", ""}, {"  Note  ", ""}, {"Theorie Note", "Theorie"},
+        {"Note Sitz", " Sitz"}, {"Gesamtnote", "Gesamtnote"}, {"   ", ""}, {"", ""}};
+    RecordValues sequence{{"ID", "7"}};
+    RecordValues exam{{"ID", "0000000001"}, {"NOFOL", "7"}};
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::string field = "FELD" + std::to_string(k + 1);
+        sequence[field] = texts[k].first;
+        // As an older check left them: the sequence's texts unchanged.
+        exam[field] = rt::AllTrim(texts[k].first);
+    }
+    sequences({sequence});
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}});
+    exams({exam});
+    EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 1);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::string field = "FELD" + std::to_string(k + 1);
+        EXPECT_EQ(examField(1, field.c_str()), texts[k].second) << texts[k].first;
+        EXPECT_EQ(rt::RTrim(data::positionLabel(texts[k].first)), texts[k].second) << texts[k].first;
+    }
+    EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
+}
+
 TEST_F(BadgeTypeCheck, DeletedMarkSequenceIsNotUsed)
 {
     sequences({{{"ID", "7"}, {"FELD1", "geloescht"}}}, {0});

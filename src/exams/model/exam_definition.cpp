@@ -16,8 +16,10 @@ void readMasterRecord(const data::PRSTAMM& exam, ExamDefinition& definition)
     definition.recordNumber = exam.RECNO();
     definition.CID = exam.ID();
     definition.CNOTENFOLGE = exam.NOFOL();
+    // Read by the rule the labels are stored with: a "Note" an older start-up check or another
+    // program put into the exam hides its position as the exam dialog would have.
     for (int p = 1; p <= 12; ++p)
-        definition.labels[p - 1] = rt::AllTrim(dbs::asText(exam.FIELDGET("FELD" + std::to_string(p))));
+        definition.labels[p - 1] = rt::AllTrim(data::positionLabel(dbs::asText(exam.FIELDGET("FELD" + std::to_string(p)))));
     definition.DATUM = exam.DATUM();
     definition.DATISO = exam.DATISO();
     definition.ZEIT = exam.ZEIT();

@@ -18,7 +18,8 @@ struct ExamDefinition {
     std::uint32_t recordNumber = 0;      // its record number in "APRSTAMM.DBF"
     std::string CID;                     // badge-type identifier, ten digits
     std::string CNOTENFOLGE;             // mark-sequence identifier as stored (blank-padded)
-    std::array<std::string, 12> labels;  // FELD1 .. FELD12, trimmed
+    // FELD1 .. FELD12 by the label rule (data::positionLabel), trimmed; "" hides the position.
+    std::array<std::string, 12> labels;
     // XML1 .. XML12 of the mark sequence, trimmed; all empty when the sequence is unknown.
     std::array<std::string, 12> codes;
     bool sequenceFound = false;
