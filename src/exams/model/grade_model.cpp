@@ -371,22 +371,25 @@ bool GradeModel::ERGEBNISOK()
 void GradeModel::applySequenceRule(bool& result, int count) const
 {
     const std::string id = rt::AllTrim(exam_.CNOTENFOLGE);
+    // The sequences' own conditions read only what is judged: a hidden position holds no
+    // grade, and nothing of it is stored.
+    auto below = [&](int p, double minimum) { return judged(p) && value(p) < minimum; };
     auto emptyOrFalse = [&](int p) {
         const std::string text = judgedText(p);
-        return rt::EmptyText(text) || containsFalse(text);
+        return judged(p) && (rt::EmptyText(text) || containsFalse(text));
     };
     if (id == "A") {
         if (!result && count >= 3)
             result = true;
-        if (value(1) < exam_.NNOTEMIN || value(4) < exam_.NNOTESG)
+        if (below(1, exam_.NNOTEMIN) || below(4, exam_.NNOTESG))
             result = false;
     } else if (id == "A19") {
         if (!result && count >= 2)
             result = true;
-        if (value(1) < exam_.NNOTEMIN || emptyOrFalse(4))
+        if (below(1, exam_.NNOTEMIN) || emptyOrFalse(4))
             result = false;
     } else if (id == "B19" || id == "L19" || id == "K19" || id == "J19" || id == "I19") {
-        if (value(1) < exam_.NNOTEMIN || emptyOrFalse(2))
+        if (below(1, exam_.NNOTEMIN) || emptyOrFalse(2))
             result = false;
     }
 }
