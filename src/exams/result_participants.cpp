@@ -233,16 +233,21 @@ bool ERGDAT::inputUnsaved()
     return model_->input() != *loadedInput_;
 }
 
-bool ERGDAT::mayLeaveForm()
+gui::MsgAnswer ERGDAT::askToSaveInput()
 {
-    if (!inputUnsaved())
-        return true;
     gui::MessageBoxRequest question;
     question.caption = "Frage";
     question.text = unsavedInputQuestion(controlText("VORNACHNAME"));
     question.icon = gui::MsgIcon::Question;
     question.buttons = gui::MsgButtons::YesNoCancel;
-    switch (gui::showMessageBox(question)) {
+    return gui::showMessageBox(question);
+}
+
+bool ERGDAT::mayLeaveForm()
+{
+    if (!inputUnsaved())
+        return true;
+    switch (askToSaveInput()) {
     case gui::MsgAnswer::Yes: return saveShown();
     case gui::MsgAnswer::No: return true;
     default: return false;
@@ -258,8 +263,21 @@ void ERGDAT::SETDATA()
     model_->load(loadedGrades_);
     render();
     loadedInput_.reset();
-    if (!shown_.empty())
+    // Where the grades decide, the box shows their decision; one stored otherwise is said,
+    // and the form counts as changed until a save stores the decision the window shows.
+    storedDecisionDiffers_ =
+        !shown_.empty() && model_->decidesPass() && model_->passTicked() != loadedGrades_.BESTANDEN;
+    if (!shown_.empty()) {
         loadedInput_ = model_->input();
+        loadedInput_->passTicked = loadedGrades_.BESTANDEN;
+    }
+    showStoredDecision();
+}
+
+void ERGDAT::showStoredDecision()
+{
+    setText("GESPEICHERT", storedDecisionDiffers_ ? storedDecisionText(loadedGrades_.BESTANDEN) : std::string());
+    control("GESPEICHERT")->setVisible(storedDecisionDiffers_);
 }
 
 void ERGDAT::TLNNEU()
@@ -421,8 +439,15 @@ void ERGDAT::DELETE()
 void ERGDAT::BUTTONCLICK(QCheckBox* box)
 {
     if (box == passBox()) {
-        model_->setPassTicked(box->isChecked());
-        PRFOK();
+        const bool clicked = box->isChecked();
+        model_->setPassTicked(clicked);
+        if (!model_->decidesPass()) {
+            PRFOK();
+            return;
+        }
+        // The grades decide the box: it keeps their decision, which is what a save stores.
+        if (ERGEBNISOK() != clicked)
+            toolkit::INFOBOX(kPassDecidedByGradesText);
         return;
     }
     for (int p = 2; p <= kPositions; ++p) {
@@ -430,6 +455,8 @@ void ERGDAT::BUTTONCLICK(QCheckBox* box)
             takeInput();
             model_->setItemChecked(p, box->isChecked());
             gradeEdit(p)->setTEXTVALUE(box->isChecked() ? "true" : "false");
+            // A tick is judged as a grade is: the pass box shows the decision at once.
+            ERGEBNISOK();
         }
     }
 }
@@ -527,6 +554,8 @@ bool ERGDAT::saveShown()
     shown_.record = record;
     loadedGrades_ = saved;
     loadedInput_ = model_->input();
+    storedDecisionDiffers_ = false;
+    showStoredDecision();
     return true;
 }
 

@@ -92,6 +92,9 @@ const gui::DialogSpec& resultForm()
             {.id = 157, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Noteneint\xE4ge zur\xFC" "cksetzen",
              .tooltip = "Setzt die Eintr\xE4ge zur\xFC" "ck Speichern nicht vergessen !", .x = 556, .y = 114,
              .width = 96, .height = 13},
+            // Shown while the stored decision is not the one the stored grades give.
+            {.id = 184, .kind = ControlKind::FixedText, .name = "GESPEICHERT", .x = 162, .y = 87, .width = 423,
+             .height = 20, .font = kFontA, .style = style::Hidden, .textColour = kRed},
             {.id = 170, .kind = ControlKind::CheckBox, .name = "FUEHRERSCHEINYES", .caption = "Kutschenf\xFChrerschein",
              .x = 332, .y = 296, .width = 90, .height = 12, .style = style::Hidden},
         };
@@ -555,6 +558,20 @@ void ERGDAT::DRUCK()
 {
     if (!examStillThere())
         return;
+    // Lists and certificates are printed from the stored records: entries not yet saved are
+    // saved first or dropped, as before every command that leaves the form, so that the print
+    // says what the window shows.
+    bool dropEntries = false;
+    if (inputUnsaved()) {
+        switch (askToSaveInput()) {
+        case gui::MsgAnswer::Yes:
+            if (!saveShown())
+                return;
+            break;
+        case gui::MsgAnswer::No: dropEntries = true; break;
+        default: return;
+        }
+    }
     PrintContext context;
     context.examNumber = CPRNUMMER;
     context.examName = CPRNAME;
@@ -588,6 +605,8 @@ void ERGDAT::DRUCK()
         participantGone(data::kParticipantGoneText);
         return;
     }
+    if (dropEntries)
+        SETDATA();  // the form shows again what is stored and printed
     PrintPosition position;
     position.currentRecord = shown;
     position.selectedRecord = chosenEntry() > 0 ? shown : 0;

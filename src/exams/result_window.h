@@ -79,6 +79,21 @@ inline std::string unsavedInputQuestion(std::string_view participant)
     return "Die Eingaben f\xFCr " + std::string(participant) + " sind noch nicht gespeichert. Jetzt speichern?";
 }
 
+// Shown in the window while the decision stored for the participant is not the one the
+// stored grades give (the reorganisation rewrote an average, another program changed a
+// grade): the pass box shows the decision by the grades, and a save stores it.
+inline std::string storedDecisionText(bool stored)
+{
+    const auto decision = [](bool passed) { return passed ? "\x84" "bestanden\x93" : "\x84nicht bestanden\x93"; };
+    return std::string("Gespeichert ist ") + decision(stored) + ", nach den gespeicherten Noten " +
+           decision(!stored) + ". Speichern \xFC" "bernimmt die Entscheidung nach den Noten.";
+}
+
+// A click on the pass box of an exam whose grades decide it: the box keeps the decision.
+inline constexpr std::string_view kPassDecidedByGradesText =
+    "Bei dieser Pr\xFC" "fung entscheiden die Noten \xFC" "ber \x84Pr\xFC" "fung bestanden\x93: Das K\xE4stchen "
+    "zeigt die Entscheidung nach den eingegebenen Noten, und so wird sie gespeichert.";
+
 // The results table of the exam does not open: `reason` names the table and says why.
 inline std::string resultsUnreadableText(std::string_view exam, std::string_view reason)
 {
@@ -213,6 +228,10 @@ private:
     // may be given up (saved, or dropped with "Nein"); false for "Abbrechen" or a save that
     // did not take place, and the form stays as it is.
     bool mayLeaveForm();
+    // The question before unsaved entries are given up: Ja, Nein or Abbrechen.
+    gui::MsgAnswer askToSaveInput();
+    // Shows or hides the word that the stored decision is not the one the stored grades give.
+    void showStoredDecision();
     // Writes the form's entries into the participant shown; false, after saying why, when
     // nothing was written.
     bool saveShown();
@@ -264,6 +283,8 @@ private:
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;
+    // The participant shown is stored with another decision than his stored grades give.
+    bool storedDecisionDiffers_ = false;
     bool choicePending_ = false;  // the list's choice is shown once the list has reported it
     bool closed_ = false;
     bool examGone_ = false;  // told that the exam is gone; the window is closing

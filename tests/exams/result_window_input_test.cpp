@@ -197,7 +197,10 @@ TEST_F(ResultWindowInput, EnterLeadsOverEveryTickBoxToSpeichernAndSpaceTicksThem
 TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
 {
     ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
-    enum class Leave { ChooseAnother, NewParticipant, Edit, RemoveDeclined, Close };
+    // "Druck" asks as the commands that leave the form do: the lists and certificates are
+    // printed from the stored records, so the print comes after the save, or with the form
+    // showing the stored values again.
+    enum class Leave { ChooseAnother, NewParticipant, Edit, RemoveDeclined, Close, Print };
     struct Case {
         Leave leave;
         char answer;  // the letter pressed in the question
@@ -212,7 +215,8 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
         {Leave::Edit, 'a', false, false},          {Leave::RemoveDeclined, 'j', true, true},
         {Leave::RemoveDeclined, 'n', false, true}, {Leave::RemoveDeclined, 'a', false, false},
         {Leave::Close, 'j', true, true},           {Leave::Close, 'n', false, true},
-        {Leave::Close, 'a', false, false},
+        {Leave::Close, 'a', false, false},         {Leave::Print, 'j', true, true},
+        {Leave::Print, 'n', false, true},          {Leave::Print, 'a', false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.leave) << " " << c.answer);
@@ -253,6 +257,11 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
         }
         case Leave::RemoveDeclined: window->TLNDELETE(); break;
         case Leave::Close: window->FILECLOSE(); break;
+        case Leave::Print:
+            fake->printChoice = exams::PrintChoice::ResultList;
+            fake->printed.clear();
+            window->DRUCK();
+            break;
         }
         ASSERT_EQ(answers.boxes.size(), c.leave == Leave::RemoveDeclined ? 2u : 1u);
         EXPECT_EQ(answers.boxes.back().text, exams::unsavedInputQuestion("Ben Albers"));
@@ -270,6 +279,11 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
             EXPECT_EQ(window->chosenEntry(), c.left ? 0 : 1);
             break;
         case Leave::Close: EXPECT_EQ(fake->removals > 0, c.left); break;
+        case Leave::Print:
+            EXPECT_EQ(fake->printed.size(), c.left ? 1u : 0u);
+            if (c.left)
+                EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), c.saved ? "9" : "6.0") << "the form shows what is printed";
+            break;
         }
         if (!c.left)
             EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "9") << "what was typed stays";

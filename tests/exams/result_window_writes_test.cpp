@@ -658,5 +658,56 @@ TEST_F(ResultWindow, TheStoredRowIsWhatTheWindowShowedAndJudged)
     }
 }
 
+// A participant stored with another decision than his stored grades give (the reorganisation
+// rewrote his average, another program changed a grade): the window shows the decision by the
+// grades and says what is stored; the form counts as changed, so that leaving it asks, and a
+// save stores the decision shown. Where the grades decide, a click on the pass box cannot
+// make the box say otherwise, and the window says why.
+TEST_F(ResultWindow, AStoredDecisionTheGradesDoNotGiveIsSaidAndCountsAsAChange)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    const std::uint32_t meier =
+        addParticipant("001", "Meier", "Anna", {{"FELD1", "7"}, {"FELD2", "7"}, {"FELD3", "7"}, {"FELD4", "7.0"}});
+    addParticipant("001", "Otto", "Olga", {{"FELD1", "4"}});
+    const auto storedPass = [this](std::uint32_t record) {
+        data::APR results(dataHost());
+        results.GOTO(record);
+        return dbs::asLogical(results.FIELDGET("BESTANDEN"));
+    };
+    auto window = open("001");
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Meier");
+    EXPECT_TRUE(window->passBox()->isChecked());
+    EXPECT_TRUE(window->controlShown("GESPEICHERT"));
+    EXPECT_EQ(window->controlText("GESPEICHERT"), exams::storedDecisionText(false));
+
+    {
+        BoxRecorder answers([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        choose(*window, 1);
+        gui::processPendingEvents();
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].text, exams::unsavedInputQuestion("Anna Meier"));
+    }
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Olga Otto");
+    EXPECT_FALSE(window->controlShown("GESPEICHERT")) << "stored as her grades give";
+    EXPECT_FALSE(storedPass(meier));
+
+    choose(*window, 0);
+    gui::processPendingEvents();
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Meier");
+    {
+        BoxRecorder answers;
+        window->passBox()->click();
+        EXPECT_TRUE(window->passBox()->isChecked()) << "the grades decide";
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_EQ(answers.boxes[0].text, exams::kPassDecidedByGradesText);
+        window->SPEICHERN();
+        EXPECT_EQ(answers.boxes.size(), 1u);
+    }
+    EXPECT_TRUE(storedPass(meier));
+    auto again = open("001");
+    EXPECT_TRUE(again->passBox()->isChecked());
+    EXPECT_FALSE(again->controlShown("GESPEICHERT"));
+}
+
 }  // namespace
 }  // namespace velm::test

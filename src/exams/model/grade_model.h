@@ -114,6 +114,9 @@ public:
     // Without them no minimum is shown, no grade is coloured against one and no pass is
     // decided: the pass box shows what was stored.
     bool minimumsKnown() const { return exam_.unreadable.empty(); }
+    // Whether the pass rule sets the pass box (an exam with a mark sequence, no band type, its
+    // minimums read); elsewhere the box is the user's and the rule is only asked at a save.
+    bool decidesPass() const { return hasMarkSequence() && !bandType_ && minimumsKnown(); }
     bool LAVOK() const { return averageReached_; }
     bool LVOLTI() const { return vaulting_; }
     bool LVOLTIPFLICHT() const { return compulsoryReached_; }

@@ -61,7 +61,7 @@ WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row)
         reading.averagePosition = model.NNDU();
         reading.average = model.position(static_cast<int>(model.NNDU())).computedText;
     }
-    if (model.hasMarkSequence() && !model.isBandType() && model.minimumsKnown())
+    if (model.decidesPass())
         reading.passed = model.passTicked();
     return reading;
 }
