@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "platform/gui/text.h"
 #include "platform/runtime/date.h"
@@ -141,8 +142,45 @@ void MASLEDATE::FOCUSCHANGE(bool gotFocus)
     }
 }
 
+bool TimeMaskEdit::filterEditingKey(QKeyEvent* event)
+{
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed[0].isDigit() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!digit || isReadOnly())
+        return MaskedEdit::filterEditingKey(event);
+    // Each part is two digits and a separator wide.
+    constexpr int kPartWidth = 3;
+    const MaskState current = state();
+    const int start = std::min(current.selectionStart, current.selectionEnd);
+    const int end = std::max(current.selectionStart, current.selectionEnd);
+    const int parts = (mask().length() + 1) / kPartWidth;
+    std::string text = current.text;
+    for (const int later : typedParts_.digitTyped(std::min(start / kPartWidth, parts - 1), parts)) {
+        const std::size_t at = static_cast<std::size_t>(later * kPartWidth);
+        if (at + 2 <= text.size())
+            text.replace(at, 2, "00");
+    }
+    if (text != current.text) {
+        setTEXTVALUE(text);
+        // The digit goes where the user put the caret or the selection.
+        if (end > start)
+            setSelection(start, end - start);
+        else
+            setCursorPosition(start);
+    }
+    return MaskedEdit::filterEditingKey(event);
+}
+
+void TimeMaskEdit::focusInEvent(QFocusEvent* event)
+{
+    MaskedEdit::focusInEvent(event);
+    if (movesWithinWindow(event))
+        typedParts_.restart();
+}
+
 SLETIME::SLETIME(QWidget* focusScope, EditOwner* owner)
-    : MaskedEdit(focusScope, owner, maskScheme(), EditMask::time())
+    : TimeMaskEdit(focusScope, owner, maskScheme(), EditMask::time())
 {
     setTEXTVALUE(mask().emptyMask());
 }
@@ -157,7 +195,7 @@ void SLETIME::FOCUSCHANGE(bool gotFocus)
 }
 
 SLETIME2::SLETIME2(QWidget* focusScope, EditOwner* owner)
-    : MaskedEdit(focusScope, owner, maskScheme(), EditMask::minutesSeconds())
+    : TimeMaskEdit(focusScope, owner, maskScheme(), EditMask::minutesSeconds())
 {
     setTEXTVALUE(mask().emptyMask());
 }

@@ -4,7 +4,9 @@
 //   with no valid date beeps, sets the owner's caption to "Datum nicht korrekt!" and calls
 //   the owner's SETCONTROL; a valid date puts the owner's caption back;
 // - SLETIME (hh:mm:ss) and SLETIME2 (mm:ss), tidied through the time conversions when the
-//   focus leaves (SLETIME2 at every focus change);
+//   focus leaves (SLETIME2 at every focus change); a time typed over the one they show is
+//   the time typed: the first digit typed into a part sets the later parts not typed since
+//   the focus came to "00" (rt::TypedTimeParts), so "0930" gives 09:30:00;
 // - SLEPICTURE and DWSLEPICTURE, whose mask comes from a picture ("99,99"); Enter reports to
 //   the owner (SLEUSERAKTION) and moves on; leaving fills the decimals after "," with "0".
 // The date and time edits move the focus on Enter and Down and back on Up, with no owner call.
@@ -12,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/time_conversions.h"
 #include "toolkit/edit_masks.h"
 #include "toolkit/sle.h"
 
@@ -53,7 +56,19 @@ protected:
     void FOCUSCHANGE(bool gotFocus) override;
 };
 
-class SLETIME : public MaskedEdit {
+// The time edits' typing: the parts after the one typed into, not typed yet, become "00".
+class TimeMaskEdit : public MaskedEdit {
+    Q_OBJECT
+protected:
+    using MaskedEdit::MaskedEdit;
+    bool filterEditingKey(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    rt::TypedTimeParts typedParts_;
+};
+
+class SLETIME : public TimeMaskEdit {
     Q_OBJECT
 public:
     SLETIME(QWidget* focusScope, EditOwner* owner = nullptr);
@@ -62,7 +77,7 @@ protected:
     void FOCUSCHANGE(bool gotFocus) override;
 };
 
-class SLETIME2 : public MaskedEdit {
+class SLETIME2 : public TimeMaskEdit {
     Q_OBJECT
 public:
     SLETIME2(QWidget* focusScope, EditOwner* owner = nullptr);

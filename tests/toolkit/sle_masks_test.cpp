@@ -101,7 +101,7 @@ TEST_F(MaskedEditTest, TimeEditsTidyTheirTextWhenTheFocusLeaves)
     owner->showWithFocusOn(time);
     time->setCursorPosition(3);
     typeText(time, "59");
-    EXPECT_EQ(time->TEXTVALUE(), "  :59:  ");
+    EXPECT_EQ(time->TEXTVALUE(), "  :59:00");
     pressAndSettle(time, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), minutes);
     EXPECT_EQ(time->TEXTVALUE(), "00:59:00");
@@ -115,6 +115,48 @@ TEST_F(MaskedEditTest, TimeEditsTidyTheirTextWhenTheFocusLeaves)
     time->setCursorPosition(3);
     typeText(time, "60");
     EXPECT_EQ(time->TEXTVALUE(), "00:09:00") << "minute 60 is refused in hh:mm:ss";
+}
+
+// A time typed over the one the edit shows is the time typed: the first digit typed into a
+// part sets the later parts not typed since the focus came to "00".
+TEST_F(MaskedEditTest, ATimeTypedOverTheShownOneIsTheTimeTyped)
+{
+    auto* time = addEdit<toolkit::SLETIME>();
+    auto* minutes = addEdit<toolkit::SLETIME2>();
+    owner->showWithFocusOn(time);
+    struct Case {
+        int caret;
+        const char* typed;
+        const char* entered;
+    } cases[] = {
+        {0, "0930", "09:30:00"}, {0, "10", "10:00:00"}, {0, "093015", "09:30:15"}, {3, "45", "14:45:00"},
+    };
+    // The time shown, and the focus coming to the edit anew.
+    const auto showAndEnter = [&] {
+        time->setTEXTVALUE("14:23:03");
+        pressAndSettle(time, Qt::Key_Down);
+        pressAndSettle(minutes, Qt::Key_Up);
+        ASSERT_EQ(QApplication::focusWidget(), time);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        showAndEnter();
+        time->setCursorPosition(c.caret);
+        typeText(time, c.typed);
+        EXPECT_EQ(time->TEXTVALUE(), c.entered);
+    }
+    showAndEnter();
+    time->setCursorPosition(3);
+    typeText(time, "45");
+    time->setCursorPosition(0);
+    typeText(time, "10");
+    EXPECT_EQ(time->TEXTVALUE(), "10:45:00") << "minutes typed before the hours stay";
+
+    minutes->setTEXTVALUE("12:34");
+    pressAndSettle(time, Qt::Key_Down);
+    minutes->setCursorPosition(0);
+    typeText(minutes, "05");
+    EXPECT_EQ(minutes->TEXTVALUE(), "05:00");
 }
 
 TEST_F(MaskedEditTest, PictureEditAlignsDecimalsReportsEnterAndFillsOnLeaving)

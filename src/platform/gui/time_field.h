@@ -9,6 +9,12 @@
 // enters a time there: the first character typed, Backspace or Delete, or a step of the time
 // (the arrow keys, the wheel) starts a time at 00:00:00 in the hours; a time the form sets
 // does too. A form saves the kept text unchanged.
+//
+// A time typed over the one the field shows is the time typed: the first digit typed into
+// the hours or the minutes sets the later parts not typed since the field took the focus to
+// 0 (rt::TypedTimeParts), so "0930" gives 09:30:00, not the proposed time's seconds.
+
+#include "platform/runtime/time_conversions.h"
 
 #include <QTimeEdit>
 #include <optional>
@@ -35,6 +41,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -42,8 +49,12 @@ private:
     // The user begins a time in place of a kept value: the field shows 00:00:00 with its
     // hours selected.
     void beginTime();
+    // A digit is about to go into the part of the time at the caret: the later parts not
+    // typed yet become 0, the caret and selection staying where the digit goes.
+    void clearPartsAfterTyped();
 
     std::optional<std::string> kept_;  // the stored value shown in place of a time
+    rt::TypedTimeParts typedParts_;
 };
 
 // Drops the selection of a spin box's text as the focus leaves for another control of the

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velm::rt {
@@ -37,6 +38,19 @@ std::string SEKUNDENZUZEIT(double seconds)
 std::string RUNDSTRZERO(double number, int width, int decimals)
 {
     return rt::StrZero(rt::Round(number, 0), width, decimals);
+}
+
+std::vector<int> TypedTimeParts::digitTyped(int part, int parts)
+{
+    const auto typed = [this](int p) { return std::find(typed_.begin(), typed_.end(), p) != typed_.end(); };
+    if (typed(part))
+        return {};
+    typed_.push_back(part);
+    std::vector<int> cleared;
+    for (int later = part + 1; later < parts; ++later)
+        if (!typed(later))
+            cleared.push_back(later);
+    return cleared;
 }
 
 }  // namespace velm::rt

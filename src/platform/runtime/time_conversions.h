@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::rt {
 
@@ -20,5 +21,23 @@ std::string SEKUNDENZUZEIT(double seconds);
 // The number rounded to a whole number (halves away from zero), written with `decimals`
 // decimals right-aligned in `width` and padded with zeros on the left.
 std::string RUNDSTRZERO(double number, int width = 10, int decimals = 0);
+
+// The parts of a time field (hours, minutes, seconds, or minutes and seconds) that the user
+// has typed into since the field took the focus. A time typed over the one a field shows (the
+// time of day a new exam proposes, a stored time) is the time typed: the first digit typed
+// into a part sets every later part not typed yet to 0, so that "0930" typed from the hours
+// gives 09:30:00 whatever the seconds were. A later part typed first stays as typed when an
+// earlier one is typed afterwards.
+class TypedTimeParts {
+public:
+    // The field took the focus: nothing typed yet.
+    void restart() { typed_.clear(); }
+    // A digit is typed into part `part` (0 the first) of a time of `parts` parts: the later
+    // parts to set to 0 before it goes in (none once the part was typed into).
+    std::vector<int> digitTyped(int part, int parts);
+
+private:
+    std::vector<int> typed_;
+};
 
 }  // namespace velm::rt

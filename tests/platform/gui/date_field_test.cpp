@@ -427,7 +427,50 @@ TEST_F(DateFieldTest, TheTimeFieldTabsFromControlToControlAndDropsItsSelectionOn
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), after);
     EXPECT_TRUE(timeText->selectedText().isEmpty());
-    EXPECT_EQ(time->time(), QTime(1, 30, 5));
+    // The hours typed over the shown time: the minutes and seconds not typed are 0.
+    EXPECT_EQ(time->time(), QTime(1, 0, 0));
+}
+
+// A time typed over the one the field shows (the time of day a new exam proposes) is the
+// time typed: the first digit typed into a part sets the later parts not typed since the
+// field took the focus to 0, however the caret got there.
+TEST_F(DateFieldTest, ATimeTypedOverTheShownOneIsTheTimeTyped)
+{
+    auto* time = new gui::TimeField(form.get());
+    time->setGeometry(150, 70, 100, 24);
+    QWidget::setTabOrder(after, time);
+    QWidget::setTabOrder(time, save);
+    time->show();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char*>> keys;  // a key, or a text typed (key 0)
+        QTime entered;
+    };
+    const Case cases[] = {
+        {"hours and minutes", {{0, "0930"}}, QTime(9, 30, 0)},
+        {"after Home", {{Qt::Key_Home, nullptr}, {0, "0930"}}, QTime(9, 30, 0)},
+        {"hours alone", {{0, "10"}}, QTime(10, 0, 0)},
+        {"seconds typed too", {{0, "093015"}}, QTime(9, 30, 15)},
+        {"minutes first, then the hours", {{Qt::Key_Right, nullptr}, {Qt::Key_Right, nullptr},
+                                           {Qt::Key_Right, nullptr}, {0, "45"}, {Qt::Key_Home, nullptr}, {0, "10"}},
+         QTime(10, 45, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        time->setTime(QTime(14, 23, 3));  // the time of day the field proposes
+        after->setFocus(Qt::OtherFocusReason);
+        settle();
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), time);
+        for (const auto& [key, text] : c.keys) {
+            if (text)
+                type(text);
+            else
+                press(key);
+        }
+        press(Qt::Key_Tab);
+        EXPECT_EQ(time->time().toString().toStdString(), c.entered.toString().toStdString());
+    }
 }
 
 }  // namespace
