@@ -39,9 +39,7 @@ public:
     {}
     const data::DataHost& dataHost() const override { return data_; }
     QWidget* ownerWindow() override { return &window_; }
-    std::string activeEventName() const override { return "Aktiv"; }
-    rt::Date activeEventFirstDay() const override { return rt::today(); }
-    std::string activeEventStoredFirstDay() const override { return {}; }
+    data::EventSummary activeEvent() override { return {.name = "Aktiv", .firstDay = rt::today()}; }
     fs::path programFolder() const override { return program_; }
     fs::path backupFolder() const override { return program_ / "BCKData"; }
     std::uint32_t backupRecord() const override { return 0; }
@@ -51,8 +49,9 @@ public:
     void setImportOk(bool ok) override { ok_ = ok; }
     std::uint32_t activeRecord() const override { return 0; }
     void setActiveRecord(std::uint32_t) override {}
-    void clearActiveJudges() override {}
+    void eventActivatedHere(std::string_view) override {}
     void CHECKTABLES() override {}
+    void tellEventLeft(std::string_view) override {}
     void HIDELOGO() override {}
     void SHOWLOGO() override {}
     std::string caption() const override { return {}; }

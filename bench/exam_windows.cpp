@@ -46,22 +46,22 @@ public:
     explicit BenchHost(const data::DataHost& host) : host_(host) {}
     const data::DataHost& dataHost() const override { return host_; }
     QWidget* ownerWindow() override { return nullptr; }
-    std::string activeEventName() const override { return "Benchmark"; }
-    std::string activeEventPostcode() const override { return {}; }
-    std::string activeEventPlace() const override { return {}; }
-    rt::Date activeEventFirstDay() const override { return rt::today(); }
-    rt::Date activeEventLastDay() const override { return rt::today(); }
-    std::string activeEventStoredFirstDay() const override { return data::DATUMZUTEXT(rt::today()); }
-    std::string activeEventStoredLastDay() const override { return data::DATUMZUTEXT(rt::today()); }
+    data::EventSummary activeEvent() override
+    {
+        return {.name = "Benchmark",
+                .storedFirstDay = data::DATUMZUTEXT(rt::today()),
+                .storedLastDay = data::DATUMZUTEXT(rt::today()),
+                .firstDay = rt::today(),
+                .lastDay = rt::today()};
+    }
     void setChosenExam(std::string_view, std::string_view) override {}
     std::string chosenExamName() const override { return "Basispass"; }
     void postOpenExam() override {}
     std::vector<exams::EventJudge> eventJudges() const override { return {}; }
     bool CHECKRICHTERARRAY(std::string_view, std::string_view) override { return true; }
-    exams::EventJudge lkJudge() const override { return {}; }
-    void setLkJudge(const exams::EventJudge&) override {}
-    exams::EventJudge standardJudge() const override { return {}; }
-    void setStandardJudge(const exams::EventJudge&) override {}
+    exams::EventJudge lkJudge() override { return {}; }
+    exams::EventJudge standardJudge() override { return {}; }
+    void withdrawEventJudge(std::string_view) override {}
     void REMOVECHILD() override {}
     void MSGWND(std::string_view, int) override {}
     std::string reportFolder() const override { return {}; }

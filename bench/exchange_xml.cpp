@@ -47,12 +47,13 @@ private:
 // The active event, two exams with a mark sequence of four positions and the participants.
 void fillEvent(const data::DataHost& host)
 {
-    data::VASTAMMLOC event(host);
+    data::VASTAMM event(host);
     require(event.APPEND());
     require(event.VANUM("S000000001"));
     require(event.VABEZ("Sommerabzeichen"));
     require(event.BEGINN("2026-05-11"));
     require(event.COMMIT());
+    require(event.UNLOCK());
     event.CLOSE();
 
     data::NOTFOL sequences(host);

@@ -45,14 +45,10 @@ inline constexpr std::string_view kEventGoneText =
     "Diese Veranstaltung gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
 
 // Where the user enters the event's first and last day when they are stored as a text that
-// is no date, and that the active event takes them when it is chosen again.
+// is no date; the days saved there count at once.
 inline constexpr std::string_view kEnterEventDaysText =
     "Beginn und Ende der Veranstaltung geben Sie im Men\xFC \x84Stammdaten\x93, \x84Veranstaltung\x93 mit "
-    "\x84Veranstaltung \xE4ndern\x93 unter \x84VA-Beginn\x93 ein; w\xE4hlen Sie die Veranstaltung danach "
-    "dort mit "
-    "\x84"
-    "Auswahl\x93 erneut, damit Velm die neuen Daten \xFC"
-    "bernimmt.";
+    "\x84Veranstaltung \xE4ndern\x93 unter \x84VA-Beginn\x93 ein und speichern sie.";
 
 class VASTAMM : public BASEDBSERVER {
 public:

@@ -54,6 +54,7 @@ rt::Status SETVA(EventHost& host, std::uint32_t record)
 rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
 {
     std::uint32_t record = 0;
+    std::string number;
     {
         data::VASTAMM events(host.dataHost());
         const auto refuse = [](const rt::Error& error) {
@@ -97,8 +98,9 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
             return refuse(active.failure());
         if (!written)
             return refuse(reason);
+        number = rt::AllTrim(events.VANUM());
     }
-    host.clearActiveJudges();
+    host.eventActivatedHere(number);
     host.CHECKTABLES();
     if (host.activeRecord() < kLastPlainRecord)
         host.setActiveRecord(record);

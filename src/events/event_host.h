@@ -3,6 +3,7 @@
 // event code lies below it and reaches it only through this interface. Tests give a fake.
 
 #include "data/data_host.h"
+#include "data/event_summary.h"
 #include "platform/runtime/date.h"
 
 #include <cstdint>
@@ -25,12 +26,8 @@ public:
     // The window that owns the event dialogs and message boxes.
     virtual QWidget* ownerWindow() = 0;
 
-    // The active event as the start-up check loaded it: _CVANAME and _DBEGINN.
-    virtual std::string activeEventName() const = 0;
-    virtual rt::Date activeEventFirstDay() const = 0;
-    // The first day as the active event stores it: the text another program wrote where
-    // that is no date Velm reads.
-    virtual std::string activeEventStoredFirstDay() const = 0;
+    // The active event (the event this station works on) as the events table holds it now.
+    virtual data::EventSummary activeEvent() = 0;
     // _CAPPLPATH (the program folder) and _CBACKUPPATH (its "BCKData"), as native paths.
     virtual std::filesystem::path programFolder() const = 0;
     virtual std::filesystem::path backupFolder() const = 0;
@@ -47,10 +44,17 @@ public:
     virtual std::uint32_t activeRecord() const = 0;
     virtual void setActiveRecord(std::uint32_t record) = 0;
 
-    // Empties _RILK, _RILKPRNUM, _RISTD and _RISTDPRNUM.
-    virtual void clearActiveJudges() = 0;
+    // The station has just made event `number` the data folder's active event: the judges of
+    // the event it leaves go (_RILK, _RILKPRNUM, _RISTD, _RISTDPRNUM), and the check that
+    // follows takes the new event without a word.
+    virtual void eventActivatedHere(std::string_view number) = 0;
     // The full start-up check, which loads the active event and the caption anew.
     virtual void CHECKTABLES() = 0;
+    // After a command whose check took another event from the data folder than the station
+    // worked on (another station activated it): says so, with the event the station now works
+    // on, the one it left and the way back. `command` names the command in the dative
+    // ("dem Einlagern"). Nothing when the station's event stayed.
+    virtual void tellEventLeft(std::string_view command) = 0;
     virtual void HIDELOGO() = 0;
     virtual void SHOWLOGO() = 0;
     virtual std::string caption() const = 0;

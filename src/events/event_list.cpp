@@ -1,7 +1,5 @@
 #include "events/event_list.h"
 
-#include "data/event_presence.h"
-
 #include "data/copy_fields.h"
 #include "data/dbinterface.h"
 #include "data/event_presence.h"
@@ -99,13 +97,14 @@ int FINDLISTITEM(const QListWidget* list, std::uint32_t value)
     return 0;
 }
 
-std::string activeEventLine(const EventHost& host)
+std::string activeEventLine(EventHost& host)
 {
+    // The event as it is stored now: an edit just saved with "Veranstaltung ändern" shows.
+    const data::EventSummary event = host.activeEvent();
     // A first day kept as another program stored it shows as stored, not as a blank date.
-    const std::string stored = host.activeEventStoredFirstDay();
     const std::string day =
-        data::isUnreadableDate(stored) ? rt::AllTrim(stored) : host.activeEventFirstDay().toText();
-    const std::string line = host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + day;
+        data::isUnreadableDate(event.storedFirstDay) ? event.storedFirstDay : event.firstDay.toText();
+    const std::string line = host.dataHost().CVANUMMER() + " - " + event.name + "-" + day;
     // Another station may have deleted it since this one activated it: the line says so.
     if (data::eventGoneRefusal(host.dataHost(), host.dataHost().CVANUMMER()))
         return line + " - " + std::string(kActiveEventGoneText);

@@ -113,6 +113,6 @@ private:
 int FINDLISTITEM(const QListWidget* list, std::uint32_t value);
 
 // The list's line of the active event: number, " - ", name, "-", first day.
-std::string activeEventLine(const EventHost& host);
+std::string activeEventLine(EventHost& host);
 
 }  // namespace velm::events

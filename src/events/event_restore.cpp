@@ -385,6 +385,9 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
     QWidget* window = host.ownerWindow();
     host.setImportOk(false);
     host.setCommandsHeld(true);
+    // The station's event as stored now (the caption shows an edit saved since): the caption
+    // from before comes back after the check below while the station's event stays.
+    const std::string eventBefore = host.activeEvent().number;
     const std::string caption = host.caption();
     toolkit::SETHOURGLASS(window);
     toolkit::INFODIALOG progress(window);
@@ -412,14 +415,19 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
     else if (!cancelled)
         toolkit::STOPBOX(job.reason + std::string(kUnpackAdvice), kImportAbortedCaption);
     gui::processPendingEvents();
+    // The check reads the data folder's active event: when another station has activated one
+    // since this station took its event, the station works on that event from now on, its
+    // caption (set by the check) names it, and the box at the end says so.
     host.CHECKTABLES();
-    host.setCaption(caption);
+    if (host.dataHost().CVANUMMER() == eventBefore)
+        host.setCaption(caption);
     toolkit::SETARROW(window);
     if (host.importOk())
         toolkit::INFOBOX(kImportDoneText, kImportDoneCaption);
     else if (cancelled)
         toolkit::INFOBOX(kImportAbortedText, kImportAbortedCaption);
     host.setCommandsHeld(false);
+    host.tellEventLeft("dem Einlagern der Datensicherung");
     return record;
 }
 

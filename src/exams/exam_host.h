@@ -5,6 +5,7 @@
 // through this interface. Tests give a fake.
 
 #include "data/data_host.h"
+#include "data/event_summary.h"
 #include "exams/model/print_request.h"
 #include "platform/runtime/date.h"
 
@@ -32,17 +33,9 @@ public:
     // The window that owns the exam dialogs and message boxes.
     virtual QWidget* ownerWindow() = 0;
 
-    // _CVANAME, _CVAPLZ, _CVAORT, _DBEGINN and _DENDE of the active event.
-    virtual std::string activeEventName() const = 0;
-    virtual std::string activeEventPostcode() const = 0;
-    virtual std::string activeEventPlace() const = 0;
-    virtual rt::Date activeEventFirstDay() const = 0;
-    virtual rt::Date activeEventLastDay() const = 0;
-    // The two days as the active event's record stores them, trimmed: a day stored as a text
-    // that is no date ("03.04.1985" written by another program) has an empty date above, and
-    // a message that rests on it names this text.
-    virtual std::string activeEventStoredFirstDay() const = 0;
-    virtual std::string activeEventStoredLastDay() const = 0;
+    // The active event (the event this station works on) as the events table holds it now:
+    // its name, postcode, place and days for the windows' headings, prints and date checks.
+    virtual data::EventSummary activeEvent() = 0;
 
     // CPRNUM and CPRBEZEICH: the exam the list hands to the main window.
     virtual void setChosenExam(std::string_view number, std::string_view name) = 0;
@@ -56,11 +49,12 @@ public:
     // CHECKRICHTERARRAY: true when a judge of that number is listed; otherwise the judge is
     // appended and the answer is false.
     virtual bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) = 0;
-    // _RILK/_RILKPRNUM and _RISTD/_RISTDPRNUM.
-    virtual EventJudge lkJudge() const = 0;
-    virtual void setLkJudge(const EventJudge& judge) = 0;
-    virtual EventJudge standardJudge() const = 0;
-    virtual void setStandardJudge(const EventJudge& judge) = 0;
+    // The event's LK judge (slot 2 of its last exam that names one) and standard judge
+    // (slot 1 of its first), read from its exams as they are stored now; empty when none.
+    virtual EventJudge lkJudge() = 0;
+    virtual EventJudge standardJudge() = 0;
+    // The judge of that number is gone from the judges table: the event proposes him no more.
+    virtual void withdrawEventJudge(std::string_view number) = 0;
 
     // REMOVECHILD for the result window this host was made for.
     virtual void REMOVECHILD() = 0;

@@ -184,23 +184,12 @@ bool PRSTAMMDAT::refuseGoneJudge()
         const auto found = data::lookUpReference(*judges, "PNR", number);
         if (!found || !data::referenceGone(*found, judgesFromArchive_.contains(number)))
             continue;
-        // The event's LK or standard judge is proposed no more.
-        if (rt::AllTrim(host_.lkJudge().number) == number)
-            host_.setLkJudge({});
-        if (rt::AllTrim(host_.standardJudge().number) == number)
-            host_.setStandardJudge({});
+        // The event proposes the judge no more.
+        host_.withdrawEventJudge(number);
         toolkit::refuseAt(box, judgeGoneText(shown.text, number));
         return true;
     }
     return false;
-}
-
-void PRSTAMMDAT::rememberEventJudges()
-{
-    if (host_.lkJudge().name.empty())
-        host_.setLkJudge({boxText(judgeBox(2)), CPK2});
-    if (host_.standardJudge().name.empty())
-        host_.setStandardJudge({boxText(judgeBox(1)), CPK1});
 }
 
 void PRSTAMMDAT::takeFromArchive(int slot)

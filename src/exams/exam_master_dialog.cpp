@@ -182,7 +182,7 @@ PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
         "Abzeichenpr\xFC"
         "fung Stammdaten");
     // The group "Aktive Abzeichenveranstaltung" names the event, as the exam list does.
-    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
+    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEvent().name);
 }
 
 PRSTAMMDAT::~PRSTAMMDAT()
@@ -278,7 +278,7 @@ bool PRSTAMMDAT::SETDATA(const dbs::ListedRecord& badgeType, bool isNew)
     if (!LNEU)
         return true;
     proposeEventJudges();
-    const rt::Date firstDay = host_.activeEventFirstDay();
+    const rt::Date firstDay = host_.activeEvent().firstDay;
     persons::setPickerDate(datePicker(), firstDay.empty() ? rt::today() : firstDay);
     CNOTFOLG = rt::AllTrim(ODB->NOFOL());
     const std::uint32_t sequence = data::GETNOTENFOLGE(host_.dataHost(), CNOTFOLG);
@@ -367,12 +367,12 @@ void PRSTAMMDAT::SPEICHERN()
         return;
     }
     const rt::Date date = persons::pickerDate(datePicker());
-    const rt::Date firstDay = host_.activeEventFirstDay();
-    const rt::Date lastDay = host_.activeEventLastDay();
-    if (date < firstDay || date > lastDay) {
-        toolkit::refuseAt(datePicker(),
-                          dateOutsideEventText(firstDay, lastDay, host_.activeEventStoredFirstDay(),
-                                               host_.activeEventStoredLastDay()));
+    // The event's days as they are stored now: days just changed under "Veranstaltung
+    // ändern" count at once.
+    const data::EventSummary event = host_.activeEvent();
+    if (date < event.firstDay || date > event.lastDay) {
+        toolkit::refuseAt(datePicker(), dateOutsideEventText(event.firstDay, event.lastDay,
+                                                             event.storedFirstDay, event.storedLastDay));
         return;
     }
     // An exam opened for editing is written only under the lock taken when it opened.
@@ -405,7 +405,6 @@ void PRSTAMMDAT::SPEICHERN()
         toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);
         return;
     }
-    rememberEventJudges();
     CLOSEDB();
     endDialog(1);
 }

@@ -116,9 +116,6 @@ private:
     void loadJudgeSlots();
     // Writes the judge slots into the record; false when a field could not be written.
     bool storeJudgeSlots();
-    // After a save: the LK and the standard judge of the event, where still empty, are
-    // taken from slots 2 and 1.
-    void rememberEventJudges();
     // Writes the exam's fields (without the judges) into the locked record.
     bool storeExamFields(const rt::Date& date);
     void takeFromArchive(int slot);

@@ -577,9 +577,12 @@ void ERGDAT::DRUCK()
     context.examName = CPRNAME;
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
-    context.eventName = host_->activeEventName();
-    context.eventPostcode = host_->activeEventPostcode();
-    context.eventPlace = host_->activeEventPlace();
+    // The event and its LK judge as they are stored now: what the list or certificate prints
+    // belongs to the event this station works on, with the latest master data and judges.
+    const data::EventSummary event = host_->activeEvent();
+    context.eventName = event.name;
+    context.eventPostcode = event.postcode;
+    context.eventPlace = event.place;
     context.eventLkJudge = host_->lkJudge().name;
     context.reportFolder = host_->reportFolder();
 

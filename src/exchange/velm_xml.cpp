@@ -1,6 +1,8 @@
 #include "exchange/velm_xml.h"
 
 #include "data/apr.h"
+#include "data/event_presence.h"
+#include "data/event_summary.h"
 #include "data/lookups.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -141,7 +143,11 @@ public:
           results_(host, {.readOnly = true}), judgesTable_(host, {.readOnly = true}),
           sequences_(host, {.readOnly = true})
     {
-        event_.GOTO(1);
+        // The event's master data are this station's event as the events table holds them
+        // now, found by the number its exams and results are selected by: never the data
+        // folder's active-event record, which another station's "Auswahl" rewrites and which
+        // an edit of the event's master data leaves as it was.
+        eventFound_ = data::goToEvent(event_, host.CVANUMMER());
         exams_.SETORDER(2);
         exams_.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(host.CVANUMMER()));
         exams_.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(host.CVANUMMER()));
@@ -169,6 +175,12 @@ public:
         for (const dbs::DbServer* table : tables)
             if (!table->isOpen())
                 return table->failure();
+        // An event another station deleted meanwhile has no master data to send.
+        if (!eventFound_)
+            return data::eventGoneRefusal(host_, host_.CVANUMMER())
+                .value_or(rt::Error{
+                    "Die Tabelle QMSTAMM.DBF enth\xE4lt die Veranstaltung " + host_.CVANUMMER() + " nicht.",
+                    rt::ErrorKind::NotFound});
         return {};
     }
 
@@ -312,7 +324,7 @@ private:
         report.courseLeader.person =
             values({AllTrim(e.LLID()), AllTrim(e.LVNAME()), AllTrim(e.LNAME()), sexOfPerson(e.LSEX()), "", "",
                     AllTrim(e.LEMAIL()), AllTrim(e.LFAX1()), AllTrim(e.LTEL1()), AllTrim(e.LTEL2()),
-                    AllTrim(e.LTEL3()), AllTrim(e.LWEB())});
+                    AllTrim(e.LTEL3()), AllTrim(e.WEB())});
         report.courseLeader.address =
             values({AllTrim(e.LSTRASSE()), AllTrim(e.LPLZ()), AllTrim(e.LORT()), country(e.LLAND()), ""});
         report.venue =
@@ -400,7 +412,8 @@ private:
     }
 
     const data::DataHost& host_;
-    data::VASTAMMLOC event_;
+    data::VASTAMM event_;
+    bool eventFound_ = false;
     data::PRSTAMM exams_;
     data::APR results_;
     data::RICHTERDB judgesTable_;
@@ -416,8 +429,8 @@ private:
 
 rt::Status reportTablesServe(const data::DataHost& host)
 {
-    return data::refuseDamagedTables<data::VASTAMMLOC, data::PRSTAMM, data::APR, data::RICHTERDB,
-                                     data::NOTFOL>(host);
+    return data::refuseDamagedTables<data::VASTAMM, data::PRSTAMM, data::APR, data::RICHTERDB, data::NOTFOL>(
+        host);
 }
 
 rt::Result<EventReport> collectEventReport(const data::DataHost& host)

@@ -1,8 +1,10 @@
 #pragma once
 // VELMXML: the active event's report file for the regional federation ("AEX" + event
-// number + ".XML"). Construction reads the active-event record, the event's exams, its
-// results, the judges and the mark sequences into an EventReport (the tables are open only
-// while it is built); WRITEXML writes the file whole or not at all.
+// number + ".XML"). Construction reads the station's event as the events table holds it now
+// (by the number the station works on, data/event_summary.h), its exams, its results, the
+// judges and the mark sequences into an EventReport (the tables are open only while it is
+// built), so that the file's event, its name and its participations are one event; WRITEXML
+// writes the file whole or not at all.
 
 #include "exchange/event_report.h"
 #include "exchange/exchange_host.h"

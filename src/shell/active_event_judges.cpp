@@ -68,6 +68,13 @@ void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visi
     exams.CLOSE();
 }
 
+// Whether the event proposes the judge of `slot`: one the exam dialog found deleted from the
+// judges table is withdrawn.
+bool proposed(const Slot& slot, const ShellState& state)
+{
+    return !slot.name.empty() && !state.withdrawnJudges.contains(slot.number);
+}
+
 bool listed(const std::vector<JudgeEntry>& judges, const Slot& slot)
 {
     return std::any_of(judges.begin(), judges.end(), [&](const JudgeEntry& judge) {
@@ -82,6 +89,7 @@ bool listed(const std::vector<JudgeEntry>& judges, const Slot& slot)
 void GETRICHTERLK(ShellState& state, const data::DataHost& host)
 {
     std::vector<JudgeEntry> judges;
+    Slot lk;
     forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
         const auto slots = slotsOf(exam);
         for (std::size_t index = 0; index < slots.size(); ++index) {
@@ -90,32 +98,53 @@ void GETRICHTERLK(ShellState& state, const data::DataHost& host)
                 continue;
             if (!listed(judges, slot))
                 judges.emplace_back(slot.name, slot.number);
-            if (index == 1) {
-                state._RILK = slot.name;
-                state._RILKPRNUM = slot.number;
-            }
+            if (index == 1 && proposed(slot, state))
+                lk = slot;
         }
         return true;
     });
     state._ARICHTERVA = std::move(judges);
+    state._RILK = lk.name;
+    state._RILKPRNUM = lk.number;
 }
 
 void GETRICHTERSTANDARD(ShellState& state, const data::DataHost& host)
 {
+    Slot standard;
     forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
-        const std::string name = rt::AllTrim(exam.RICHTER1());
-        if (name.empty())
+        const Slot first = slotsOf(exam)[0];
+        if (!proposed(first, state))
             return true;
-        state._RISTD = name;
-        state._RISTDPRNUM = rt::AllTrim(exam.RIRPNR1());
+        standard = first;
         return false;
     });
+    state._RISTD = standard.name;
+    state._RISTDPRNUM = standard.number;
+}
+
+void readEventJudges(ShellState& state, const data::DataHost& host)
+{
+    Slot lk;
+    Slot standard;
+    forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
+        const auto slots = slotsOf(exam);
+        if (standard.name.empty() && proposed(slots[0], state))
+            standard = slots[0];
+        if (proposed(slots[1], state))
+            lk = slots[1];
+        return true;
+    });
+    state._RILK = lk.name;
+    state._RILKPRNUM = lk.number;
+    state._RISTD = standard.name;
+    state._RISTDPRNUM = standard.number;
 }
 
 std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::DataHost& host,
                                                  double badgeType)
 {
     std::vector<std::vector<std::string>> result;
+    readEventJudges(state, host);
     forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
         if (rt::Val(rt::AllTrim(exam.ID())) != badgeType)
             return true;

@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/copy_fields.h"
+#include "data/event_summary.h"
 #include "data/installation_data.h"
 #include "data/landdb.h"
 #include "data/lvb1.h"
@@ -29,6 +30,7 @@
 #include "shell/data_folder_change.h"
 #include "shell/judges_tables.h"
 #include "shell/reorganisation.h"
+#include "shell/station_event.h"
 #include "shell/table_upgrade.h"
 #include "shell/table_window.h"
 #include "shell/velm_shell_window.h"
@@ -369,13 +371,6 @@ std::string trimmed(const std::string& text)
     return rt::AllTrim(text);
 }
 
-rt::Date dayOf(const std::string& stored)
-{
-    if (rt::AllTrim(stored).empty())
-        return rt::today();
-    return data::TEXTZUDATUM(stored);
-}
-
 // The judges table takes the path of every other table, its creation step included. One of
 // the older layout is held back like every other older table until the upgrade adapts it:
 // its creation step then writes nothing (no search names, no index over the old fields).
@@ -603,19 +598,14 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
 
 void loadActiveEvent(ShellState& state, const data::DataHost& host)
 {
-    const auto load = [&state](data::VASTAMMLOC& active) {
+    const auto load = [&state, &host](data::VASTAMMLOC& active) {
         goToFirstVisible(active);
-        state._CVANUMMER = trimmed(active.VANUM());
-        state._CVANAME = trimmed(active.VABEZ());
-        state._CVAORT = trimmed(active.OORT());
-        state._CVAPLZ = trimmed(active.OPLZ());
-        state._CVASTRASSE = trimmed(active.OSTRASSE());
-        state._CLVBNUM = trimmed(active.LVBNUM());
-        state._DBEGINN = dayOf(active.BEGINN());
-        state._DENDE = dayOf(active.ENDE());
-        state.storedFirstDay = trimmed(active.BEGINN());
-        state.storedLastDay = trimmed(active.ENDE());
+        // The data folder names the event; what it is comes from the events table, where the
+        // event's master data are saved: the active-event record keeps the copy its activation
+        // took (and serves when the events table cannot give the event).
+        const data::EventSummary copied = data::summaryOf(active);
         active.CLOSE();
+        keepEventSummary(state, data::readEvent(host, copied.number).value_or(copied));
     };
     data::VASTAMMLOC active(host);
     if (active.isOpen())
@@ -671,7 +661,9 @@ std::string eventToBeActive(const data::DataHost& host)
 void loadIntoWindow(VELMSHELLWINDOW& window, const data::DataHost& host, TableProblems& problems,
                     CheckProgress& progress)
 {
+    const data::EventSummary before = stationEvent(window);
     loadActiveEvent(window, host);
+    takeLoadedEvent(window, before);
     progress.advance();
     GETRICHTERLK(window, host);
     progress.advance();

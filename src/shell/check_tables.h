@@ -174,8 +174,10 @@ bool addSampleEventIfEmpty(const data::DataHost& host);
 // its append leaves) from the first visible event. True when it did; a refused write is shown with the
 // server's reason, and a record it appended is taken back.
 bool fillActiveEventIfEmpty(const data::DataHost& host);
-// Copies the first visible active event into the state's event fields (trimmed; an empty
-// first or last day becomes today).
+// Takes the event the data folder names as active (the first visible record of the
+// active-event table) into the state's event fields, with its master data as the events table
+// holds them now (the record's own copy when the events table cannot give them); texts
+// trimmed, an empty first or last day becomes today.
 void loadActiveEvent(ShellState& state, const data::DataHost& host);
 
 // How a run of the check ended.

@@ -3,9 +3,11 @@
 #include "exams/exam_list.h"
 #include "exams/print_dialogs.h"
 #include "exams/result_window.h"
+#include "platform/runtime/strings.h"
 #include "shell/active_event_judges.h"
 #include "shell/menus.h"
 #include "shell/msg_wnd.h"
+#include "shell/station_event.h"
 #include "shell/velm_shell_window.h"
 
 #include <QMdiArea>
@@ -71,39 +73,9 @@ QWidget* ShellExamHost::ownerWindow()
     return &window_;
 }
 
-std::string ShellExamHost::activeEventName() const
+data::EventSummary ShellExamHost::activeEvent()
 {
-    return window_._CVANAME;
-}
-
-std::string ShellExamHost::activeEventPostcode() const
-{
-    return window_._CVAPLZ;
-}
-
-std::string ShellExamHost::activeEventPlace() const
-{
-    return window_._CVAORT;
-}
-
-rt::Date ShellExamHost::activeEventFirstDay() const
-{
-    return window_._DBEGINN;
-}
-
-rt::Date ShellExamHost::activeEventLastDay() const
-{
-    return window_._DENDE;
-}
-
-std::string ShellExamHost::activeEventStoredFirstDay() const
-{
-    return window_.storedFirstDay;
-}
-
-std::string ShellExamHost::activeEventStoredLastDay() const
-{
-    return window_.storedLastDay;
+    return stationEvent(window_);
 }
 
 void ShellExamHost::setChosenExam(std::string_view number, std::string_view name)
@@ -136,26 +108,21 @@ bool ShellExamHost::CHECKRICHTERARRAY(std::string_view name, std::string_view nu
     return shell::CHECKRICHTERARRAY(window_, name, number);
 }
 
-exams::EventJudge ShellExamHost::lkJudge() const
+exams::EventJudge ShellExamHost::lkJudge()
 {
+    readEventJudges(window_, window_.dataHost());
     return {window_._RILK, window_._RILKPRNUM};
 }
 
-void ShellExamHost::setLkJudge(const exams::EventJudge& judge)
+exams::EventJudge ShellExamHost::standardJudge()
 {
-    window_._RILK = judge.name;
-    window_._RILKPRNUM = judge.number;
-}
-
-exams::EventJudge ShellExamHost::standardJudge() const
-{
+    readEventJudges(window_, window_.dataHost());
     return {window_._RISTD, window_._RISTDPRNUM};
 }
 
-void ShellExamHost::setStandardJudge(const exams::EventJudge& judge)
+void ShellExamHost::withdrawEventJudge(std::string_view number)
 {
-    window_._RISTD = judge.name;
-    window_._RISTDPRNUM = judge.number;
+    window_.withdrawnJudges.insert(rt::AllTrim(number));
 }
 
 void ShellExamHost::MSGWND(std::string_view text, int seconds)

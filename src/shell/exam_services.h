@@ -17,22 +17,15 @@ public:
 
     const data::DataHost& dataHost() const override;
     QWidget* ownerWindow() override;
-    std::string activeEventName() const override;
-    std::string activeEventPostcode() const override;
-    std::string activeEventPlace() const override;
-    rt::Date activeEventFirstDay() const override;
-    rt::Date activeEventLastDay() const override;
-    std::string activeEventStoredFirstDay() const override;
-    std::string activeEventStoredLastDay() const override;
+    data::EventSummary activeEvent() override;
     void setChosenExam(std::string_view number, std::string_view name) override;
     std::string chosenExamName() const override;
     void postOpenExam() override;
     std::vector<exams::EventJudge> eventJudges() const override;
     bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) override;
-    exams::EventJudge lkJudge() const override;
-    void setLkJudge(const exams::EventJudge& judge) override;
-    exams::EventJudge standardJudge() const override;
-    void setStandardJudge(const exams::EventJudge& judge) override;
+    exams::EventJudge lkJudge() override;
+    exams::EventJudge standardJudge() override;
+    void withdrawEventJudge(std::string_view number) override;
     // The exam list has no child window to take off the list.
     void REMOVECHILD() override {}
     void MSGWND(std::string_view text, int seconds) override;

@@ -5,9 +5,9 @@
 #include "data/grade_text.h"
 #include "data/landdb.h"
 #include "data/prstamm.h"
-#include "data/table_messages.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
+#include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "exams/model/exam_definition.h"
@@ -15,6 +15,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "shell/check_tables.h"
+#include "shell/station_event.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
 
@@ -342,6 +343,9 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     else if (!decisions.empty())
         // What the office must look at stays said, without a word of success.
         INFOBOX(decisionsText.substr(2), std::string_view("Information"));
+    // The check took the data folder's active event: one another station activated since this
+    // station took its event is said, with the way back.
+    tellEventLeft(window, "der Reorganisation");
     return ReorgOutcome::Done;
 }
 

@@ -40,7 +40,9 @@ struct ShellState {
     std::string _CAPPLPATH;    // program folder, ending in a separator
     std::string _CBACKUPPATH;  // program folder + "BCKData"
 
-    // The active event.
+    // The active event: the event this station works on. Its number is the station's own; the
+    // other values are the copy of what was last read of it (station_event.h), which the
+    // caption shows.
     std::string _CVANUMMER;
     std::string _CVANAME;
     std::string _CVAPLZ;
@@ -54,12 +56,23 @@ struct ShellState {
     std::string storedFirstDay;
     std::string storedLastDay;
 
-    // Its judges.
+    // The event this station worked on until a start-up check took another one from the data
+    // folder (another station activated it meanwhile), as "number - name": the command that
+    // ran the check says so (station_event.h) and empties it.
+    std::string eventLeft;
+    // The event this station has just activated itself: the check that follows takes it
+    // without a word.
+    std::string eventChosenHere;
+
+    // Its judges: LK and standard judge as last read from its exams (active_event_judges.h).
     std::string _RILK;
     std::string _RILKPRNUM;
     std::string _RISTD;
     std::string _RISTDPRNUM;
     std::optional<std::vector<JudgeEntry>> _ARICHTERVA;  // no array until loaded
+    // Judges the exam dialog found deleted from the judges table: the event proposes them no
+    // more while the station works on it.
+    std::set<std::string> withdrawnJudges;
 
     std::uint32_t NDRUCKPRRECNO = 0;
     std::uint32_t NVARECNO = 0;

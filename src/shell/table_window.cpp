@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view kCaptionPrefix = "Browse Database: ";
 
 // Field types whose values are shown right-aligned.
-bool isNumeric(char type)
+bool alignsRight(char type)
 {
     return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
 }
@@ -118,7 +118,7 @@ void STDDATAWINDOW::buildViews()
         auto* edit = new QLineEdit(form_);
         if (info.type == 'C')
             edit->setMaxLength(info.length);
-        if (isNumeric(info.type))
+        if (alignsRight(info.type))
             edit->setAlignment(Qt::AlignRight);
         edit->setReadOnly(readOnly_);
         connect(edit, &QLineEdit::editingFinished, this, [this, position] { writeFormField(position); });
@@ -135,7 +135,7 @@ void STDDATAWINDOW::buildViews()
         column.field = fieldNames_[position - 1];
         column.caption = fieldNames_[position - 1];
         column.width = columnWidth(info);
-        column.align = isNumeric(info.type) ? gui::ColumnAlign::Right : gui::ColumnAlign::Left;
+        column.align = alignsRight(info.type) ? gui::ColumnAlign::Right : gui::ColumnAlign::Left;
         columns_.push_back(column);
     }
     rows_ = std::make_unique<gui::ServerRowSource>(*server_);

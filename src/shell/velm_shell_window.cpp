@@ -24,6 +24,7 @@
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
 #include "shell/menus.h"
+#include "shell/station_event.h"
 #include "shell/table_window.h"
 #include "shell/window_placement.h"
 #include "toolkit/document_open.h"
@@ -211,12 +212,23 @@ std::filesystem::path VELMSHELLWINDOW::backupFolder() const
     return rt::toNativePath(_CBACKUPPATH);
 }
 
-void VELMSHELLWINDOW::clearActiveJudges()
+data::EventSummary VELMSHELLWINDOW::activeEvent()
+{
+    return stationEvent(*this);
+}
+
+void VELMSHELLWINDOW::eventActivatedHere(std::string_view number)
 {
     _RILK.clear();
     _RILKPRNUM.clear();
     _RISTD.clear();
     _RISTDPRNUM.clear();
+    eventChosenHere = rt::AllTrim(number);
+}
+
+void VELMSHELLWINDOW::tellEventLeft(std::string_view command)
+{
+    shell::tellEventLeft(*this, command);
 }
 
 void VELMSHELLWINDOW::setCommandsHeld(bool held)

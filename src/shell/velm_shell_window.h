@@ -158,9 +158,7 @@ public:
 
     // What the event windows read and set of the main window.
     QWidget* ownerWindow() override { return this; }
-    std::string activeEventName() const override { return _CVANAME; }
-    rt::Date activeEventFirstDay() const override { return _DBEGINN; }
-    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
+    data::EventSummary activeEvent() override;
     std::filesystem::path programFolder() const override;
     std::filesystem::path backupFolder() const override;
     std::uint32_t backupRecord() const override { return NVARECNO; }
@@ -170,7 +168,8 @@ public:
     void setImportOk(bool ok) override { LIMPORTOK = ok; }
     std::uint32_t activeRecord() const override { return NACTIVERECNO; }
     void setActiveRecord(std::uint32_t record) override { NACTIVERECNO = record; }
-    void clearActiveJudges() override;
+    void eventActivatedHere(std::string_view number) override;
+    void tellEventLeft(std::string_view command) override;
     events::EventFileReader* eventFileReader() override;
     void setCommandsHeld(bool held) override;
 

@@ -37,9 +37,13 @@ public:
     data::FixedDataHost& fixedHost() { return data_; }
     const data::DataHost& dataHost() const override { return data_; }
     QWidget* ownerWindow() override { return &window_; }
-    std::string activeEventName() const override { return name; }
-    rt::Date activeEventFirstDay() const override { return firstDay; }
-    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
+    data::EventSummary activeEvent() override
+    {
+        return {.number = data_.CVANUMMER(),
+                .name = name,
+                .storedFirstDay = storedFirstDay,
+                .firstDay = firstDay};
+    }
     std::filesystem::path programFolder() const override { return program_; }
     std::filesystem::path backupFolder() const override { return program_ / "BCKData"; }
     std::uint32_t backupRecord() const override { return backup; }
@@ -49,8 +53,13 @@ public:
     void setImportOk(bool ok) override { imported = ok; }
     std::uint32_t activeRecord() const override { return active; }
     void setActiveRecord(std::uint32_t record) override { active = record; }
-    void clearActiveJudges() override { judgesCleared = true; }
+    void eventActivatedHere(std::string_view number) override
+    {
+        judgesCleared = true;
+        activatedHere = std::string(number);
+    }
     void CHECKTABLES() override { ++checks; }
+    void tellEventLeft(std::string_view command) override { toldLeft.emplace_back(command); }
     void HIDELOGO() override {}
     void SHOWLOGO() override {}
     std::string caption() const override { return caption_; }
@@ -70,7 +79,9 @@ public:
     std::string fileName;
     bool imported = false;
     bool judgesCleared = false;
+    std::string activatedHere;
     int checks = 0;
+    std::vector<std::string> toldLeft;
     std::vector<std::string> captions;
     std::vector<bool> heldChanges;
     events::EventFileReader* reader = nullptr;

@@ -41,13 +41,17 @@ public:
     data::FixedDataHost& fixedHost() { return data_; }
     const data::DataHost& dataHost() const override { return data_; }
     QWidget* ownerWindow() override { return &window_; }
-    std::string activeEventName() const override { return eventName; }
-    std::string activeEventPostcode() const override { return "48143"; }
-    std::string activeEventPlace() const override { return "M\xFCnster"; }
-    rt::Date activeEventFirstDay() const override { return firstDay; }
-    rt::Date activeEventLastDay() const override { return lastDay; }
-    std::string activeEventStoredFirstDay() const override { return storedFirstDay; }
-    std::string activeEventStoredLastDay() const override { return storedLastDay; }
+    data::EventSummary activeEvent() override
+    {
+        return {.number = data_.CVANUMMER(),
+                .name = eventName,
+                .postcode = "48143",
+                .place = "M\xFCnster",
+                .storedFirstDay = storedFirstDay,
+                .storedLastDay = storedLastDay,
+                .firstDay = firstDay,
+                .lastDay = lastDay};
+    }
     void setChosenExam(std::string_view number, std::string_view name) override
     {
         CPRNUM = std::string(number);
@@ -64,10 +68,14 @@ public:
         judges.push_back({std::string(name), std::string(number)});
         return false;
     }
-    exams::EventJudge lkJudge() const override { return lk; }
-    void setLkJudge(const exams::EventJudge& judge) override { lk = judge; }
-    exams::EventJudge standardJudge() const override { return standard; }
-    void setStandardJudge(const exams::EventJudge& judge) override { standard = judge; }
+    exams::EventJudge lkJudge() override { return lk; }
+    exams::EventJudge standardJudge() override { return standard; }
+    void withdrawEventJudge(std::string_view number) override
+    {
+        for (exams::EventJudge* judge : {&lk, &standard})
+            if (judge->number == number)
+                *judge = {};
+    }
     void REMOVECHILD() override { ++removals; }
     void MSGWND(std::string_view text, int seconds) override
     {

@@ -142,52 +142,61 @@ protected:
                    {{"KVSCHL", text("WE")}, {"VSCHL", text("0000017")}, {"VBNAME", text("Westfalen")}}});
     }
 
+    // An event as its activation leaves it: its record in the events table, and the copy of
+    // it in the active-event record (where the course leader's web address WEB is LWEB).
+    void writeActiveEvent(Record event)
+    {
+        fillTable(table(data::VASTAMM::LAYOUT()), data::VASTAMM::LAYOUT(), {event});
+        if (auto web = event.extract("WEB"))
+            event.emplace("LWEB", std::move(web.mapped()));
+        fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(), {event});
+    }
+
     // The active event S000000001 with exams 001 (type 225) and 002 (type 193), an exam of
     // another event, three judges (one with a provisional "#" number, one the judges table
     // lacks) and four participants.
     void writeReportFixture()
     {
         writeLookupTables();
-        fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(),
-                  {{{"VANUM", text("S000000001")},
-                    {"VABEZ", text(" Sommer \"Abzeichen\" & Co")},
-                    {"BETRIEB", text("RV \"Gr\xFCn\" <Nord>")},
-                    {"BTRNUM", text("1234567")},
-                    {"LVBNAME", text("[WE]-Westfalen")},
-                    {"BEGINN", text("2026-05-11")},
-                    {"APID", text("0000123")},
-                    {"AVNAME", text("Anna")},
-                    {"ANAME", text("K\xF6hler")},
-                    {"ASEX", text("W")},
-                    {"ASTRASSE", text("Hauptstr. 1")},
-                    {"APLZ", text("48143")},
-                    {"AORT", text("M\xFCnster")},
-                    {"ALAND", text("D-")},
-                    {"AEMAIL", text("anna@rv-nord.de")},
-                    {"ATEL1", text("0251 1")},
-                    {"LLID", text("0000456")},
-                    {"LVNAME", text("Bernd")},
-                    {"LNAME", text("Gro\xDF")},
-                    {"LSEX", text("M")},
-                    {"LSTRASSE", text("Feldweg 3")},
-                    {"LPLZ", text("48155")},
-                    {"LORT", text("M\xFCnster")},
-                    {"LLAND", text("D")},
-                    {"LWEB", text("www.rv-nord.de")},
-                    {"OSTRASSE", text("Reitweg 5")},
-                    {"OPLZ", text("48149")},
-                    {"OORT", text("M\xFCnster")},
-                    {"OLAND", text("D-")},
-                    {"RSTRASSE", text("Postfach 7")},
-                    {"RPLZ", text("48001")},
-                    {"RORT", text("M\xFCnster")},
-                    {"RLAND", text("-D")},
-                    {"KONTO", text("123")},
-                    {"BLZ", text("40050150")},
-                    {"BANK", text("Sparkasse")},
-                    {"KTONAM", text("RV Nord")},
-                    {"BIC", text("WELADED1MST")},
-                    {"IBAN", text("DE02400501500000000123")}}});
+        writeActiveEvent({{"VANUM", text("S000000001")},
+                          {"VABEZ", text(" Sommer \"Abzeichen\" & Co")},
+                          {"BETRIEB", text("RV \"Gr\xFCn\" <Nord>")},
+                          {"BTRNUM", text("1234567")},
+                          {"LVBNAME", text("[WE]-Westfalen")},
+                          {"BEGINN", text("2026-05-11")},
+                          {"APID", text("0000123")},
+                          {"AVNAME", text("Anna")},
+                          {"ANAME", text("K\xF6hler")},
+                          {"ASEX", text("W")},
+                          {"ASTRASSE", text("Hauptstr. 1")},
+                          {"APLZ", text("48143")},
+                          {"AORT", text("M\xFCnster")},
+                          {"ALAND", text("D-")},
+                          {"AEMAIL", text("anna@rv-nord.de")},
+                          {"ATEL1", text("0251 1")},
+                          {"LLID", text("0000456")},
+                          {"LVNAME", text("Bernd")},
+                          {"LNAME", text("Gro\xDF")},
+                          {"LSEX", text("M")},
+                          {"LSTRASSE", text("Feldweg 3")},
+                          {"LPLZ", text("48155")},
+                          {"LORT", text("M\xFCnster")},
+                          {"LLAND", text("D")},
+                          {"WEB", text("www.rv-nord.de")},
+                          {"OSTRASSE", text("Reitweg 5")},
+                          {"OPLZ", text("48149")},
+                          {"OORT", text("M\xFCnster")},
+                          {"OLAND", text("D-")},
+                          {"RSTRASSE", text("Postfach 7")},
+                          {"RPLZ", text("48001")},
+                          {"RORT", text("M\xFCnster")},
+                          {"RLAND", text("-D")},
+                          {"KONTO", text("123")},
+                          {"BLZ", text("40050150")},
+                          {"BANK", text("Sparkasse")},
+                          {"KTONAM", text("RV Nord")},
+                          {"BIC", text("WELADED1MST")},
+                          {"IBAN", text("DE02400501500000000123")}});
         fillTable(table(data::PRSTAMM::LAYOUT()), data::PRSTAMM::LAYOUT(),
                   {{{"VANUM", text("S000000002")},
                     {"PRNUM", text("001")},

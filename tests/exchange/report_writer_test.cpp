@@ -26,7 +26,7 @@ TEST_F(ReportWriter, FileOfTheFixtureEventIsByteForByteTheHandWrittenOne)
     EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000",
                                                            "Xml-Exort abgeschlossen.....|1"}));
     // The tables were closed when the report was built: the event table can be replaced.
-    EXPECT_TRUE(dbs::recreateTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT()).ok());
+    EXPECT_TRUE(dbs::recreateTable(table(data::VASTAMM::LAYOUT()), data::VASTAMM::LAYOUT()).ok());
 }
 
 TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
@@ -48,8 +48,7 @@ TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
 
 TEST_F(ReportWriter, EventWithoutExamsOrResultsGivesTheEmptyBlocks)
 {
-    fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(),
-              {{{"VANUM", text("S000000001")}}});
+    writeActiveEvent({{"VANUM", text("S000000001")}});
     // The judges table the start-up check makes, without any judge.
     fillTable(dataFolder() / "RICHTER.DBF", data::RICHTERDB::LAYOUT(), {});
     exchange::VELMXML writer(*host);
@@ -212,13 +211,13 @@ struct DateField {
     const char* attribute;
 };
 
-const DateField kEventBegin{"QMSTAMMLOC.DBF",
+const DateField kEventBegin{"QMSTAMM.DBF",
                             1,
                             "BEGINN",
                             "- Veranstaltung S000000001, VA-Beginn: ",
                             "\x84Veranstaltung \xE4ndern\x93 unter \x84VA-Beginn\x93",
                             "datefrom"};
-const DateField kEventEnd{"QMSTAMMLOC.DBF",
+const DateField kEventEnd{"QMSTAMM.DBF",
                           1,
                           "ENDE",
                           "- Veranstaltung S000000001, VA-Ende: ",
@@ -332,8 +331,8 @@ TEST_F(ReportWriter, TheRefusalListsEveryStoredDateThatIsNoDate)
 {
     using namespace stored_dates;
     writeReportFixture();
-    storeRaw(dataFolder() / "QMSTAMMLOC.DBF", 1, "BEGINN", "11.05.2026");
-    storeRaw(dataFolder() / "QMSTAMMLOC.DBF", 1, "ENDE", "12.05.2026");
+    storeRaw(dataFolder() / "QMSTAMM.DBF", 1, "BEGINN", "11.05.2026");
+    storeRaw(dataFolder() / "QMSTAMM.DBF", 1, "ENDE", "12.05.2026");
     for (std::uint32_t record = 1; record <= 4; ++record)
         storeRaw(dataFolder() / "S000000001APR.DBF", record, "GEBURT", "01.01.2000");
     const rt::Status refused = exchange::reportDatesServe(host->dataHost());

@@ -59,7 +59,8 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
         std::string lk, lkNumber, standard, standardNumber;
     };
     const std::vector<Case> cases = {
-        {"no exams: empty list, defaults kept", {}, {}, "alt LK", "9", "alt Std", "8"},
+        // An event without judges keeps none of an event read before.
+        {"no exams: empty list, no defaults", {}, {}, "", "", "", ""},
         {"same number twice: listed once under its first name",
          {{"S000000001", "0000000001", {{"Anna", "1000001"}, {"Bert", "1000002"}}},
           {"S000000001", "0000000002", {{"Anna B.", "1000001"}, {"Carl", "1000003"}, {"Dora", "1000004"}}}},
@@ -96,10 +97,10 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
          {{"S000000002", "0000000001", {{"Fremd", "7"}, {"Fremd LK", "8"}}},
           {"S000000001", "0000000001", {{"", ""}, {"", ""}, {"Dritter", "3"}}}},
          {{"Dritter", "3"}},
-         "alt LK",
-         "9",
-         "alt Std",
-         "8"},
+         "",
+         "",
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,10 +124,10 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
 
 TEST_F(ActiveEventJudges, JudgesOfTheFirstExamOfABadgeType)
 {
-    addExams({{"S000000002", "0000000005", {{"Fremd", "1"}}},
+    addExams({{"S000000002", "0000000005", {{"Fremd", "1"}, {"Fremd LK", "8"}}},
               {"S000000001", "0000000005", {{"Erste", "1"}, {"", ""}, {"Dritte", "3"}}},
-              {"S000000001", "0000000005", {{"Zweite Pruefung", "1"}}}});
-    state._RILK = "Event LK";
+              {"S000000001", "0000000005", {{"Zweite Pruefung", "1"}, {"Event LK", "9"}}}});
+    state._RILK = "alt LK";  // read before: the exams as stored now give the event's LK
     const auto judges = shell::GETRICHTER(state, *host, 5);
     ASSERT_EQ(judges.size(), 1u);
     EXPECT_EQ(judges[0], (std::vector<std::string>{"Erste", "Event LK", "Dritte"}));

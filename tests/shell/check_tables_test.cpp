@@ -275,15 +275,14 @@ TEST_F(StartupCheck, ActiveEventWhoseOnlyRecordIsDeletedLoadsNothingAndNamesNoRe
 TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
 {
     // The active event is one of the events (an active event whose event is gone gets no
-    // results table made).
-    writeTable(dataFolder() / data::VASTAMM::LAYOUT().fileName, data::VASTAMM::LAYOUT(),
-               {{{"VANUM", "S000000005"}, {"VABEZ", "Sommerfest"}}});
-    writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(),
-               {{{"VANUM", "S000000005"},
-                 {"VABEZ", "  Sommerfest  "},
-                 {"OORT", "Irgendwo   "},
-                 {"OPLZ", " 12345"},
-                 {"BEGINN", "2024-06-01"}}});
+    // results table made); the active-event record is its activation's copy.
+    const std::vector<RecordValues> event{{{"VANUM", "S000000005"},
+                                           {"VABEZ", "  Sommerfest  "},
+                                           {"OORT", "Irgendwo   "},
+                                           {"OPLZ", " 12345"},
+                                           {"BEGINN", "2024-06-01"}}};
+    writeTable(dataFolder() / data::VASTAMM::LAYOUT().fileName, data::VASTAMM::LAYOUT(), event);
+    writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(), event);
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_EQ(window->_CVANUMMER, "S000000005");

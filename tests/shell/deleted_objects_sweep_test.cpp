@@ -26,6 +26,7 @@
 #include "toolkit/sle_numeric.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/gelderfassung.h"
+#include "support/table_rows.h"
 #include "velm_windows.h"
 
 #include <gmock/gmock.h>
@@ -137,13 +138,7 @@ public:
     template <class Server>
     std::uint32_t add(const std::map<std::string, std::string>& fields)
     {
-        Server server(tables_);
-        EXPECT_TRUE(server.APPEND()) << server.STATUS();
-        for (const auto& [field, value] : fields)
-            EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        const std::uint32_t record = server.RECNO();
-        EXPECT_TRUE(server.COMMIT() && server.UNLOCK());
-        return record;
+        return test::appendRow<Server>(tables_, fields);
     }
 
     // Another station marks record `record` of `table` deleted, as its windows do.

@@ -13,6 +13,7 @@
 #include "persons/date_picker.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/strings.h"
+#include "support/table_rows.h"
 #include "velm_windows.h"
 
 #include <gmock/gmock.h>
@@ -58,13 +59,7 @@ public:
     template <class Server>
     std::uint32_t add(const ReferenceFields& fields)
     {
-        Server server(tables_);
-        EXPECT_TRUE(server.APPEND()) << server.STATUS();
-        for (const auto& [field, value] : fields)
-            EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        const std::uint32_t record = server.RECNO();
-        EXPECT_TRUE(server.COMMIT() && server.UNLOCK());
-        return record;
+        return test::appendRow<Server>(tables_, fields);
     }
 
     template <class Server>
@@ -100,6 +95,14 @@ public:
             if (rt::AllTrim(exams.PRNUM()) == number)
                 return exams.RECNO();
         return 0;
+    }
+
+    // Exam `number` names the judge in its LK slot, as a save of its dialog stores him.
+    void storeLkJudge(std::string_view number, std::string_view name, std::string_view judgeNumber)
+    {
+        data::PRSTAMM exams(tables_);
+        ASSERT_TRUE(exams.GOTO(examRecord(number)) && exams.RLOCK());
+        EXPECT_TRUE(exams.RICHTER2(name) && exams.RIRPNR2(judgeNumber) && exams.COMMIT() && exams.UNLOCK());
     }
 
     std::uint32_t judge()
@@ -144,7 +147,7 @@ public:
             // On the event's first day, which the save checks.
             data::PRSTAMM exams(tables_);
             EXPECT_TRUE(exams.GOTO(examRecord(number)) && exams.RLOCK());
-            EXPECT_TRUE(exams.DATUM(examHost_->activeEventFirstDay()) && exams.COMMIT() && exams.UNLOCK());
+            EXPECT_TRUE(exams.DATUM(examHost_->activeEvent().firstDay) && exams.COMMIT() && exams.UNLOCK());
         }
         auto dialog = std::make_unique<exams::PRSTAMMDAT>(stationB().window(), *examHost_);
         EXPECT_TRUE(dialog->SETDATAEDIT(examRecord(number)));
@@ -177,7 +180,9 @@ void noParticipantWithTheClub(DeletedReferences& t)
 }
 
 const ReferenceCase kReferenceCases[] = {
-    {"Richter aus dem Archiv", "Neue Pr\xFC" "fung speichern",
+    {"Richter aus dem Archiv",
+     "Neue Pr\xFC"
+     "fung speichern",
      [](DeletedReferences& t) {
          const std::uint32_t judge = t.judge();
          std::uint32_t badgeType = 0;
@@ -195,19 +200,25 @@ const ReferenceCase kReferenceCases[] = {
          return exams::judgeGoneText("Anna Abel", "1000001");
      },
      noNewExamAndNoJudge},
-    {"LK der Veranstaltung", "Pr\xFC" "fung \xE4ndern speichern",
+    {"LK der Veranstaltung",
+     "Pr\xFC"
+     "fung \xE4ndern speichern",
      [](DeletedReferences& t) {
          const std::uint32_t judge = t.judge();
-         t.stationB()._RILK = "Anna Abel";
-         t.stationB()._RILKPRNUM = "1000001";
+         t.storeLkJudge("002", "Anna Abel", "1000001");  // the event's LK, as exam 002 names her
          auto master = t.editExamDialog("001");  // stored without judges: the LK is proposed
          t.deleteElsewhere("RICHTER.DBF", judge);
          master->SPEICHERN();
-         EXPECT_EQ(t.stationB()._RILK, "") << "the event proposes the judge no more";
+         EXPECT_EQ(ShellExamHost(t.stationB()).lkJudge().name, "") << "the event proposes the judge no more";
          return exams::judgeGoneText("Anna Abel", "1000001");
      },
-     noNewExamAndNoJudge},
-    {"Abzeichenart", "Neue Pr\xFC" "fung speichern",
+     [](DeletedReferences& t) {
+         EXPECT_EQ(t.count<data::PRSTAMM>(), 2u);
+         EXPECT_EQ(t.read<data::PRSTAMM>(t.examRecord("001"), "RIRPNR2"), "");
+     }},
+    {"Abzeichenart",
+     "Neue Pr\xFC"
+     "fung speichern",
      [](DeletedReferences& t) {
          std::uint32_t badgeType = 0;
          auto master = t.newExamDialog(badgeType);
@@ -235,7 +246,8 @@ const ReferenceCase kReferenceCases[] = {
          return persons::clubGoneText("RV Aachen");
      },
      noParticipantWithTheClub},
-    {"Verein der Liste", "Teilnehmer \xE4ndern speichern",
+    {"Verein der Liste",
+     "Teilnehmer \xE4ndern speichern",
      [](DeletedReferences& t) {
          const std::uint32_t club =
              t.add<data::VE>({{"VNAME", "RV Bonn"}, {"VSCHL", "123451002"}, {"VSUCHNAME", "RV BONN"}});

@@ -334,10 +334,14 @@ public:
                     exams.FIELDPUT("RICHTER" + slot_, dbs::FieldValue(std::string(name))) &&
                     exams.FIELDPUT("RIRPNR" + slot_, dbs::FieldValue(std::string(number))) && exams.COMMIT() &&
                     exams.UNLOCK());
+        // The event has its LK (exam 002 names him): the save asks nothing.
+        for (exams.GOTOP(); !exams.eof() && rt::AllTrim(exams.PRNUM()) != "002";)
+            exams.SKIP();
+        EXPECT_TRUE(!exams.eof() && exams.RLOCK());
+        EXPECT_TRUE(exams.RICHTER2("Lars Lk") && exams.RIRPNR2("7000001") && exams.COMMIT() &&
+                    exams.UNLOCK());
         exams.CLOSE();
         window._ARICHTERVA = std::move(listed);
-        window._RILK = "Lars Lk";  // the event has its LK: the save asks nothing
-        window._RILKPRNUM = "7000001";
         dialog_ = std::make_unique<exams::PRSTAMMDAT>(nullptr, examHost_);
         EXPECT_TRUE(dialog_->SETDATAEDIT(record_));
     }

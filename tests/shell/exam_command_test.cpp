@@ -148,8 +148,9 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     EXPECT_EQ(savedItem, "001 - Beispiel - Basispass mit Durchschnitt BASIS");
     EXPECT_EQ(window->CPRNUM, "001");
     EXPECT_EQ(window->CPRBEZEICH, "Beispiel - Basispass mit Durchschnitt BASIS");
-    EXPECT_EQ(window->_RISTD, "Anna Abel");
-    EXPECT_EQ(window->_RILK, "Bernd Brand");
+    shell::ShellExamHost examHost(*window);
+    EXPECT_EQ(examHost.standardJudge().name, "Anna Abel");
+    EXPECT_EQ(examHost.lkJudge().name, "Bernd Brand");
     ASSERT_TRUE(window->_ARICHTERVA.has_value());
     EXPECT_EQ(window->_ARICHTERVA->size(), 2u);
 

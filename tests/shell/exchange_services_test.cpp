@@ -48,6 +48,11 @@ protected:
         fs::create_directories(output);
         window = shellWindowOn(dataFolder(), programFolder());
         window->_CVANUMMER = "S000000001";
+        // The station's event, as the events table holds it.
+        {
+            data::VASTAMM events(window->dataHost());
+            ASSERT_TRUE(events.APPEND() && events.VANUM("S000000001") && events.COMMIT() && events.UNLOCK());
+        }
         // The judges table the start-up check makes: the report reads it like the others.
         ASSERT_TRUE(shell::OPENRICHTER(window->dataHost().startDataPath()).ok());
         shell::installExchangeServices(*services);
@@ -132,11 +137,11 @@ TEST_F(ExchangeCommands, AnUnreadableResultsTableIsNamedAndTheRunningLineGoes)
 TEST_F(ExchangeCommands, AStoredDateThatIsNoDateIsRefusedBeforeTheFolderIsAsked)
 {
     {
-        data::VASTAMMLOC active(window->dataHost());
-        ASSERT_TRUE(active.APPEND());
-        ASSERT_TRUE(active.VANUM("S000000001") && active.BEGINN("03.04.1985") && active.ENDE("2026-05-12"));
-        ASSERT_TRUE(active.COMMIT());
-        ASSERT_TRUE(active.UNLOCK());
+        data::VASTAMM events(window->dataHost());
+        ASSERT_TRUE(events.GOTO(1) && events.RLOCK());
+        ASSERT_TRUE(events.BEGINN("03.04.1985") && events.ENDE("2026-05-12"));
+        ASSERT_TRUE(events.COMMIT());
+        ASSERT_TRUE(events.UNLOCK());
     }
     bool asked = false;
     dialogs.reset();

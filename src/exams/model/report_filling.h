@@ -29,7 +29,7 @@ struct PrintContext {
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
     std::string eventPlace;                    // _CVAORT
-    std::string eventLkJudge;                  // _RILK
+    std::string eventLkJudge;                  // the event's LK judge as read for this print
     std::string reportFolder;                  // CREPORTPATH
 };
 
