@@ -1,9 +1,11 @@
 #include "data/table_damage.h"
 
+#include "data/event_summary.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
 
 namespace velm::data {
 
@@ -34,6 +36,29 @@ std::string damagedTableText(std::string_view name, const TableDamage& damage, s
            damage.reason + "\r\n" + std::string(below);
 }
 
+RepairOffer repairOffer(const std::filesystem::path& table)
+{
+    // A results table is named "<event number>APR.DBF".
+    const std::string name = rt::Upper(table.filename().string());
+    constexpr std::string_view kResultsEnd = "APR.DBF";
+    const std::string event =
+        name.ends_with(kResultsEnd) ? name.substr(0, name.size() - kResultsEnd.size()) : "";
+    const std::string active = isValidEventNumber(event) ? dataFolderActiveEvent(table.parent_path()) : "";
+    if (active.empty() || active == event)
+        return {std::string(kRepairAtNextStartText), true};
+    return {"Velm bietet die Reparatur an, wenn Sie die Veranstaltung " + event +
+                " unter \x84Stammdaten\x93 - \x84Veranstaltung\x93 erneut mit \x84"
+                "Auswahl\x93 aktivieren (vorher "
+                "werden ihre Dateien gesichert). Der n\xE4"
+                "chste Start bietet sie nicht an: Er pr\xFC"
+                "ft die "
+                "Ergebnistabelle der Veranstaltung " +
+                active +
+                ", die ein anderer Arbeitsplatz zuletzt mit \x84"
+                "Auswahl\x93 aktiviert hat.",
+            false};
+}
+
 rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name)
 {
     const auto damage = findDamage(server, name);
@@ -41,9 +66,10 @@ rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name)
         return rt::fail(damage.failure().kind, tableErrorText(name, damage.failure()));
     if (!*damage)
         return {};
+    const RepairOffer repair = repairOffer(server.filePath());
     const std::string advice =
-        (*damage)->opens || (*damage)->emptyFile
-            ? std::string(kRepairAtNextStartText)
+        (*damage)->opens || ((*damage)->emptyFile && repair.renewsEmpty)
+            ? repair.where
             : unrepairableTableAdvice(rt::FileSpec(server.filePath().parent_path()).shownPath());
     return rt::fail(rt::ErrorKind::Damaged, damagedTableText(name, **damage, advice));
 }

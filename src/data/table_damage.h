@@ -11,6 +11,7 @@
 #include "platform/dbserver/table_check.h"
 #include "platform/runtime/result.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,20 @@ std::string damagedTableText(std::string_view name, const TableDamage& damage, s
 inline constexpr std::string_view kRepairAtNextStartText =
     "Velm bietet die Reparatur beim n\xE4"
     "chsten Start an (vorher werden ihre Dateien gesichert).";
+
+// Where the repair of a damaged table of Velm (at `table`) is offered once its repair was
+// declined. The start-up check (at Velm's next start, or after a reorganisation) repairs the
+// tables of the data folder and the results table of the event the data folder names as
+// active; the results table of an event that another station's "Auswahl" has replaced there
+// is repaired when the event is activated again with "Auswahl", which the offer then says
+// (with both events).
+struct RepairOffer {
+    std::string where;
+    // A table of no bytes is made anew where the repair is offered (the start does; the
+    // activation refuses an event whose results table does not open).
+    bool renewsEmpty = true;
+};
+RepairOffer repairOffer(const std::filesystem::path& table);
 
 // The way to the repair of a table of Velm that stays damaged after the start, because its
 // repair was declined or could not be made (another station held the table): said below

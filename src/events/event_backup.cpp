@@ -1,5 +1,6 @@
 #include "events/event_backup.h"
 
+#include "data/event_summary.h"
 #include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_damage.h"
@@ -43,14 +44,11 @@ private:
 };
 
 // Where the repair of a damaged table the backup reads is offered, once its repair was
-// declined: at Velm's next start for the data folder's tables and the active event's results,
-// at the activation for another event's results table that opens.
-struct RepairOffer {
-    std::string where;
-    // A table of no bytes is made anew where the repair is offered (the start does; the
-    // activation refuses an event whose results table does not open).
-    bool renewsEmpty = true;
-};
+// declined: at Velm's next start for the data folder's tables and the results of the event the
+// data folder names as active, at the activation for another event's results table that opens
+// (the event this station works on included, when another station has activated another one
+// since: data::repairOffer says so).
+using data::RepairOffer;
 
 RepairOffer repairAtNextStart()
 {
@@ -172,10 +170,22 @@ struct OpenedResults {
     std::string note;
 };
 
-rt::Result<OpenedResults> openResultsTable(const fs::path& results, std::string_view name, bool activeEvent)
+// Where the repair of the results table `results` of event `number` is offered: the start-up
+// check and "Auswahl" (data::repairOffer) know the event this station works on and the one the
+// data folder names as active; any other event's table waits for its activation.
+RepairOffer resultsRepair(const EventHost& host, const fs::path& results, std::string_view number)
+{
+    if (number == host.dataHost().CVANUMMER() ||
+        number == data::dataFolderActiveEvent(host.dataHost().CDATAPATH()))
+        return data::repairOffer(results);
+    return repairOnActivation();
+}
+
+rt::Result<OpenedResults> openResultsTable(const fs::path& results, std::string_view name,
+                                           const RepairOffer& repair)
 {
     OpenedResults opened{std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = results, .readOnly = true}), {}};
-    auto note = refuseUnusable(*opened.table, name, activeEvent ? repairAtNextStart() : repairOnActivation());
+    auto note = refuseUnusable(*opened.table, name, repair);
     if (!note)
         return note.failure();
     opened.note = std::move(*note);
@@ -209,11 +219,11 @@ constexpr std::string_view kResultsLockedAdvice =
 // access, so a table that can only be read is backed up too. While another station holds a
 // lock in the table, the backup waits a short while (showing so through `wait`), and is
 // then refused with a message.
-rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent,
-                                         const data::LockWait& wait)
+rt::Result<std::string> copyResultsTable(const fs::path& results, const fs::path& target,
+                                         const RepairOffer& repair, const data::LockWait& wait)
 {
     const std::string name = target.filename().string();
-    auto opened = openResultsTable(results, name, activeEvent);
+    auto opened = openResultsTable(results, name, repair);
     if (!opened)
         return opened.failure();
     dbs::DbServer& table = *opened->table;
@@ -395,9 +405,9 @@ rt::Status backupTablesServe(const EventHost& host, std::string_view number)
     if (!checked)
         return checked.failure();
     const std::string resultsName = resultsTableName(*checked);
-    const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
-        if (auto opened = openResultsTable(*results, resultsName, activeEvent); !opened)
+        if (auto opened = openResultsTable(*results, resultsName, resultsRepair(host, *results, *checked));
+            !opened)
             return opened.failure();
     data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
     if (auto usable = refuseUnusable(exams, "APRSTAMM.DBF", repairAtNextStart()); !usable)
@@ -416,10 +426,10 @@ rt::Result<std::string> _VACOPYBACKUPFILES(const EventHost& host, std::string_vi
         return checked.failure();
     const fs::path backup = host.backupFolder();
     const std::string resultsName = resultsTableName(*checked);
-    const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     std::string notes;
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName)) {
-        auto copied = copyResultsTable(*results, backup / resultsName, activeEvent, wait);
+        auto copied =
+            copyResultsTable(*results, backup / resultsName, resultsRepair(host, *results, *checked), wait);
         if (!copied)
             return copied.failure();
         addNote(notes, *copied);

@@ -1017,10 +1017,26 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
         std::string says;  // how the message begins
         bool active;       // the backed-up event is the active one
         std::string advice;
+        // The data folder names another event as active (another station chose it with
+        // "Auswahl" since this station took its event).
+        bool activeElsewhere = false;
     };
+    // The start repairs the data folder's active event: this station's event is repaired when
+    // it is chosen again.
+    const std::string chosenAgain =
+        "Velm bietet die Reparatur an, wenn Sie die Veranstaltung S000000042 unter \x84Stammdaten\x93 - "
+        "\x84Veranstaltung\x93 erneut mit \x84"
+        "Auswahl\x93 aktivieren (vorher werden ihre Dateien gesichert). "
+        "Der n\xE4"
+        "chste Start bietet sie nicht an: Er pr\xFC"
+        "ft die Ergebnistabelle der Veranstaltung "
+        "S000000001, die ein anderer Arbeitsplatz zuletzt mit \x84"
+        "Auswahl\x93 aktiviert hat.";
     const std::vector<Case> cases{
         {"results count too high (active event)", [&] { setCount(results, 50); },
          damaged("S000000042APR.DBF"), true, nextStart},
+        {"results count too high (active here, another in the data folder)", [&] { setCount(results, 50); },
+         damaged("S000000042APR.DBF"), true, chosenAgain, true},
         {"results count too high", [&] { setCount(results, 50); }, damaged("S000000042APR.DBF"), false,
          onActivation},
         {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
@@ -1047,6 +1063,11 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
         std::ofstream(results, std::ios::binary | std::ios::trunc) << resultsBytes;
         std::ofstream(exams, std::ios::binary | std::ios::trunc) << exams0;
         host->fixedHost().setEventNumber(testCase.active ? "S000000042" : "S000000001");
+        fs::remove(dataFolder() / "QMSTAMMLOC.DBF");
+        if (testCase.activeElsewhere) {
+            data::VASTAMMLOC active(host->dataHost());
+            ASSERT_TRUE(active.APPEND() && active.VANUM("S000000001") && active.COMMIT() && active.UNLOCK());
+        }
         testCase.spoil();
         std::optional<rt::ScopedFaultInjector> faults;
         if (refused)
