@@ -1,5 +1,6 @@
 #include "events/event_deletion.h"
 
+#include "data/event_summary.h"
 #include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
@@ -37,12 +38,8 @@ ActiveAt activeAt(const EventHost& host, std::string_view number)
 {
     if (sameNumber(number, host.dataHost().CVANUMMER()))
         return ActiveAt::ThisStation;
-    data::VASTAMMLOC active(host.dataHost(),
-                            {.file = std::nullopt, .shared = std::nullopt, .readOnly = true});
-    const bool shared =
-        active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
-    active.CLOSE();
-    return shared ? ActiveAt::DataFolder : ActiveAt::Nowhere;
+    const std::string shared = data::dataFolderActiveEvent(host.dataHost().CDATAPATH());
+    return !shared.empty() && sameNumber(number, shared) ? ActiveAt::DataFolder : ActiveAt::Nowhere;
 }
 
 // Whether the event's results table, which goes with it, takes writes; an event without one
@@ -66,7 +63,8 @@ public:
         const std::string base = rt::AllTrim(number) + "APR";
         table_ = rt::findExisting(dataFolder / (base + ".DBF"));
         index_ = rt::findExisting(dataFolder / (base + ".CDX"));
-        shownPath_ = (dataFolder / (base + ".dbf")).string();
+        // Named as the file is stored ("S000000042APR.DBF").
+        shownPath_ = table_ ? table_->string() : (dataFolder / (base + ".DBF")).string();
         if (table_) {
             dbs::OpenSpec spec{*table_};
             spec.shared = false;
@@ -155,11 +153,22 @@ rt::Result<std::vector<std::uint32_t>> lockLateExams(data::PRSTAMM& exams, std::
 
 std::string resultsInUseText(std::string_view table, std::string_view number)
 {
+    // Only an open result window holds an event's results table at another station; while it
+    // is open, that station's menu bar shows "Daten" alone, so closing it is the way on.
     return std::string(kDeleteFileInUseText) + "\r\n\r\nDie Ergebnistabelle " + std::string(table) +
-           " ist an einem anderen Arbeitsplatz ge\xF6" "ffnet, meist weil die Veranstaltung " +
+           " ist an einem anderen Arbeitsplatz ge\xF6"
+           "ffnet: Dort ist das Erfassungsfenster einer Pr\xFC"
+           "fung "
+           "der Veranstaltung " +
            rt::AllTrim(number) +
-           " dort aktiv ist. W\xE4hlen Sie dort unter \"Stammdaten\" - \"Veranstaltung\" eine andere "
-           "Veranstaltung oder beenden Sie Velm dort; dann l\xE4sst sie sich hier l\xF6schen.";
+           " offen. Schlie\xDF"
+           "en Sie es dort zuerst mit \x84"
+           "Daten\x93 - \x84"
+           "Erfassung schliessen\x93 (oder der "
+           "Schaltfl\xE4"
+           "che \x84"
+           "Bearbeitung schliessen\x93), oder beenden Sie Velm dort; dann l\xE4sst sich die "
+           "Veranstaltung hier l\xF6schen.";
 }
 
 std::string activeElsewhereText(std::string_view number)

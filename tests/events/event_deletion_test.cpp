@@ -106,8 +106,8 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
              return std::function<void()>([other] { other->CLOSE(); });
          },
          std::string(events::kDeleteExamsLockedText), events::DeletionOutcome::Refused, true},
-        // Another station has the event active: said at once, naming the table and what to
-        // close there, before any question.
+        // Another station has a result window of the event open: said at once, naming the
+        // table as its file is named and what to close there first, before any question.
         {"the results table is open",
          [](Deletion& t) {
              auto other = std::make_shared<dbs::DbServer>(
@@ -115,7 +115,18 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
              EXPECT_TRUE(other->isOpen());
              return std::function<void()>([other] { other->CLOSE(); });
          },
-         events::resultsInUseText((dataFolder() / "S000000042APR.dbf").string(), "S000000042"),
+         std::string(events::kDeleteFileInUseText) + "\r\n\r\nDie Ergebnistabelle " +
+             (dataFolder() / "S000000042APR.DBF").string() +
+             " ist an einem anderen Arbeitsplatz ge\xF6"
+             "ffnet: Dort ist das Erfassungsfenster einer Pr\xFC"
+             "fung der "
+             "Veranstaltung S000000042 offen. Schlie\xDF"
+             "en Sie es dort zuerst mit \x84"
+             "Daten\x93 - \x84"
+             "Erfassung schliessen\x93 (oder der Schaltfl\xE4"
+             "che \x84"
+             "Bearbeitung schliessen\x93), oder beenden "
+             "Sie Velm dort; dann l\xE4sst sich die Veranstaltung hier l\xF6schen.",
          events::DeletionOutcome::Refused, false},
     };
     for (const Case& testCase : cases) {
