@@ -263,21 +263,33 @@ void ERGDAT::SETDATA()
     model_->load(loadedGrades_);
     render();
     loadedInput_.reset();
-    // Where the grades decide, the box shows their decision; one stored otherwise is said,
-    // and the form counts as changed until a save stores the decision the window shows.
-    storedDecisionDiffers_ =
-        !shown_.empty() && model_->decidesPass() && model_->passTicked() != loadedGrades_.BESTANDEN;
+    // The window shows the decision and the average the stored grades give; where the row
+    // holds others, that is said, and the form counts as changed until a save stores them.
+    storedRow_ = {};
     if (!shown_.empty()) {
         loadedInput_ = model_->input();
-        loadedInput_->passTicked = loadedGrades_.BESTANDEN;
+        if (model_->decidesPass() && model_->passTicked() != loadedGrades_.BESTANDEN) {
+            storedRow_.passed = loadedGrades_.BESTANDEN;
+            loadedInput_->passTicked = loadedGrades_.BESTANDEN;
+        }
+        const std::uint32_t average = model_->NNDU();
+        if (average > 2) {
+            const std::string stored = rt::AllTrim(loadedGrades_.fields[average - 1]);
+            if (!sameAverage(stored, loadedInput_->average)) {
+                storedRow_.average = stored;
+                loadedInput_->average = stored;
+            }
+        }
     }
-    showStoredDecision();
+    showStoredRow();
 }
 
-void ERGDAT::showStoredDecision()
+void ERGDAT::showStoredRow()
 {
-    setText("GESPEICHERT", storedDecisionDiffers_ ? storedDecisionText(loadedGrades_.BESTANDEN) : std::string());
-    control("GESPEICHERT")->setVisible(storedDecisionDiffers_);
+    const std::string average = model_->NNDU() > 2 ? model_->position(static_cast<int>(model_->NNDU())).computedText
+                                                   : std::string();
+    setText("GESPEICHERT", storedRow_.any() ? storedRowText(storedRow_, model_->passTicked(), average) : std::string());
+    control("GESPEICHERT")->setVisible(storedRow_.any());
 }
 
 void ERGDAT::TLNNEU()
@@ -554,8 +566,8 @@ bool ERGDAT::saveShown()
     shown_.record = record;
     loadedGrades_ = saved;
     loadedInput_ = model_->input();
-    storedDecisionDiffers_ = false;
-    showStoredDecision();
+    storedRow_ = {};
+    showStoredRow();
     return true;
 }
 

@@ -79,14 +79,35 @@ inline std::string unsavedInputQuestion(std::string_view participant)
     return "Die Eingaben f\xFCr " + std::string(participant) + " sind noch nicht gespeichert. Jetzt speichern?";
 }
 
-// Shown in the window while the decision stored for the participant is not the one the
-// stored grades give (the reorganisation rewrote an average, another program changed a
-// grade): the pass box shows the decision by the grades, and a save stores it.
-inline std::string storedDecisionText(bool stored)
+// What the stored row of the participant shown holds other than his stored grades give (the
+// reorganisation rewrote an average, another program changed a grade): the decision and the
+// average stored, each only where it differs.
+struct StoredRowDifference {
+    std::optional<bool> passed;        // BESTANDEN as stored
+    std::optional<std::string> average;  // the average position as stored (trimmed)
+    bool any() const { return passed || average; }
+};
+
+// Said in the window beside what the grades give (`passed`, `average`): the pass box and the
+// average show the values by the grades, and a save stores them.
+inline std::string storedRowText(const StoredRowDifference& stored, bool passed, std::string_view average)
 {
-    const auto decision = [](bool passed) { return passed ? "\x84" "bestanden\x93" : "\x84nicht bestanden\x93"; };
-    return std::string("Gespeichert ist ") + decision(stored) + ", nach den gespeicherten Noten " +
-           decision(!stored) + ". Speichern \xFC" "bernimmt die Entscheidung nach den Noten.";
+    const auto decision = [](bool value) { return value ? "\x84" "bestanden\x93" : "\x84nicht bestanden\x93"; };
+    const auto averageText = [](std::string_view value) {
+        return value.empty() ? std::string("kein Durchschnitt") : "Durchschnitt " + std::string(value);
+    };
+    std::string storedText;
+    std::string byGrades;
+    if (stored.passed) {
+        storedText = decision(*stored.passed);
+        byGrades = decision(passed);
+    }
+    if (stored.average) {
+        storedText += (storedText.empty() ? "" : ", ") + averageText(*stored.average);
+        byGrades += (byGrades.empty() ? "" : ", ") + averageText(average);
+    }
+    return "Gespeichert ist " + storedText + "; nach den gespeicherten Noten " + byGrades +
+           ". Speichern \xFC" "bernimmt die Werte nach den Noten.";
 }
 
 // A click on the pass box of an exam whose grades decide it: the box keeps the decision.
@@ -230,8 +251,8 @@ private:
     bool mayLeaveForm();
     // The question before unsaved entries are given up: Ja, Nein or Abbrechen.
     gui::MsgAnswer askToSaveInput();
-    // Shows or hides the word that the stored decision is not the one the stored grades give.
-    void showStoredDecision();
+    // Shows or hides the word that the stored row is not what the stored grades give.
+    void showStoredRow();
     // Writes the form's entries into the participant shown; false, after saying why, when
     // nothing was written.
     bool saveShown();
@@ -283,8 +304,8 @@ private:
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;
-    // The participant shown is stored with another decision than his stored grades give.
-    bool storedDecisionDiffers_ = false;
+    // Where the participant shown is stored otherwise than his stored grades give.
+    StoredRowDifference storedRow_;
     bool choicePending_ = false;  // the list's choice is shown once the list has reported it
     bool closed_ = false;
     bool examGone_ = false;  // told that the exam is gone; the window is closing

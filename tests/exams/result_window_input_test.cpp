@@ -65,7 +65,7 @@ protected:
     {
         ResultWindow::SetUp();
         addExamOf("001", "0000000101", "BASIS", kBasisLabels);
-        albers = addParticipant("001", "Albers", "Ben", {{"FELD1", "6.0"}});
+        albers = addParticipant("001", "Albers", "Ben", {{"FELD1", "6.0"}, {"FELD4", "6.0"}});
         claasen = addParticipant("001", "Claasen", "Dirk");
         meier = addParticipant("001", "Meier", "Mia");
     }

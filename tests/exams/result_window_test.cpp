@@ -312,7 +312,7 @@ TEST_F(ResultWindow, SavingMovesToTheNextParticipantAndWritesOnlyTheSelectedOnes
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);
     const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
-    const std::uint32_t brand = addParticipant("001", "Brand", "Bea", {{"FELD1", "9"}});
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea", {{"FELD1", "9"}, {"FELD4", "9.0"}});
     auto window = open("001");
     // Something moved the results table away from the participant shown.
     window->OSERVER->GOTO(brand);

@@ -91,8 +91,8 @@ const std::string kParticipantGoneSave =
 TEST_F(ResultWindowWrites, AfterARenameTheEditedParticipantStaysShownAndTheCertificateAndTheSaveTakeIt)
 {
     const std::uint32_t adler =
-        addParticipant("001", "Adler", "Anna", {{"FELD1", "5"}, {"PLZ", "12345"}, {"ORT", "Lindenhof"}});
-    const std::uint32_t meier = addParticipant("001", "Meier", "Max", {{"FELD1", "9"}});
+        addParticipant("001", "Adler", "Anna", {{"FELD1", "5"}, {"FELD4", "5.0"}, {"PLZ", "12345"}, {"ORT", "Lindenhof"}});
+    const std::uint32_t meier = addParticipant("001", "Meier", "Max", {{"FELD1", "9"}, {"FELD4", "9.0"}});
     addParticipant("001", "Schulz", "Sina");
     auto window = open("001");
     ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Adler");
@@ -275,8 +275,8 @@ protected:
     {
         ResultWindowWrites::SetUp();
         addParticipant("001", "Abel", "Anna", {{"TID", "2026050900000000001"}});
-        addParticipant("001", "Brand", "Bea", {{"TID", "2026050900000000002"}, {"FELD1", "5"}});
-        addParticipant("001", "Claasen", "Dirk", {{"TID", "2026050900000000003"}, {"FELD1", "6"}});
+        addParticipant("001", "Brand", "Bea", {{"TID", "2026050900000000002"}, {"FELD1", "5"}, {"FELD4", "5.0"}});
+        addParticipant("001", "Claasen", "Dirk", {{"TID", "2026050900000000003"}, {"FELD1", "6"}, {"FELD4", "6.0"}});
     }
 
     void shiftUpElsewhere()
@@ -668,7 +668,14 @@ TEST_F(ResultWindow, AStoredDecisionTheGradesDoNotGiveIsSaidAndCountsAsAChange)
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);
     const std::uint32_t meier =
         addParticipant("001", "Meier", "Anna", {{"FELD1", "7"}, {"FELD2", "7"}, {"FELD3", "7"}, {"FELD4", "7.0"}});
-    addParticipant("001", "Otto", "Olga", {{"FELD1", "4"}});
+    addParticipant("001", "Otto", "Olga", {{"FELD1", "4"}, {"FELD4", "4"}});
+    const std::uint32_t zander =
+        addParticipant("001", "Zander", "Zoe", {{"FELD1", "7"}, {"FELD2", "7"}, {"FELD3", "7"}, {"FELD4", "9.0"}});
+    {
+        data::APR results(dataHost());
+        ASSERT_TRUE(results.GOTO(zander) && results.RLOCK());
+        ASSERT_TRUE(results.BESTANDEN(true) && results.COMMIT() && results.UNLOCK());
+    }
     const auto storedPass = [this](std::uint32_t record) {
         data::APR results(dataHost());
         results.GOTO(record);
@@ -678,7 +685,9 @@ TEST_F(ResultWindow, AStoredDecisionTheGradesDoNotGiveIsSaidAndCountsAsAChange)
     ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Meier");
     EXPECT_TRUE(window->passBox()->isChecked());
     EXPECT_TRUE(window->controlShown("GESPEICHERT"));
-    EXPECT_EQ(window->controlText("GESPEICHERT"), exams::storedDecisionText(false));
+    EXPECT_EQ(window->controlText("GESPEICHERT"),
+              "Gespeichert ist \x84nicht bestanden\x93; nach den gespeicherten Noten \x84" "bestanden\x93. "
+              "Speichern \xFC" "bernimmt die Werte nach den Noten.");
 
     {
         BoxRecorder answers([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
@@ -707,6 +716,17 @@ TEST_F(ResultWindow, AStoredDecisionTheGradesDoNotGiveIsSaidAndCountsAsAChange)
     auto again = open("001");
     EXPECT_TRUE(again->passBox()->isChecked());
     EXPECT_FALSE(again->controlShown("GESPEICHERT"));
+
+    // An average the stored grades do not give is said too, and saved as the window shows it.
+    choose(*again, 2);
+    gui::processPendingEvents();
+    ASSERT_EQ(again->controlText("VORNACHNAME"), "Zoe Zander");
+    EXPECT_EQ(again->controlText("GESPEICHERT"),
+              "Gespeichert ist Durchschnitt 9.0; nach den gespeicherten Noten Durchschnitt 7.0. "
+              "Speichern \xFC" "bernimmt die Werte nach den Noten.");
+    again->SPEICHERN();
+    EXPECT_EQ(read<data::APR>(zander, "FELD4"), "7.0");
+    EXPECT_TRUE(storedPass(zander));
 }
 
 }  // namespace

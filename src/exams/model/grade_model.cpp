@@ -195,7 +195,18 @@ FormInput GradeModel::input() const
     }
     input.passTicked = passTicked_;
     input.licenceTicked = licenceTicked_;
+    if (averagePosition_ > 2)
+        input.average = position(static_cast<int>(averagePosition_)).computedText;
     return input;
+}
+
+bool sameAverage(std::string_view a, std::string_view b)
+{
+    const bool noneA = rt::EmptyText(a);
+    const bool noneB = rt::EmptyText(b);
+    if (noneA || noneB)
+        return noneA == noneB;
+    return data::gradeValue(a) == data::gradeValue(b);
 }
 
 void GradeModel::SETROTWA(int p)

@@ -76,8 +76,12 @@ struct FormInput {
     std::array<bool, kPositions> checked{};
     bool passTicked = false;
     bool licenceTicked = false;
+    std::string average;  // the computed average the form shows ("" for none), which a save stores
     friend bool operator==(const FormInput&, const FormInput&) = default;
 };
+
+// Whether two averages are the same value ("7" and "7.0"), or both none.
+bool sameAverage(std::string_view a, std::string_view b);
 
 // The question or refusal a save leads to when the pass box and the pass rule disagree.
 enum class PassTickCheck {
