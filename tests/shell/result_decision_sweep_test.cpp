@@ -146,6 +146,8 @@ const DecisionCase kDecisionCases[] = {
      {{{1, "4"}, {2, "5"}}, true}, true},
     {"Band193PositionHidden", "0000000193", "BAND", {{2, "Note"}}, {"Theorie", "", "Pferdepflege"},
      {{{1, "3"}, {3, "2"}}, true}, true},
+    {"Band195NoteInsideAText", "0000000195", "BAND", {{1, "Theorie Note"}}, {"Theorie", "Praxis", "Pferdepflege"},
+     {{{1, "3"}, {2, "4"}, {3, "2"}}, true}, true},
     // The driving licence: its box ticked and printed before it is saved.
     {"LicenceTicked", "0000000225", "B", {{2, "Fahren Note"}}, {"Theorie", "Fahren"},
      {{{1, "6"}, {2, "6"}}, false, true}, true},
