@@ -445,6 +445,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     if (run.timeFaultsChanged > 0)
         message += "\r\nDabei wurden die Zeitfehler von " + std::to_string(run.timeFaultsChanged) +
                    " Startern ge\xE4ndert.";
+    if (!run.timeFaultsKept.empty())
+        message += "\r\n" + results::timeFaultsKeptText(run.timeFaultsKept);
     if (run.skipped > 0)
         message += "\r\n" + std::to_string(run.skipped) +
                    " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";

@@ -58,12 +58,18 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
         else
             teams.reset();
     }
+    const std::vector<RideWithoutTimeAllowed> keptRides = result.timeFaultsKept();
+    std::vector<bool> kept(keptRides.size(), false);
     for (const std::uint32_t record : records) {
         starters.GOTO(record);
         if (!run.fileLocked && !starters.RLOCK()) {
             ++run.skipped;  // another station enters this starter's result
             continue;
         }
+        for (std::size_t ride = 0; ride < keptRides.size(); ++ride)
+            if (const int position = starters.FIELDPOS(keptRides[ride].faults);
+                position > 0 && !rt::AllTrim(starters.storedField(position)).empty())
+                kept[ride] = true;
         const std::vector<std::string> before = timeFaultsOf(starters);
         result.computeStarter();
         starters.GOTO(record);
@@ -80,6 +86,9 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
             break;
         }
     }
+    for (std::size_t ride = 0; ride < keptRides.size(); ++ride)
+        if (kept[ride])
+            run.timeFaultsKept.emplace_back(keptRides[ride].name);
     if (teams) {
         result.holdTeamTable(nullptr);
         run.written = teams->COMMIT() && run.written;
@@ -90,6 +99,16 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
         run.written = starters.UNLOCK() && run.written;
     }
     return run;
+}
+
+std::string timeFaultsKeptText(const std::vector<std::string>& rides)
+{
+    std::string names;
+    for (std::size_t i = 0; i < rides.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == rides.size() ? " und " : ", ") + rides[i];
+    return "Die gespeicherten Zeitfehler von " + names +
+           " wurden nicht neu berechnet: daf\xFCr ist keine erlaubte Zeit eingetragen. Tragen Sie die "
+           "erlaubte Zeit ein und berechnen Sie erneut, dann werden sie aus den Zeiten neu berechnet.";
 }
 
 }  // namespace velm::tournament::results

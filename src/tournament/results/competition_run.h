@@ -12,12 +12,18 @@
 #include "platform/dbserver/dbserver.h"
 #include "tournament/results/result_computation.h"
 
+#include <string>
+#include <vector>
+
 namespace velm::tournament::results {
 
 struct ComputationRun {
     int stored = 0;
     int skipped = 0;          // held by another station, left as it was
     int timeFaultsChanged = 0;  // starters whose stored time faults the run replaced or blanked
+    // The rides (by name, "Umlauf 2") in which a starter's stored time faults were kept for
+    // want of a time allowed, in ride order.
+    std::vector<std::string> timeFaultsKept;
     bool fileLocked = false;  // the run held the table's file lock
     bool written = true;      // false when the final write to disk failed (STATUS says why)
     // The team competition's team table could not be opened: the user was told once and the
@@ -27,5 +33,9 @@ struct ComputationRun {
 };
 
 ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starters);
+
+// The closing message's line for the rides whose stored time faults a run kept for want of
+// a time allowed: which they are, and that entering it has them computed anew.
+std::string timeFaultsKeptText(const std::vector<std::string>& rides);
 
 }  // namespace velm::tournament::results

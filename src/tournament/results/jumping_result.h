@@ -37,6 +37,10 @@ public:
         SETZEZEITFEHLER();
         SPEICHERN();
     }
+    std::vector<RideWithoutTimeAllowed> timeFaultsKept() const override
+    {
+        return ridesWithoutTimeAllowed(settings_);
+    }
 
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
     std::string GETMANNSCHAFTSTECHEN(int jumpOff) const { return GETMANNSCHAFTUMLAUF(jumpOff + 2); }

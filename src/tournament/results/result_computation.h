@@ -13,6 +13,7 @@
 #include "tournament/results/result_sink.h"
 #include "tournament/results/sort_key.h"
 #include "tournament/results/starter_fields.h"
+#include "tournament/results/time_faults.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,9 @@ public:
     // Computes and writes the result of the starter the table stands on, as the class does
     // for a starter whose faults, times or marks were entered (with the team after it).
     virtual void computeStarter() = 0;
+    // The rides whose stored time faults the computation keeps for want of a time allowed
+    // (only show jumping computes time faults).
+    virtual std::vector<RideWithoutTimeAllowed> timeFaultsKept() const { return {}; }
 
     // Team results of the starter's team (members: equal PRNUM + ABTEILUNG + MANUM).
     // The round entry of the current starter: faults figure, time figure, record number.

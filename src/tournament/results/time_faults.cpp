@@ -3,6 +3,8 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 
+#include <array>
+
 namespace velm::tournament::results {
 namespace {
 
@@ -57,27 +59,49 @@ std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::str
     return units.times(p, 3).toFixed(8, 3);
 }
 
+namespace {
+
+// The five rides: time, time allowed, points per unit, unit and the time faults written.
+struct Ride {
+    const char* name;
+    const char* time;
+    const std::string& allowed;
+    const std::string& points;
+    double unit;
+    const char* target;
+
+    bool hasTimeAllowed() const { return rt::Val(allowed) > 0; }
+};
+
+std::array<Ride, 5> ridesOf(const CompetitionSettings& settings)
+{
+    return {{
+        {"Umlauf 1", "ZEIT1", settings.CZEIT1, settings.CZEITPUNKTE, settings.NFEHLZEITN, "ZEITFEHL1"},
+        {"Umlauf 2", "ZEIT2", settings.CZEIT2, settings.CZEITPUNKTE, settings.NFEHLZEITN, "ZEITFEHL2"},
+        {"Stechen 1", "ZEIT3", settings.CSTECHZEIT1, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL3"},
+        {"Stechen 2", "ZEIT4", settings.CSTECHZEIT2, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL4"},
+        {"Stechen 3", "ZEIT5", settings.CSTECHZEIT3, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL5"},
+    }};
+}
+
+}  // namespace
+
+std::vector<RideWithoutTimeAllowed> ridesWithoutTimeAllowed(const CompetitionSettings& settings)
+{
+    std::vector<RideWithoutTimeAllowed> rides;
+    for (const Ride& ride : ridesOf(settings))
+        if (!ride.hasTimeAllowed())
+            rides.push_back({ride.name, ride.target});
+    return rides;
+}
+
 void SETZEZEITFEHLER(const StarterFields& starter, const CompetitionSettings& settings, ResultSink& sink)
 {
-    struct Ride {
-        const char* time;
-        const std::string& allowed;
-        const std::string& points;
-        double unit;
-        const char* target;
-    };
-    const Ride rides[] = {
-        {"ZEIT1", settings.CZEIT1, settings.CZEITPUNKTE, settings.NFEHLZEITN, "ZEITFEHL1"},
-        {"ZEIT2", settings.CZEIT2, settings.CZEITPUNKTE, settings.NFEHLZEITN, "ZEITFEHL2"},
-        {"ZEIT3", settings.CSTECHZEIT1, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL3"},
-        {"ZEIT4", settings.CSTECHZEIT2, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL4"},
-        {"ZEIT5", settings.CSTECHZEIT3, settings.CSTECHPUNKTE, settings.NFEHLZEITS, "ZEITFEHL5"},
-    };
     const bool idealTime = settings.NSPEZIAL == 8;
-    for (const Ride& ride : rides) {
+    for (const Ride& ride : ridesOf(settings)) {
         // Without a time allowed the ride's time faults are not computed: what is stored
         // (entered, or computed by an earlier run with its time allowed) stays.
-        if (!(rt::Val(ride.allowed) > 0))
+        if (!ride.hasTimeAllowed())
             continue;
         const std::string time = starter.trimmed(ride.time);
         const bool hasTime = !time.empty() && time[0] >= '0' && time[0] <= '9';

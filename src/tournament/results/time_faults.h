@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::tournament::results {
 
@@ -22,5 +23,13 @@ std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::str
 // times allowed; a ride without a time gets an empty field, a ride without a time allowed
 // keeps the time faults it has.
 void SETZEZEITFEHLER(const StarterFields& starter, const CompetitionSettings& settings, ResultSink& sink);
+
+// A ride whose stored time faults SETZEZEITFEHLER keeps because the settings give it no time
+// allowed: its name as the settings form names it ("Umlauf 2", "Stechen 1") and its field.
+struct RideWithoutTimeAllowed {
+    const char* name;
+    const char* faults;
+};
+std::vector<RideWithoutTimeAllowed> ridesWithoutTimeAllowed(const CompetitionSettings& settings);
 
 }  // namespace velm::tournament::results

@@ -45,14 +45,17 @@ TEST_F(ComputationRunTest, HoldsTheFileLockWhenNobodyElseLocksAndStoresEveryStar
 }
 
 // A run again with the form as it opens (no time allowed) keeps the time faults of the run
-// before: the keys and the ranking stay, and no starter's time faults count as changed. A
-// run with another time allowed changes them and counts each starter whose stored time
-// faults it replaced or blanked.
+// before: the keys and the ranking stay, no starter's time faults count as changed, and the
+// run names the rides whose time faults it kept, so that a corrected time is not taken for
+// computed. A run with another time allowed changes them and
+// counts each starter whose stored time faults it replaced or blanked.
 TEST_F(ComputationRunTest, ARunWithoutTimeAllowedKeepsTheStoredTimeFaultsAndCountsChanges)
 {
     {
         SPRINGERGEBNIS first(settings_, *starters_, sink_, teamOpener());
-        EXPECT_EQ(computeStarters(first, *starters_).timeFaultsChanged, 0);  // none were stored
+        const ComputationRun run = computeStarters(first, *starters_);
+        EXPECT_EQ(run.timeFaultsChanged, 0);  // none were stored
+        EXPECT_TRUE(run.timeFaultsKept.empty()) << "rides without a time allowed held no time faults";
     }
     std::vector<std::string> keys;
     for (const std::uint32_t record : records_)
@@ -60,7 +63,15 @@ TEST_F(ComputationRunTest, ARunWithoutTimeAllowedKeepsTheStoredTimeFaultsAndCoun
 
     settings_.CZEIT1.clear();
     SPRINGERGEBNIS again(settings_, *starters_, sink_, teamOpener());
-    EXPECT_EQ(computeStarters(again, *starters_).timeFaultsChanged, 0);
+    const ComputationRun kept = computeStarters(again, *starters_);
+    EXPECT_EQ(kept.timeFaultsChanged, 0);
+    EXPECT_EQ(kept.timeFaultsKept, std::vector<std::string>{"Umlauf 1"});
+    EXPECT_EQ(timeFaultsKeptText(kept.timeFaultsKept),
+              "Die gespeicherten Zeitfehler von Umlauf 1 wurden nicht neu berechnet: daf\xFCr ist keine "
+              "erlaubte Zeit eingetragen. Tragen Sie die erlaubte Zeit ein und berechnen Sie erneut, dann "
+              "werden sie aus den Zeiten neu berechnet.");
+    EXPECT_EQ(timeFaultsKeptText({"Umlauf 2", "Stechen 1", "Stechen 3"}).substr(0, 70),
+              "Die gespeicherten Zeitfehler von Umlauf 2, Stechen 1 und Stechen 3 wur");
     EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "   4.000");
     EXPECT_EQ(field(records_[2], "ZEITFEHL1"), "   8.000");
     for (std::size_t i = 0; i < records_.size(); ++i)
@@ -68,7 +79,9 @@ TEST_F(ComputationRunTest, ARunWithoutTimeAllowedKeepsTheStoredTimeFaultsAndCoun
 
     settings_.CZEIT1 = "76";
     SPRINGERGEBNIS longer(settings_, *starters_, sink_, teamOpener());
-    EXPECT_EQ(computeStarters(longer, *starters_).timeFaultsChanged, 2);
+    const ComputationRun recomputed = computeStarters(longer, *starters_);
+    EXPECT_EQ(recomputed.timeFaultsChanged, 2);
+    EXPECT_TRUE(recomputed.timeFaultsKept.empty());
     EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "");
     EXPECT_EQ(field(records_[2], "ZEITFEHL1"), "   4.000");
 }
