@@ -210,6 +210,8 @@ bool COMPETTEST::CHECKPRNUM()
 {
     std::vector<std::string> seen;
     bool passed = true;
+    // The grid stays on the row a refusal names, so that its number can be typed over at once.
+    std::uint32_t refused = 0;
     for (ODB->GOTOP(); !ODB->eof(); ODB->SKIP()) {
         const std::string number = rt::AllTrim(text(*ODB, "PRNUM"));
         const std::string caption = "PrNr:" + number;
@@ -220,6 +222,7 @@ bool COMPETTEST::CHECKPRNUM()
                                    : numberRefusal(competitionOf(row), twoDigitNumber(number))) {
             toolkit::STOPBOX(*taken, caption);
             passed = false;
+            refused = ODB->RECNO();
             break;
         }
         if (rt::Val(number) == 0)
@@ -238,11 +241,15 @@ bool COMPETTEST::CHECKPRNUM()
         if (refusal) {
             toolkit::STOPBOX(refusal, caption);
             passed = false;
+            refused = ODB->RECNO();
             break;
         }
         seen.push_back(twoDigitNumber(number));
     }
-    ODB->GOTOP();
+    if (passed)
+        ODB->GOTOP();
+    else
+        ODB->GOTO(refused);
     return passed;
 }
 

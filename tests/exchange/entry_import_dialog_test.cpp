@@ -184,11 +184,12 @@ TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
         const char* number;
         const char* refusal;
         const char* caption;  // the row the check stops at
+        int row;              // and where the grid stands afterwards
     };
     const Case refused[] = {
-        {"ab", "Nur Zahlen  0  erlaubt", "PrNr:ab"},
-        {"123", "Nu 2-Stellig erlaubt", "PrNr:123"},
-        {"5", "bereits vorhanden", "PrNr:05"},
+        {"ab", "Nur Zahlen  0  erlaubt", "PrNr:ab", 0},
+        {"123", "Nu 2-Stellig erlaubt", "PrNr:123", 0},
+        {"5", "bereits vorhanden", "PrNr:05", 1},
     };
     for (const Case& test : refused) {
         SCOPED_TRACE(test.number);
@@ -199,6 +200,9 @@ TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
         ASSERT_FALSE(boxes.boxes.empty());
         EXPECT_NE(boxes.boxes[0].text.find(test.refusal), std::string::npos) << boxes.boxes[0].text;
         EXPECT_EQ(boxes.boxes[0].caption, test.caption);
+        // The current row is the one the box names, ready for its number to be typed over.
+        EXPECT_EQ(dialog->grid().currentIndex().row(), test.row);
+        EXPECT_EQ(dialog->server().RECNO(), static_cast<std::uint32_t>(test.row + 1));
         EXPECT_EQ(infos.back().first, exchange::kInvalidNumbersInfo);
         EXPECT_EQ(dialog->dialogResult(), 0);
     }

@@ -45,7 +45,7 @@ const ModeCase kModes[] = {
     {"VelmXmlConvert", {"--xsd", "{dir}/GONE.XSD", "{dir}/NONE.DBF"}, 1, "NONE.DBF", ""},
     {"VelmXmlConvert", {"--xsd", "{dir}/ONE.XSD"}, 2, "Usage: VelmXmlConvert", ""},
     {"VelmXmlConvert", {"--schema"}, 2, "Usage: VelmXmlConvert", ""},
-    {"VelmXmlConvert", {}, 2, "VelmXmlConvert: Der Dialog braucht eine Anzeige", ""},
+    {"VelmXmlConvert", {}, 2, "VelmXmlConvert: the converter's window needs a display", ""},
     {"VelmTables", {"sample", "{dir}/turnier"}, 0, "", "turnier/VA.DBF"},
     {"VelmTables", {"list", "{dir}/turnier"}, 0, "", ""},
     {"VelmTables", {"check", "{dir}/turnier"}, 0, "", ""},

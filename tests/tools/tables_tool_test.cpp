@@ -220,6 +220,43 @@ TEST(TablesTool, ADamagedTableIsReportedAndLeftAsItIs)
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
+// A competition another program stored as "5 " beside the "05" of the sample (and its
+// details likewise) is one competition stored twice: the check names both records of each
+// table, says what to do, ends with exit 1 and changes nothing.
+TEST(TablesTool, TheCheckNamesTwoCompetitionsOfOneNumber)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+    for (const char* file : {"PR.DBF", "PR1.DBF"}) {
+        dbs::DbServer table(dbs::OpenSpec{folder / file});
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        if (std::string_view(file) == "PR1.DBF") {
+            ASSERT_TRUE(table.APPEND());
+            ASSERT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
+                        table.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))) && table.COMMIT() &&
+                        table.UNLOCK());
+        }
+        ASSERT_TRUE(table.APPEND());
+        ASSERT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
+                    table.FIELDPUT("PRNR", dbs::FieldValue(std::string("5 "))) && table.COMMIT() &&
+                    table.UNLOCK());
+    }
+    const auto before = snapshot(folder);
+    const ToolRun check = run({"check", folder.string()});
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find("PR.DBF: OK\n  DOPPELT: Pr\xFC" "fung 5 der Veranstaltung 000000001 steht zweimal in "
+                             "PR.DBF: PRNR \"05\" (Satz 1), \"5 \" (Satz 3)\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("DOPPELT: Pr\xFC" "fung 5 der Veranstaltung 000000001 steht zweimal in PR1.DBF"),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("Eine Pr\xFC" "fung, die mehrfach steht"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("Reparieren Sie"), std::string::npos) << "the repair does not mend it";
+    EXPECT_EQ(snapshot(folder), before);
+}
+
 TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreate)
 {
     test::TempDir root;
@@ -285,6 +322,11 @@ TEST(TablesTool, CreateWithoutAnEventLooksAtTheTablesOfEveryEvent)
     const ToolRun damaged = run({"create", folder.string()});
     EXPECT_EQ(damaged.code, 1) << damaged.out;
     EXPECT_NE(damaged.out.find(created[0] + ": vorhanden, BESCH"), std::string::npos) << damaged.out;
+    // The damaged table is named with the command that repairs it, as check names it.
+    const std::string repair = "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + folder.string() +
+                               "\x93, wenn kein Programm diesen Ordner benutzt";
+    EXPECT_NE(damaged.out.find(repair), std::string::npos) << damaged.out;
+    EXPECT_NE(run({"check", folder.string()}).out.find(repair), std::string::npos);
 }
 
 // The event's tables the program does not create (the starters) are looked at too: one

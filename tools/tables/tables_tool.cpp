@@ -5,7 +5,9 @@
 
 #include "data/data_host.h"
 #include "data/table_messages.h"
+#include "data/tournament/competition_key.h"
 #include "data/tournament/localisation_tables.h"
+#include "data/tournament/repair_advice.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -113,6 +115,7 @@ const char* const kDamagedText = "BESCH\xC4"
 struct Fault {
     std::string text;  // empty when the table is sound
     bool unrepairable = false;
+    bool damaged = false;  // the repair mends it
 };
 
 // Opens the table read-only as every station does and looks at it as Velm's start-up check
@@ -126,14 +129,14 @@ Fault faultOf(const fs::path& table)
         if (server.statusKind() != rt::ErrorKind::Damaged)
             return {indented("FEHLER: " + server.STATUS())};
         if (dbs::isEmptyFile(table))
-            return {indented(kDamagedText + server.STATUS())};
+            return {indented(kDamagedText + server.STATUS()), false, true};
         return {indented(kDamagedText + server.STATUS() + " " + kUnrepairableMark), true};
     }
     const auto checked = server.checkForDamage();
     if (!checked)
         return {indented("FEHLER: " + checked.error())};
     if (!checked->sound())
-        return {indented(kDamagedText + checked->damage)};
+        return {indented(kDamagedText + checked->damage), false, true};
     return {};
 }
 
@@ -150,24 +153,79 @@ Fault checkTable(const fs::path& path, std::ostream& out)
     return fault;
 }
 
+// What the tables named so far need: the repair, or (too damaged to open) a sound copy.
+struct FaultTally {
+    bool repairable = false;
+    bool unrepairable = false;
+
+    // Notes the fault; true when there is one.
+    bool note(const Fault& fault)
+    {
+        if (fault.text.empty())
+            return false;
+        repairable = repairable || fault.damaged;
+        unrepairable = unrepairable || fault.unrepairable;
+        return true;
+    }
+};
+
+// The way on after the tables' lines: the command that repairs them, and for one no repair
+// mends the advice to replace its files.
+void adviseOn(const FaultTally& tally, const Command& command, std::ostream& out)
+{
+    if (tally.repairable)
+        out << tt::folderRepairAdvice(command.folder) << '\n';
+    if (tally.unrepairable)
+        out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
+}
+
+const char* const kDoubledAdvice =
+    "Eine Pr\xFC" "fung, die mehrfach steht, wird von jedem Programm nur unter einer ihrer Nummern gefunden: "
+    "geben Sie ihre Starter (PRNUM in der Startertabelle) der einen und l\xF6schen Sie die andere in der "
+    "Pr\xFC" "fungsverwaltung des Turnierprogramms oder mit einem dBase-Werkzeug, wenn kein Programm den "
+    "Ordner benutzt. Die Reparatur \xE4ndert daran nichts.";
+
+// The competitions a sound competitions table (PR.DBF, PR1.DBF) holds more than once under one
+// number, a line each under the table's; true when there is one.
+bool nameDoubledCompetitions(const CheckedTable& checked, std::ostream& out)
+{
+    const std::string_view name = checked.table->className;
+    if (name != "PR" && name != "PR1")
+        return false;
+    const auto found = dbs::findFile(checked.path);
+    if (!found)
+        return false;
+    dbs::DbServer table(dbs::OpenSpec{*found, true, true});
+    if (!table.isOpen())
+        return false;
+    const std::vector<tt::DoubledCompetition> doubled = tt::doubledCompetitions(table);
+    for (const tt::DoubledCompetition& competition : doubled)
+        out << "  DOPPELT: " << tt::doubledCompetitionText(competition, found->filename().string()) << '\n';
+    return !doubled.empty();
+}
+
 int check(const Command& command, std::ostream& out)
 {
     const std::vector<std::string> events = checkedEvents(command);
     int result = kExitDone;
-    bool unrepairable = false;
+    FaultTally tally;
+    bool doubled = false;
     // Two classes may name one file ("VI.DBF", "vi.dbf"): it is checked and listed once.
     std::set<std::string> listed;
     for (const auto& checked : checkedTables(command, events)) {
         const auto found = dbs::findFile(checked.path);
         if (!listed.insert(found ? found->string() : rt::Upper(checked.path.string())).second)
             continue;
-        const Fault fault = checkTable(checked.path, out);
-        if (!fault.text.empty())
+        if (tally.note(checkTable(checked.path, out)))
             result = kExitTableFault;
-        unrepairable = unrepairable || fault.unrepairable;
+        else if (nameDoubledCompetitions(checked, out)) {
+            result = kExitTableFault;
+            doubled = true;
+        }
     }
-    if (unrepairable)
-        out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
+    adviseOn(tally, command, out);
+    if (doubled)
+        out << kDoubledAdvice << '\n';
     out << checkedEventsLine(events) << '\n';
     return result;
 }
@@ -240,7 +298,7 @@ rt::Status addSampleRows(const Command& command)
 // One table of the create step: made when missing, its index built when it lacks one, and
 // named when it is there but damaged (left for the repair). kExitDone, or kExitTableFault.
 int createTable(const tt::TournamentTable& table, const fs::path& path, const Command& command, std::ostream& out,
-                std::ostream& err, bool everyTable)
+                std::ostream& err, bool everyTable, FaultTally& tally)
 {
     // The tool leaves a scratch table that is there as it is; only an open empties it.
     if (table.creation == tt::TableCreation::Anew && dbs::findFile(path)) {
@@ -261,7 +319,7 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
     // A table that is there but damaged (its index lost, say) is left for the repair.
     if (!made->tableCreated)
         if (const auto found = dbs::findFile(path))
-            if (const Fault fault = faultOf(*found); !fault.text.empty()) {
+            if (const Fault fault = faultOf(*found); tally.note(fault)) {
                 out << ", " << fault.text;
                 result = kExitTableFault;
             }
@@ -272,13 +330,13 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
 // A table this program does not create (the starters, the team results): when it is there
 // but damaged or without its index, it is named and left for the repair (kExitTableFault);
 // otherwise nothing is said of it.
-int lookAtTable(const fs::path& path, std::ostream& out)
+int lookAtTable(const fs::path& path, std::ostream& out, FaultTally& tally)
 {
     const auto found = dbs::findFile(path);
     if (!found)
         return kExitDone;
     const Fault fault = faultOf(*found);
-    if (fault.text.empty())
+    if (!tally.note(fault))
         return kExitDone;
     out << found->filename().string() << ": vorhanden, " << fault.text << '\n';
     return kExitTableFault;
@@ -287,17 +345,21 @@ int lookAtTable(const fs::path& path, std::ostream& out)
 int create(const Command& command, std::ostream& out, std::ostream& err, bool everyTable)
 {
     int result = kExitDone;
+    FaultTally tally;
+    // Every way out names the repair of the damaged tables it named.
     for (const auto& table : tt::tournamentTables()) {
         if (!everyTable && table.creation == tt::TableCreation::Never) {
             if (const auto path = pathOf(table, command))
-                result = std::max(result, lookAtTable(*path, out));
+                result = std::max(result, lookAtTable(*path, out, tally));
             continue;
         }
         if (const auto path = pathOf(table, command))
-            result = std::max(result, createTable(table, *path, command, out, err, everyTable));
+            result = std::max(result, createTable(table, *path, command, out, err, everyTable, tally));
     }
-    if (!command.eventNumber.empty() || everyTable)
+    if (!command.eventNumber.empty() || everyTable) {
+        adviseOn(tally, command, out);
         return result;
+    }
     // Without an event the tables of every event the folder holds are looked at too, as
     // "check" takes them: those that are there get a missing index and are named when
     // damaged; missing ones are counted, for "create --event" to make.
@@ -312,19 +374,20 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
             if (!path)
                 continue;
             if (table.creation == tt::TableCreation::Never) {
-                result = std::max(result, lookAtTable(*path, out));
+                result = std::max(result, lookAtTable(*path, out, tally));
                 continue;
             }
             if (!dbs::findFile(*path)) {
                 ++missing;
                 continue;
             }
-            result = std::max(result, createTable(table, *path, forEvent, out, err, false));
+            result = std::max(result, createTable(table, *path, forEvent, out, err, false, tally));
         }
         if (missing > 0)
             out << event << ": " << missing << " Tabellen der Veranstaltung fehlen; anlegen mit \"VelmTables "
                 "create " << command.folder.string() << " --event " << event << "\"\n";
     }
+    adviseOn(tally, command, out);
     return result;
 }
 

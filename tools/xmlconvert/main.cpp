@@ -15,8 +15,7 @@ int main(int argc, char** argv)
 {
     // The converter's dialog needs a display; without one only the command line works.
     if (argc == 1 && !velm::gui::displayAvailable()) {
-        std::cerr << "VelmXmlConvert: Der Dialog braucht eine Anzeige (DISPLAY oder WAYLAND_DISPLAY ist nicht "
-                     "gesetzt); ohne Anzeige: VelmXmlConvert --xsd SCHEMA.XSD TABELLE.DBF...\n";
+        std::cerr << velm::xmlconvert::kNoDisplayText;
         return 2;
     }
     if (argc > 1)

@@ -21,6 +21,11 @@ namespace velm::xmlconvert {
 inline constexpr gui::Language kXmlConvertLanguage = gui::Language::English;
 
 inline constexpr const char* kUsage = "Usage: VelmXmlConvert [--xsd SCHEMA.XSD TABLE.DBF...]\n";
+// Started without arguments where there is no display: the window needs one, the command
+// line runs without (in English, as every message of the converter).
+inline constexpr const char* kNoDisplayText =
+    "VelmXmlConvert: the converter's window needs a display (DISPLAY or WAYLAND_DISPLAY is not set); "
+    "without one: VelmXmlConvert --xsd SCHEMA.XSD TABLE.DBF...\n";
 
 // Runs the command line; returns the exit code: 0 done, 1 a conversion failed (its
 // message box named the file; without a display the message went to standard error),

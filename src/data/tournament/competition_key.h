@@ -7,8 +7,12 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velm::data::tournament {
 
@@ -21,6 +25,28 @@ rt::Result<std::string> competitionKey(std::string_view eventNumber, int number,
 // order 1, which it selects): true when found, the server then on its record.
 rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view eventNumber, int number,
                                  char division = ' ');
+
+// The competition number a stored PRNR stands for, in whatever form a program wrote it:
+// "05", "5 " and " 5" all stand for 5. None when it is no number of 1 to 99.
+std::optional<int> storedCompetitionNumber(std::string_view prnr);
+
+// A competition one event holds more than once under one number and division, as a program
+// that writes "5 " beside the "05" of another leaves it: the records in table order, each
+// with PRNR as stored.
+struct DoubledCompetition {
+    std::string eventKey;  // VNR
+    int number = 0;
+    std::string division;  // ABTLG as stored
+    std::vector<std::pair<std::string, std::uint32_t>> records;  // PRNR, record number
+};
+
+// Every competition PR.DBF or PR1.DBF holds more than once, read in record order over the
+// whole table (records marked deleted are passed over). The server is left on another record.
+std::vector<DoubledCompetition> doubledCompetitions(dbs::DbServer& competitions);
+
+// "Prüfung 5 der Veranstaltung 000000001 steht zweimal in PR.DBF: PRNR "5 " (Satz 1), "05"
+// (Satz 3)", as the messages name a doubled competition.
+std::string doubledCompetitionText(const DoubledCompetition& doubled, std::string_view table);
 
 // Shows only the competitions of one event in PR.DBF or PR1.DBF while it lives: order 1,
 // scoped top and bottom to the event's VNR, on the first of them. When it ends the scope is

@@ -23,6 +23,12 @@ std::string repairAdvice(const std::filesystem::path& tableFile)
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
+std::string folderRepairAdvice(const std::filesystem::path& folder)
+{
+    return "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + folder.string() +
+           "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
+}
+
 std::string damageAdvice(const dbs::DbServer& server)
 {
     const std::filesystem::path& table = server.filePath();

@@ -16,6 +16,8 @@ namespace velm::data::tournament {
 
 // The sentence that tells the user to run the repair on the folder of `tableFile`.
 std::string repairAdvice(const std::filesystem::path& tableFile);
+// The same for the damaged tables of a whole folder, as the tables tool names them.
+std::string folderRepairAdvice(const std::filesystem::path& folder);
 
 // What the user does about the table of `server`: run the repair on a table that opened
 // damaged or is a file of no bytes; replace one too damaged to open, which no repair mends.
