@@ -26,6 +26,14 @@ const char* const kUnformableNumberText =
     "der Pr\xFC"
     "fungsverwaltung des Turnierprogramms (oder mit einem dBase-Werkzeug) eine Nummer von 1 bis 99 "
     "geben und die Nennungsdatei erneut einlesen.";
+const char* const kNumberStoredTwiceText =
+    "Die Veranstaltung hat die Pr\xFC"
+    "fungsnummer %1 mehrfach in PR.DBF (PRNR %2); es wurde nichts eingelesen. Bitte geben Sie die "
+    "Starter der einen Pr\xFC"
+    "fung und l\xF6schen Sie die andere in der Pr\xFC"
+    "fungsverwaltung des Turnierprogramms (oder mit einem dBase-Werkzeug); \x84VelmTables check\x93 "
+    "nennt, welche Pr\xFC"
+    "fungen doppelt stehen.";
 const char* const kScratchWriteFailedText =
     "Die Nennungsdatei wird nicht eingelesen, es wurde nichts gespeichert: Hilfstabelle ";
 const char* const kNoRiderNumberText =
@@ -417,6 +425,30 @@ std::optional<std::string> numberOfOtherCompetition(const std::vector<EntryRow>&
     return std::nullopt;
 }
 
+// The number each confirmed competition is written under: as the event stores the
+// competition it lands on ("5 " when another program wrote 5 so), so that it, its details
+// and its start places stay one competition; a new one takes its two digits. A number the
+// event holds twice ("5 " beside "05") is refused, naming both, before anything is written.
+std::optional<std::string> linkStoredNumbers(std::vector<EntryRow>& confirmed, const EventLists& lists)
+{
+    for (EntryRow& row : confirmed) {
+        if (const ExistingCompetition* known = lists.competitionByFeiId(row[kCompFeiId])) {
+            row[kCompNumber] = rt::PadR(known->number, 2);
+            continue;
+        }
+        const std::vector<const ExistingCompetition*> holders = lists.storedUnder(twoDigitNumber(row[kCompNumber]));
+        if (holders.size() == 1)
+            row[kCompNumber] = rt::PadR(holders.front()->number, 2);
+        if (holders.size() < 2)
+            continue;
+        std::string forms;
+        for (const ExistingCompetition* holder : holders)
+            forms += (forms.empty() ? "\"" : ", \"") + holder->number + "\"";
+        return fill(kNumberStoredTwiceText, twoDigitNumber(row[kCompNumber]), forms);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 const ExistingCompetition* competitionHoldingNumber(std::string_view number, std::string_view feiId,
@@ -451,10 +483,13 @@ std::string outcomeText(const EntryImportOutcome& outcome)
     if (outcome.locksRefused > 0)
         text += "\n" + std::to_string(outcome.locksRefused) +
                 " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";
-    if (outcome.recordsGone > 0)
+    if (outcome.recordsGone > 0) {
         text +=
             "\n" + std::to_string(outcome.recordsGone) +
             " Datens\xE4tze hat eine andere Station inzwischen gel\xF6scht; sie wurden nicht geschrieben.";
+        for (const std::string& record : outcome.gone)
+            text += "\n- " + record;
+    }
     return text;
 }
 
@@ -496,6 +531,8 @@ rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std
         return rt::fail(rt::ErrorKind::Invalid, kBadMappingText + *bad + kBadMappingTail);
     if (auto taken = numberOfOtherCompetition(*confirmed, *lists))
         return rt::fail(rt::ErrorKind::Invalid, *taken + " " + std::string(kNothingReadText));
+    if (auto doubled = linkStoredNumbers(*confirmed, *lists))
+        return rt::fail(rt::ErrorKind::Invalid, *doubled);
     if (!ui.ask(kStartTakeoverQuestion))
         return rt::fail(rt::ErrorKind::Invalid, std::string(kStoppedText));
 

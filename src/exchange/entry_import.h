@@ -93,9 +93,10 @@ struct EntryImportOutcome {
     int startPlacesUpdated = 0;
     int headNumbersGiven = 0;
     int locksRefused = 0;  // writes skipped because another station held the record
-    // Known records another station deleted (or gave another entry) while the import asked:
-    // left alone, never written in another entry's place.
+    // Known records another station deleted (or gave another entry) while the import ran:
+    // left alone, never written in another entry's place; each named with its table.
     int recordsGone = 0;
+    std::vector<std::string> gone;
 };
 
 // The closing box's text: what was written and how many writes a lock refused.

@@ -128,6 +128,15 @@ const ExistingCompetition* EventLists::competitionByFeiId(std::string_view feiId
     return nullptr;
 }
 
+std::vector<const ExistingCompetition*> EventLists::storedUnder(std::string_view number) const
+{
+    std::vector<const ExistingCompetition*> found;
+    for (const ExistingCompetition& competition : stored)
+        if (rt::AllTrim(competition.division).empty() && twoDigitNumber(competition.number) == number)
+            found.push_back(&competition);
+    return found;
+}
+
 rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::DataHost& host)
 {
     EventLists lists;
@@ -169,10 +178,11 @@ rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::Data
         return vnr.failure();
     dbs::DbServer& pr = *tables.PR;
     for (pr.SEEK(*vnr); !pr.eof() && field(pr, "VNR") == *vnr; pr.SKIP()) {
-        const std::string feiId = rt::AllTrim(field(pr, "FEI_ID"));
-        if (!feiId.empty())
-            lists.competitions.push_back(
-                {feiId, field(pr, "PRNR"), field(pr, "ABTLG"), pr.RECNO(), field(pr, "REITERST")});
+        const ExistingCompetition competition{rt::AllTrim(field(pr, "FEI_ID")), field(pr, "PRNR"),
+                                              field(pr, "ABTLG"), pr.RECNO(), field(pr, "REITERST")};
+        lists.stored.push_back(competition);
+        if (!competition.feiId.empty())
+            lists.competitions.push_back(competition);
     }
     pr.GOTOP();
 

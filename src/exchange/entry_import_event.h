@@ -53,6 +53,8 @@ struct EventLists {
     std::vector<KnownHorse> horses;                 // APFVA, one per pair key
     std::vector<KnownStartPlace> starts;            // ASTARTPLATZ
     std::vector<ExistingCompetition> competitions;  // APRUEFUNG
+    // Every competition of the event, with an FEI identifier or without, number as stored.
+    std::vector<ExistingCompetition> stored;
     std::string showId;                             // SHOW_ID of the event's settings, trimmed
 
     const KnownRider* riderByFeiId(std::string_view feiId15) const;
@@ -62,6 +64,10 @@ struct EventLists {
     const KnownStartPlace* startByKey(std::string_view key) const;
     // READFEIARRAY: the competition whose identifier equals `feiId` exactly.
     const ExistingCompetition* competitionByFeiId(std::string_view feiId) const;
+    // The undivided competitions of the event stored under the two-digit number `number`, in
+    // whatever form ("05", or "5 " as another program writes it); more than one when the
+    // event holds the number twice.
+    std::vector<const ExistingCompetition*> storedUnder(std::string_view number) const;
 };
 
 rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::DataHost& host);

@@ -5,6 +5,7 @@
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
 #include "exchange/entry_import_keys.h"
+#include "platform/dbserver/numbered_keys.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
@@ -18,6 +19,11 @@ namespace {
 const char* const kNotSavedText = "Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: ";
 const char* const kNothingSavedText = "Die Nennungen wurden nicht gespeichert: ";
 const char* const kWrittenBeforeText = "Bis dahin geschrieben:";
+const char* const kNoFreeHeadNumberText =
+    "Es konnte keine freie Kopfnummer vergeben werden: andere Stationen vergeben gerade dieselben Nummern.";
+const char* const kNoHeadNumberLeftText = "Es kann keine weitere Kopfnummer vergeben werden (9999 ist erreicht).";
+constexpr dbs::NumberedKeyForm kHeadNumber{"", 4};
+constexpr long long kMaxHeadNumber = 9999;
 
 std::string storedField(const dbs::DbServer& server, std::string_view name)
 {
@@ -127,19 +133,25 @@ private:
     bool held_;
 };
 
-// The competition key of a confirmed competition of the file, with its two-digit number.
+// Where a confirmed competition of the file is written: its number as the event stores it
+// (a new one's two digits; "5 " for a competition another program stored so), its division
+// and its key in PR.DBF and PR1.DBF.
 struct CompetitionPlace {
     std::string number;
+    std::string division;
     std::optional<std::string> key;
 };
 
 CompetitionPlace placeOf(const EntryRow& competition, const ExistingCompetition* known,
                          const std::string& eventNumber)
 {
-    const std::string number =
-        twoDigitNumber("0" + rt::AllTrim(known ? known->number : competition[kCompNumber]));
-    auto key = data::tournament::competitionKey(eventNumber, static_cast<int>(rt::Val(number)));
-    return {number, key ? std::optional<std::string>(*key) : std::nullopt};
+    CompetitionPlace place;
+    place.number = rt::PadR(known ? known->number : competition[kCompNumber], 2);
+    place.division = known ? rt::PadR(known->division, 1) : std::string(" ");
+    auto vnr = data::tournament::competitionEventKey(eventNumber);
+    if (vnr && data::tournament::storedCompetitionNumber(place.number))
+        place.key = *vnr + place.number + place.division;
+    return place;
 }
 
 // The refusal for a competition of the file, not matched by its FEI identifier, whose
@@ -151,7 +163,7 @@ std::optional<std::string> otherIdentifierOn(const dbs::DbServer& pr, const Entr
     const std::string stored = rt::AllTrim(storedField(pr, "FEI_ID"));
     if (stored.empty() || stored == rt::AllTrim(competition[kCompFeiId]))
         return std::nullopt;
-    return numberHeldText(number, stored);
+    return numberHeldText(twoDigitNumber(number), stored);
 }
 
 class EntryWriter {
@@ -176,13 +188,14 @@ public:
         const EntryRow& competition = write.competition;
         dbs::DbServer& pr = *tables_.PR;
         const ExistingCompetition* known = lists_.competitionByFeiId(competition[kCompFeiId]);
-        const auto [number, key] = placeOf(competition, known, eventNumber_);
+        const auto [number, division, key] = placeOf(competition, known, eventNumber_);
         auto vnr = data::tournament::competitionEventKey(eventNumber_);
         if (!key || !vnr)
             return;
+        const std::string name = "Pr\xFC" "fung " + rt::AllTrim(number) + rt::AllTrim(division);
         bool created = false;
         if (known) {
-            if (!stillHolds(pr, known->record,
+            if (!stillHolds(pr, known->record, name,
                             [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; }))
                 return;
         } else if (!pr.SEEK(*key)) {
@@ -195,7 +208,7 @@ public:
         }
         // A new record holds its lock from the append on.
         bool written = false;  // the record was made, or one of its values changed
-        if (created || lock(pr)) {
+        if (created || lock(pr, name)) {
             RecordWrite locked(pr);
             changed_ = false;
             if (created) {
@@ -222,7 +235,7 @@ public:
             written = finish(pr, locked) && (created || changed_);
         }
         pr.GOTOP();
-        const bool detailsAdded = addDetails(*key, *vnr, number, event);
+        const bool detailsAdded = addDetails(*key, *vnr, number, division, event);
         // A known competition counts as changed only when one of its values did, or when it
         // got back the details record it had lost.
         if (created ? written : (written || detailsAdded))
@@ -232,7 +245,7 @@ public:
     // The competition's details record, when the event has none for it; true when it was
     // added.
     bool addDetails(const std::string& key, const std::string& vnr, const std::string& number,
-                    const EntryRow& event)
+                    const std::string& division, const EntryRow& event)
     {
         dbs::DbServer& pr1 = *tables_.PR1;
         if (failure_ || pr1.SEEK(key) || !append(pr1))
@@ -241,6 +254,8 @@ public:
         const EntryDiscipline& discipline = disciplineOf(event[kDisciplineCode]);
         put(pr1, "PRNR", number);
         put(pr1, "VNR", vnr);
+        if (!rt::AllTrim(division).empty())
+            put(pr1, "ABTLG", division);
         put(pr1, "PRART", discipline.PRART);
         put(pr1, "FZYN", discipline.FZYN);
         put(pr1, "DATUM", dottedDate(event[kEventStartDate]));
@@ -252,9 +267,10 @@ public:
         dbs::DbServer& rt = *tables_.RT;
         if (failure_)
             return;
-        if (!stillHolds(rt, update.record, [&] { return storedField(rt, "RPNR") == update.number; }))
+        const std::string name = "Reiter " + rt::AllTrim(update.number);
+        if (!stillHolds(rt, update.record, name, [&] { return storedField(rt, "RPNR") == update.number; }))
             return;
-        if (!lock(rt))
+        if (!lock(rt, name))
             return;
         RecordWrite locked(rt);
         changed_ = false;
@@ -279,9 +295,11 @@ public:
                     return startPlaceKey(rt::PadR(storedField(vapr, "XINFO"), 15), storedField(vapr, "RPNR"),
                                          storedField(vapr, "FEI_UELN")) == known->key;
                 };
-                if (!stillHolds(vapr, known->record, sameStart))
+                const std::string name = "Startplatz " + rt::AllTrim(storedField(scratch, "NAME")) + " (Pr\xFC" "fung " +
+                                         rt::AllTrim(known->number) + ")";
+                if (!stillHolds(vapr, known->record, name, sameStart))
                     continue;
-                if (!lock(vapr))
+                if (!lock(vapr, name))
                     continue;
                 RecordWrite locked(vapr);
                 changed_ = false;
@@ -339,38 +357,59 @@ public:
     }
 
     // FEIGENERATEKOPFNUM: one new head number per horse (search name and horse key) for
-    // every record without one, in the alphabetical order of the horses.
+    // every record without one, in the alphabetical order of the horses. Without the horse
+    // table's file lock another station may give a horse the same number meanwhile: the
+    // number is read back after its first write and, when another horse holds it, the next
+    // free one is taken, so that no two horses keep one number.
     void giveHeadNumbers()
     {
         if (failure_)
             return;
         dbs::DbServer& pf = *tables_.PF;
         pf.SETORDER(0);
-        std::vector<std::pair<std::string, std::uint32_t>> horses;
+        struct Horse {
+            std::string key;  // search name and horse key
+            std::string name;
+            std::uint32_t record;
+        };
+        std::vector<Horse> horses;
         for (pf.GOTOP(); !pf.eof(); pf.SKIP())
-            horses.emplace_back(storedField(pf, "PFSUCH") + storedField(pf, "PFSCHL"), pf.RECNO());
-        std::stable_sort(horses.begin(), horses.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+            horses.push_back({horseKeyOfCurrent(pf), "Pferd " + rt::AllTrim(storedField(pf, "PFNAM")), pf.RECNO()});
+        std::stable_sort(horses.begin(), horses.end(), [](const Horse& a, const Horse& b) { return a.key < b.key; });
         std::string previous = "xxx";
         std::string number;
-        for (const auto& [name, record] : horses) {
+        bool settled = false;  // the current horse's number was read back after its first write
+        for (const Horse& horse : horses) {
             if (failure_)
                 break;
-            host_.processPendingEvents();
-            if (name != previous) {
-                previous = name;
-                pf.SETORDER(1);
-                number = GETNEXTKONR(pf);
-                pf.SETORDER(0);
+            if (horse.key != previous) {
+                previous = horse.key;
+                auto next = nextHeadNumber(pf);
+                if (!next)
+                    break;
+                number = *next;
+                settled = pf.fileLocked();  // under the file lock no other station numbers a horse
             }
-            if (!pf.GOTO(record) || rt::Val(storedField(pf, "KOPFNR")) != 0)
+            host_.processPendingEvents();
+            if (!pf.GOTO(horse.record)) {
+                gone(pf, horse.name);
                 continue;
-            if (!lock(pf))
+            }
+            if (rt::Val(storedField(pf, "KOPFNR")) != 0)
+                continue;
+            // A horse another station deleted meanwhile refuses the lock: it is named and
+            // passed over.
+            if (!lock(pf, horse.name))
                 continue;
             RecordWrite locked(pf);
             put(pf, "KOPFNR", number);
-            if (finish(pf, locked))
-                ++outcome.headNumbersGiven;
+            if (!finish(pf, locked))
+                continue;
+            ++outcome.headNumbersGiven;
+            if (!settled) {
+                settled = true;
+                number = settleHeadNumber(pf, horse.record, horse.key, number);
+            }
         }
         pf.SETORDER(1);
     }
@@ -393,6 +432,70 @@ public:
     }
 
 private:
+    static std::string horseKeyOfCurrent(const dbs::DbServer& pf)
+    {
+        return storedField(pf, "PFSUCH") + storedField(pf, "PFSCHL");
+    }
+
+    // GETNEXTKONR, or none after noting why there is no number left.
+    std::optional<std::string> nextHeadNumber(dbs::DbServer& pf)
+    {
+        const int order = pf.ORDERNUMBER();
+        pf.SETORDER(1);
+        auto next = GETNEXTKONR(pf);
+        pf.SETORDER(order);
+        if (next)
+            return *next;
+        if (!failure_)
+            failure_ = next.failure();
+        return std::nullopt;
+    }
+
+    // The read-back of the head number `number` the record `record` of the horse `horse` was
+    // just given: while a record of another horse holds it too (another station numbered
+    // that horse meanwhile), the record takes the next free number and is read back again.
+    // The number the horse keeps; a failure is noted.
+    std::string settleHeadNumber(dbs::DbServer& pf, std::uint32_t record, const std::string& horse,
+                                 std::string number)
+    {
+        constexpr int kAttempts = 50;
+        for (int attempt = 0; attempt < kAttempts && !failure_; ++attempt) {
+            if (!otherHorseHolds(pf, number, horse))
+                return number;
+            auto next = nextHeadNumber(pf);
+            if (!next)
+                return number;
+            if (!pf.GOTO(record) || !pf.RLOCK()) {
+                note(pf);
+                return number;
+            }
+            RecordWrite locked(pf);
+            put(pf, "KOPFNR", *next);
+            if (!finish(pf, locked))
+                return number;
+            number = *next;
+        }
+        if (!failure_)
+            failure_ = rt::Error{tableName(pf) + ": " + kNoFreeHeadNumberText, rt::ErrorKind::Locked};
+        return number;
+    }
+
+    // Whether a record of a horse other than `horse` carries the head number `number`.
+    static bool otherHorseHolds(dbs::DbServer& pf, const std::string& number, const std::string& horse)
+    {
+        const int order = pf.ORDERNUMBER();
+        pf.SETORDER(1);
+        const dbs::FieldValue bound(number);
+        pf.ORDERSCOPE(dbs::ScopeSide::Top, bound);
+        pf.ORDERSCOPE(dbs::ScopeSide::Bottom, bound);
+        bool held = false;
+        for (pf.GOTOP(); !pf.eof() && !held; pf.SKIP())
+            held = !pf.deleted() && horseKeyOfCurrent(pf) != horse;
+        pf.clearScope();
+        pf.SETORDER(order);
+        return held;
+    }
+
     // Entries that are not accepted are parked: rejected ones under "RJ", pending ones
     // under "PD".
     static std::string parkedNumber(char state, const std::string& number)
@@ -409,18 +512,32 @@ private:
     }
 
     // A lock or append refused because another station holds the record or the table is
-    // counted and skipped; any other failure stops the writes.
-    bool refused(const dbs::DbServer& server)
+    // counted and skipped, and so is a record another station deleted since it was read
+    // (named); any other failure stops the writes.
+    bool refused(const dbs::DbServer& server, std::string_view name = {})
     {
         if (server.statusKind() == rt::ErrorKind::Locked)
             ++outcome.locksRefused;
+        else if (server.statusKind() == rt::ErrorKind::Deleted && !name.empty())
+            gone(server, name);
         else
             note(server);
         return false;
     }
 
-    bool lock(dbs::DbServer& server) { return !failure_ && (server.RLOCK() || refused(server)); }
+    // `name` says what the record holds, should another station have deleted it meanwhile.
+    bool lock(dbs::DbServer& server, std::string_view name)
+    {
+        return !failure_ && (server.RLOCK() || refused(server, name));
+    }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
+
+    // A record another station deleted while the import ran: passed over, counted and named.
+    void gone(const dbs::DbServer& server, std::string_view name)
+    {
+        ++outcome.recordsGone;
+        outcome.gone.push_back(std::string(name) + " (" + tableName(server) + ")");
+    }
 
     // Writes one field and notes in changed_ whether its stored bytes differ afterwards:
     // the new value compared with the stored one as the table keeps it (its code page,
@@ -462,12 +579,13 @@ private:
     std::optional<rt::Error> failure_;
     // The record of a known entry still holds it: another station may have deleted it while
     // the import asked (a pack needs the table to itself, which the import holds open). One
-    // that does not is counted and left alone, so that nothing lands on another entry.
-    bool stillHolds(dbs::DbServer& table, std::uint32_t record, const std::function<bool()>& same)
+    // that does not is counted, named and left alone, so that nothing lands on another entry.
+    bool stillHolds(dbs::DbServer& table, std::uint32_t record, std::string_view name,
+                    const std::function<bool()>& same)
     {
         if (table.GOTO(record) && !table.deleted() && same())
             return true;
-        ++outcome.recordsGone;
+        gone(table, name);
         return false;
     }
 
@@ -484,12 +602,14 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::pa
 
 }  // namespace
 
-std::string GETNEXTKONR(dbs::DbServer& horses)
+rt::Result<std::string> GETNEXTKONR(dbs::DbServer& horses)
 {
-    horses.GOTOP();
-    horses.GOBOTTOM();
-    const double last = horses.eof() ? 0 : rt::Val(dbs::asText(horses.FIELDGET("KOPFNR")));
-    return rt::StrZero(last + 1, 4);
+    // Head numbers another program wrote in another form ("XX1", blanks) are no number of the
+    // sequence: the highest of four digits counts.
+    const long long next = dbs::highestKeyNumber(horses, "KOPFNR", kHeadNumber).value_or(0) + 1;
+    if (next > kMaxHeadNumber)
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kNoHeadNumberLeftText));
+    return rt::StrZero(static_cast<double>(next), 4);
 }
 
 rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, const EventLists& lists,
@@ -513,9 +633,9 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
     for (const CompetitionWrite& write : plan.competitions) {
         if (lists.competitionByFeiId(write.competition[kCompFeiId]))
             continue;
-        const auto [number, key] = placeOf(write.competition, nullptr, eventNumber);
-        if (key && tables.PR->SEEK(*key))
-            if (auto refusal = otherIdentifierOn(*tables.PR, write.competition, number))
+        const CompetitionPlace place = placeOf(write.competition, nullptr, eventNumber);
+        if (place.key && tables.PR->SEEK(*place.key))
+            if (auto refusal = otherIdentifierOn(*tables.PR, write.competition, place.number))
                 return rt::fail(rt::ErrorKind::Invalid, std::string(kNothingSavedText) + *refusal);
     }
     EntryWriter writer(lists, tables, eventNumber, host);

@@ -35,7 +35,8 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
                                                 EntryEventTables& tables, const ScratchTables& scratch,
                                                 const std::string& eventNumber, ExchangeHost& host);
 
-// GETNEXTKONR: the highest head number of the horse table (order 1) plus one, four digits.
-std::string GETNEXTKONR(dbs::DbServer& horses);
+// GETNEXTKONR: the highest head number of the horse table (order 1) plus one, four digits;
+// none past 9999.
+rt::Result<std::string> GETNEXTKONR(dbs::DbServer& horses);
 
 }  // namespace velm::exchange

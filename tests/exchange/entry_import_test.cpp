@@ -417,8 +417,9 @@ TEST_F(EntryImportTest, AMatchedCompetitionGetsTheEventsCodeOnlyWhenItHasNone)
 }
 
 // A competition found by its FEI identifier whose stored number is not two digits: "5 " is
-// formed as 05, as the mapping shows it, and the import goes through; one that cannot be
-// formed ("A1") is named with the way on before the mapping, and nothing is written.
+// shown as 05 in the mapping and written under "5 " as stored (its details and start places
+// with it, so that they stay one competition); one that cannot be formed ("A1") is named with
+// the way on before the mapping, and nothing is written.
 TEST_F(EntryImportTest, AMatchedCompetitionsStoredNumberIsFormedAsTwoDigitsOrNamed)
 {
     const auto saved = eventTableBytes();
@@ -436,7 +437,11 @@ TEST_F(EntryImportTest, AMatchedCompetitionsStoredNumberIsFormedAsTwoDigitsOrNam
     std::vector<std::string> placed;
     for (const auto& start : rows("S000000001vapr.dbf", {"PRNUM"}))
         placed.push_back(start.at("PRNUM"));
-    EXPECT_EQ(placed, (std::vector<std::string>{"07", "07", "PD", "05", "05", "05", "PD"}));
+    EXPECT_EQ(placed, (std::vector<std::string>{"07", "07", "PD", "5", "5", "5", "PD"}));
+    std::vector<std::string> details;
+    for (const auto& row : rows("PR1.DBF", {"PRNR"}))
+        details.push_back(row.at("PRNR"));
+    EXPECT_EQ(details, (std::vector<std::string>{"07", "5"}));
 
     restoreEventTables(saved);
     storeNumber("A1");
@@ -449,6 +454,94 @@ TEST_F(EntryImportTest, AMatchedCompetitionsStoredNumberIsFormedAsTwoDigitsOrNam
               std::string::npos)
         << refused.error();
     EXPECT_TRUE(ui.shown.empty()) << "refused before the mapping";
+    EXPECT_EQ(eventTableBytes(), before);
+}
+
+// A competition another program stored with its number as "5 " (no FEI identifier, the file's
+// competition given 5 in the mapping) is linked, not doubled: the file's competition is
+// written into that record, its details and start places under "5 " as stored, and a second
+// import adds nothing. An event that holds 5 twice ("5 " beside "05") is refused naming both,
+// and nothing is written.
+TEST_F(EntryImportTest, ACompetitionStoredInAnotherProgramsFormIsLinkedNeverDoubled)
+{
+    const auto saved = eventTableBytes();
+    const auto storeFive = [&] {
+        dbs::DbServer pr(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+        ASSERT_TRUE(pr.GOTO(1) && pr.RLOCK()) << pr.STATUS();
+        ASSERT_TRUE(pr.FIELDPUT("PRNR", dbs::FieldValue(std::string("5 "))) &&
+                    pr.FIELDPUT("FEI_ID", dbs::FieldValue(std::string())) &&
+                    pr.FIELDPUT("ReiterST", dbs::FieldValue(std::string())) && pr.COMMIT() && pr.UNLOCK());
+    };
+    const auto append = [&](const char* file, const char* number) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        ASSERT_TRUE(table.APPEND()) << table.STATUS();
+        ASSERT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
+                    table.FIELDPUT("PRNR", dbs::FieldValue(std::string(number))) &&
+                    table.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" "))) && table.COMMIT() &&
+                    table.UNLOCK());
+    };
+    const auto numbers = [&](const char* file) {
+        std::vector<std::string> result;
+        for (const auto& row : rows(file, {"VNR", "PRNR"}))
+            if (row.at("VNR") == "000000001")
+                result.push_back("[" + row.at("PRNR") + "]");
+        return result;
+    };
+    const auto starts = [&] {
+        std::vector<std::string> result;
+        for (const auto& start : rows("S000000001vapr.dbf", {"PRNUM", "XINFO"}))
+            result.push_back("[" + start.at("PRNUM") + "]" + start.at("XINFO").substr(13));
+        return result;
+    };
+    ui.typedNumbers = {{"2026_CI_0001_S_S_01_02", "5"}};
+    const struct {
+        const char* name;
+        std::function<void()> store;
+    } linked[] = {
+        {"without its details", storeFive},
+        {"with its details stored as \"5 \" too", [&] {
+             storeFive();
+             append("PR1.DBF", "5 ");
+         }},
+    };
+    for (const auto& c : linked) {
+        SCOPED_TRACE(c.name);
+        restoreEventTables(saved);
+        ASSERT_NO_FATAL_FAILURE(c.store());
+        auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(outcome->competitionsCreated, 1);  // 07 alone
+        EXPECT_EQ(outcome->competitionsUpdated, 1);
+        EXPECT_EQ(numbers("PR.DBF"), (std::vector<std::string>{"[5]", "[07]"}));
+        EXPECT_EQ(rows("PR.DBF", {"FEI_ID"})[0].at("FEI_ID"), "2026_CI_0001_S_S_01_02");
+        EXPECT_EQ(numbers("PR1.DBF").size(), 2u);
+        EXPECT_NE(std::find(numbers("PR1.DBF").begin(), numbers("PR1.DBF").end(), "[5]"), numbers("PR1.DBF").end());
+        // One start place per athlete, as the mapping gave the competition.
+        const std::vector<std::string> expected{"[07]07", "[07]07", "[PD]07", "[5]5", "[5]5", "[PD]5"};
+        EXPECT_EQ(starts(), expected);
+
+        ui.typedNumbers.clear();  // the second time the competition is found by its FEI id
+        auto again = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ui.typedNumbers = {{"2026_CI_0001_S_S_01_02", "5"}};
+        ASSERT_TRUE(again.ok()) << again.error();
+        EXPECT_EQ(again->competitionsCreated, 0);
+        EXPECT_EQ(again->startPlacesAdded, 0);
+        EXPECT_EQ(numbers("PR.DBF").size(), 2u);
+        EXPECT_EQ(numbers("PR1.DBF").size(), 2u);
+        EXPECT_EQ(starts(), expected);
+    }
+
+    restoreEventTables(saved);
+    storeFive();
+    append("PR.DBF", "05");
+    const auto before = eventTableBytes();
+    auto refused = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("Die Veranstaltung hat die Pr\xFC" "fungsnummer 05 mehrfach in PR.DBF (PRNR "
+                                   "\"05\", \"5 \"); es wurde nichts eingelesen."),
+              std::string::npos)
+        << refused.error();
+    EXPECT_NE(refused.error().find("VelmTables check"), std::string::npos) << refused.error();
     EXPECT_EQ(eventTableBytes(), before);
 }
 
@@ -509,7 +602,7 @@ TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNot
     EXPECT_EQ(outcome->competitionsCreated, 1);
     EXPECT_NE(exchange::outcomeText(*outcome).find(
                   "\n2 Datens\xE4tze hat eine andere Station inzwischen gel\xF6scht; "
-                  "sie wurden nicht geschrieben."),
+                  "sie wurden nicht geschrieben.\n- Pr\xFC" "fung 05 (PR.DBF)\n- Reiter F012345 (S000000001rt.dbf)"),
               std::string::npos)
         << exchange::outcomeText(*outcome);
     const auto recordOne = [&](const char* file, const char* name) {
@@ -633,6 +726,106 @@ TEST_F(EntryImportTest, ALockOfAnotherStationMakesTheImportWriteRecordByRecord)
     EXPECT_EQ(numbered,
               (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
                                         "0044 Caspar F077777", "0043 Berta F012345"}));
+}
+
+// While the import writes record by record (another station holds a lock in the horse
+// table), that station deletes a row the import is about to write: a new horse before its
+// head number, a known start place on the second import. The row is named in the closing
+// text and passed over, and the rest is written.
+TEST_F(EntryImportTest, ARowAnotherStationDeletesWhileTheImportWritesIsNamedAndPassedOver)
+{
+    const auto saved = eventTableBytes();
+    const auto deleteRecord = [&](const char* file, std::uint32_t record) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        ASSERT_TRUE(table.GOTO(record) && table.RLOCK()) << table.STATUS();
+        ASSERT_TRUE(table.DELETE() && table.COMMIT() && table.UNLOCK());
+    };
+    bool mapped = false;  // the mapping was confirmed: the event's rows are listed
+    ui.whileAsked = [&] { mapped = true; };
+    const auto horseCount = [&] {
+        dbs::DbServer pf(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+        return pf.LASTREC();
+    };
+    const struct {
+        const char* name;
+        bool secondImport;
+        std::function<bool()> ready;  // when the other station deletes (once)
+        const char* file;
+        std::uint32_t record;
+        const char* named;
+    } cases[] = {
+        {"a new horse before its head number", false, [&] { return horseCount() == 5; }, "S000000001pf.dbf", 3,
+         "\n- Pferd Berta (S000000001pf.dbf)"},
+        {"a known start place", true, [&] { return mapped; }, "S000000001vapr.dbf", 1,
+         "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) (S000000001vapr.dbf)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreEventTables(saved);
+        if (c.secondImport)
+            ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+        mapped = false;
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+        ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();
+        bool deleted = false;
+        host->whilePending = [&] {
+            if (deleted || !c.ready())
+                return;
+            deleted = true;
+            deleteRecord(c.file, c.record);
+        };
+        auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        host->whilePending = {};
+        EXPECT_TRUE(station.UNLOCK());
+        ASSERT_TRUE(deleted);
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(outcome->recordsGone, 1);
+        const std::string text = exchange::outcomeText(*outcome);
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        if (!c.secondImport) {
+            // The other horses got their numbers, and the riders were written after them.
+            std::vector<std::string> numbered;
+            for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR"}))
+                numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));
+            EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345",
+                                                          "0044 Caspar F077777", "0043 Berta F012345"}));
+            EXPECT_EQ(outcome->headNumbersGiven, 3);
+            EXPECT_EQ(outcome->ridersAdded, 2);
+        }
+    }
+}
+
+// Two stations number horses at once: the import cannot take the horse table's file lock,
+// and another station gives its horse the number the import has just found free (0042 for
+// Anton) before the import writes it. The import reads the number back and takes the next
+// free one, so that no two horses keep one head number.
+TEST_F(EntryImportTest, AHeadNumberAnotherStationTakesMeanwhileIsSettledToTheNextFreeOne)
+{
+    const auto horses = dataFolder() / "S000000001pf.dbf";
+    dbs::DbServer station(dbs::OpenSpec{horses});
+    ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();
+    int numbering = 0;  // the pending events of the head numbers: Aaron's, then Anton's
+    host->whilePending = [&] {
+        dbs::DbServer pf(dbs::OpenSpec{horses});
+        if (numbering == 0 && pf.LASTREC() != 5)
+            return;  // the horses are not all in yet
+        if (++numbering != 2)
+            return;
+        ASSERT_TRUE(pf.APPEND()) << pf.STATUS();
+        ASSERT_TRUE(pf.FIELDPUT("KOPFNR", dbs::FieldValue(std::string("0042"))) &&
+                    pf.FIELDPUT("PFNAM", dbs::FieldValue(std::string("Zorro"))) &&
+                    pf.FIELDPUT("PFSUCH", dbs::FieldValue(std::string("ZORRO"))) && pf.COMMIT() && pf.UNLOCK());
+    };
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    host->whilePending = {};
+    EXPECT_TRUE(station.UNLOCK());
+    ASSERT_GE(numbering, 2);
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    std::vector<std::string> numbered;
+    for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR"}))
+        numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM"));
+    EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron", "0043 Anton", "0044 Berta", "0045 Caspar",
+                                                  "0044 Berta", "0042 Zorro"}));
 }
 
 // Each bad file is refused with its own message, and the event's tables stay byte for byte.

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -90,6 +91,13 @@ public:
     }
     void beginWait(std::string_view text) override { waits.push_back(std::string(text)); }
     void endWait() override { waits.push_back("closed"); }
+    // What another station does whenever the running step lets pending events run.
+    void processPendingEvents() override
+    {
+        if (whilePending)
+            whilePending();
+    }
+    std::function<void()> whilePending;
 
     std::vector<std::string> statusTexts;
     std::vector<std::string> boxes;
