@@ -381,15 +381,18 @@ int GENXML::divisionsOfStarters() const
     // The division by performance stores each starter's division (TEILABT) and place in it
     // (TLPLATZ) but not the number of divisions in PR1.DBF: the export takes it from the
     // starters, so that a divided competition is reported by its divisions.
-    dbs::DbServer& starters = tables_.starters;
+    // A driving competition divides its turnouts.
+    dbs::DbServer* starters = s_->request.kind == "A" ? tables_.turnouts : &tables_.starters;
+    if (!starters)
+        return 0;
     const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
     int divisions = 0;
-    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
-        if (!rt::EmptyText(field(starters, "TLPLATZ")))
-            divisions = std::max(divisions, static_cast<int>(rt::Val(field(starters, "TEILABT"))));
-    starters.clearScope();
+    for (starters->GOTOP(); !starters->eof(); starters->SKIP())
+        if (!rt::EmptyText(field(*starters, "TLPLATZ")))
+            divisions = std::max(divisions, static_cast<int>(rt::Val(field(*starters, "TEILABT"))));
+    starters->clearScope();
     return divisions >= 2 ? divisions : 0;
 }
 
@@ -538,8 +541,14 @@ void GENXML::RESULT()
     s.LSTARTZEIT = rt::ZEITZUSEKUNDEN(rt::AllTrim(field(pr1, "SABSTAND"))) > 0;
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    if (tables_.testSheets && !rt::EmptyText(field(pr1, "AUFGABE")))
-        tables_.testSheets->SEEK(dbs::FieldValue(rt::Upper(trimmed(pr1, "AUFGABE"))));
+    // The competition's test sheet; one without a test stands on none, never on the sheet of
+    // the competition before.
+    if (tables_.testSheets) {
+        if (!rt::EmptyText(field(pr1, "AUFGABE")))
+            tables_.testSheets->SEEK(dbs::FieldValue(rt::Upper(trimmed(pr1, "AUFGABE"))));
+        else if (tables_.testSheets->GOBOTTOM())
+            tables_.testSheets->SKIP();
+    }
     // The records in result order, read once: the correction below changes a result key
     // and with it the record's place in the order.
     std::vector<std::uint32_t> records;
@@ -578,22 +587,25 @@ void GENXML::RESULT()
         add("</Participation>");
     };
 
-    // A team competition writes its members in team order; without team results its
-    // riders without a result are listed as in an individual competition (riders with a
-    // result keep the file back before it is begun, documentProblems).
+    // A team competition writes its members in team order. A rider in no team row (an
+    // individual in a team competition, or every rider while there are no team results) is
+    // written after them as in an individual competition: riders with a result whose team
+    // has no team result keep the file back before it is begun (documentProblems).
     const std::vector<MemberRow> members = s.LMAEI ? TEAMGETMANRECORD() : std::vector<MemberRow>();
-    if (!members.empty()) {
-        for (const MemberRow& member : members) {
-            starters.GOTO(member.record);
-            s.CMANPLATZ = wholeText(std::fabs(rt::Val(member.placing)));
-            if (inThisDivision())
-                participation();
-            s.CMANPLATZ.clear();
-        }
-    } else {
+    std::set<std::uint32_t> written;
+    for (const MemberRow& member : members) {
+        starters.GOTO(member.record);
+        written.insert(member.record);
+        s.CMANPLATZ = wholeText(std::fabs(rt::Val(member.placing)));
+        if (inThisDivision())
+            participation();
+        s.CMANPLATZ.clear();
+    }
+    std::erase_if(records, [&](std::uint32_t record) { return written.count(record) > 0; });
+    {
         for (const std::uint32_t record : records) {
             starters.GOTO(record);
-            if (!s.LMAEI && hasResult() && mark() == kReadyMark && inThisDivision())
+            if (hasResult() && mark() == kReadyMark && inThisDivision())
                 participation();
         }
         for (const std::uint32_t record : records) {

@@ -157,9 +157,17 @@ private:
     std::vector<std::string> documentProblems();
     // The competition on which PR stands: its FEI_ID that gives no event, or empty.
     std::string feiIdProblem() const;
-    // The jumping or dressage competition on which PR stands: ready starters that rode (a
-    // round time, a placing) and have no computed result; empty otherwise.
+    // The competition on which PR stands: ready starters that rode (any result field of its
+    // kind: times, faults, judges' points, marks, placings) and have no computed result, or in
+    // driving ready turnouts with phase results and no placing; empty otherwise.
     std::string uncomputedResults();
+    std::string unplacedTurnouts();
+    // Whether the current starter has a mark above 0 in the marks table.
+    bool hasMarks();
+    // The divided competition on which PR stands: its starters whose division or place is out
+    // of step with the results (a result entered, corrected or taken away after the division);
+    // empty otherwise.
+    std::string divisionProblem();
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.
     std::string missingTeamResults();
@@ -221,7 +229,9 @@ private:
     ProgramTotals dressageProgram(const DressageTest& test, bool five, bool fourCollectiveMarks);
     std::string judgeLine(const JudgeSlot& slot, int number, const DressageTest& test, bool five,
                           bool fourCollectiveMarks, double& percent);
-    void marksSheet(bool five, bool freestyle, bool fourCollectiveMarks);
+    // The judges' marks of the current starter: the marks block with `writeLines`, else only
+    // the sums (NPOINTS, the freestyle points) read from the marks table.
+    void marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, bool writeLines);
     void addTeamScore(const rt::Decimal& value, bool para);
     // Eventing.
     void RESULTEV();

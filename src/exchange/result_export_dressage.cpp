@@ -167,10 +167,11 @@ GENXML::ProgramTotals GENXML::dressageProgram(const DressageTest& test, bool fiv
     State& s = *s_;
     const bool freestyle = test.freestyle;
     add(freestyle ? "<FreestyleProgram>" : "<Program>");
-    // The standard three-judge normal test writes its marks in team competitions too.
+    // The standard three-judge normal test writes its marks in team competitions too. Where
+    // no marks block is written the starter's marks are still read for the sums the total and
+    // the freestyle lines carry, so that no starter's Points are another's.
     const bool marksInTeams = !five && !freestyle && !fourCollectiveMarks;
-    if (s.LDSG && (!s.LMAEI || marksInTeams))
-        marksSheet(five, freestyle, fourCollectiveMarks && !freestyle);
+    marksSheet(five, freestyle, fourCollectiveMarks && !freestyle, s.LDSG && (!s.LMAEI || marksInTeams));
     add(freestyle ? "<FreestyleTestResults>" : "<TestResults>");
     double sum = 0;
     int number = 0;

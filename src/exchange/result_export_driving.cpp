@@ -117,11 +117,22 @@ void GENXML::RESULTDRV(bool secondPass)
         if (turnouts->SEEK(dbs::FieldValue(combination + backNumber + rider)))
             for (const char* name :
                  {"SBEREIT", "DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG", "GEWINN", "PLATZ",
-                  "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6"})
+                  "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6", "TEILABT"})
                 row[name] = field(*turnouts, name);
+        // The first pass writes the ready turnouts, the second those out; a turnout neither
+        // ready nor out (a blank mark, "-", no row in the combination) did not start and is
+        // written in neither, never twice.
         const char mark = row["SBEREIT"].empty() ? ' ' : row["SBEREIT"][0];
-        if (mark == '-' || mark == (secondPass ? kReadyMark : kOutMark))
+        const bool outOfCombination = mark == kOutMark;
+        if (mark != (secondPass ? kOutMark : kReadyMark))
             continue;
+        // A divided competition writes each turnout in its division; one without a division
+        // (out without a placing) in the first.
+        if (s.NABTLEIST > 0) {
+            const int division = static_cast<int>(rt::Val(row["TEILABT"]));
+            if (division > 0 ? division != s.NABTLEIST : s.NABTLEIST > 1)
+                continue;
+        }
 
         s.phaseOut = {};
         for (std::string& money : s.CGELD)
@@ -145,7 +156,7 @@ void GENXML::RESULTDRV(bool secondPass)
             money += figure(s.CGELD[phase]);
         add("<PrizeMoney Value=" + xmlValue(money.toString()) + "/>");
         add("<Complement IsWNominated=\"false\"/>");
-        const bool out = s.phaseOut[0] || s.phaseOut[1] || s.phaseOut[2];
+        const bool out = outOfCombination || s.phaseOut[0] || s.phaseOut[1] || s.phaseOut[2];
         std::string position = "<Position Status=" + xmlValue(out ? "EL" : "R");
         const rt::Decimal placing = figure(row["PLATZ"]);
         if (placing.sign() > 0)
@@ -158,6 +169,9 @@ void GENXML::RESULTDRV(bool secondPass)
             total += result;
             if (s.phaseOut[phase])
                 add("<PhaseResult Status=\"EL\"/>");
+            else if (outOfCombination && rt::EmptyText(row[kPhases[phase].result]) &&
+                     !(rt::Val(row[kPhases[phase].placing]) > 0))
+                add("<PhaseResult/>");  // out before this phase: no result to write
             else
                 add("<PhaseResult Time=" + xmlValue(result.toString()) + " Position=" +
                     xmlValue(figure(row[kPhases[phase].placing]).toString()) + " Status=\"R\"/>");

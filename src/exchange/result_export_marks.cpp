@@ -4,6 +4,8 @@
 // program lines read right afterwards.
 
 #include "exchange/result_export.h"
+
+#include "data/grade_text.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -20,27 +22,34 @@ std::string withComma(std::string text)
     return text;
 }
 
+// A mark or penalty as the marks table stores it, read as the grades are: "7,5" is 7.5.
+rt::Decimal markFigure(std::string_view text)
+{
+    return figure(data::cleanGradeText(text));
+}
+
 }  // namespace
 
-void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks)
+void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, bool writeLines)
 {
     State& s = *s_;
     const std::span<const JudgeSlot> slots = judgeSlots(five);
-    // Start values of the judges' figures.
+    // Start values of the judges' figures. Read only for the starter's sums (no marks block
+    // is written), the penalty texts stay as the dressage lines began them.
     s.NPOINTS = {};
-    if (!freestyle) {
+    for (JudgeFigures& judge : s.judges)
+        judge.technical = judge.artistic = {};
+    if (writeLines && !freestyle) {
         for (JudgeFigures& judge : s.judges)
             judge.penaltyPoints = "0";
-    } else {
-        for (JudgeFigures& judge : s.judges)
-            judge.technical = judge.artistic = {};
+    } else if (writeLines) {
         for (const JudgeSlot& slot : slots) {
             s.judge(slot.letter).penaltyPoints.clear();
             if (five)
                 s.judge(slot.letter).penaltyPercentage = "0";
         }
     }
-    if (!fourCollectiveMarks) {
+    if (!fourCollectiveMarks && writeLines) {
         dbs::DbServer* sheets = tables_.testSheets;
         const bool newScheme = sheets && !sheets->eof() && trimmed(*sheets, "FEI") == "P";
         s.LARTISTIMARKNEW = newScheme;
@@ -50,6 +59,9 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks)
     const bool onSheet = sheets && !sheets->eof();
     const int count = onSheet ? static_cast<int>(number(*sheets, "ANZLEK")) : 0;
     const int technicalCount = onSheet ? static_cast<int>(number(*sheets, "ENDEA")) : 0;
+    // Read only for the starter's sums, the marks of a test that was not found are not read.
+    if (!writeLines && count <= 0)
+        return;
     if (!fourCollectiveMarks && s.LAUFGABENOTOK)
         return;
     if (count <= 0) {
@@ -84,30 +96,32 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks)
         for (int k = 1; k <= count; ++k) {
             const std::string mark = dbs::asText(marks->FIELDGET(k + 3));
             list.marks.push_back(mark);
-            const rt::Decimal value = figure(mark);
+            const rt::Decimal value = markFigure(mark);
             s.NPOINTS += value;
             if (freestyle)
                 (k <= technicalCount ? judge.technical : judge.artistic) += value;
         }
         const std::string points = field(*marks, "NOTE49");
-        const rt::Decimal penalty = figure(points);
+        const rt::Decimal penalty = markFigure(points);
+        if (freestyle && penalty.sign() > 0) {
+            s.NPOINTS -= penalty;
+            judge.artistic -= penalty;
+        }
+        if (!writeLines)
+            continue;
         if (freestyle) {
             judge.penaltyPoints = penalty.sign() > 0 ? points : "0";
-            if (penalty.sign() > 0) {
-                s.NPOINTS -= penalty;
-                judge.artistic -= penalty;
-            }
         } else if (!penalty.isZero()) {
             const std::string text = penalty.abs().toString();
             judge.penaltyPoints = fourCollectiveMarks ? withComma(text) : text;
         }
         if (!freestyle || five) {
-            const std::string text = figure(field(*marks, "NOTE50")).abs().toString();
+            const std::string text = markFigure(field(*marks, "NOTE50")).abs().toString();
             judge.penaltyPercentage = fourCollectiveMarks ? withComma(text) : text;
         }
     }
     const std::size_t lead = five ? 1 : 0;  // the judge at H
-    if (lists[lead].marks.empty())
+    if (!writeLines || lists[lead].marks.empty())
         return;
 
     auto numbered = [&](const char* element, int shown, int mark) {

@@ -171,8 +171,9 @@ void ERGTELEIST::DRUCK()
 {
     if (auto written = model_.DRUCK(); !written) {
         toolkit::STOPBOX(written.error());
-        // Starters gone meanwhile: this division can no longer be stored.
-        if (written.is(rt::ErrorKind::NotFound))
+        // Starters gone or results changed meanwhile: this division can no longer be stored.
+        // Records another station holds (Locked) may be free on the next "Druck".
+        if (written.is(rt::ErrorKind::NotFound) || written.is(rt::ErrorKind::Invalid))
             endDialog(0);
         return;
     }

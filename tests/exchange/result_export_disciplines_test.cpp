@@ -551,7 +551,8 @@ TEST_F(ResultExportDisciplines, TheDrivingEventEqualsTheGoldenFile)
     turnout("32", "0101", "100001", {{"KOPFNR1", "0001"}, {"KOPFNR2", "0002"}, {"GEWINN", "50"}});
     turnout("33", "0101", "100001", {{"KOPFNR1", "0001"}, {"SBEREIT", "\x12"}});
     turnout("34", "0101", "100001", {{"KOPFNR1", "0002"}, {"GEWINN", "25.5"}});
-    // Out of the combination, no horse: the second pass, an empty horse list, no rank.
+    // Out of the combination, no horse: the second pass, an empty horse list, no rank, "EL"
+    // and no phase results where none are stored.
     turnout("31", "0102", "100002", {{"SBEREIT", "\x12"}});
 
     ResultExportRequest r = request("A");

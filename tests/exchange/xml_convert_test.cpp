@@ -27,6 +27,8 @@ namespace velm::exchange {
 namespace {
 
 namespace fs = std::filesystem;
+// Named in full: the result export tests beside it open a namespace of their own named "test".
+using velm::test::TempDir;
 
 std::string slurp(const fs::path& path)
 {
@@ -88,7 +90,7 @@ const std::vector<dbs::FieldDef> kMixedFields{{"NAME", 'C', 12, 0},  {"COUNT", '
 
 TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
 {
-    test::TempDir dir;
+    TempDir dir;
     makeTable(
         dir / "HORSES.DBF", kMixedFields,
         {Row{std::string("  Blitz"), 7.0, 12.5, *rt::Date::fromYmd(2020, 3, 4), true, std::string("a")}},
@@ -125,7 +127,7 @@ TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
 
 TEST(XmlConvertWriter, EscapesAndReadsBackUnchanged)
 {
-    test::TempDir dir;
+    TempDir dir;
     makeTable(dir / "ESC.DBF", {{"T", 'C', 10, 0}}, {Row{std::string("<&'\"")}, Row{std::string("&lt;")}},
               true);
     ASSERT_TRUE(toXml(dir.path(), "ESC.DBF", "ESC.XML"));
@@ -181,7 +183,7 @@ TEST(XmlConvertWriter, ControlCharactersAreRefusedNamingRecordAndFieldTabAndLine
         {std::string("nul\0", 4), "", "field T of record 2"},
     };
     for (const auto& c : refused) {
-        test::TempDir dir;
+        TempDir dir;
         makeTable(dir / "CTRL.DBF", fields, {Row{std::string("fine"), std::string("x")}, Row{c.text, c.memo}},
                   true);
         const auto result = toXml(dir.path(), "CTRL.DBF", "CTRL.XML");
@@ -193,7 +195,7 @@ TEST(XmlConvertWriter, ControlCharactersAreRefusedNamingRecordAndFieldTabAndLine
         EXPECT_FALSE(fs::exists(dir / "CTRL.XML.tmp"));
     }
 
-    test::TempDir dir;
+    TempDir dir;
     makeTable(dir / "WS.DBF", fields, {Row{std::string("a\tb"), std::string("one\r\ntwo\nthree\tfour\r")}},
               true);
     ASSERT_TRUE(toXml(dir.path(), "WS.DBF", "WS.XML"));
@@ -224,7 +226,7 @@ TEST(XmlConvertWriter, AnUnreadableMemoStopsTheDocumentNamingRecordAndField)
     };
     for (int how : {0, 1, 2}) {
         SCOPED_TRACE(how);
-        test::TempDir dir;
+        TempDir dir;
         makeTable(dir / "DAMG.DBF", fields, rows, true);
         std::string dbf = slurp(dir / "DAMG.DBF"), fpt = slurp(dir / "DAMG.FPT");
         damage(dbf, fpt, how);
@@ -248,7 +250,7 @@ TEST(XmlConvertWriter, AnUnreadableMemoStopsTheDocumentNamingRecordAndField)
 // a table cut inside its last record is refused rather than written without that record.
 TEST(XmlConvertWriter, ACutTableIsRefusedADamagedIndexIsNoHindrance)
 {
-    test::TempDir dir;
+    TempDir dir;
     const dbs::TableLayout layout{"PR.DBF", {{"VNR", 'C', 10, 0}}, {{"VNR", "VNR"}}};
     ASSERT_TRUE(dbs::ensureTable(dir / "PR.DBF", layout));
     {
@@ -285,7 +287,7 @@ TEST(XmlConvertRoundTrip, AnsiAndOemTablesWithBlanksMemosAndBlockBoundaries)
     for (bool ansi : {true, false}) {
         for (int records : {0, 1, 300}) {
             SCOPED_TRACE(std::string(ansi ? "ANSI " : "OEM ") + std::to_string(records));
-            test::TempDir dir;
+            TempDir dir;
             std::vector<Row> rows;
             for (int r = 0; r < records; ++r) {
                 if (r % 3 == 1)
@@ -343,7 +345,7 @@ TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
          "</Table>\r\n<ABCD>\r\n<N>a&n;b</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
     };
     for (const auto& c : cases) {
-        test::TempDir dir;
+        TempDir dir;
         spit(dir / "IN.XML", c.document);
         const auto result = toTable(dir.path(), "IN.XML");
         EXPECT_FALSE(result) << c.what;
@@ -361,7 +363,7 @@ TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
 // is refused, naming the record and the field, and no table is made.
 TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused)
 {
-    test::TempDir dir;
+    TempDir dir;
     const std::string oemBytes = "I\xD5 \xB3 \x84";  // "I", dotless i, box line, a umlaut in 850
     const std::vector<dbs::FieldDef> fields{{"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}};
     const std::string programText = rt::convert(oemBytes, rt::CodePage::Oem850, rt::CodePage::Windows1252);
@@ -401,7 +403,7 @@ TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.codePage);
-        test::TempDir other;
+        TempDir other;
         spit(other / "IN.XML", document850(c.codePage, c.second));
         const auto result = toTable(other.path(), "IN.XML");
         ASSERT_FALSE(result);
@@ -415,7 +417,7 @@ TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused
 
 TEST(XmlConvertReader, ExistingTargetAnsweredNoStaysUntouched)
 {
-    test::TempDir dir;
+    TempDir dir;
     makeTable(dir / "KEEP.DBF", {{"A", 'C', 3, 0}}, {Row{std::string("new")}}, true);
     ASSERT_TRUE(toXml(dir.path(), "KEEP.DBF", "KEEP.XML"));
     spit(dir / "KEEPxx.DBF", "not a table of ours");
@@ -454,7 +456,7 @@ std::string withoutComment(std::string xsd)
 
 TEST(XmlConvertSchema, TwoTablesOneHeaderAndFooter)
 {
-    test::TempDir dir;
+    TempDir dir;
     makeTable(dir / "ONE.DBF", {{"A", 'C', 3, 0}, {"B", 'N', 6, 2}}, {}, true);
     makeTable(dir / "TWO.DBF", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}, {"I", 'N', 4, 0}}, {}, true);
     ASSERT_TRUE(writeSchema(dir.path(), {"ONE.DBF", "TWO.DBF"}, "BOTH.XSD"));
@@ -491,7 +493,7 @@ TEST(XmlConvertSchema, TheCommentGivesTheLocalTimeWithItsOffset)
     const std::string kept = previous ? previous : "";
     ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     ::tzset();
-    test::TempDir dir;
+    TempDir dir;
     makeTable(dir / "ONE.DBF", {{"A", 'C', 3, 0}}, {}, true);
     const struct {
         int month;
@@ -518,7 +520,7 @@ TEST(XmlConvertSchema, TheCommentGivesTheLocalTimeWithItsOffset)
 // validator (xmllint), blank numbers, dates and logicals included.
 TEST(XmlConvertRoundTrip, WideFieldsOfAnOemTableComeBackAndTheDocumentValidatesAgainstItsSchema)
 {
-    test::TempDir dir;
+    TempDir dir;
     const std::vector<dbs::FieldDef> fields{{"BEMERKUNG", 'C', 300, 0}, {"ERFOLGE", 'C', 1100, 0},
                                             {"ANZAHL", 'N', 12, 0},    {"BETRAG", 'N', 10, 2},
                                             {"DATUM", 'D', 8, 0},      {"BEZAHLT", 'L', 1, 0},
@@ -564,7 +566,7 @@ TEST(XmlConvertRoundTrip, WideFieldsOfAnOemTableComeBackAndTheDocumentValidatesA
 // (a header mark without its index file would open as a damaged table).
 TEST(XmlConvertRoundTrip, AnIndexedSourceComesBackAsATableWithoutIndex)
 {
-    test::TempDir dir;
+    TempDir dir;
     const dbs::TableLayout layout{"PR.DBF", {{"VNR", 'C', 9, 0}, {"PRNR", 'C', 2, 0}}, {{"NUMMER", "VNR+PRNR"}}};
     ASSERT_TRUE(dbs::ensureTable(dir / "PR.DBF", layout));
     {
@@ -592,7 +594,7 @@ TEST(XmlConvertRoundTrip, DeletedRecordsAreLeftOutWhateverTheProcessHides)
     for (const bool hidden : {false, true}) {
         SCOPED_TRACE(hidden ? "deleted records hidden" : "deleted records shown");
         rt::settings().deletedHidden = hidden;
-        test::TempDir dir;
+        TempDir dir;
         makeTable(dir / "DEL.DBF", {{"NAME", 'C', 8, 0}},
                   {Row{std::string("Anna")}, Row{std::string("Bert")}, Row{std::string("Carl")}}, true);
         {
@@ -623,7 +625,7 @@ TEST(XmlConvertRoundTrip, DeletedRecordsAreLeftOutWhateverTheProcessHides)
 
 TEST(XmlConvertWriter, MissingSourceAndShortPathAreReportedWithoutFile)
 {
-    test::TempDir dir;
+    TempDir dir;
     EXPECT_TRUE(toXml(dir.path(), "NONE.DBF", "NONE.XML").is(rt::ErrorKind::NotFound));
     XMLBASE shortName("", "", "A.X");
     EXPECT_FALSE(shortName.OPENPAGEXSD());
@@ -643,7 +645,7 @@ TEST(XmlConvertPaths, AddBackslash)
 
 TEST(XmlConvertSettings, BufferedValuesAreTrimmedUnbufferedTakeAllAfterTheFirstEquals)
 {
-    test::TempDir dir;
+    TempDir dir;
     win::userFolders().applicationData = dir.path();
     spit(dir / "XmlConvert.ini",
          "[Other]\r\nSourcePath=x\r\n[XMLConvert]\r\nSourcePath=  C:\\a=b  \r\n[Next]\r\n");

@@ -1,5 +1,7 @@
 #include "tournament/results/division.h"
 
+#include "tournament/results/division_check.h"
+
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
@@ -201,6 +203,59 @@ std::vector<std::string> PerformanceDivision::startersGone()
     return gone;
 }
 
+std::string PerformanceDivision::resultOfCurrent() const
+{
+    if (!driving_)
+        return dbs::asText(starters_.FIELDGET("ERGVISUMME"));
+    const double place = rt::Val(dbs::asText(starters_.FIELDGET("PLATZ")));
+    return place > 0 ? rt::StrZero(place, 4) : std::string();
+}
+
+std::vector<std::uint32_t> PerformanceDivision::recordsOfCompetition()
+{
+    const std::vector<std::string> competitions = competitionsOfStarters();
+    std::vector<std::uint32_t> records;
+    for (starters_.GOTOP(); !starters_.eof(); starters_.SKIP()) {
+        const std::string competition =
+            dbs::asText(starters_.FIELDGET("PRNUM")) + dbs::asText(starters_.FIELDGET("ABTEILUNG"));
+        if (std::find(competitions.begin(), competitions.end(), competition) != competitions.end())
+            records.push_back(starters_.RECNO());
+    }
+    return records;
+}
+
+std::vector<std::string> PerformanceDivision::resultsChanged(const std::vector<std::uint32_t>& records)
+{
+    struct Listed {
+        int division;
+        int place;
+        std::string result;
+    };
+    std::map<std::uint32_t, Listed> listed;
+    for (int d = 1; d <= kMaxDivisions; ++d) {
+        const DivisionList& list = division(d);
+        for (std::size_t i = 0; i < list.ARECNO.size(); ++i)
+            listed[list.ARECNO[i]] = {d, static_cast<int>(rt::Val(list.APLATZ[i])), list.ASORTSTRING[i]};
+    }
+    std::vector<DividedStarter> starters;
+    for (const std::uint32_t record : records) {
+        if (!starters_.GOTO(record))
+            continue;
+        DividedStarter starter;
+        starter.name = std::string(driving_ ? "Gespann " : "Kopfnummer ") +
+                       rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
+        // Keys compared without the blanks that pad them to the field's width.
+        starter.result = rt::RTrim(resultOfCurrent());
+        if (const auto found = listed.find(record); found != listed.end()) {
+            starter.division = found->second.division;
+            starter.place = found->second.place;
+            starter.dividedResult = rt::RTrim(found->second.result);
+        }
+        starters.push_back(std::move(starter));
+    }
+    return divisionOutOfStep(starters);
+}
+
 rt::Status PerformanceDivision::DRUCK()
 {
     // A record that no longer holds its listed starter is never written: the division of
@@ -218,38 +273,66 @@ rt::Status PerformanceDivision::DRUCK()
     }
     // Only the divided competition loses its places and prize money, whatever else the work
     // area presents.
-    const std::vector<std::string> competitions = competitionsOfStarters();
-    for (starters_.GOTOP(); !starters_.eof(); starters_.SKIP()) {
-        const std::string competition =
-            dbs::asText(starters_.FIELDGET("PRNUM")) + dbs::asText(starters_.FIELDGET("ABTEILUNG"));
-        if (std::find(competitions.begin(), competitions.end(), competition) == competitions.end())
-            continue;
-        if (starters_.RLOCK()) {
-            if (auto written = dbs::RecordWrite(starters_)
-                                   .put("TLPLATZ", dbs::FieldValue(std::string()))
-                                   .put("GEWINN", dbs::FieldValue(std::string()))
-                                   .commit();
-                !written) {
-                (void)starters_.UNLOCK();  // frees the lock; the refused write is the answer
-                return written;
-            }
+    const std::vector<std::uint32_t> records = recordsOfCompetition();
+    // A division made from results another station has changed since, or that leaves out a
+    // starter who got a result since, would be stored older than the results.
+    if (const std::vector<std::string> changed = resultsChanged(records); !changed.empty())
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Ergebnisse der Pr\xFC" "fung haben sich ge\xE4ndert, seit die Teilung ge\xF6" "ffnet "
+                        "wurde (" + joinedLines(changed) +
+                            ").\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach "
+                            "Leistung neu auf.");
+    // Every record is held before the first is written: a starter another station holds
+    // would keep no division, and the stored division would be short of it.
+    std::vector<std::uint32_t> held;
+    std::vector<std::string> busy;
+    for (const std::uint32_t record : records) {
+        if (starters_.GOTO(record) && starters_.RLOCK())
+            held.push_back(record);
+        else
+            busy.push_back(rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR"))));
+    }
+    const auto releaseHeld = [&] {
+        for (const std::uint32_t record : held)
+            (void)starters_.UNLOCK(record);  // written and committed (checked), or nothing was written
+    };
+    if (!busy.empty()) {
+        releaseHeld();
+        std::string names;
+        for (const std::string& head : busy)
+            names += (names.empty() ? "" : ", ") + head;
+        return rt::fail(rt::ErrorKind::Locked,
+                        std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
+                            " werden gerade an einer anderen Station bearbeitet: " + names +
+                            ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit "
+                            "\"Druck\" erneut, wenn die andere Station sie freigegeben hat.");
+    }
+    for (const std::uint32_t record : records) {
+        starters_.GOTO(record);
+        if (auto written = dbs::RecordWrite(starters_)
+                               .put("TLPLATZ", dbs::FieldValue(std::string()))
+                               .put("GEWINN", dbs::FieldValue(std::string()))
+                               .commit();
+            !written) {
+            releaseHeld();
+            return written;
         }
-        (void)starters_.UNLOCK();  // the record was committed (and checked) above
     }
     for (int d = 1; d <= kMaxDivisions; ++d) {
         const DivisionList& list = division(d);
         for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
-            if (!starters_.GOTO(list.ARECNO[i]) || !starters_.RLOCK())
-                continue;
-            const rt::Status written = dbs::RecordWrite(starters_)
-                                           .put("TEILABT", dbs::FieldValue(std::to_string(d)))
-                                           .put("TLPLATZ", dbs::FieldValue(list.APLATZ[i]))
-                                           .commit();
-            (void)starters_.UNLOCK();  // committed (and checked) above, or the refusal is the answer
-            if (!written)
+            starters_.GOTO(list.ARECNO[i]);
+            if (auto written = dbs::RecordWrite(starters_)
+                                   .put("TEILABT", dbs::FieldValue(std::to_string(d)))
+                                   .put("TLPLATZ", dbs::FieldValue(list.APLATZ[i]))
+                                   .commit();
+                !written) {
+                releaseHeld();
                 return written;
+            }
         }
     }
+    releaseHeld();
     return {};
 }
 

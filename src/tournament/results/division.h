@@ -64,12 +64,13 @@ public:
     // source or outside 1..6.
     bool SWITCH(int from, int to, std::size_t row);
     // Writes the divisions: TLPLATZ and GEWINN of every starter of the divided competition
-    // are cleared first, then TEILABT and TLPLATZ written for every starter in a list.
-    // Records another station holds are left as they are. A refused write stops the run with
-    // the server's failure (the starters written before it keep their new values). When a
-    // listed starter's record no longer holds that starter (another station deleted it, or
-    // its record was given to another), nothing is written and the failure names the
-    // starters that are gone.
+    // are cleared first, then TEILABT and TLPLATZ written for every starter in a list. Nothing
+    // is written, and the failure names the starters, when a listed starter's record no
+    // longer holds that starter (another station deleted it, or its record was given to
+    // another: NotFound), when the results the division was made from changed meanwhile or a
+    // starter got a result since (another station computed them: Invalid), or when another
+    // station holds a record of the competition (Locked: storing again later may succeed). A
+    // refused write stops the run with the server's failure.
     rt::Status DRUCK();
 
 private:
@@ -80,6 +81,13 @@ private:
     std::string identityOfCurrent() const;
     // The head numbers (turnouts) of the listed starters whose records no longer hold them.
     std::vector<std::string> startersGone();
+    // The ranking key of the current record as the caller ranked it: ERGVISUMME, or for a
+    // driving competition's turnout its placing as four digits; empty without a result.
+    std::string resultOfCurrent() const;
+    // The records of the divided competitions the work area presents, in its order.
+    std::vector<std::uint32_t> recordsOfCompetition();
+    // Why the division no longer fits the results in the table, a line per starter.
+    std::vector<std::string> resultsChanged(const std::vector<std::uint32_t>& records);
 
     dbs::DbServer& starters_;
     bool driving_ = false;

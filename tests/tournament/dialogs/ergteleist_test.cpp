@@ -26,6 +26,7 @@ protected:
                                               {"ABTEILUNG", 'C', 1, 0},
                                               {"KOPFNR", 'C', 4, 0},
                                               {"PFNAM", 'C', 30, 0},
+                                              {"ERGVISUMME", 'C', 10, 0},
                                               {"TEILABT", 'C', 1, 0},
                                               {"TLPLATZ", 'C', 3, 0},
                                               {"GEWINN", 'C', 6, 0}},
@@ -39,6 +40,7 @@ protected:
             EXPECT_TRUE(starters_->FIELDPUT("KOPFNR", dbs::FieldValue(rt::StrZero(i, 4))));
             EXPECT_TRUE(starters_->FIELDPUT("PFNAM", dbs::FieldValue("Horse " + std::to_string(i))));
             EXPECT_TRUE(starters_->FIELDPUT("GEWINN", dbs::FieldValue(std::string("25"))));
+            EXPECT_TRUE(starters_->FIELDPUT("ERGVISUMME", dbs::FieldValue(rt::StrZero(i, 3))));
             EXPECT_TRUE(starters_->COMMIT());
             EXPECT_TRUE(starters_->UNLOCK());
             ranked_.ARECNO0.push_back(starters_->RECNO());

@@ -21,6 +21,7 @@ protected:
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const auto record = add({{"KOPFNR", "K" + std::to_string(i + 1)},
                                      {"PFNAM", "Horse " + std::to_string(i + 1)},
+                                     {"ERGVISUMME", keys[i]},
                                      {"TLPLATZ", "  9"},
                                      {"GEWINN", "50"}});
             ranked.ARECNO0.push_back(record);
@@ -134,6 +135,10 @@ TEST_F(Division, SortingPutsEqualKeysTogetherWithTheSamePlace)
     EXPECT_EQ(places(division.division(2)), (Places{1, 2, 2}));
 }
 
+// Storing clears the places and prize money of the divided competition only and writes each
+// starter's division and place. While another station holds one of its starters, nothing is
+// stored: the refusal names the starter (that starter would keep no division), and storing
+// again once it is free writes them all.
 TEST_F(Division, StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace)
 {
     const auto other = add({{"PRNUM", "02"}, {"TLPLATZ", "  3"}, {"GEWINN", "75"}});
@@ -143,9 +148,21 @@ TEST_F(Division, StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace
 
     dbs::DbServer otherStation(dbs::OpenSpec{starters_->filePath()});
     ASSERT_TRUE(otherStation.RLOCK(ranked.ARECNO0[3]));
-    ASSERT_TRUE(division.DRUCK().ok());
+    const rt::Status held = division.DRUCK();
+    ASSERT_FALSE(held.ok());
+    EXPECT_TRUE(held.is(rt::ErrorKind::Locked));
+    EXPECT_EQ(held.error(),
+              "Folgende Starter werden gerade an einer anderen Station bearbeitet: K4.\r\n"
+              "Die Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" erneut, wenn die "
+              "andere Station sie freigegeben hat.");
+    for (std::uint32_t record : ranked.ARECNO0) {
+        EXPECT_EQ(field(record, "TEILABT"), "") << record;
+        EXPECT_EQ(field(record, "GEWINN"), "50") << record;
+    }
+    EXPECT_EQ(field(outside, "GEWINN"), "20");
     EXPECT_TRUE(otherStation.UNLOCK());
 
+    ASSERT_TRUE(division.DRUCK().ok());
     EXPECT_EQ(field(other, "TLPLATZ"), "  3");
     EXPECT_EQ(field(other, "GEWINN"), "75");
     EXPECT_EQ(field(outside, "TLPLATZ"), "");
@@ -155,15 +172,52 @@ TEST_F(Division, StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace
         std::size_t rank;
         const char* division;
         const char* place;
-    } expected[] = {{0, "1", "  1"}, {1, "2", "  1"}, {2, "1", "  2"}};
+    } expected[] = {{0, "1", "  1"}, {1, "2", "  1"}, {2, "1", "  2"}, {3, "2", "  2"}};
     for (const auto& e : expected) {
         EXPECT_EQ(field(ranked.ARECNO0[e.rank], "TEILABT"), e.division);
         EXPECT_EQ(rt::PadL(field(ranked.ARECNO0[e.rank], "TLPLATZ"), 3), e.place);
         EXPECT_EQ(field(ranked.ARECNO0[e.rank], "GEWINN"), "");
     }
-    // The record the other station held keeps everything.
-    EXPECT_EQ(field(ranked.ARECNO0[3], "TEILABT"), "");
-    EXPECT_EQ(field(ranked.ARECNO0[3], "GEWINN"), "50");
+}
+
+// The division shown, another station computes the results again: a listed starter's result
+// corrected, or a starter of the competition given a result for the first time. Storing then
+// writes nothing and names them: the division would be older than the results.
+TEST_F(Division, StoringWritesNothingWhenTheResultsChangedMeanwhile)
+{
+    const struct {
+        const char* what;
+        std::function<std::uint32_t(const RankedStarters&)> change;  // the record changed
+        const char* named;
+    } cases[] = {
+        {"a listed starter's result corrected",
+         [&](const RankedStarters& ranked) {
+             set(ranked.ARECNO0[2], {{"ERGVISUMME", "000"}});
+             return ranked.ARECNO0[2];
+         },
+         "K3: Ergebnis seit der Teilung ge\xE4ndert"},
+        {"a starter's first result",
+         [&](const RankedStarters&) { return add({{"KOPFNR", "K9"}, {"ERGVISUMME", "005"}}); },
+         "K9: Ergebnis ohne Abteilung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        RankedStarters ranked = rank(keys(4), 2, 0);
+        PerformanceDivision division(ranked, *starters_);
+        c.change(ranked);
+        const rt::Status stored = division.DRUCK();
+        ASSERT_FALSE(stored.ok());
+        EXPECT_TRUE(stored.is(rt::ErrorKind::Invalid));
+        EXPECT_NE(stored.error().find(std::string("Kopfnummer ") + c.named), std::string::npos) << stored.error();
+        EXPECT_NE(stored.error().find("Die Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach "
+                                      "Leistung neu auf."),
+                  std::string::npos);
+        for (std::uint32_t record : ranked.ARECNO0) {
+            EXPECT_EQ(field(record, "TEILABT"), "") << record;
+            EXPECT_EQ(field(record, "GEWINN"), "50") << record;
+        }
+    }
 }
 
 // The division shown, another station changes the starters table: a listed starter deleted,

@@ -1,0 +1,414 @@
+// The result file against the tables, for every kind of competition (jumping, dressage with
+// three and five judges, eventing, driving, teams, divisions) and every result field a
+// starter can carry (times, faults, judges' points, marks, placings, divisions, team rows),
+// computed or not: one case each. The file holds each rider who rode with the result the
+// tables hold, or it is not written and the box names the competition and the way on.
+
+#include "result_export_fixture.h"
+
+namespace velm::exchange {
+namespace {
+
+using namespace test;
+
+struct Competition {
+    Row pr;
+    Row details;
+};
+
+// Rows of the tables beside the starters.
+enum class Table { Marks, TeamResults, Turnouts };
+struct Extra {
+    Table table;
+    Row row;
+};
+
+// What every case of a kind stands on: the event's discipline fields, competition 5 and its
+// placed starter (head number 1, rider 100001), with the rows that starter needs.
+struct Kind {
+    const char* code;
+    const char* element;  // the discipline event element of the file
+    Row disciplines;      // VA's fields of the discipline
+    Competition five;
+    Row placed;
+    Row placedTurnout;  // driving: the placed starter's turnout in the combination
+};
+
+const Kind kKinds[] = {
+    {"JMP", "<JumpingEvent ", {},
+     {{{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "CSI3*"}}, {}},
+     {{"ZEIT1", "60"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}}, {}},
+    {"DRE", "<DressageEvent ", {{"ID_DRE", "2026_CDI_0042_D"}, {"NF_DRE", "GER"}, {"CODE_DRE", "CDI3*"}},
+     {{{"PRNR", "05"}, {"FEI_ID", "2026_CDI_0042_D_01"}, {"FEI_CODE", "CDI3*"}},
+      {{"PRART", "DSG"}, {"ANZRI", "3"}, {"MAXPKT1", "20"}, {"AUFGABE", "Kurz"}}},
+     {{"DRE_H", "15"}, {"DRE_C", "16"}, {"DRE_M", "15.5"}, {"XGLOBINFO", "  1  1  1"}, {"ERGVISUMME", "1"},
+      {"PLATZ", "  1"}},
+     {}},
+    {"EV", "<EventingEvent ", {{"ID_EV", "2026_CCI_0042_E"}, {"NF_EV", "GER"}, {"CODE_EV", "CCI3*"}},
+     {{{"PRNR", "05"}, {"FEI_ID", "2026_CCI_0042_E_01"}, {"FEI_CODE", "CCI3*"}}, {{"PRART", "VI"}}},
+     {{"ERGSPEZ", "40"}, {"ZEIT1", "75"}, {"FEHLER", "0"}, {"ERGVISUMME", "1"}, {"PLATZ", "  1"}}, {}},
+    {"A", "<DrivingEvent ", {{"ID_CAI2", "2026_CAI_0042_A"}, {"CODE_CAI2", "CAI2*-Four"}},
+     {{{"PRNR", "05"}, {"FEI_ID", "2026_CAI_0042_A_01"}, {"FEI_CODE", "CAI2*"}}, {{"PRART", "FV"}}},
+     {{"RUENUM", "0101"}},
+     {{"KOPFNR1", "0001"}, {"DRE_B", "45"}, {"PLATZDRE", "1"}, {"PLATZ", "1"}}},
+};
+
+const Kind& kindOf(std::string_view code)
+{
+    for (const Kind& kind : kKinds)
+        if (code == kind.code)
+            return kind;
+    return kKinds[0];
+}
+
+struct Case {
+    const char* name;
+    const char* kind;
+    std::vector<Competition> competitions = {};  // beside competition 5
+    Row placed = {};                             // changes to the placed starter (driving: its turnout)
+    std::vector<Row> starters = {};
+    std::vector<Extra> extra = {};
+    std::vector<std::string> written = {};  // pieces the file holds, in this order
+    std::vector<std::string> absent = {};   // pieces it must not hold
+    std::vector<std::string> refused = {};  // pieces of the refusal when no file may be written
+    int participations = -1;                // how many participations the file holds, where it matters
+};
+
+Row entry(const char* head, Row fields)
+{
+    fields.try_emplace("PRNUM", "05");
+    fields["KOPFNR"] = head;
+    fields.try_emplace("RPNR", "100002");
+    return fields;
+}
+
+// The horse line of head number n and the line after it.
+std::string after(int head, const std::string& next)
+{
+    // Horse 2's ISO key is no national id: it is written without one.
+    return "HeadNumber=\"" + std::to_string(head) + "\"" + (head == 2 ? "" : " NFID=\"DE4310\"") + "/>\r\n" + next;
+}
+
+Extra marks(const char* competition, const char* head, const char* slot, std::vector<const char*> notes)
+{
+    Row row{{"PRNUM", competition}, {"ABTEILUNG", " "}, {"KOPFNR", head}, {"RICHTER", slot}};
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        row["NOTE" + std::to_string(i + 1)] = notes[i];
+    return {Table::Marks, row};
+}
+
+Extra turnout(const char* back, const char* rider, Row fields)
+{
+    fields["PRNUM"] = "05";
+    fields["ABTEILUNG"] = " ";
+    fields["RUENUM"] = back;
+    fields["RPNR"] = rider;
+    fields.try_emplace("SBEREIT", "\x11");
+    return {Table::Turnouts, fields};
+}
+
+Extra teamResult(const char* competition, const char* team)
+{
+    return {Table::TeamResults,
+            {{"PRNR", competition}, {"ABTEILUNG", " "}, {"MANUM", team}, {"ERGVISUMME", "9A"}, {"PLATZ", "0001"},
+             {"NUMSTART", "03"}}};
+}
+
+std::string uncomputed(const char* fields)
+{
+    return std::string("Pr\xFC" "fung 5: 1 startbereite Starter ") + fields +
+           " ohne berechnetes Ergebnis (ERGVISUMME in S000000001vapr.dbf ist leer).";
+}
+
+const std::string kComputeFirst =
+    "Bitte f\xFCr diese Pr\xFC"
+    "fungen zuerst \"Ergebnisse > Ergebnisse berechnen\x85\" aufrufen";
+const std::string kComputeElsewhere = "in der Ergebniserfassung des Turnierprogramms berechnen";
+const std::string kDivideAgain = "\"Ergebnisse > Teilung nach Leistung\x85\" erneut aufrufen";
+const char* const kJumping = "mit Zeit, Fehlern oder Platz";
+const char* const kDressage = "mit Richterpunkten, Noten oder Platz";
+const char* const kEventing = "mit Dressur-, Gel\xE4nde- oder Springergebnis oder Platz";
+const Competition kTeams{
+    {{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "CSI3*"}, {"MAEI", "M"}}, {}};
+const Row kComputedDressage{{"DRE_H", "14"}, {"DRE_C", "14"}, {"DRE_M", "14"}, {"XGLOBINFO", "  2  2  2"},
+                            {"ERGVISUMME", "2"}, {"PLATZ", "  2"}};
+// A dressage competition of five judges, with a test sheet of two marks.
+Competition fiveJudges(const char* number, const char* part, const char* kind)
+{
+    return {{{"PRNR", number}, {"FEI_ID", std::string("2026_CDI_0042_D_") + part}, {"FEI_CODE", "CDI3*"}},
+            {{"PRART", kind}, {"ANZRI", "5"}, {"MAXPKT1", "20"}, {"AUFGABE", "Kurz"}}};
+}
+Row fivePoints(const char* competition, const char* rider)
+{
+    return {{"PRNUM", competition}, {"RPNR", rider}, {"DRE_E", "15"}, {"DRE_H", "15"}, {"DRE_C", "15"},
+            {"DRE_M", "15"}, {"DRE_B", "15"}, {"ERGVISUMME", "1"}, {"PLATZ", "  1"}};
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all{
+        // Jumping.
+        {"not ready, with a time", "JMP", {}, {},
+         {entry("0002", {{"SBEREIT", "-"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}})}, {}, {}, {"HeadNumber=\"2\""}, {}},
+        {"ready without a time", "JMP", {}, {}, {entry("0002", {})}, {}, {after(2, "<Position Status=\"WD\" />")}},
+        {"ready with a time, not computed", "JMP", {}, {}, {entry("0002", {{"ZEIT1", "71.2"}, {"FEHLER", "4"}})}, {},
+         {}, {}, {uncomputed(kJumping), kComputeFirst}},
+        {"ready with a placing, not computed", "JMP", {}, {}, {entry("0002", {{"PLATZ", "  2"}})}, {}, {}, {},
+         {uncomputed(kJumping)}},
+        {"ready with a jump-off time, not computed", "JMP", {}, {}, {entry("0002", {{"ZEIT3", "40.1"}})}, {}, {},
+         {}, {uncomputed(kJumping)}},
+        {"ready with faults alone, not computed", "JMP", {}, {}, {entry("0002", {{"FEHLER", "4"}})}, {}, {}, {},
+         {uncomputed(kJumping)}},
+        {"computed and placed", "JMP", {}, {},
+         {entry("0002", {{"ZEIT1", "71.2"}, {"FEHLER", "4"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})}, {},
+         {after(2, "<Position Status=\"R\" Rank=\"2\"/>"),
+          "<Round Number=\"1\">\r\n<Result TotalFaults=\"4\" Time=\"71.2\"/>"},
+         {"Status=\"WD\""}},
+        {"computed, eliminated", "JMP", {}, {}, {entry("0002", {{"AUSGRUND", "1"}, {"ERGVISUMME", "9Z"}})}, {},
+         {"<Round Number=\"1\">\r\n<Result  Status=\"EL\"/>"}, {"Status=\"WD\""}},
+        {"retired, not computed", "JMP", {}, {}, {entry("0002", {{"AUSGRUND", "2"}})}, {},
+         {after(2, "<Position Status=\"RET\" />")}},
+        {"out-marked", "JMP", {}, {}, {entry("0002", {{"SBEREIT", "\x12"}})}, {},
+         {after(2, "<Position Status=\"EL\" />")}},
+        {"FEI id empty in a later competition", "JMP", {{{{"PRNR", "07"}, {"FEI_CODE", "CSI3*"}}, {}}}, {},
+         {entry("0002", {{"PRNUM", "07"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})}, {}, {}, {},
+         {"Pr\xFC" "fung 7: FEI_ID in PR.DBF ist leer."}},
+        {"code empty beside the event's code", "JMP", {{{{"PRNR", "04"}, {"FEI_ID", "2026_CI_0042_S_02"}}, {}}}, {},
+         {entry("0002", {{"PRNUM", "04"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})}, {},
+         {"<JumpingEvent FEIID= \"2026_CI_0042_S\" Code=\"CSI3*\"", "<Competition FEIID=\"2026_CI_0042_S_01\"",
+          "<Competition FEIID=\"2026_CI_0042_S_02\"", "</JumpingEvent>"},
+         {"Code=\"\""}},
+        {"two codes in one event", "JMP",
+         {{{{"PRNR", "04"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "CSI2*"}}, {}}}, {}, {}, {}, {}, {},
+         {"Veranstaltung 2026_CI_0042_S: die Pr\xFC" "fungen haben verschiedene FEI_CODE (Pr\xFC"
+          "fung 4 \"CSI2*\", Pr\xFC" "fung 5 \"CSI3*\")."}},
+        // Divisions by performance: each starter with a result in its division, in the order
+        // of the results; a division older than the results keeps the file back.
+        {"divided by the division by performance alone", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"ERGVISUMME", "9C"}, {"PLATZ", "  3"}, {"TEILABT", "1"}, {"TLPLATZ", "  2"}})},
+         {},
+         {"<Competition FEIID=\"2026_CI_0042_S_01_01\"", after(1, "<Position Status=\"R\" Rank=\"1\"/>"),
+          after(3, "<Position Status=\"R\" Rank=\"2\"/>"), "<Competition FEIID=\"2026_CI_0042_S_01_02\"",
+          after(2, "<Position Status=\"R\" Rank=\"1\"/>")},
+         {}, {}, 3},
+        {"divided, a starter with a result in no division", "JMP", {}, {},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"ERGVISUMME", "9C"}, {"PLATZ", "  3"}, {"TEILABT", "2"}, {"TLPLATZ", "  2"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 5: die Teilung nach Leistung passt nicht zu den Ergebnissen (Kopfnummer 0001: Ergebnis "
+          "ohne Abteilung).",
+          kDivideAgain}},
+        {"divided, a result corrected since", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"ERGVISUMME", "90"}, {"PLATZ", "  1"}, {"TEILABT", "1"}, {"TLPLATZ", "  2"}})},
+         {}, {}, {},
+         {"Kopfnummer 0003: Platz 2 in Abteilung 1, nach dem Ergebnis Platz 1; Kopfnummer 0001: Platz 1 in "
+          "Abteilung 1, nach dem Ergebnis Platz 2",
+          kDivideAgain}},
+        {"divided, a place left without a result", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"SBEREIT", "-"}, {"TEILABT", "1"}, {"TLPLATZ", "  2"}})},
+         {}, {}, {}, {"Kopfnummer 0003: Platz in Abteilung 1 ohne Ergebnis", kDivideAgain}},
+        // Teams.
+        {"team competition without team results, riders without a result", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}})}, {},
+         {"<Competition FEIID=\"2026_CI_0042_S_04\"",
+          "<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n<Position Status=\"WD\" />"}},
+        {"team competition without team results, riders with results", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}})}, {}, {}, {},
+         {"Pr\xFC" "fung 8: 1 Reiter mit Ergebnis, aber keine Mannschaftsergebnisse in S000000001MS.DBF.",
+          "\"Ergebnisse > Ergebnisse berechnen\x85\" mit \"Mannschaft (M)\" aufrufen"}},
+        {"team competition, an individual beside the teams", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"ZEIT1", "72"}, {"FEHLER", "4"}, {"ERGVISUMME", "9B"},
+                         {"PLATZ", "  2"}})},
+         {teamResult("08", "01")},
+         {"<Competition FEIID=\"2026_CI_0042_S_04\"", "NFID=\"100002\"/>\r\n<Horse FEIID=\"104AB2\"",
+          "NFID=\"100003\"/>\r\n<Horse FEIID=\"104AB3\""},
+         {}, {}, 3},
+        {"team competition, a rider whose team has no team result", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "02"}, {"ERGVISUMME", "9B"}})},
+         {teamResult("08", "01")}, {}, {},
+         {"Pr\xFC" "fung 8: 1 Reiter mit Ergebnis, deren Mannschaft (2) kein Mannschaftsergebnis in "
+          "S000000001MS.DBF hat."}},
+        // Dressage.
+        {"dressage, judges' points, not computed", "DRE", {}, {}, {entry("0002", {{"DRE_H", "14"}})}, {}, {}, {},
+         {uncomputed(kDressage), kComputeFirst}},
+        {"dressage, freestyle percentages, not computed", "DRE", {}, {}, {entry("0002", {{"ZEIT1", "70.500"}})}, {},
+         {}, {}, {uncomputed(kDressage)}},
+        {"dressage, marks alone, not computed", "DRE", {}, {}, {entry("0002", {})}, {marks("05", "0002", "H", {"7"})},
+         {}, {}, {uncomputed(kDressage)}},
+        {"dressage, a placing, not computed", "DRE", {}, {}, {entry("0002", {{"PLATZ", "  2"}})}, {}, {}, {},
+         {uncomputed(kDressage)}},
+        {"dressage, computed and placed", "DRE", {}, {}, {entry("0002", kComputedDressage)}, {},
+         {after(2, "<Position Status=\"R\" Rank=\"2\"/>"), "<Total Score=\"70.000\""}, {"Status=\"WD\""}},
+        {"dressage, ready without a mark", "DRE", {}, {}, {entry("0002", {})}, {},
+         {after(2, "<Position Status=\"WD\" />")}},
+        // Marks with a decimal comma count as the grades do: 7,5 is 7.5.
+        {"dressage, marks with a decimal comma", "DRE", {}, {}, {entry("0002", kComputedDressage)},
+         {marks("05", "0002", "H", {"7,5", "8"}), marks("05", "0002", "C", {"7", "8,5"}),
+          marks("05", "0002", "M", {"7", "8"})},
+         {"<Mark Position=\"H\" Total=\"7,5   \"/>", "Points=\"46.0\"/>"}, {"Points=\"45\""}},
+        // Five judges after another five-judge competition: Points are each rider's own marks,
+        // in a competition without a marks block (PRART DS) as well.
+        {"dressage, five judges after another", "DRE", {fiveJudges("06", "02", "DSG"), fiveJudges("07", "03", "DS")},
+         {},
+         {entry("0002", fivePoints("06", "100002")), entry("0003", fivePoints("07", "100003"))},
+         {marks("06", "0002", "E", {"8", "8"}), marks("06", "0002", "H", {"8", "8"}),
+          marks("07", "0003", "E", {"6", "6"})},
+         {"<Competition FEIID=\"2026_CDI_0042_D_02\"", "Points=\"32\"/>", "<Competition FEIID=\"2026_CDI_0042_D_03\"",
+          "Points=\"12\"/>"},
+         {}, {}, 3},
+        // Eventing: its results come from the tournament program's result entry.
+        {"eventing, dressage penalties, not computed", "EV", {}, {}, {entry("0002", {{"ERGSPEZ", "45"}})}, {}, {}, {},
+         {uncomputed(kEventing), kComputeElsewhere}},
+        {"eventing, cross-country time, not computed", "EV", {}, {}, {entry("0002", {{"ZEITQS", "300"}})}, {}, {},
+         {}, {uncomputed(kEventing)}},
+        {"eventing, computed and placed", "EV", {}, {},
+         {entry("0002", {{"ERGSPEZ", "45"}, {"ZEIT1", "80"}, {"FEHLER", "4"}, {"ERGVISUMME", "2"}, {"PLATZ", "  2"}})},
+         {}, {"<Total Penalty=\"49.0\"/>\r\n<Position Status=\"R\" Rank=\"2\"/>"}},
+        {"eventing, out-marked", "EV", {}, {}, {entry("0002", {{"SBEREIT", "\x12"}})}, {},
+         {"<Position Status=\"EL\" Complement=\"\"/>"}},
+        // Driving: a turnout in the combination; its phases' rows tell who was out where.
+        {"driving, phase results without a placing", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZDRE", "2"}})}, {}, {},
+         {"Pr\xFC" "fung 5: 1 startbereite Gespanne mit Teilergebnissen ohne berechneten Gesamtplatz (PLATZ in "
+          "S000000001vafa.dbf ist leer).",
+          kComputeElsewhere}},
+        {"driving, computed and placed", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZDRE", "2"}, {"PLATZ", "2"}})},
+         {"<Athlete FEIID=\"10054321\"", "<Position Status=\"R\" Rank=\"2\"/>",
+          "<PhaseResult Time=\"50\" Position=\"2\" Status=\"R\"/>"},
+         {}, {}, 2},
+        {"driving, out of the combination with no phase out", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"SBEREIT", "\x12"}, {"DRE_B", "50"}, {"PLATZDRE", "2"}})},
+         {"<Athlete FEIID=\"10054321\"",
+          "<Position Status=\"EL\"/>\r\n<PhaseList>\r\n<PhaseResult Time=\"50\" Position=\"2\" Status=\"R\"/>\r\n"
+          "<PhaseResult/>\r\n<PhaseResult/>\r\n"},
+         {}, {}, 2},
+        {"driving, a blank mark", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"SBEREIT", " "}, {"DRE_B", "50"}})}, {}, {"<Athlete FEIID=\"10054321\""}, {}, 1},
+        {"driving, no turnout row", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})}, {}, {},
+         {"<Athlete FEIID=\"10054321\""}, {}, 1},
+        {"driving, divided, each turnout in its division", "A", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}})},
+         {"<Competition FEIID=\"2026_CAI_0042_A_01_01\"", "<Athlete FEIID=\"10012345\"",
+          "<Competition FEIID=\"2026_CAI_0042_A_01_02\"", "<Athlete FEIID=\"10054321\""},
+         {}, {}, 2},
+        {"driving, divided, a placed turnout in no division", "A", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"RUENUM", "0102"}}), entry("0003", {{"RUENUM", "0103"}, {"RPNR", "100003"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          turnout("0103", "100003", {{"DRE_B", "55"}, {"PLATZ", "3"}})},
+         {}, {}, {"Gespann 0103: Ergebnis ohne Abteilung", kDivideAgain}},
+    };
+    return all;
+}
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ResultExportSweep : public ResultExport, public ::testing::WithParamInterface<Case> {
+protected:
+    void testSheet(const char* name, double marks)
+    {
+        ASSERT_TRUE(testSheets_->APPEND());
+        EXPECT_TRUE(testSheets_->FIELDPUT("AUFGABE", dbs::FieldValue(std::string(name))));
+        EXPECT_TRUE(testSheets_->FIELDPUT("ANZLEK", dbs::FieldValue(marks)));
+        EXPECT_TRUE(testSheets_->FIELDPUT("ENDEA", dbs::FieldValue(0.0)));
+        EXPECT_TRUE(testSheets_->COMMIT());
+        EXPECT_TRUE(testSheets_->UNLOCK());
+    }
+
+    void addExtra(const Extra& extra)
+    {
+        switch (extra.table) {
+        case Table::Marks: add(*marks_, extra.row); break;
+        case Table::Turnouts: add(*turnouts_, extra.row); break;
+        case Table::TeamResults: add(*tables().openTeamResults(), extra.row); break;
+        }
+    }
+};
+
+TEST_P(ResultExportSweep, TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritten)
+{
+    const Case& c = GetParam();
+    const Kind& kind = kindOf(c.kind);
+    const bool driving = std::string_view(c.kind) == "A";
+    if (std::string_view(c.kind) == "JMP")
+        event();
+    else
+        event("", kind.disciplines);
+    if (std::string_view(c.kind) == "DRE")
+        testSheet("Kurz", 2);
+    competition(kind.five.pr, kind.five.details);
+    for (const Competition& competition : c.competitions)
+        this->competition(competition.pr, competition.details);
+    Row placed = entry("0001", kind.placed);
+    placed["RPNR"] = "100001";
+    Row placedTurnout = kind.placedTurnout;
+    for (const auto& [name, value] : c.placed)
+        (driving ? placedTurnout : placed)[name] = value;
+    starter(placed);
+    if (driving) {
+        add(*transfers_, {{"PRNR", "05"}, {"ABTEILUNG", " "}, {"ZIEL1", "32"}, {"ZIEL1ABT", " "}});
+        addExtra(turnout("0101", "100001", placedTurnout));
+    }
+    for (const Row& row : c.starters)
+        starter(row);
+    for (const Extra& extra : c.extra)
+        addExtra(extra);
+
+    ResultExportRequest r = request(kind.code);
+    r.drivingEventCode = "CAI2*";
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(r);
+    if (!c.refused.empty()) {
+        ASSERT_FALSE(file);
+        EXPECT_TRUE(file.is(rt::ErrorKind::Invalid));
+        EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+        ASSERT_EQ(boxes_.stops.size(), 1u);
+        EXPECT_EQ(boxes_.stops[0].rfind(": Die Ergebnisdatei wird nicht geschrieben:", 0), 0u) << boxes_.stops[0];
+        for (const std::string& piece : c.refused)
+            EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\nin\n" << boxes_.stops[0];
+        return;
+    }
+    ASSERT_TRUE(file) << file.error() << (boxes_.stops.empty() ? "" : "\n" + boxes_.stops[0]);
+    EXPECT_TRUE(boxes_.stops.empty()) << boxes_.stops[0];
+    const int participations = participationsIn(*file);
+    if (c.participations >= 0)
+        EXPECT_EQ(participations, c.participations);
+    else
+        EXPECT_GT(participations, 0);
+    const std::string written = readFile(*file);
+    std::size_t at = 0;
+    for (const std::string& piece : c.written) {
+        const std::size_t found = written.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << "\nin\n" << written;
+        at = found + piece.size();
+    }
+    for (const std::string& piece : c.absent)
+        EXPECT_EQ(written.find(piece), std::string::npos) << piece << "\nin\n" << written;
+    // One discipline event element per event.
+    std::size_t events = 0;
+    for (std::size_t found = written.find(kind.element); found != std::string::npos;
+         found = written.find(kind.element, found + 1))
+        ++events;
+    EXPECT_EQ(events, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResultExportSweep, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace velm::exchange
