@@ -329,6 +329,7 @@ void GEBUEHRNENNER::EDIT()
         return;
     }
     const std::uint32_t record = bookings_->RECNO();
+    const fees::BookingState taken = fees::bookingState(*bookings_);
     NGEBUEHR entry(this);
     const auto figure = [&](std::string_view field) {
         const auto value = dbs::getDecimal(*bookings_, field);
@@ -338,10 +339,18 @@ void GEBUEHRNENNER::EDIT()
                   fees::text(*bookings_, "RESDAT3"), dbs::asText(bookings_->FIELDGET("RESDAT4")),
                   fees::text(*bookings_, "BEMERKUNG"));
     entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - \xE4ndern", 949));
-    if (entry.showModal() == 1)
-        showFailure(fees::changeBooking(
-            *bookings_, record,
-            {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG}));
+    if (entry.showModal() == 1) {
+        const rt::Status changed = fees::changeBooking(
+            *bookings_, record, {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG},
+            &taken);
+        if (changed.is(rt::ErrorKind::Invalid) || changed.is(rt::ErrorKind::NotFound)) {
+            // Changed or deleted at another station: the list shows what is stored now.
+            source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
+            toolkit::STOPBOX(changed.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+        } else {
+            showFailure(changed);
+        }
+    }
     bookings_->GOTOP();
 }
 

@@ -336,14 +336,24 @@ void GELDERFASSUNG::NENNERDELETE()
         focusSearch();
         return;
     }
-    if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
-        toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber) && payerUnchanged(record)) {
-        const data::DataHost& tables = host_.dataHost();
-        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), tables);
-        data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"), tables);
-        if (!payments.isOpen() || !bookedFees.isOpen()) {
-            toolkit::STOPBOX(!payments.isOpen() ? payments.STATUS() : bookedFees.STATUS());
-        } else if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey); !deleted) {
+    const data::DataHost& tables = host_.dataHost();
+    data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), tables);
+    data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"), tables);
+    if (!payments.isOpen() || !bookedFees.isOpen()) {
+        toolkit::STOPBOX(!payments.isOpen() ? payments.STATUS() : bookedFees.STATUS());
+        focusSearch();
+        return;
+    }
+    // What the questions are about: the delete takes these records, or none when another
+    // station deleted or added one of them meanwhile.
+    const auto asked = fees::payerRecords(payments, bookedFees, record.payerKey);
+    if (!asked) {
+        toolkit::STOPBOX(asked.error());
+    } else if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
+               toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber) && payerUnchanged(record)) {
+        if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey, &*asked); !deleted) {
+            if (deleted.is(rt::ErrorKind::NotFound))
+                payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
             toolkit::STOPBOX(deleted.error());
         } else if (*deleted > 0) {
             toolkit::DATENSATZBELEGT();  // one box, however many records another station holds

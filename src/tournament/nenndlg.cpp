@@ -491,17 +491,9 @@ bool NENNDLG::store()
     } else {
         if (!payment_ || ISLOCKED)
             return false;
-        // A change with the key emptied gets a new key as a new payment does: the payment
-        // and its bookings never stay without one.
-        if (fees::needsGeneratedKey(payment.key)) {
-            auto generated = fees::nextPayerKey(*payment_);
-            if (!generated) {
-                toolkit::STOPBOX(generated.error());
-                return false;
-            }
-            payment.key = *generated;
-            setControlText("RPNR", payment.key);
-        }
+        // A change with the key emptied gets a new key as a new payment does, drawn and
+        // settled by the save that stores it: the field stays empty until then, so that a
+        // refused save keeps no key another station's new payer may take.
         std::unique_ptr<data::tournament::TournamentServer> bookedFees;
         if (fees::movesPayerKey(payment, ORIGRPNR)) {
             toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
@@ -513,14 +505,15 @@ bool NENNDLG::store()
                 return false;
             }
         }
-        if (auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR);
-            !changed) {
+        auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR);
+        if (!changed) {
             if (changed.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
                 toolkit::STOPBOX(changed.error());
             return false;
         }
+        setControlText("RPNR", *changed);
         payment_.reset();
         UPDATESTEUERN();
     }

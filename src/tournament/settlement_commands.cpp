@@ -463,10 +463,17 @@ void DOGLOBALKONTO(const SettlementContext& context)
     }
     progress->setCaption(toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich - Update", 870));
     auto bookedFees = openSettlementTable("NENNGB", context.host.dataHost());
-    auto openItems = openScratch(scratchFile(fees::kScratchAccountFile));
-    if (bookedFees && openItems)
-        if (auto booked = fees::bookGlobalBalancing(*bookedFees, *openItems, balancingStamp()); !booked)
+    auto payments = bookedFees ? openSettlementTable("SCHECK", context.host.dataHost()) : nullptr;
+    auto openItems = payments ? openScratch(scratchFile(fees::kScratchAccountFile)) : nullptr;
+    if (openItems) {
+        auto booked = fees::bookGlobalBalancing(*bookedFees, *payments, *openItems, balancingStamp());
+        progress.end();
+        if (!booked)
             toolkit::STOPBOX(booked.error());
+        else if (!booked->leftOut.empty())
+            toolkit::STOPBOX(fees::leftOutText(*booked));
+        return;
+    }
     progress.end();
 }
 

@@ -87,22 +87,21 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
 {
     if (op == rt::FileOp::Write || op == rt::FileOp::Truncate)
         remember(path);
-    if (auto it = failing_.find(op); it != failing_.end()) {
-        if (endsWith(path, it->second.suffix)) {
-            failedOnce_ = true;
-            failedOn_ = std::string(opName(op)) + " " + path.filename().string();
-            if (it->second.systemError != 0)
-                return rt::osError(actionName(op), path, it->second.systemError);
-            return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
-        }
-    }
-    if (!changesFiles(op))
-        return std::nullopt;
-    if (++changes_ == failAt_) {
+    const auto refuse = [&](int systemError) -> rt::Error {
         failedOnce_ = true;
         failedOn_ = std::string(opName(op)) + " " + path.filename().string();
+        if (systemError != 0)
+            return rt::osError(actionName(op), path, systemError);
         return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
-    }
+    };
+    if (auto it = failing_.find(op); it != failing_.end() && endsWith(path, it->second.suffix))
+        return refuse(it->second.systemError);
+    if (op == rt::FileOp::Write && failWriteAt_ > 0 && endsWith(path, writeSuffix_) && ++writes_ == failWriteAt_)
+        return refuse(0);
+    if (!changesFiles(op))
+        return std::nullopt;
+    if (++changes_ == failAt_)
+        return refuse(0);
     return std::nullopt;
 }
 

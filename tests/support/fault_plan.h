@@ -25,6 +25,13 @@ public:
     {
         failing_[op] = {std::move(suffix), systemError};
     }
+    // Makes the `n`-th (1-based) write to a file whose name ends with `suffix` fail with an IO
+    // error; the writes before and after it go through (a write refused part-way).
+    void failWriteNumber(std::string suffix, int n)
+    {
+        writeSuffix_ = std::move(suffix);
+        failWriteAt_ = n;
+    }
     // Spoils every file whose name ends with `suffix` right after a sync of it (one byte is
     // changed), as a medium that does not keep what it was given.
     void spoilAfterSync(std::string suffix) { spoiling_ = std::move(suffix); }
@@ -46,6 +53,9 @@ private:
 
     int failAt_ = 0;
     int changes_ = 0;
+    std::string writeSuffix_;
+    int failWriteAt_ = 0;
+    int writes_ = 0;
     bool failedOnce_ = false;
     std::optional<std::string> spoiling_;
     bool spoiledOnce_ = false;

@@ -17,6 +17,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/cash_book.h"
@@ -179,6 +180,52 @@ protected:
         return dialog;
     }
 
+    // Whether the payment `record` is still locked by the dialog that changes it: another
+    // station cannot lock it.
+    bool heldByItsDialog(std::uint32_t record) const { return !station("SCHECK")->RLOCK(record); }
+
+    // V000001's payment changed to the key 4444444 and saved while the `write`-th write to the
+    // payments table is refused (1: the payment's own, 2 and 3: its split rows'); the payment
+    // stays locked for its dialog.
+    void changeKeyWithWriteRefused(int write)
+    {
+        auto dialog = changePayment(1);
+        dialog->setControlText("RPNR", "4444444");
+        beforeSave();
+        velm::test::FaultPlan plan;
+        plan.failWriteNumber("SCH.DBF", write);
+        {
+            rt::ScopedFaultInjector faults(plan);
+            dialog->SPEICHERN();
+        }
+        EXPECT_TRUE(plan.failed());
+        EXPECT_TRUE(heldByItsDialog(1));
+    }
+
+    // "Löschen" of the payer V000001 in the fee-capture window, with `meanwhile` done by
+    // another station while the questions are open.
+    void deletePayerWhile(const std::function<void()>& meanwhile)
+    {
+        GELDERFASSUNG window(*host);
+        ASSERT_TRUE(window.OSRV()->GOTO(1));
+        onQuestion = [&] {
+            meanwhile();
+            beforeSave();
+        };
+        window.NENNERDELETE();
+    }
+
+    // Another station saves a new payer without a key ("Neu", cash 5).
+    void newPayerElsewhere()
+    {
+        NENNDLG other(nullptr, *host, false);
+        other.READDATANEU();
+        other.setControlText("NAME", "Neu");
+        other.setControlText("BAR", "5");
+        other.SPEICHERN();
+        EXPECT_TRUE(other.LCLOSE);
+    }
+
     // The split dialog of V000001 on its row `record`, taken for a change.
     std::unique_ptr<AUFTEILUNGDLG> splitOf(dbs::DbServer& payer)
     {
@@ -197,6 +244,29 @@ protected:
     // Runs once, while the next question is open (another station acting meanwhile).
     std::function<void()> onQuestion;
     std::pair<Dump, Dump> before;
+};
+
+// Runs an action once, just before the first operation `op` on a file whose name ends with
+// `suffix`: another station acting at that moment of a save. Its own file operations pass.
+class OnFirst : public rt::FaultInjector {
+public:
+    OnFirst(rt::FileOp op, std::string suffix, std::function<void()> action)
+        : op_(op), suffix_(std::move(suffix)), action_(std::move(action))
+    {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (ran || op != op_ || !path.filename().string().ends_with(suffix_))
+            return std::nullopt;
+        ran = true;
+        action_();
+        return std::nullopt;
+    }
+    bool ran = false;
+
+private:
+    rt::FileOp op_;
+    std::string suffix_;
+    std::function<void()> action_;
 };
 
 enum class Ends { None, All };
@@ -304,6 +374,59 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
                  {2, "2  1111111 4444444 00021111111 Reiter Eins 12.00 0.00 0.00"},
                  {3, "3  2222222 4444444 00032222222 Reiter Zwei 8.00 0.00 0.00"}},
                 {{1, "1  4444444 00014444444 Box 60.00 1.00"}})},
+        {"payment changed", "its key emptied, a fee held by another station",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "");
+             auto other = station("NENNGB");
+             ASSERT_TRUE(other->RLOCK(1));
+             beforeSave();
+             dialog->SPEICHERN();
+             // No key is kept for the next save, and the payment stays locked for it.
+             EXPECT_EQ(dialog->controlText("RPNR"), "");
+             EXPECT_TRUE(heldByItsDialog(1));
+         },
+         Ends::None, "gerade bearbeitet"},
+        {"payment changed", "its key emptied, refused, then a new payer at another station and saved again",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "");
+             {
+                 auto other = station("NENNGB");
+                 ASSERT_TRUE(other->RLOCK(1));
+                 dialog->SPEICHERN();
+             }
+             newPayerElsewhere();
+             beforeSave();
+             dialog->SPEICHERN();
+         },
+         Ends::All, nullptr,
+         tables({{1, "1  V000003 V000003 0001V000003 Muster 20.00 150.00 0.00"},
+                 {2, "2  1111111 V000003 00021111111 Reiter Eins 12.00 0.00 0.00"},
+                 {3, "3  2222222 V000003 00032222222 Reiter Zwei 8.00 0.00 0.00"},
+                 {5, "5  V000002 V000002 0004V000002 Neu 5.00 0.00 0.00"}},
+                {{1, "1  V000003 0001V000003 Box 60.00 1.00"}})},
+        {"payment changed", "its key emptied, a new payer at another station taking the drawn key meanwhile",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "");
+             beforeSave();
+             // Between the draw and the write: the change locks the payer's fees first.
+             OnFirst meanwhile(rt::FileOp::Lock, "NGB.DBF", [&] { newPayerElsewhere(); });
+             rt::ScopedFaultInjector hook(meanwhile);
+             dialog->SPEICHERN();
+             EXPECT_TRUE(meanwhile.ran);
+         },
+         Ends::All, nullptr,
+         tables({{1, "1  V000003 V000003 0001V000003 Muster 20.00 150.00 0.00"},
+                 {2, "2  1111111 V000003 00021111111 Reiter Eins 12.00 0.00 0.00"},
+                 {3, "3  2222222 V000003 00032222222 Reiter Zwei 8.00 0.00 0.00"},
+                 {5, "5  V000002 V000002 0004V000002 Neu 5.00 0.00 0.00"}},
+                {{1, "1  V000003 0001V000003 Box 60.00 1.00"}})},
+        {"payment changed", "another key, the payment's write refused",
+         [&] { changeKeyWithWriteRefused(1); }, Ends::None, "injected fault"},
+        {"payment changed", "another key, a split row's write refused after the fee moved",
+         [&] { changeKeyWithWriteRefused(3); }, Ends::None, "injected fault"},
         {"payment changed", "a Kwet booking set to 0 beside bank data the check refuses",
          [&] {
              auto dialog = changePayment(4);
@@ -457,6 +580,22 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
              list.EDIT();
          },
          Ends::None, "gibt es nicht mehr"},
+        {"fee changed", "the fee changed by another station",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+             list.ODB()->GOTO(2);
+             whenModal([&](QWidget* modal) {
+                 auto* fee = qobject_cast<NGEBUEHR*>(modal);
+                 ASSERT_NE(fee, nullptr);
+                 fee->setControlText("BEMERKUNG", "bar bezahlt");
+                 put(*station("NENNGB"), 2, {{"ANZAHL", "3"}});
+                 beforeSave();
+                 fee->SPEICHERN();
+             });
+             list.EDIT();
+         },
+         Ends::None, "Startgeld\x93 wurde inzwischen an einer anderen Station ge\xE4ndert; sie h\xE4lt jetzt Anzahl 3.00, "
+                     "Betrag 10.00"},
         {"fee changed", "whole",
          [&] {
              GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
@@ -507,44 +646,31 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
          Ends::All, nullptr, tables({{5, "5  KBX0001 KBX0001 0004KBX0001 Bareinnahme[KASSE] 5.00 0.00 0.00"}}, {})},
         // ---- a payer deleted with his split rows and own fees
         {"payer deleted", "his key changed by another station during the questions",
-         [&] {
-             GELDERFASSUNG window(*host);
-             ASSERT_TRUE(window.OSRV()->GOTO(1));
-             onQuestion = [&] {
-                 put(*station("SCHECK"), 1, {{"RPNR", "V000009"}, {"ARPNR", "V000009"}});
-                 beforeSave();
-             };
-             window.NENNERDELETE();
-         },
+         [&] { deletePayerWhile([&] { put(*station("SCHECK"), 1, {{"RPNR", "V000009"}, {"ARPNR", "V000009"}}); }); },
          Ends::None, "V000009"},
         {"payer deleted", "deleted by another station during the questions",
-         [&] {
-             GELDERFASSUNG window(*host);
-             ASSERT_TRUE(window.OSRV()->GOTO(1));
-             onQuestion = [&] {
-                 remove(*station("SCHECK"), 1);
-                 beforeSave();
-             };
-             window.NENNERDELETE();
-         },
+         [&] { deletePayerWhile([&] { remove(*station("SCHECK"), 1); }); },
          Ends::None, "gibt es nicht mehr"},
+        {"payer deleted", "a fee of his deleted by another station during the questions",
+         [&] { deletePayerWhile([&] { remove(*station("NENNGB"), 1); }); },
+         Ends::None, "Die Geb\xFChr \x84" "Box 60.00\x93 (Buchung 0001V000001) des Nenners V000001 gibt es nicht mehr"},
+        {"payer deleted", "a fee booked for him by another station during the questions",
+         [&] {
+             deletePayerWhile([&] {
+                 add(*station("NENNGB"), {{"RPNR", "V000001"}, {"BUKEY", "0001V000001"}, {"GEBART", "Nachtrag"},
+                                          {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "7"}});
+             });
+         },
+         Ends::None, "Nachtrag 7.00"},
         {"payer deleted", "a split row held by another station",
          [&] {
-             GELDERFASSUNG window(*host);
-             ASSERT_TRUE(window.OSRV()->GOTO(1));
              auto other = station("SCHECK");
              ASSERT_TRUE(other->RLOCK(3));
-             onQuestion = [&] { beforeSave(); };
-             window.NENNERDELETE();
+             deletePayerWhile([] {});
          },
          Ends::None, "gerade bearbeitet"},
         {"payer deleted", "whole",
-         [&] {
-             GELDERFASSUNG window(*host);
-             ASSERT_TRUE(window.OSRV()->GOTO(1));
-             onQuestion = [&] { beforeSave(); };
-             window.NENNERDELETE();
-         },
+         [&] { deletePayerWhile([] {}); },
          Ends::All, nullptr,
          // A deleted payer's records are emptied before they are marked.
          tables({{1, "1*     0.00 0.00 0.00"}, {2, "2*     0.00 0.00 0.00"}, {3, "3*     0.00 0.00 0.00"}},

@@ -17,6 +17,7 @@
 #include "tournament/fees/settlements.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     {
         calls.push_back("sheet " + std::string(participant) + (show ? " shown " : " ") +
                         std::filesystem::path(reportFile).filename().string());
+        if (onSheet)
+            onSheet(participant);
         auto accounts = EventAccounts::open(data_, competitionTableWait());
         if (!accounts)
             return accounts.failure();
@@ -82,6 +85,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    // Runs as each statement is made: another station acting while a run goes on.
+    std::function<void(std::string_view participant)> onSheet;
     bool tournamentProgramRunning = false;
     std::vector<double> waits;  // the pauses asked for, none taken
     // What the progress dialog showed at each pause (empty: none was shown).

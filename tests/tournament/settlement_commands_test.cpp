@@ -186,6 +186,40 @@ TEST_F(SettlementCommands, GlobalBalancingKeepsEachWholeBookingKey)
     EXPECT_EQ(keys, (std::vector<std::string>{"V000001 0001V000001", "V000002 0001V000002"}));
 }
 
+// The balancing books with the keys it gathered at its start, each settled when its entry
+// is written: a payer whose key another station changed meanwhile gets no entry under a key
+// without a payment; the closing box names him, and the next run balances him under his key.
+TEST_F(SettlementCommands, GlobalBalancingLeavesOutAPayerWhoseKeyChangedMeanwhile)
+{
+    threeAccounts();
+    host->onSheet = [&](std::string_view participant) {
+        if (participant != "1000003")
+            return;
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host->dataHost());
+        data::tournament::TournamentServer fees(*data::tournament::findTable("NENNGB"), host->dataHost());
+        for (dbs::DbServer* table : {static_cast<dbs::DbServer*>(&payments), static_cast<dbs::DbServer*>(&fees)}) {
+            ASSERT_TRUE(table->GOTO(1) && table->RLOCK(1));
+            ASSERT_TRUE(table->FIELDPUT("RPNR", dbs::FieldValue(std::string("1000009"))));
+            if (table == &payments)
+                ASSERT_TRUE(table->FIELDPUT("BUKEY", dbs::FieldValue(std::string("00011000009"))));
+            ASSERT_TRUE(table->COMMIT() && table->UNLOCK(1));
+        }
+    };
+    DOGLOBALKONTO(context());
+    ASSERT_EQ(boxes.boxes.size(), 3u);  // the two questions and the closing box
+    EXPECT_NE(boxes.boxes[2].text.find("1000001 Anton (Buchung 00011000001)"), std::string::npos)
+        << boxes.boxes[2].text;
+    EXPECT_NE(boxes.boxes[2].text.find("erneut"), std::string::npos);
+    EXPECT_EQ(bookings(), (std::vector<std::string>{"1000009 L 12.50 |Box", "1000002 L 8.00 |Kontoausgleich "}));
+
+    host->onSheet = {};
+    boxes.boxes.clear();
+    DOGLOBALKONTO(context());
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    for (std::string_view participant : {"1000009", "1000002", "1000003"})
+        EXPECT_EQ(*host->GETKONTODIREKT(participant), rt::Decimal()) << participant;
+}
+
 // "Text zu BG01", "Text zu BG02" and "Freitext - für Abrechnungsreport" each open the
 // editor of their free text.
 TEST_F(SettlementCommands, TheTextButtonsOfTheOptionsOpenTheirFreeTexts)

@@ -39,7 +39,8 @@ rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::
 {
     return settleReservedValue(
         payments, record, kBookingKeyTag, "BUKEY", [&] { return nextBookingKey(payments, participantKey); },
-        kReservationAttempts, "Es konnte keine freie Buchungsnummer reserviert werden.");
+        kReservationAttempts, "Es konnte keine freie Buchungsnummer reserviert werden.",
+        static_cast<std::size_t>(kBookingNumber.digits));
 }
 
 }  // namespace velm::tournament::fees

@@ -27,8 +27,9 @@ rt::Result<std::string> nextBookingNumber(dbs::DbServer& payments);
 rt::Result<std::string> nextBookingKey(dbs::DbServer& payments, std::string_view participantKey);
 
 // The read-back step of the booking key the new record `record` wrote: while an earlier
-// record carries the same key (another station booked the same number meanwhile), the
-// record takes the next free number before `participantKey`. A record that cannot take one
+// record carries the same booking number (another station booked it meanwhile, for this or
+// any other participant: the numbers form one sequence), the record takes the next free
+// number before `participantKey`. A record that cannot take one
 // (a refused lock or write, no number left) is marked deleted, so that no two records keep
 // one key, and the failure is the answer.
 rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::string_view participantKey);

@@ -215,12 +215,41 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view pa
                          data::MAKESUCHNAME(type.name), entry);
 }
 
-rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry)
+BookingState bookingState(const dbs::DbServer& bookedFees)
+{
+    const auto figure = [&](std::string_view field) {
+        const auto value = dbs::getDecimal(bookedFees, field);
+        return value ? value->rescaled(2).toString() : std::string("0.00");
+    };
+    return {rt::AllTrim(text(bookedFees, "GEBART")), figure("ANZAHL"), figure("GEBDM"), text(bookedFees, "RESDAT3"),
+            text(bookedFees, "RESDAT4"), text(bookedFees, "BEMERKUNG")};
+}
+
+std::string bookingChangedText(const BookingState& now)
+{
+    const std::string tax = rt::AllTrim(now.taxField.substr(std::min<std::size_t>(2, now.taxField.size()), 6));
+    return "Die Geb\xFChr \x84" + now.name +
+           "\x93 wurde inzwischen an einer anderen Station ge\xE4ndert; sie h\xE4lt jetzt Anzahl " + now.count +
+           ", Betrag " + now.amount + ", Buchungsart " + (now.kind.empty() ? std::string("-") : now.kind) +
+           (tax.empty() ? std::string() : ", Indiv.Steuer " + tax) +
+           (now.remark.empty() ? std::string() : ", Bemerkung \x84" + rt::AllTrim(now.remark) + "\x93") +
+           ". Es wurde nichts gespeichert: w\xE4hlen Sie die Geb\xFChr erneut mit \x84\xC4ndern\x93, um Ihre "
+           "Werte einzugeben.";
+}
+
+rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry,
+                         const BookingState* taken)
 {
     if (auto fits = checkFigures(bookedFees, entry); !fits)
         return fits;
     if (auto locked = lockRecord(bookedFees, record); !locked)
         return locked;
+    if (taken) {
+        if (const BookingState now = bookingState(bookedFees); !(now == *taken)) {
+            (void)bookedFees.UNLOCK(record);  // nothing was written: only the lock goes
+            return rt::fail(rt::ErrorKind::Invalid, bookingChangedText(now));
+        }
+    }
     dbs::RecordWrite row(bookedFees);
     return writeFigures(row, entry).commitAndUnlock(record);
 }

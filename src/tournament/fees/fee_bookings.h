@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace velm::dbs {
@@ -82,9 +83,30 @@ std::optional<Refusal> countRefusal(const rt::Decimal& count);
 // record number.
 rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view participant,
                                   std::string_view bookingNumber, const FeeType& type, const FeeEntry& entry);
+// What a booking holds of what its change writes, as the fee list took it for the change
+// dialog: a save compares it with what the booking holds under its lock, so that a dialog
+// opened before another station's change never replaces that change unseen.
+struct BookingState {
+    std::string name{};                     // GEBART, to name the booking
+    std::string count{}, amount{};          // figures as stored ("3", "25.00")
+    std::string kind{}, taxField{}, remark{};  // RESDAT3, RESDAT4, BEMERKUNG
+
+    friend bool operator==(const BookingState& a, const BookingState& b)
+    {
+        return std::tie(a.count, a.amount, a.kind, a.taxField, a.remark) ==
+               std::tie(b.count, b.amount, b.kind, b.taxField, b.remark);
+    }
+};
+BookingState bookingState(const dbs::DbServer& bookedFees);
+// The refusal of a change whose booking another station changed since the dialog took it.
+std::string bookingChangedText(const BookingState& now);
+
 // The change of a booking: count, amount, kind, tax field and remark; name, identifier,
-// code and booking key stay.
-rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry);
+// code and booking key stay. With `taken`, a booking that no longer holds it is refused,
+// writing nothing (Invalid, the message names the booking and what it holds now); one
+// another station deleted is NotFound.
+rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry,
+                         const BookingState* taken = nullptr);
 // Marks the booking deleted.
 rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record);
 // Empties every field of each booking of the list (BLANKRECORD), as a payment abandoned

@@ -37,59 +37,100 @@ bool payerKeyExists(dbs::DbServer& payments, std::string_view key)
     return payments.SEEK(dbs::FieldValue(std::string(key))) && payments.FOUND();
 }
 
+PayerKeyMove::PayerKeyMove(dbs::DbServer& bookedFees, dbs::DbServer& payments)
+    : bookedFees_(bookedFees), payments_(payments), feeLocks_(bookedFees), splitLocks_(payments)
+{}
+
+rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view oldKey)
+{
+    bookingNumber_ = std::string(bookingNumber);
+    const std::string oldBookingKey = bookingNumber_ + std::string(oldKey);
+    fees_.clear();
+    splits_.clear();
+    {
+        KeptPosition keptFees(bookedFees_);
+        scopeTo(bookedFees_, "BICODE", oldBookingKey);
+        dbs::DataServer::ReadRun run(bookedFees_);
+        for (bookedFees_.GOTOP(); !bookedFees_.eof(); bookedFees_.SKIP(1))
+            if (text(bookedFees_, "BUKEY") == oldBookingKey)
+                fees_.push_back({bookedFees_.RECNO(), text(bookedFees_, "RPNR"), oldBookingKey});
+    }
+    {
+        KeptPosition keptPayments(payments_);
+        scopeTo(payments_, "BSRT", "R" + std::string(oldKey));
+        dbs::DataServer::ReadRun run(payments_);
+        for (payments_.GOTOP(); !payments_.eof(); payments_.SKIP(1))
+            if (text(payments_, "BUCHART") == "R" && text(payments_, "ARPNR") == oldKey)
+                splits_.push_back({payments_.RECNO(), std::string(oldKey)});
+    }
+    std::vector<std::uint32_t> feeRecords;
+    for (const Fee& fee : fees_)
+        feeRecords.push_back(fee.record);
+    std::vector<std::uint32_t> splitRecords;
+    for (const Split& split : splits_)
+        splitRecords.push_back(split.record);
+    if (auto locked = feeLocks_.take(feeRecords); !locked)
+        return locked;
+    return splitLocks_.take(splitRecords);
+}
+
+rt::Status PayerKeyMove::moveTo(std::string_view newKey)
+{
+    const std::string key(newKey);
+    rt::Status written;
+    for (; written && feesMoved_ < fees_.size(); ++feesMoved_) {
+        bookedFees_.GOTO(fees_[feesMoved_].record);
+        written = dbs::RecordWrite(bookedFees_)
+                      .put("RPNR", dbs::FieldValue(key))
+                      .put("BUKEY", dbs::FieldValue(bookingNumber_ + key))
+                      .commit();
+        if (!written)
+            break;
+    }
+    for (; written && splitsMoved_ < splits_.size(); ++splitsMoved_) {
+        payments_.GOTO(splits_[splitsMoved_].record);
+        written = dbs::RecordWrite(payments_).put("ARPNR", dbs::FieldValue(key)).commit();
+        if (!written)
+            break;
+    }
+    if (written)
+        return {};
+    // The refused write was thrown away; what was written before it goes back.
+    if (auto back = undo(); !back)
+        return rt::failAs(written.failure(), written.error() + "\n" + back.error());
+    return written;
+}
+
+rt::Status PayerKeyMove::undo()
+{
+    rt::Status undone;
+    const auto keep = [&](rt::Status step) {
+        if (!step && undone)
+            undone = std::move(step);
+    };
+    for (; feesMoved_ > 0; --feesMoved_) {
+        const Fee& fee = fees_[feesMoved_ - 1];
+        bookedFees_.GOTO(fee.record);
+        keep(dbs::RecordWrite(bookedFees_)
+                 .put("RPNR", dbs::FieldValue(fee.key))
+                 .put("BUKEY", dbs::FieldValue(fee.bookingKey))
+                 .commit());
+    }
+    for (; splitsMoved_ > 0; --splitsMoved_) {
+        const Split& split = splits_[splitsMoved_ - 1];
+        payments_.GOTO(split.record);
+        keep(dbs::RecordWrite(payments_).put("ARPNR", dbs::FieldValue(split.payer)).commit());
+    }
+    return undone;
+}
+
 rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, std::string_view bookingNumber,
                           std::string_view oldKey, std::string_view newKey)
 {
-    const std::string oldBookingKey = std::string(bookingNumber) + std::string(oldKey);
-    const std::string newBookingKey = std::string(bookingNumber) + std::string(newKey);
-
-    std::vector<std::uint32_t> fees;
-    std::vector<std::uint32_t> splits;
-    {
-        KeptPosition keptFees(bookedFees);
-        scopeTo(bookedFees, "BICODE", oldBookingKey);
-        fees = visibleRecords(bookedFees);
-    }
-    {
-        KeptPosition keptPayments(payments);
-        scopeTo(payments, "BSRT", "R" + std::string(oldKey));
-        dbs::DataServer::ReadRun run(payments);
-        for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
-            if (text(payments, "BUCHART") == "R")
-                splits.push_back(payments.RECNO());
-    }
-
-    if (auto locked = lockAll(bookedFees, fees); !locked)
-        return locked;
-    if (auto locked = lockAll(payments, splits); !locked) {
-        for (std::uint32_t record : fees)
-            (void)bookedFees.UNLOCK(record);  // nothing was written: only locks were taken
-        return locked;
-    }
-    // A refused write stops the change; the locks still held are released with the
-    // servers' other locks (the records before it carry the new key).
-    for (std::uint32_t record : fees) {
-        bookedFees.GOTO(record);
-        if (auto written = dbs::RecordWrite(bookedFees)
-                               .put("RPNR", dbs::FieldValue(std::string(newKey)))
-                               .put("BUKEY", dbs::FieldValue(newBookingKey))
-                               .commitAndUnlock(record);
-            !written) {
-            (void)bookedFees.UNLOCK();  // the refused write was thrown away: only the locks go
-            (void)payments.UNLOCK();    // nothing was written here: only the locks go
-            return written;
-        }
-    }
-    for (std::uint32_t record : splits) {
-        payments.GOTO(record);
-        if (auto written =
-                dbs::RecordWrite(payments).put("ARPNR", dbs::FieldValue(std::string(newKey))).commitAndUnlock(record);
-            !written) {
-            (void)payments.UNLOCK();  // the refused write was thrown away: only the locks go
-            return written;
-        }
-    }
-    return {};
+    PayerKeyMove move(bookedFees, payments);
+    if (auto taken = move.take(bookingNumber, oldKey); !taken)
+        return taken;
+    return move.moveTo(newKey);
 }
 
 }  // namespace velm::tournament::fees

@@ -3,13 +3,13 @@
 // payer's own fee bookings (NGB) and split records (SCH) to a changed key.
 
 #include "platform/runtime/result.h"
+#include "tournament/fees/server_steps.h"
+
+#include <cstdint>
+#include <vector>
 
 #include <string>
 #include <string_view>
-
-namespace velm::dbs {
-class DbServer;
-}
 
 namespace velm::tournament::fees {
 
@@ -29,11 +29,53 @@ rt::Result<std::string> nextPayerKey(dbs::DbServer& payments);
 // meant).
 bool payerKeyExists(dbs::DbServer& payments, std::string_view key);
 
-// Moves the payer's bookings from `oldKey` to `newKey`: the NGB rows under the booking key
-// `bookingNumber` + oldKey get RPNR newKey and BUKEY bookingNumber + newKey; the split
-// records of SCH (BUCHART "R", ARPNR oldKey) get ARPNR newKey. Every record is locked
-// first; when one is held by another station nothing is written and the error is Locked.
-// The booking number itself stays.
+// The move of a payer's own bookings to a changed key: the NGB rows under his payment's
+// booking key (`bookingNumber` + the old key) get RPNR and BUKEY of the new key, his split
+// records of SCH (BUCHART "R", ARPNR the old key) ARPNR the new key; the booking number
+// stays. Exactly the records found under the old key are moved (compared whole, so that
+// a shorter key finds no other payer's rows) and, when the move is taken back, exactly
+// those are put back as they were: another payer's rows under the new key stay his. The
+// records are held locked from take() until the move goes; the locks it took go with it,
+// one by one, so that the payment the caller keeps locked on `payments` stays locked.
+class PayerKeyMove {
+public:
+    PayerKeyMove(dbs::DbServer& bookedFees, dbs::DbServer& payments);
+    PayerKeyMove(const PayerKeyMove&) = delete;
+    PayerKeyMove& operator=(const PayerKeyMove&) = delete;
+
+    // Collects the bookings of `oldKey` and locks them all before anything is written; when
+    // one is held by another station none is locked and the error is Locked.
+    rt::Status take(std::string_view bookingNumber, std::string_view oldKey);
+    // Writes the new key into each record taken. A refused write puts back the records
+    // written before it, so that the bookings stay whole under the old key; the answer is
+    // the refusal (with what could not be put back after it).
+    rt::Status moveTo(std::string_view newKey);
+    // Puts back every record moveTo wrote.
+    rt::Status undo();
+
+private:
+    struct Fee {
+        std::uint32_t record;
+        std::string key, bookingKey;  // RPNR and BUKEY as found
+    };
+    struct Split {
+        std::uint32_t record;
+        std::string payer;  // ARPNR as found
+    };
+
+    dbs::DbServer& bookedFees_;
+    dbs::DbServer& payments_;
+    std::string bookingNumber_;
+    std::vector<Fee> fees_;
+    std::vector<Split> splits_;
+    std::size_t feesMoved_ = 0;
+    std::size_t splitsMoved_ = 0;
+    HeldRecords feeLocks_;
+    HeldRecords splitLocks_;
+};
+
+// The whole move of a payer's bookings from `oldKey` to `newKey` (take and moveTo): all of
+// them, or none when one is held elsewhere (Locked) or a write is refused.
 rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, std::string_view bookingNumber,
                           std::string_view oldKey, std::string_view newKey);
 

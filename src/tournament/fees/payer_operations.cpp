@@ -4,11 +4,13 @@
 #include "data/text_helpers.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velm::tournament::fees {
 namespace {
@@ -22,22 +24,81 @@ Refusal cashBookRefusal()
     return {848, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner", ""};
 }
 
-// Locks each record of the list, keeping the others; counts those held elsewhere or whose
-// key field no longer holds the key.
-int lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records, std::string_view field,
-                std::string_view key, std::vector<std::uint32_t>& locked)
-{
+// What taking the locks of a payer's records found: the records held elsewhere or whose key
+// field no longer holds the key, and those another station deleted since they were listed.
+struct LockCount {
     int refused = 0;
+    std::vector<std::string> gone;  // one text each
+};
+
+// Locks each record of the list, keeping the others; counts those held elsewhere or whose
+// key field no longer holds the key, and names those deleted meanwhile (`name` says which).
+void lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records, std::string_view field,
+                 std::string_view key, std::vector<std::uint32_t>& locked, LockCount& count,
+                 const std::function<std::string(const dbs::DbServer&)>& name)
+{
     for (std::uint32_t record : records) {
         if (server.RLOCK(record)) {
             locked.push_back(record);
             server.GOTO(record);
             if (text(server, field) == key)
                 continue;
+        } else if (server.recordDeleted()) {
+            server.GOTO(record);
+            count.gone.push_back(name(server));
+            continue;
         }
-        ++refused;
+        ++count.refused;
     }
-    return refused;
+}
+
+constexpr std::string_view kElsewhere = " inzwischen an einer anderen Station ";
+
+// The sentences that a record of the payer is gone since it was listed (deleted, or given
+// to another key), or was added since.
+std::string feeNamed(const dbs::DbServer& fees, std::string_view payer)
+{
+    const auto amount = dbs::getDecimal(fees, "GEBDM");
+    return "Die Geb\xFChr \x84" + rt::AllTrim(text(fees, "GEBART")) + " " +
+           (amount ? amount->rescaled(2).toString() : std::string("0.00")) + "\x93 (Buchung " + text(fees, "BUKEY") +
+           ") des Nenners " + std::string(payer);
+}
+
+std::string rowNamed(const dbs::DbServer& payments, std::string_view payer)
+{
+    if (text(payments, "BUCHART") != "R")
+        return "Ein Zahlungseingang des Nenners " + std::string(payer);
+    return "Die Zeile \x84" + text(payments, "RPNR") + " " + rt::AllTrim(text(payments, "NAME")) +
+           "\x93 der Geldaufteilung des Nenners " + std::string(payer);
+}
+
+std::string goneText(const dbs::DbServer& server, std::string name)
+{
+    if (name.starts_with("Ein "))
+        name.replace(0, 3, "Einen");
+    const std::string pronoun = name.starts_with("Einen") ? "er" : "sie";
+    return name + " gibt es nicht mehr: " + pronoun + " wurde" + std::string(kElsewhere) +
+           (server.deleted() ? "gel\xF6scht." : "ge\xE4ndert.");
+}
+
+std::string feeGone(const dbs::DbServer& fees, std::string_view payer)
+{
+    return goneText(fees, feeNamed(fees, payer));
+}
+
+std::string rowGone(const dbs::DbServer& payments, std::string_view payer)
+{
+    return goneText(payments, rowNamed(payments, payer));
+}
+
+std::string feeAdded(const dbs::DbServer& fees, std::string_view payer)
+{
+    return feeNamed(fees, payer) + " wurde" + std::string(kElsewhere) + "gebucht.";
+}
+
+std::string rowAdded(const dbs::DbServer& payments, std::string_view payer)
+{
+    return rowNamed(payments, payer) + " wurde" + std::string(kElsewhere) + "gespeichert.";
 }
 
 // Releases the records' locks. Every write under them was committed (and checked) by
@@ -127,33 +188,74 @@ std::optional<Refusal> deleteRefusal(const PayerRecord& record, bool preCaptureD
     return std::nullopt;
 }
 
-rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey)
+rt::Result<PayerRecords> payerRecords(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey)
 {
     const std::string key(payerKey);
-    std::vector<std::uint32_t> paymentRecords;
-    std::vector<std::uint32_t> feeRecords;
+    PayerRecords records;
     {
         KeptPosition kept(payments);
         if (!scopeTo(payments, kSplitOrder, "R" + key))
             return rt::fail(payments.statusKind(), payments.STATUS());
-        paymentRecords = visibleRecords(payments);
+        records.payments = visibleRecords(payments);
     }
+    {
+        KeptPosition kept(bookedFees);
+        if (!scopeTo(bookedFees, kPayerFeesOrder, key))
+            return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
+        records.fees = visibleRecords(bookedFees);
+    }
+    return records;
+}
+
+rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey,
+                            const PayerRecords* asked)
+{
+    const std::string key(payerKey);
+    auto listed = payerRecords(payments, bookedFees, key);
+    if (!listed)
+        return listed.failure();
+    const std::vector<std::uint32_t>& paymentRecords = listed->payments;
+    const std::vector<std::uint32_t>& feeRecords = listed->fees;
     if (paymentRecords.empty())
         return rt::fail(rt::ErrorKind::NotFound, "Zum Nenner " + key +
                                                      " gibt es keinen Zahlungseingang mehr: er wurde inzwischen "
                                                      "an einer anderen Station gel\xF6scht oder ge\xE4ndert.");
     std::vector<std::uint32_t> lockedPayments;
-    int refused = lockRecords(payments, paymentRecords, "ARPNR", key, lockedPayments);
     std::vector<std::uint32_t> lockedFees;
-    if (refused == 0) {
-        KeptPosition kept(bookedFees);
-        if (!scopeTo(bookedFees, kPayerFeesOrder, key)) {
-            unlockAll(payments, lockedPayments);
-            return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
-        }
-        feeRecords = visibleRecords(bookedFees);
-        refused = lockRecords(bookedFees, feeRecords, "RPNR", key, lockedFees);
+    LockCount count;
+    lockRecords(payments, paymentRecords, "ARPNR", key, lockedPayments, count,
+                [&](const dbs::DbServer& row) { return rowGone(row, key); });
+    if (count.refused == 0 && count.gone.empty())
+        lockRecords(bookedFees, feeRecords, "RPNR", key, lockedFees, count,
+                    [&](const dbs::DbServer& fee) { return feeGone(fee, key); });
+    // Under the locks no other station books or deletes a record of the payer: what is
+    // deleted now is what the user was asked about, or nothing is.
+    if (asked && count.refused == 0 && count.gone.empty()) {
+        const auto differences = [&](dbs::DbServer& server, const std::vector<std::uint32_t>& then,
+                                     const std::vector<std::uint32_t>& now, bool fees) {
+            for (std::uint32_t record : then)
+                if (std::ranges::find(now, record) == now.end() && server.GOTO(record))
+                    count.gone.push_back(fees ? feeGone(server, key) : rowGone(server, key));
+            for (std::uint32_t record : now)
+                if (std::ranges::find(then, record) == then.end() && server.GOTO(record))
+                    count.gone.push_back(fees ? feeAdded(server, key) : rowAdded(server, key));
+        };
+        differences(payments, asked->payments, paymentRecords, false);
+        differences(bookedFees, asked->fees, feeRecords, true);
     }
+    if (!count.gone.empty()) {
+        // Changed at another station since the records were listed: the delete goes by what
+        // the tables hold now, so nothing is deleted and the user looks again.
+        unlockAll(bookedFees, lockedFees);
+        unlockAll(payments, lockedPayments);
+        std::string text;
+        for (const std::string& gone : count.gone)
+            text += gone + "\r\n";
+        return rt::fail(rt::ErrorKind::NotFound,
+                        text + "Es wurde nichts gel\xF6scht: pr\xFC" "fen Sie den Nenner in der Liste und l\xF6schen "
+                               "Sie ihn dann erneut.");
+    }
+    const int refused = count.refused;
     rt::Status deleted;
     if (refused == 0) {
         deleted = deleteLocked(bookedFees, feeRecords);

@@ -47,8 +47,22 @@ inline constexpr int kDeleteWarningNumber = 846;
 // happens while all locks are held; every lock is released afterwards. The servers' order
 // and scope are restored. Returns the number of records that could not be locked (0: the
 // payer is gone). A payer of whom no record is left (deleted or given another key at
-// another station meanwhile) is NotFound, with a message.
-rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey);
+// another station meanwhile) is NotFound, with a message; so is a payer one of whose
+// records (a fee, a split row) another station deleted after they were listed: nothing is
+// deleted, and the message names each record gone.
+// The records of the payer `payerKey` a delete goes by: his payment and split records
+// (SCH) and his booked fees (NGB).
+struct PayerRecords {
+    std::vector<std::uint32_t> payments;
+    std::vector<std::uint32_t> fees;
+};
+rt::Result<PayerRecords> payerRecords(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey);
+
+// With `asked` (the records listed when the user was asked), the delete refuses, deleting
+// nothing, when under the locks the payer's records differ from them: each record gone
+// (deleted or changed at another station) or added meanwhile is named (NotFound).
+rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey,
+                            const PayerRecords* asked = nullptr);
 
 // GETMAXTEILNEHMER: the records of `payments` whose search name lies between the bounds
 // (compared over the bound's length; an empty upper bound is "ZZZZZZZZZZZZZZZ") and, when a

@@ -11,6 +11,8 @@
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace velm::tournament::fees {
 namespace {
@@ -71,13 +73,87 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     return row.status();
 }
 
-// Whether `record` is the first record that carries `key`.
-bool firstWithKey(dbs::DbServer& payments, const std::string& key, std::uint32_t record)
+// Which holders of a key a record that took it gives way to: a new record to every earlier
+// record (the later of two new payers moves on), a changed payment to every other record (it
+// is older than a new payer that took the key meanwhile, which would keep it too).
+enum class KeyHolding { First, Only };
+
+bool keepsKey(dbs::DbServer& payments, const std::string& key, std::uint32_t record, KeyHolding holding)
 {
     KeptPosition kept(payments);
     scopeTo(payments, "RT", key);
     const auto holders = visibleRecords(payments);
+    if (holding == KeyHolding::Only)
+        return std::ranges::all_of(holders, [&](std::uint32_t holder) { return holder == record; });
     return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
+}
+
+// The read-back of a generated key that the record `record` (held locked) carries: while it
+// may not keep it, the record takes the next free "V" key (RPNR, ARPNR and, with a booking
+// number, BUKEY), committed, and is checked again. Returns the key it keeps.
+rt::Result<std::string> settleKey(dbs::DbServer& payments, std::uint32_t record, std::string_view bookingNumber,
+                                  KeyHolding holding)
+{
+    for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+        payments.GOTO(record);
+        const std::string key = text(payments, "RPNR");
+        if (keepsKey(payments, key, record, holding))
+            return key;
+        auto next = nextPayerKey(payments);
+        if (!next)
+            return next.failure();
+        payments.GOTO(record);
+        dbs::RecordWrite row(payments);
+        row.put("RPNR", dbs::FieldValue(*next)).put("ARPNR", dbs::FieldValue(*next));
+        if (!bookingNumber.empty())
+            row.put("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next));
+        if (auto written = row.commit(); !written)
+            return written.failure();
+    }
+    return rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden.");
+}
+
+// A record's stored values, to put it back as it was after a change that could not be
+// completed.
+class StoredRecord {
+public:
+    explicit StoredRecord(const dbs::DbServer& server) : record_(server.RECNO())
+    {
+        for (int position = 1; position <= server.FCOUNT(); ++position) {
+            const char type = server.fieldInfo(position).type;
+            values_.push_back(type == 'N' || type == 'F' ? dbs::FieldValue(server.storedField(position))
+                                                         : server.FIELDGET(position));
+        }
+    }
+
+    // Writes the stored values back into the record, which the caller holds locked.
+    rt::Status putBack(dbs::DbServer& server) const
+    {
+        server.GOTO(record_);
+        dbs::RecordWrite row(server);
+        for (int position = 1; position <= static_cast<int>(values_.size()); ++position) {
+            const char type = server.fieldInfo(position).type;
+            if (type == 'N' || type == 'F')
+                row.putStored(position, dbs::asText(values_[position - 1]));
+            else
+                row.take(server.FIELDPUT(position, values_[position - 1]));
+        }
+        return row.commit();
+    }
+
+private:
+    std::uint32_t record_;
+    std::vector<dbs::FieldValue> values_;
+};
+
+// Writes the change of the payment `record`, which the caller holds locked, and commits it;
+// the lock stays.
+rt::Status writeChange(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
+{
+    payments.GOTO(record);
+    if (!payments.isLocked(record) && !payments.RLOCK())
+        return rt::fail(payments.statusKind(), payments.STATUS());
+    return dbs::RecordWrite(payments).take(writeFields(payments, payment, payment.key, true)).commit();
 }
 
 }  // namespace
@@ -132,38 +208,29 @@ rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_
     payments.GOTO(record);
     if (!payments.isLocked(record) && !payments.RLOCK())
         return dropReservedRecord(payments, record, rt::fail(payments.statusKind(), payments.STATUS()));
-    for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
-        payments.GOTO(record);
-        const std::string key = text(payments, "RPNR");
-        if (firstWithKey(payments, key, record)) {
-            (void)payments.UNLOCK(record);  // every write was committed (and checked) below
-            return key;
-        }
-        auto next = nextPayerKey(payments);
-        if (!next)
-            return dropReservedRecord(payments, record, next.failure());
-        payments.GOTO(record);
-        if (auto written = dbs::RecordWrite(payments)
-                               .put("RPNR", dbs::FieldValue(*next))
-                               .put("ARPNR", dbs::FieldValue(*next))
-                               .put("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next))
-                               .commit();
-            !written)
-            return dropReservedRecord(payments, record, written.failure());
-    }
-    return dropReservedRecord(
-        payments, record,
-        rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden."));
+    auto settled = settleKey(payments, record, bookingNumber, KeyHolding::First);
+    if (!settled)
+        return dropReservedRecord(payments, record, settled.failure());
+    (void)payments.UNLOCK(record);  // every write was committed (and checked) while it was settled
+    return settled;
+}
+
+rt::Result<std::string> settleChangedKey(dbs::DbServer& payments, std::uint32_t record,
+                                         std::string_view bookingNumber)
+{
+    payments.GOTO(record);
+    if (!payments.isLocked(record))
+        return rt::fail(rt::ErrorKind::Locked, "Der Zahlungseingang ist nicht gesperrt.");
+    return settleKey(payments, record, bookingNumber, KeyHolding::Only);
 }
 
 rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
 {
     if (auto fits = checkAmounts(payments, payment); !fits)
         return fits;
-    payments.GOTO(record);
-    if (!payments.isLocked(record) && !payments.RLOCK())
-        return rt::fail(payments.statusKind(), payments.STATUS());
-    return dbs::RecordWrite(payments).take(writeFields(payments, payment, payment.key, true)).commitAndUnlock(record);
+    const rt::Status written = writeChange(payments, record, payment);
+    (void)payments.UNLOCK(record);  // committed (and checked) or thrown away just now: writes nothing
+    return written;
 }
 
 bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey)
@@ -171,29 +238,54 @@ bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey)
     return !originalKey.empty() && payment.key != originalKey;
 }
 
-rt::Status changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
-                         const PaymentRecord& payment, std::string_view originalKey)
+rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
+                                      const PaymentRecord& payment, std::string_view originalKey)
 {
-    if (rt::AllTrim(payment.key).empty())
-        return rt::fail(rt::ErrorKind::Invalid, "Die Zahlung hat keinen Teilnehmerschl\xFCssel.");
     if (auto fits = checkAmounts(payments, payment); !fits)
-        return fits;
-    const bool moving = movesPayerKey(payment, originalKey);
-    if (moving) {
+        return fits.failure();
+    PaymentRecord changed = payment;
+    const bool generated = rt::AllTrim(payment.key).empty();
+    if (generated) {
+        auto next = nextPayerKey(payments);
+        if (!next)
+            return next.failure();
+        changed.key = *next;
+    }
+    // The bookings that follow the key are found and locked before anything is written.
+    std::optional<PayerKeyMove> move;
+    if (movesPayerKey(changed, originalKey)) {
         if (!bookedFees)
             return rt::fail(rt::ErrorKind::Invalid, "Die Nennergeb\xFChren sind nicht ge\xF6""ffnet.");
-        if (auto moved = changePayerKey(*bookedFees, payments, payment.bookingNumber, originalKey, payment.key);
-            !moved)
-            return moved;
+        move.emplace(*bookedFees, payments);
+        if (auto taken = move->take(payment.bookingNumber, originalKey); !taken)
+            return taken.failure();
     }
-    auto rewritten = rewritePayment(payments, record, payment);
-    if (!rewritten && moving) {
-        // The payment keeps its old key: its bookings go back to it.
-        if (auto back = changePayerKey(*bookedFees, payments, payment.bookingNumber, payment.key, originalKey);
-            !back)
-            return rt::failAs(rewritten.failure(), rewritten.error() + "\n" + back.error());
+    payments.GOTO(record);
+    if (!payments.isLocked(record) && !payments.RLOCK())
+        return rt::fail(payments.statusKind(), payments.STATUS());
+    const StoredRecord before(payments);
+    if (auto written = writeChange(payments, record, changed); !written)
+        return written.failure();
+    // What was written goes back when the change cannot be completed: the payment stays as
+    // it was, with the lock its dialog holds.
+    const auto putBack = [&](const rt::Error& failure) -> rt::Error {
+        if (auto back = before.putBack(payments); !back)
+            return rt::failAs(failure, failure.message + "\n" + back.error());
+        return failure;
+    };
+    if (generated) {
+        // The key is settled where it is stored: a new payer another station saved meanwhile
+        // under the same key keeps it, and this payment takes the next one.
+        auto settled = settleChangedKey(payments, record, payment.kwet ? std::string_view() : payment.bookingNumber);
+        if (!settled)
+            return putBack(settled.failure());
+        changed.key = *settled;
     }
-    return rewritten;
+    if (move)
+        if (auto moved = move->moveTo(changed.key); !moved)
+            return putBack(moved.failure());
+    (void)payments.UNLOCK(record);  // every write was committed (and checked) above
+    return changed.key;
 }
 
 }  // namespace velm::tournament::fees

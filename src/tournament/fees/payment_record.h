@@ -54,20 +54,32 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
 rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,
                                            std::string_view bookingNumber);
 
+// The read-back of a key generated for the change of the stored payment `record`, which the
+// caller holds locked and has written: while any other record carries the key (a new payer
+// another station saved meanwhile, whose own read-back keeps it since that record is the
+// later one), the payment takes the next free "V" key (RPNR, ARPNR and, with a booking
+// number, BUKEY) and is checked again. Returns the key it keeps; the lock stays.
+rt::Result<std::string> settleChangedKey(dbs::DbServer& payments, std::uint32_t record,
+                                         std::string_view bookingNumber);
+
 // The change of the stored payment `record`, which the caller holds locked: the fields are
 // written again with DRKSTATUS; DTAUS and BUKEY only when it is no Kwet booking; TIMESTAMP
 // only when it is empty. The record is unlocked afterwards.
 rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment);
 
-// The change of the stored payment `record` (held locked by the caller) as one save: the
-// amounts are checked first; when the key differs from `originalKey` the payer's own fee
-// bookings and split records move to it (changePayerKey, all or nothing, on `bookedFees`),
-// then the record is rewritten (rewritePayment). A rewrite that is refused moves the
-// bookings back, so that the tables hold either the whole change or none of it.
-rt::Status changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
-                         const PaymentRecord& payment, std::string_view originalKey);
+// The change of the stored payment `record` (held locked by the caller, its dialog) as one
+// save, all of it or none: the amounts are checked first; an empty key gets the next free
+// "V" key, settled where it is stored (settleChangedKey); when the key differs from
+// `originalKey` the payer's own fee bookings and split records are locked before anything
+// is written (PayerKeyMove on `bookedFees`) and move to the key once the payment is
+// written. A step that fails puts back what the change wrote (exactly the bookings it
+// moved, and the payment as it was) and answers the failure; the payment then stays locked
+// for its dialog. After a whole change the payment is unlocked. Returns the key stored.
+rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
+                                      const PaymentRecord& payment, std::string_view originalKey);
 
-// Whether saving `payment` moves the bookings of the payer `originalKey` to another key.
+// Whether saving `payment` moves the bookings of the payer `originalKey` to another key
+// (an empty key moves them to the one it gets).
 bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey);
 
 }  // namespace velm::tournament::fees

@@ -49,16 +49,22 @@ std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server)
     return records;
 }
 
-rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
+namespace {
+
+// Locks the records not held yet, adding them to `taken`; when one fails, releases those this
+// call took.
+rt::Status lockEach(dbs::DbServer& server, const std::vector<std::uint32_t>& records,
+                    std::vector<std::uint32_t>& taken)
 {
-    std::vector<std::uint32_t> taken;
+    const std::size_t before = taken.size();
     for (std::uint32_t record : records) {
         if (server.isLocked(record))
             continue;  // held already (by the caller): not ours to release
         if (!server.RLOCK(record)) {
             const rt::Status failure = rt::fail(server.statusKind(), server.STATUS());
-            for (std::uint32_t own : taken)
-                (void)server.UNLOCK(own);  // nothing was written: only locks were taken
+            for (std::size_t own = before; own < taken.size(); ++own)
+                (void)server.UNLOCK(taken[own]);  // nothing was written: only locks were taken
+            taken.resize(before);
             return failure;
         }
         taken.push_back(record);
@@ -66,9 +72,29 @@ rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& reco
     return {};
 }
 
+}  // namespace
+
+rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
+{
+    std::vector<std::uint32_t> taken;
+    return lockEach(server, records, taken);
+}
+
+HeldRecords::~HeldRecords()
+{
+    for (std::uint32_t record : taken_)
+        (void)server_.UNLOCK(record);  // every write under the lock was committed (and checked)
+}
+
+rt::Status HeldRecords::take(const std::vector<std::uint32_t>& records)
+{
+    return lockEach(server_, records, taken_);
+}
+
 namespace {
 
-// Whether no record before `record` carries `value` under the tag.
+// Whether no record before `record` carries `value` under the tag (a value shorter than the
+// tag's key: at the beginning of its key).
 bool firstHolderOf(dbs::DbServer& server, std::string_view tag, const std::string& value, std::uint32_t record)
 {
     KeptPosition kept(server);
@@ -91,11 +117,11 @@ rt::Error dropReservedRecord(dbs::DbServer& server, std::uint32_t record, rt::Er
 
 rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std::string_view tag,
                                std::string_view field, const std::function<rt::Result<std::string>()>& next,
-                               int attempts, std::string_view exhaustedText)
+                               int attempts, std::string_view exhaustedText, std::size_t comparedLength)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         server.GOTO(record);
-        if (firstHolderOf(server, tag, dbs::asText(server.FIELDGET(field)), record))
+        if (firstHolderOf(server, tag, dbs::asText(server.FIELDGET(field)).substr(0, comparedLength), record))
             return {};
         auto value = next();
         if (!value)

@@ -44,16 +44,37 @@ std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server);
 // server's Locked error.
 rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records);
 
+// The record locks one change takes, all or none: they go when it goes, one by one, so that
+// a lock the server held before (the record a dialog keeps locked) stays its holder's.
+class HeldRecords {
+public:
+    explicit HeldRecords(dbs::DbServer& server) : server_(server) {}
+    ~HeldRecords();
+    HeldRecords(const HeldRecords&) = delete;
+    HeldRecords& operator=(const HeldRecords&) = delete;
+
+    // Locks every record of the list; when one fails, releases those this call took and gives
+    // the server's error (Locked, or Deleted for a record another station deleted).
+    rt::Status take(const std::vector<std::uint32_t>& records);
+
+private:
+    dbs::DbServer& server_;
+    std::vector<std::uint32_t> taken_;
+};
+
 // The read-back step of a number or key that the new record `record` reserved by writing it
 // in `field` (which the tag `tag` orders): while an earlier record carries the same value
 // (another station took it meanwhile), the record takes the value `next` gives and is
-// checked again. When that cannot be done (the record cannot be locked or rewritten, `next`
+// checked again. With `comparedLength` only that many leading characters are the value
+// (a booking number before the participant key), so that a number taken with another key
+// counts as taken. When that cannot be done (the record cannot be locked or rewritten, `next`
 // gives none, or `attempts` rounds do not settle it, which answers `exhaustedText`), the
 // record is marked deleted, so that no two records keep one value, and the failure is the
 // answer, with what that clean-up could not do after it.
 rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std::string_view tag,
                                std::string_view field, const std::function<rt::Result<std::string>()>& next,
-                               int attempts, std::string_view exhaustedText);
+                               int attempts, std::string_view exhaustedText,
+                               std::size_t comparedLength = std::string::npos);
 
 // Takes back the new record `record` whose reserved value could not be settled after
 // `failure`: it is marked deleted, so that a failed save leaves no record behind. The answer

@@ -271,9 +271,10 @@ TEST_F(GlobalBalancing, EveryBalanceBecomesZeroThroughOneEntry)
 {
     AccountTables tables = accountTables();
     ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
-    const auto written = bookGlobalBalancing(*bookedFees, *accounts, "15.03.2026/10:11:12");
+    const auto written = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:11:12");
     ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_EQ(*written, 2);  // "Dritte" owes nothing
+    EXPECT_EQ(written->written, 2);  // "Dritte" owes nothing
+    EXPECT_TRUE(written->leftOut.empty());
 
     // The entry is the participant's last booking.
     scopeTo(*bookedFees, "GBICODE", "1111111");
@@ -288,6 +289,54 @@ TEST_F(GlobalBalancing, EveryBalanceBecomesZeroThroughOneEntry)
     EXPECT_EQ(dbs::getDecimal(*bookedFees, "GEBDM")->toString(), "20.00");
 
     for (const char* who : {"1111111", "2222222", "3333333"})
+        EXPECT_EQ(GETABRECHNUNGSDATEN4(tables, who), rt::Decimal()) << who;
+}
+
+// The keys gathered when the run began are settled as each entry is written: a payer whose
+// key another station changed meanwhile, or whose payment another station holds, gets no
+// entry under the old key and is named; a later run balances him under his key of then.
+TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNamed)
+{
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    auto station = another(*payments);
+    // 1111111's first payment (record 2) takes the key 4444444 with his fee; 2222222's
+    // payment is open at another station.
+    ASSERT_TRUE(station->GOTO(2) && station->RLOCK(2));
+    ASSERT_TRUE(station->FIELDPUT("RPNR", dbs::FieldValue(std::string("4444444"))) && station->COMMIT() &&
+                station->UNLOCK(2));
+    ASSERT_TRUE(station->GOTO(4) && station->RLOCK(4));
+    ASSERT_TRUE(station->FIELDPUT("RPNR", dbs::FieldValue(std::string("4444444"))) && station->COMMIT() &&
+                station->UNLOCK(4));
+    auto otherFees = another(*bookedFees);
+    ASSERT_TRUE(otherFees->GOTO(1) && otherFees->RLOCK(1));
+    ASSERT_TRUE(otherFees->FIELDPUT("RPNR", dbs::FieldValue(std::string("4444444"))) && otherFees->COMMIT() &&
+                otherFees->UNLOCK(1));
+    ASSERT_TRUE(station->RLOCK(1));
+
+    const auto run = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:11:12");
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->written, 0);
+    ASSERT_EQ(run->leftOut.size(), 2u);
+    EXPECT_NE(run->leftOut[0].find("1111111 Erste"), std::string::npos) << run->leftOut[0];
+    EXPECT_NE(run->leftOut[0].find("ge\xE4ndert oder gel\xF6scht"), std::string::npos);
+    EXPECT_NE(run->leftOut[1].find("2222222 Zweite"), std::string::npos) << run->leftOut[1];
+    EXPECT_NE(run->leftOut[1].find("an einer anderen Station bearbeitet"), std::string::npos);
+    EXPECT_EQ(bookedFees->LASTREC(), 1u) << "no entry under a key without a payment";
+    EXPECT_NE(leftOutText(*run).find("erneut"), std::string::npos);
+
+    // The next run, the payment free again, balances both under their keys of now.
+    ASSERT_TRUE(station->UNLOCK(1));
+    accounts.reset();
+    ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+    accounts = std::make_unique<dbs::DbServer>(
+        dbs::OpenSpec{scratchFolder() / std::string(kScratchAccountFile), false, false});
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    const auto again = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:20:00");
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again->written, 2);
+    EXPECT_TRUE(again->leftOut.empty());
+    for (const char* who : {"2222222", "4444444"})
         EXPECT_EQ(GETABRECHNUNGSDATEN4(tables, who), rt::Decimal()) << who;
 }
 

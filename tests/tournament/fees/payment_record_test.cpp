@@ -6,6 +6,9 @@
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/server_steps.h"
+#include "support/fault_plan.h"
+
+#include <filesystem>
 
 namespace velm::tournament::fees::test {
 namespace {
@@ -148,10 +151,12 @@ TEST_F(PaymentStore, PaymentsBesideOnlineBookingsGetFreeBookingKeys)
     EXPECT_EQ(field(ours.record, "BUKEY"), "00051234567");
     EXPECT_EQ(ours.bookingNumber, "0005");
     EXPECT_FALSE(payments->deleted());
-    // Payers of their own keep a number the other drew as well.
+    // The numbers form one sequence: a payment of another payer that drew the same number
+    // at the same moment moves on as well.
     const StoredPayment other = save(*station, "7654321", *nextBookingNumber(*station));
     const StoredPayment own = save(*payments, "1111111", other.bookingNumber);
-    EXPECT_EQ(field(own.record, "BUKEY"), "00061111111");
+    EXPECT_EQ(field(other.record, "BUKEY"), "00067654321");
+    EXPECT_EQ(field(own.record, "BUKEY"), "00071111111");
     EXPECT_EQ(field(online, "BUKEY"), "I0001234567");
 }
 
@@ -188,6 +193,169 @@ TEST_F(PaymentStore, AChangeKeepsTheFirstSaveAndAKwetBooking)
     EXPECT_TRUE(rewritePayment(*payments, record, kwet).is(rt::ErrorKind::Invalid));
     payments->GOTO(record);
     EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
+}
+
+// The change of a payment's key against a refusal of each write it makes, one after the
+// other (the record or its index, of the payments or the booked fees): it ends whole, or
+// the tables hold what they held before, exactly, another payer's rows under the new key
+// included, and the payment stays locked for its dialog while the bookings are free again.
+class PaymentKeyChange : public PaymentStore {
+protected:
+    // SCH 1 payer V000001, 2 and 3 his split rows, 4 payer 2222222 and 5 his split row;
+    // NGB 1 and 2 the fees of V000001's payment, 3 a fee of his split participant, 4 a fee
+    // of 2222222's payment.
+    void freshTables()
+    {
+        payments.reset();
+        bookedFees.reset();
+        for (const char* file : {"SCH.DBF", "SCH.CDX", "NGB.DBF", "NGB.CDX"})
+            for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+                if (entry.path().filename().string().ends_with(file))
+                    std::filesystem::remove(entry.path());
+        bookedFees = open("NENNGB");
+        payments = open("SCHECK");
+        const auto payer = [&](const char* key, const char* bookingKey) {
+            add(*payments, {{"RPNR", key}, {"ARPNR", key}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                            {"BUKEY", bookingKey}, {"NAME", key}, {"BAR", "20"}});
+        };
+        const auto split = [&](const char* key, const char* payerKey, const char* bookingKey) {
+            add(*payments, {{"RPNR", key}, {"ARPNR", payerKey}, {"BUCHART", "R"}, {"BUCHART2", "R"},
+                            {"BUKEY", bookingKey}, {"NAME", key}, {"BAR", "5"}});
+        };
+        payer("V000001", "0001V000001");
+        split("1111111", "V000001", "00021111111");
+        split("3333333", "V000001", "00033333333");
+        payer("2222222", "00042222222");
+        split("4444444", "2222222", "00054444444");
+        for (const auto& [key, bookingKey] : {std::pair{"V000001", "0001V000001"}, std::pair{"V000001", "0001V000001"},
+                                              std::pair{"1111111", "00021111111"}, std::pair{"2222222", "00042222222"}})
+            add(*bookedFees, {{"RPNR", key}, {"BUKEY", bookingKey}, {"GEBDM", "10"}});
+    }
+
+    // Every row as the file holds it, and the rows each key's index scope finds.
+    std::vector<std::string> dump()
+    {
+        std::vector<std::string> rows;
+        auto sch = another(*payments);
+        for (std::uint32_t record = 1; record <= sch->LASTREC(); ++record) {
+            sch->GOTO(record);
+            rows.push_back("SCH " + std::to_string(record) + " " + text(*sch, "RPNR") + " " + text(*sch, "ARPNR") + " " +
+                           text(*sch, "BUKEY") + " " + text(*sch, "NAME") + " " +
+                           dbs::getDecimal(*sch, "BAR")->toString());
+        }
+        auto ngb = another(*bookedFees);
+        for (std::uint32_t record = 1; record <= ngb->LASTREC(); ++record) {
+            ngb->GOTO(record);
+            rows.push_back("NGB " + std::to_string(record) + " " + text(*ngb, "RPNR") + " " + text(*ngb, "BUKEY"));
+        }
+        for (const char* key : {"V000001", "V000002", "2222222"}) {
+            scopeTo(*sch, "BSRT", std::string("R") + key);
+            rows.push_back(std::string("splits of ") + key + ": " + listed(*sch));
+            scopeTo(*ngb, "BICODE", std::string("0001") + key);
+            rows.push_back(std::string("fees of 0001") + key + ": " + listed(*ngb));
+        }
+        return rows;
+    }
+
+    static std::string listed(dbs::DbServer& server)
+    {
+        std::string records;
+        for (std::uint32_t record : visibleRecords(server))
+            records += std::to_string(record) + " ";
+        return records;
+    }
+
+    static PaymentRecord change(std::string key)
+    {
+        PaymentRecord p;
+        p.key = std::move(key);
+        p.name = "Muster";
+        p.cash = "25";
+        p.bookingNumber = "0001";
+        return p;
+    }
+};
+
+TEST_F(PaymentKeyChange, ARefusedWriteAtAnyStepLeavesAllOrNone)
+{
+    for (const std::string key : {"2222222", ""}) {
+        for (const char* file : {"SCH.DBF", "SCH.CDX", "NGB.DBF", "NGB.CDX"}) {
+            for (int write = 1;; ++write) {
+                SCOPED_TRACE("key \"" + key + "\", write " + std::to_string(write) + " of " + file);
+                freshTables();
+                const std::vector<std::string> before = dump();
+                ASSERT_TRUE(payments->GOTO(1) && payments->RLOCK(1));  // as the payment dialog holds it
+                velm::test::FaultPlan plan;
+                plan.failWriteNumber(file, write);
+                rt::Result<std::string> changed = rt::fail(rt::ErrorKind::Other, "not run");
+                {
+                    rt::ScopedFaultInjector faults(plan);
+                    changed = changePayment(*payments, bookedFees.get(), 1, change(key), "V000001");
+                }
+                if (!plan.failed()) {
+                    // Every write went through: the whole change.
+                    ASSERT_TRUE(changed.ok()) << changed.error();
+                    const std::string now = key.empty() ? "V000002" : key;
+                    EXPECT_EQ(*changed, now);
+                    const std::vector<std::string> after = dump();
+                    EXPECT_EQ(after[0], "SCH 1 " + now + " " + now + " 0001" + now + " Muster 25.00");
+                    EXPECT_EQ(after[1], "SCH 2 1111111 " + now + " 00021111111 1111111 5.00");
+                    EXPECT_EQ(after[4], "SCH 5 4444444 2222222 00054444444 4444444 5.00");
+                    EXPECT_EQ(after[5], "NGB 1 " + now + " 0001" + now);
+                    EXPECT_EQ(after[8], "NGB 4 2222222 00042222222");
+                    EXPECT_FALSE(payments->isLocked(1));
+                    break;
+                }
+                EXPECT_FALSE(changed.ok());
+                EXPECT_NE(changed.error().find("injected fault"), std::string::npos) << changed.error();
+                EXPECT_EQ(dump(), before) << "none of the change";
+                EXPECT_TRUE(payments->isLocked(1)) << "the dialog keeps its lock";
+                auto otherPayments = another(*payments);
+                auto otherFees = another(*bookedFees);
+                EXPECT_FALSE(otherPayments->RLOCK(1));
+                EXPECT_TRUE(otherPayments->RLOCK(2) && otherFees->RLOCK(1)) << "the bookings are free again";
+                (void)payments->UNLOCK(1);
+                ASSERT_LT(write, 40) << "a write that always fails";
+            }
+        }
+    }
+}
+
+// A payment whose emptied key is settled where the change stores it, beside a new payer
+// that another station saves under the same drawn key: in every order of the two writes
+// and read-backs the two end with two keys, and the payment keeps its dialog's lock.
+TEST_F(PaymentKeyChange, AnEmptiedKeyIsSettledBesideANewPayerOfAnotherStation)
+{
+    // "c" the change writes V000002 into the payment, "C" it reads its key back; "n" the
+    // other station appends its new payer with V000002, "N" it reads its key back.
+    for (const std::string order : {"cnCN", "cnNC", "ncCN", "ncNC", "cCnN", "nNcC"}) {
+        SCOPED_TRACE(order);
+        freshTables();
+        ASSERT_TRUE(payments->GOTO(1) && payments->RLOCK(1));
+        auto station = another(*payments);
+        std::uint32_t theirs = 0;
+        std::string ours, their;
+        for (const char step : order) {
+            switch (step) {
+            case 'c':
+                ASSERT_TRUE(payments->GOTO(1) && payments->FIELDPUT("RPNR", dbs::FieldValue(std::string("V000002"))) &&
+                            payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string("V000002"))) &&
+                            payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("0001V000002"))) &&
+                            payments->COMMIT());
+                break;
+            case 'n':
+                theirs = add(*station, {{"RPNR", "V000002"}, {"ARPNR", "V000002"}, {"BUCHART", "N"},
+                                        {"BUKEY", "0006V000002"}});
+                break;
+            case 'C': ours = *settleChangedKey(*payments, 1, "0001"); break;
+            case 'N': their = *settleGeneratedKey(*station, theirs, "0006"); break;
+            }
+        }
+        EXPECT_NE(ours, their);
+        EXPECT_EQ(field(1, "BUKEY"), "0001" + ours);
+        EXPECT_TRUE(payments->isLocked(1));
+        (void)payments->UNLOCK(1);
+    }
 }
 
 }  // namespace
