@@ -9,6 +9,8 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
 #include "platform/gui/data_grid.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/resource_dialog.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
@@ -199,6 +201,35 @@ TEST_F(FeeCaptureWindow, ListsThePayersAndFindsThemAsANameIsTyped)
     EXPECT_EQ(grid->currentIndex().row(), 0);
     toolkit::setBeepHook(previous);
     EXPECT_EQ(window.searchEdit()->maxLength(), kSearchLength);
+}
+
+// A payer another station added after the list was read: the search finds him, and the list
+// shows him as the current payer, the one "Ändern" then opens, not the one highlighted before.
+TEST_F(FeeCaptureWindow, APayerAddedAtAnotherStationIsShownWhereTheSearchFindsHim)
+{
+    makeTables(kGelderfassungEvent);
+    addPayment("V000001", "Abel", "N");
+    addPayment("V000002", "Zander", "N");
+    TestHost host(dataFolder());
+    GELDERFASSUNG window(host);
+    window.show();
+    gui::DataGrid* grid = window.payersGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    addPayment("V000003", "Meier", "N");  // at the other station
+
+    QTest::keyClicks(window.searchEdit(), "mei");
+    const auto shown = [&] { return grid->model()->index(grid->currentIndex().row(), 1).data().toString().trimmed(); };
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(shown(), QStringLiteral("Meier"));
+    std::string opened;
+    test::whenModal([&](QWidget* dialog) {
+        auto* payment = qobject_cast<gui::ResourceDialog*>(dialog);
+        ASSERT_NE(payment, nullptr);
+        opened = payment->controlText("NAME");
+        payment->reject();
+    });
+    window.NENNEREDIT();
+    EXPECT_EQ(opened, "Meier");
 }
 
 TEST_F(FeeCaptureWindow, ModesShowAndHideTheFormsButtonsAndCommands)

@@ -298,9 +298,17 @@ void DataGrid::setReadOnly(bool readOnly)
 
 void DataGrid::followSource(int row)
 {
-    if (row < 0 || row >= model_->rowCount())
+    if (row >= model_->rowCount())
         return;
     following_ = true;
+    if (row < 0) {
+        // The source stands on no row (past the end, or on a record the grid does not
+        // show): no row shows as current, since no command would act on it.
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        following_ = false;
+        return;
+    }
     const QModelIndex target = model_->index(row, std::max(0, currentIndex().column()));
     setCurrentIndex(target);
     scrollTo(target);

@@ -176,7 +176,17 @@ bool ServerRowSource::writeField(int row, std::string_view field, std::string_vi
 void ServerRowSource::NOTIFY(dbs::DataServer&, dbs::Notice notice, int)
 {
     switch (notice) {
-    case dbs::Notice::RecordChange: notify(RowNotice::Position, currentRow()); break;
+    case dbs::Notice::RecordChange:
+        // A record the rows lack (another station added it since they were read, and a
+        // search found it) is read in with the others, so that the grid shows as current the
+        // record the commands act on.
+        if (!server_->eof() && currentRow() < 0) {
+            collectRows();
+            notify(RowNotice::RowsChanged);
+            break;
+        }
+        notify(RowNotice::Position, currentRow());
+        break;
     case dbs::Notice::FieldChange: notify(RowNotice::RowChanged, currentRow()); break;
     case dbs::Notice::FileChange:
     case dbs::Notice::Append:

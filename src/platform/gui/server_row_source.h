@@ -1,7 +1,8 @@
 #pragma once
 // The data servers as row sources of the grid. The rows are the server's records in the
 // order (and scope) it shows, collected when the grid attaches and again after every
-// notice that changes the view; the current row is the server's record pointer. Reading a
+// notice that changes the view, and when the pointer lands on a record they lack (another
+// station added it); the current row is the server's record pointer. Reading a
 // row other than the current one moves the pointer there and back with the server's
 // notices suspended, as a grid pack does.
 //

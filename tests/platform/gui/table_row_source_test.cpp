@@ -188,5 +188,41 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     EXPECT_EQ(scoreOnDisk(2), 1.0);
 }
 
+// A search that lands on a record another station added since the grid read its rows: the
+// grid reads them again and shows that record as current, as the commands act on it; a
+// search that finds nothing leaves no row shown as current.
+TEST_F(TableRowSourceTest, ASearchLandingOnARecordAddedElsewhereShowsItAsCurrent)
+{
+    dbs::DbServer riders(spec());
+    ASSERT_TRUE(riders.SETORDER(1));
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.resize(400, 300);
+    grid.setSource(&source, kTableRowSourceColumns);
+    checkModel(grid);
+    grid.show();
+    EXPECT_EQ(grid.currentIndex().row(), 0);  // Anna
+
+    {
+        dbs::DbServer station(spec());
+        ASSERT_TRUE(station.APPEND());
+        ASSERT_TRUE(station.FIELDPUT("NAME", std::string("Bruno")));
+        ASSERT_TRUE(station.COMMIT() && station.UNLOCK());
+    }
+    ASSERT_TRUE(riders.SEEK(dbs::FieldValue(std::string("Bruno"))) && riders.FOUND());
+    EXPECT_EQ(riders.RECNO(), 5u);
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    ASSERT_TRUE(grid.currentIndex().isValid());
+    EXPECT_EQ(cell(grid, grid.currentIndex().row(), 0), QStringLiteral("Bruno"));
+    EXPECT_EQ(source.recordOf(grid.currentIndex().row()), 5u);
+    EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1);
+
+    EXPECT_FALSE(riders.SEEK(dbs::FieldValue(std::string("Zora"))));
+    ASSERT_TRUE(riders.eof());
+    EXPECT_FALSE(grid.currentIndex().isValid());
+    EXPECT_TRUE(grid.selectionModel()->selectedRows().isEmpty());
+}
+
 }  // namespace
 }  // namespace velm::test
