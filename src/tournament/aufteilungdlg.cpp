@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -85,7 +86,7 @@ struct AUFTEILUNGDLG::AccountServers {
 };
 
 AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer& payer)
-    : _AUFTEILUNGDLG(owner), host_(host), payerRecord_(payer.RECNO())
+    : _AUFTEILUNGDLG(owner), host_(host), payerRecord_(payer.RECNO()), lookUps_(host.dataHost())
 {
     CNENNERPK = fees::text(payer, "RPNR");
     payerName_ = dbs::asText(payer.FIELDGET("NAME"));
@@ -216,7 +217,7 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
         const dbs::ListedRecord chosen = local ? host_.GELDREITERAUSWAHL(this).rider : host_.PARCHIVREITER(this);
-        if (!chosen.empty() && (riders = openTable(local ? "RT" : "REITER", host_.dataHost())) &&
+        if (!chosen.empty() && (riders = lookUps_.open(local ? "RT" : "REITER")) &&
             findChosenRider(*riders, chosen)) {
             LLOCAL = LLOCAL || local;
             READARCHIV(*riders);
@@ -225,7 +226,7 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
         raise();
         return;
     }
-    if (!(riders = openTable(local ? "RT" : "REITER", host_.dataHost())))
+    if (!(riders = lookUps_.open(local ? "RT" : "REITER")))
         return;
     riders->SETORDER(2);
     riders->GOTOP();
@@ -497,13 +498,18 @@ void AUFTEILUNGDLG::reject()
         BEENDEN();
 }
 
-// The automatic look-up in the rider master when the name field gains or loses the focus
-// with a key typed.
+// The automatic look-up in the rider master when the user moves the focus into or out of the
+// name field with a key typed. A box or menu opening over the dialog and closing again moves
+// no focus the user asked for: it looks nothing up, so that a look-up's own box never brings
+// itself back.
 bool AUFTEILUNGDLG::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit("NAME") && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        !rt::AllTrim(controlText("RPNR")).empty())
-        ARCHIVGLOBAL();
+    if (watched == edit("NAME") && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !rt::AllTrim(controlText("RPNR")).empty())
+            ARCHIVGLOBAL();
+    }
     return _AUFTEILUNGDLG::eventFilter(watched, event);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/decimal.h"
 #include "tournament/aufteilung_form.h"
 #include "tournament/fees/split_rows.h"
+#include "tournament/lookup_tables.h"
 
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,8 @@ private:
     std::vector<gui::ColumnSpec> columns_;
     struct AccountServers;
     std::unique_ptr<AccountServers> accounts_;
+    // The rider tables of the look-ups: one that cannot be opened is named once.
+    LookUpTables lookUps_;
 };
 
 }  // namespace velm::tournament

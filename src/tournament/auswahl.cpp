@@ -6,6 +6,7 @@
 #include "platform/gui/server_row_source.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fees/banks.h"
+#include "tournament/lookup_tables.h"
 
 #include <QLineEdit>
 
@@ -100,7 +101,7 @@ AUSWAHL::AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankC
     banks_ =
         std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("BANKEN"), tables);
     if (!banks_->isOpen()) {
-        toolkit::STOPBOX(banks_->STATUS());
+        toolkit::STOPBOX(lookUpTableRefusal(*banks_, "BANKEN"));
         return;
     }
     banks_->SETORDER(1);

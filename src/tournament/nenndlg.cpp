@@ -229,7 +229,8 @@ std::string shownAmount(const dbs::DbServer& payments, std::string_view field)
 NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions,
                  std::uint32_t ownerCompetitionsRecord)
     : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture),
-      ownerCompetitions_(std::move(ownerCompetitions)), ownerCompetitionsRecord_(ownerCompetitionsRecord)
+      ownerCompetitions_(std::move(ownerCompetitions)), ownerCompetitionsRecord_(ownerCompetitionsRecord),
+      lookUps_(host.dataHost())
 {
     // The amount fields take digits, "," and "." only, typed or pasted.
     for (std::string_view amount : kAmountEdits)

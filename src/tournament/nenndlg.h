@@ -16,6 +16,7 @@
 
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
+#include "tournament/lookup_tables.h"
 
 #include <cstdint>
 #include <memory>
@@ -176,6 +177,9 @@ private:
     // OBANK, ORS and ORTL: the bank table and the two rider tables, open for the dialog's
     // life; a table the data folder lacks stays closed and is not looked up.
     std::unique_ptr<dbs::DbServer> banks_, archiveRiders_, eventRiders_;
+    // The rider tables of the look-up buttons and the rider choices: one the data folder
+    // lacks is named once (the look-ups while the key is typed pass it by).
+    LookUpTables lookUps_;
     bool loading_ = false;  // READDATA fills the form: no change handling
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.

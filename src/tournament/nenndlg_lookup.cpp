@@ -27,12 +27,6 @@ constexpr std::string_view kLookUpFields[] = {"NAME",      "STRASSE", "PLZ",  "O
                                               "BANKKONTO", "BLZ",     "BANK", "BANKORT"};
 constexpr int kPersonNumberOrder = 2;
 
-std::unique_ptr<dbs::DbServer> openRiders(const data::DataHost& host, bool eventRiders)
-{
-    return std::make_unique<data::tournament::TournamentServer>(
-        *data::tournament::findTable(eventRiders ? "RT" : "REITER"), host);
-}
-
 }  // namespace
 
 std::string NENNDLG::lookupKey() const
@@ -100,9 +94,11 @@ void NENNDLG::READARCHIVSLE(const dbs::DbServer& riders)
 
 void NENNDLG::lookUpRider(bool eventRiders)
 {
-    const data::DataHost& tables = host_.dataHost();
+    const std::string_view table = eventRiders ? "RT" : "REITER";
     if (keyIsLookedUp()) {
-        auto riders = openRiders(tables, eventRiders);
+        auto riders = lookUps_.open(table);
+        if (!riders)
+            return;  // named once; the key stays for the user to go on by hand
         if (seekRider(*riders, lookupKey())) {
             READARCHIV(*riders);
             control("BAR")->setFocus();
@@ -114,8 +110,8 @@ void NENNDLG::lookUpRider(bool eventRiders)
     }
     if (!eventRiders) {
         if (const dbs::ListedRecord chosen = host_.PARCHIVREITER(this); !chosen.empty()) {
-            auto riders = openRiders(tables, false);
-            if (findChosenRider(*riders, chosen))
+            auto riders = lookUps_.open(table);
+            if (riders && findChosenRider(*riders, chosen))
                 READARCHIV(*riders);
             control("BAR")->setFocus();
         }
@@ -123,8 +119,8 @@ void NENNDLG::lookUpRider(bool eventRiders)
         const EventRiderChoice choice = host_.GELDREITERAUSWAHL(this);
         if (!choice.rider.empty()) {
             {
-                auto riders = openRiders(tables, true);
-                if (findChosenRider(*riders, choice.rider))
+                auto riders = lookUps_.open(table);
+                if (riders && findChosenRider(*riders, choice.rider))
                     READARCHIV(*riders);
             }
             if (choice.NGELDRECNO > 0)

@@ -47,6 +47,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -301,6 +302,45 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
     dialog.ARCHIVLOKAL();
     EXPECT_EQ(dialog.controlText("NAME"), "Von Hand");
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+}
+
+// The rider master REITER.DBF is missing (VelmTables create does not make it): "12" in "PK"
+// and on to the name looks the key up there, and the box naming the table with the way on
+// comes once, as a real box shown over the dialog and answered; the focus that comes back
+// with the dialog's activation looks nothing up again. The dialog stays usable: the row is
+// typed by hand and saved. Without a rider table of the event "L" says so once as well.
+TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
+{
+    velm::test::ShownBoxes boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    ASSERT_NO_FATAL_FAILURE(showActive(dialog));
+    // Should the boxes come back, the look-up stops after a while, so that the test ends.
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [&] { dialog.edit("RPNR")->clear(); });
+    stop.start(3000);
+    dialog.edit("RPNR")->setFocus();
+    QTest::keyClicks(dialog.edit("RPNR"), "12");
+    dialog.edit("NAME")->setFocus(Qt::TabFocusReason);  // on to the name, past "G" and "L"
+    for (int turn = 0; turn < 20; ++turn)
+        QTest::qWait(50);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("REITER.DBF"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("Turnierprogramm"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.ARCHIVLOKAL();  // the event's riders are missing too
+    ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[1].text.find("rt.dbf"), std::string::npos) << boxes.boxes[1].text;
+    dialog.ARCHIVGLOBAL();  // named already: a beep
+    EXPECT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+
+    stop.stop();
+    typeShare(dialog, "1200000", "Von Hand", "10", "");
+    EXPECT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    ASSERT_EQ(splitRows().size(), 2u);
+    EXPECT_EQ(field(*payments, splitRows()[1], "NAME"), "Von Hand");
 }
 
 // The payer is also a rider of the event: taking him with "L" is refused on saving. The

@@ -8,6 +8,7 @@
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_table_preparation.h"
+#include "tournament/lookup_tables.h"
 #include "turnier/turnier_choosers.h"
 #include "turnier/turnier_window.h"
 
@@ -31,7 +32,7 @@ std::unique_ptr<dbs::DbServer> openTable(std::string_view className, tournament:
         return nullptr;
     auto server = std::make_unique<data::tournament::TournamentServer>(*table, tables);
     if (!server->isOpen()) {
-        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + server->STATUS());
+        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + tournament::lookUpTableRefusal(*server, className));
         return nullptr;
     }
     return server;
