@@ -145,6 +145,33 @@ TEST(ControlsGallery, EnterInAnEditMovesOnAndEscapeThereKeepsTheWindow)
     EXPECT_EQ(files.count, 0);
 }
 
+// A click on a split button leaves the keyboard focus where it was, in the gallery's window
+// too, whose controls lie on a surface that scrolls: Home and 9 after the click still reach
+// the numeric edit clicked into before.
+TEST(ControlsGallery, ASplitButtonClickLeavesTheFocusInTheEdit)
+{
+    guiApplication();
+    gallery::ControlsGallery window;
+    window.showModeless();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* number = qobject_cast<RIGHTSLE*>(window.named("numeric"));
+    auto* split = qobject_cast<SPLITBUTTON*>(window.named("SPBADD"));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(split, nullptr);
+    QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 5, number->height() / 2));
+    ASSERT_TRUE(number->hasFocus());
+    QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(20, split->height() / 2));
+    EXPECT_EQ(window.statusText(), "SPBADD clicked");
+    EXPECT_TRUE(number->hasFocus()) << "the focus went to "
+                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                    : "nothing");
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClick(keys, Qt::Key_Home);
+    QTest::keyClick(keys, Qt::Key_9);
+    EXPECT_TRUE(number->TEXTVALUE().find('9') != std::string::npos) << number->TEXTVALUE();
+}
+
 // Escape in the gallery, its only window, ends the program instead of hiding the window and
 // leaving the program running with none.
 TEST(ControlsGallery, EscapeEndsTheProgram)

@@ -93,6 +93,9 @@ ControlsGallery::ControlsGallery(QWidget* owner)
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("surface"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // The area takes no focus: a click on a control that takes none from a click (a split
+    // button) leaves the focus where it was instead of handing it to the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     surface_ = new QWidget(scroll);
     surface_->setFixedSize(kSurfaceSize);
