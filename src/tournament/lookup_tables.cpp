@@ -27,6 +27,8 @@ constexpr LookUpTable kLookUpTables[] = {
 std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view className)
 {
     std::string text = server.STATUS();
+    if (!text.empty() && text.back() != '.')
+        text += '.';
     if (server.statusKind() == rt::ErrorKind::NotFound) {
         for (const LookUpTable& table : kLookUpTables)
             if (table.className == className)

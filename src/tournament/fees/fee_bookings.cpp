@@ -227,7 +227,8 @@ BookingState bookingState(const dbs::DbServer& bookedFees)
 
 std::string bookingChangedText(const BookingState& now)
 {
-    const std::string tax = rt::AllTrim(now.taxField.substr(std::min<std::size_t>(2, now.taxField.size()), 6));
+    const rt::Decimal rate = individualTaxRate(now.taxField);
+    const std::string tax = rate.isZero() ? std::string() : rate.rescaled(2).toString();
     return "Die Geb\xFChr \x84" + now.name +
            "\x93 wurde inzwischen an einer anderen Station ge\xE4ndert; sie h\xE4lt jetzt Anzahl " + now.count +
            ", Betrag " + now.amount + ", Buchungsart " + (now.kind.empty() ? std::string("-") : now.kind) +
