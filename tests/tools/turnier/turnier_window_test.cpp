@@ -10,6 +10,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/data_window.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/profile.h"
@@ -25,6 +27,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -80,6 +84,67 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
     first->closeWindow();
     QApplication::processEvents();
     EXPECT_EQ(window.OGELD(), nullptr);
+}
+
+// A menu entry's letter acts only inside its open menu: with the fee capture's menus closed,
+// Alt with the letter of an entry of one of its pop-ups runs no entry. "Abrechnung
+// &Einzelteilnehmer" leaves Alt+E to the window's "\xC4nd&ern", which opens the payment;
+// the letters no button or menu of the bar marks only beep.
+TEST_F(TurnierStart, AMenuEntrysLetterActsOnlyInsideItsOpenMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.dispatchCommand(command::kFeeCapture));
+    tournament::GELDERFASSUNG* fees = window.OGELD();
+    ASSERT_NE(fees, nullptr);
+    ASSERT_NE(fees->OSRV(), nullptr);
+    {
+        // A payer, selected in the list, for the entries that act on one.
+        auto* payments = fees->OSRV();
+        ASSERT_TRUE(payments->APPEND());
+        ASSERT_TRUE(payments->FIELDPUT("RPNR", dbs::FieldValue(std::string("V000001"))) &&
+                    payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string("V000001"))) &&
+                    payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Abel"))) &&
+                    payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string("N"))) &&
+                    payments->FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R"))) && payments->COMMIT() &&
+                    payments->UNLOCK());
+        payments->GOTOP();
+    }
+    std::vector<int> ran;
+    QObject::connect(fees->menu(), &gui::Menu::command, [&](int id) { ran.push_back(id); });
+    std::vector<std::string> opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened.push_back(modal->windowTitle().toStdString());
+            modal->reject();
+        }
+    });
+    closer.start(20);
+    const std::pair<Qt::Key, const char*> letters[] = {
+        {Qt::Key_E, "Bearbeiten : "}, {Qt::Key_S, nullptr}, {Qt::Key_X, nullptr}, {Qt::Key_K, nullptr},
+        {Qt::Key_L, nullptr},          {Qt::Key_Udiaeresis, nullptr}, {Qt::Key_O, nullptr}};
+    for (const auto& [letter, dialog] : letters) {
+        SCOPED_TRACE(QKeySequence(letter).toString().toStdString());
+        opened.clear();
+        fees->searchEdit()->setFocus();
+        QTest::keyClick(fees->searchEdit(), letter, Qt::AltModifier);
+        QTest::qWait(100);
+        EXPECT_EQ(ran, std::vector<int>{}) << "an entry of a closed menu ran";
+        if (dialog) {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_TRUE(opened.front().starts_with(dialog)) << opened.front();
+        } else {
+            EXPECT_TRUE(opened.empty()) << opened.front();
+        }
+        EXPECT_TRUE(fees->searchEdit()->text().isEmpty()) << "the letter was typed";
+    }
 }
 
 TEST_F(TurnierStart, KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow)
