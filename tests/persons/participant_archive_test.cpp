@@ -57,6 +57,22 @@ TEST_F(ParticipantArchive, ASurnameFindsTheFirstMatchAndAnUnknownNameNobody)
     EXPECT_EQ(dialog.dialogResult(), 1);
 }
 
+// A person another station added after the list was read: the search finds him, and the list
+// shows him as the one "Auswahl" takes, not the row highlighted before.
+TEST_F(ParticipantArchive, APersonAddedElsewhereIsShownWhereTheSearchFindsHim)
+{
+    AARCHIV dialog(nullptr, host);
+    dialog.SETUP();
+    ASSERT_EQ(dialog.browser()->model()->rowCount(), 4);
+    add<data::TARCHIV>({{"NNAME", "Meier"}, {"VNAME", "Max"}, {"SUCHNAME", "MEIERMAX"}});
+    dialog.SEARCHTERM("Meier");
+    EXPECT_EQ(currentSurname(dialog), "Meier");
+    ASSERT_EQ(dialog.browser()->model()->rowCount(), 5);
+    const QModelIndex shown = dialog.browser()->currentIndex();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(dialog.browser()->model()->index(shown.row(), 0).data().toString(), QStringLiteral("Meier"));
+}
+
 // A search finds what the user typed as the list shows it, blanks or not: blanks count on
 // neither the typed nor the stored side, also in the order the records give when the index
 // is not trusted (rows another tool appended without their keys), and the keyboard goes to
