@@ -127,7 +127,7 @@ void AUFTEILUNGDLG::SETDATAAUFTEILUNG()
     if (!list_)
         return;
     list_->GOTO(payerRecord_);
-    fees::scopeTo(*list_, "BSRT", "R" + rt::PadR(fees::text(*list_, "ARPNR"), 7));
+    fees::scopeTo(*list_, "BSRT", "R" + fees::storedKey(fees::text(*list_, "ARPNR")));
     source_ = std::make_unique<gui::ServerRowSource>(*list_);
 
     // clang-format off

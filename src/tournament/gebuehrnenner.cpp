@@ -232,7 +232,7 @@ GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string p
     if (!toolkit::announceTableAccess(access_, data::kListStaysEmptyText))
         return;
     bookings_ = std::move(bookings.server);
-    fees::scopeTo(*bookings_, "GBICODE", rt::PadR(participant_, 7));
+    fees::scopeTo(*bookings_, "GBICODE", fees::storedKey(participant_));
     source_ = std::make_unique<gui::ServerRowSource>(*bookings_);
     // clang-format off
     columns_ = {

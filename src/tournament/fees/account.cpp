@@ -56,7 +56,7 @@ template <class Sink>
 void bookedFees(dbs::DbServer& fees, std::string_view participant, Sink& sink)
 {
     KeptPosition kept(fees);
-    scopeTo(fees, "GBICODE", participant);
+    scopeTo(fees, "GBICODE", storedKey(participant));
     dbs::DataServer::ReadRun run(fees);
     for (fees.GOTOP(); !fees.eof(); fees.SKIP(1)) {
         const std::string kind4 = dbs::asText(fees.FIELDGET("RESDAT4"));
@@ -80,7 +80,7 @@ template <class Sink>
 void splitToOthers(dbs::DbServer& payments, std::string_view participant, Sink& sink)
 {
     KeptPosition kept(payments);
-    scopeTo(payments, "BSRT", "R" + std::string(participant));
+    scopeTo(payments, "BSRT", "R" + storedKey(participant));
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
         if (text(payments, "RPNR") != rt::RTrim(participant))
@@ -141,7 +141,7 @@ std::vector<PaymentRow> paymentRows(AccountTables& tables, std::string_view part
     std::vector<PaymentRow> rows;
     dbs::DbServer& payments = tables.payments;
     KeptPosition kept(payments);
-    scopeTo(payments, "RT", participant);
+    scopeTo(payments, "RT", storedKey(participant));
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
         rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY"),

@@ -34,7 +34,7 @@ StatementHolder statementHolder(dbs::DbServer& payments, std::string_view partic
 {
     StatementHolder holder{.key = std::string(participant)};
     KeptPosition kept(payments);
-    scopeTo(payments, "RT", participant);
+    scopeTo(payments, "RT", storedKey(participant));
     if (payments.eof())
         return holder;
     holder.name = text(payments, "NAME");

@@ -17,7 +17,6 @@ namespace {
 
 using rt::Decimal;
 
-constexpr int kKeyWidth = 7;
 constexpr std::size_t kRemarkHead = 60;
 constexpr std::size_t kRemarkTail = 40;
 
@@ -92,7 +91,7 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
         if (!tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) || !tables.catalogue.FOUND())
             continue;
         dbs::DbServer& rider = tables.riders;
-        if (!rider.SEEK(dbs::FieldValue(rt::PadR(text(fees, "RPNR"), kKeyWidth))) || !rider.FOUND())
+        if (!rider.SEEK(dbs::FieldValue(storedKey(text(fees, "RPNR")))) || !rider.FOUND())
             continue;
         const std::string marker = listedText(fees, "RESDAT4");
         if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero())
@@ -123,7 +122,7 @@ std::uint32_t payerRecord(dbs::DbServer& payments, std::string_view payer)
     if (rt::AllTrim(payer).empty())
         return 0;
     KeptPosition kept(payments);
-    scopeTo(payments, "SRT", "N" + rt::PadR(payer, kKeyWidth));
+    scopeTo(payments, "SRT", "N" + storedKey(payer));
     return payments.eof() ? 0 : payments.RECNO();
 }
 
@@ -195,7 +194,7 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
         if (text(list, "BUCHART") != "N")
             continue;
         Decimal cheques, cash;
-        scopeTo(payments, "SRT", "N" + rt::PadR(text(list, "RPNR"), kKeyWidth));
+        scopeTo(payments, "SRT", "N" + storedKey(text(list, "RPNR")));
         for (std::uint32_t payment : visibleRecords(payments)) {
             payments.GOTO(payment);
             if (text(payments, "TIMESTAMP").empty())

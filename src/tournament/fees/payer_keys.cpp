@@ -34,7 +34,7 @@ bool payerKeyExists(dbs::DbServer& payments, std::string_view key)
     KeptPosition kept(payments);
     payments.SETORDER(kKeyTag);
     payments.clearScope();
-    return payments.SEEK(dbs::FieldValue(std::string(key))) && payments.FOUND();
+    return payments.SEEK(dbs::FieldValue(storedKey(key))) && payments.FOUND();
 }
 
 PayerKeyMove::PayerKeyMove(dbs::DbServer& bookedFees, dbs::DbServer& payments)
@@ -57,7 +57,7 @@ rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view o
     }
     {
         KeptPosition keptPayments(payments_);
-        scopeTo(payments_, "BSRT", "R" + std::string(oldKey));
+        scopeTo(payments_, "BSRT", "R" + storedKey(oldKey));
         dbs::DataServer::ReadRun run(payments_);
         for (payments_.GOTOP(); !payments_.eof(); payments_.SKIP(1))
             if (text(payments_, "BUCHART") == "R" && text(payments_, "ARPNR") == oldKey)

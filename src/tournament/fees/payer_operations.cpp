@@ -194,13 +194,13 @@ rt::Result<PayerRecords> payerRecords(dbs::DbServer& payments, dbs::DbServer& bo
     PayerRecords records;
     {
         KeptPosition kept(payments);
-        if (!scopeTo(payments, kSplitOrder, "R" + key))
+        if (!scopeTo(payments, kSplitOrder, "R" + storedKey(key)))
             return rt::fail(payments.statusKind(), payments.STATUS());
         records.payments = visibleRecords(payments);
     }
     {
         KeptPosition kept(bookedFees);
-        if (!scopeTo(bookedFees, kPayerFeesOrder, key))
+        if (!scopeTo(bookedFees, kPayerFeesOrder, storedKey(key)))
             return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
         records.fees = visibleRecords(bookedFees);
     }

@@ -81,7 +81,7 @@ enum class KeyHolding { First, Only };
 bool keepsKey(dbs::DbServer& payments, const std::string& key, std::uint32_t record, KeyHolding holding)
 {
     KeptPosition kept(payments);
-    scopeTo(payments, "RT", key);
+    scopeTo(payments, "RT", storedKey(key));
     const auto holders = visibleRecords(payments);
     if (holding == KeyHolding::Only)
         return std::ranges::all_of(holders, [&](std::uint32_t holder) { return holder == record; });

@@ -40,6 +40,11 @@ bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key)
     return true;
 }
 
+std::string storedKey(std::string_view key)
+{
+    return rt::PadR(rt::RTrim(key), kParticipantKeyWidth);
+}
+
 std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server)
 {
     std::vector<std::uint32_t> records;

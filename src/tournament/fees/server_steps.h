@@ -37,6 +37,12 @@ private:
 // the table has no such tag.
 bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key);
 
+// A participant key as the key fields RPNR and ARPNR store it, padded to their width: scoped
+// or sought with it, a key shorter than the field ("12", typed by hand) finds its own rows
+// only, not those of the keys it begins ("1234567").
+inline constexpr int kParticipantKeyWidth = 7;
+std::string storedKey(std::string_view key);
+
 // The record numbers of the rows the server shows now, in order.
 std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server);
 

@@ -12,7 +12,7 @@ namespace {
 bool hasFee(dbs::DbServer& bookedFees, std::string_view participant, std::string_view code)
 {
     KeptPosition kept(bookedFees);
-    scopeTo(bookedFees, "GBICODE", participant);
+    scopeTo(bookedFees, "GBICODE", storedKey(participant));
     dbs::DataServer::ReadRun run(bookedFees);
     for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1))
         if (rt::AllTrim(dbs::asText(bookedFees.FIELDGET("RESDAT1"))).substr(0, 4) == code)

@@ -96,7 +96,7 @@ ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view part
 {
     ParticipantFees fees;
     KeptPosition kept(bookedFees);
-    scopeTo(bookedFees, "GBICODE", participant);
+    scopeTo(bookedFees, "GBICODE", storedKey(participant));
     dbs::DataServer::ReadRun run(bookedFees);
     for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1)) {
         if (text(bookedFees, "RPNR") != participant)

@@ -99,6 +99,22 @@ TEST_F(Account, SplitRowsCreditTheParticipantAndDebitThePayer)
     EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("60"));
 }
 
+// A key shorter than the field ("12", typed by hand into a split row) is the whole key: the
+// account of "12" holds its own rows only, not those of "1234567", which it begins, neither
+// as participant nor as payer.
+TEST_F(Account, AShortKeyIsTheWholeKeyNotTheBeginningOfOthers)
+{
+    for (const char* participant : {"12", "1234567"})
+        add(*payments, {{"RPNR", participant}, {"ARPNR", participant}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                        {"BAR", "10"}});
+    add(*payments, {{"RPNR", "5555555"}, {"ARPNR", "1234567"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BAR", "4"}});
+    add(*bookedFees, {{"RPNR", "1234567"}, {"RESDAT3", "L"}, {"ANZAHL", "3"}, {"GEBDM", "25"}});
+    EXPECT_EQ(balance("12"), *rt::Decimal::parse("10"));
+    EXPECT_EQ(balance("1234567"), *rt::Decimal::parse("-69"));  // 10 - 75 - 4
+    AccountTables tables = accountTables();
+    EXPECT_EQ(accountLines(tables, "12").size(), 1u);  // his payment alone
+}
+
 TEST_F(Account, CompetitionsTheEventLacksCostTheLevyAndNoRowMeansZero)
 {
     add(*payments, {{"RPNR", "1111111"}, {"PRUEFUNG", slots({{"04", 3}})}});
