@@ -1,5 +1,6 @@
 #include "tournament/result_commands.h"
 
+#include "data/tournament/competition_key.h"
 #include "data/tournament/repair_advice.h"
 #include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
@@ -82,7 +83,8 @@ bool teamTableServes(const data::DataHost& host)
            openCheckedTable("MSERGEBNIS", host) != nullptr;
 }
 
-// The competition the user names ("5", "5A"): PRNR with two digits and the division.
+// The competition the user names ("5", "5A"): PRNR with two digits and the division; once
+// found, PRNR as the event stores it ("5 " where another program wrote it so).
 struct Competition {
     std::string number;
     std::string division;
@@ -107,16 +109,21 @@ std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
     return Competition{rt::StrZero(number, 2), division};
 }
 
-// Puts the competitions table on the competition the user named; says so when the event
-// has no such competition ("5", "5A" as typed, without the blank of an undivided one).
-bool seekCompetition(dbs::DbServer& pr, const std::string& eventKey, const Competition& competition)
+// Puts the competitions table on the competition the user named, in the form its number is
+// stored in, which the competition then carries, so that its details and its starters are
+// read under the same number; says so when the event has no such competition ("5", "5A" as
+// typed, without the blank of an undivided one).
+bool seekCompetition(dbs::DbServer& pr, const std::string& eventKey, Competition& competition)
 {
-    if (pr.SEEK(dbs::FieldValue(eventKey + competition.number + competition.division)))
+    if (const auto stored = data::tournament::seekStoredCompetition(
+            pr, eventKey, static_cast<int>(rt::Val(competition.number)), competition.division)) {
+        competition.number = *stored;
         return true;
+    }
     toolkit::STOPBOX(
         "Die Pr\xFC"
         "fung " +
-        competition.number + rt::AllTrim(competition.division) + " gibt es nicht.");
+        rt::AllTrim(competition.number) + rt::AllTrim(competition.division) + " gibt es nicht.");
     return false;
 }
 
@@ -292,7 +299,7 @@ rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, resul
 // named, is one no computation handles, or it has none.
 std::string notComputedKind(const Competition& competition, const std::string& prart)
 {
-    const std::string number = competition.number + rt::AllTrim(competition.division);
+    const std::string number = rt::AllTrim(competition.number) + rt::AllTrim(competition.division);
     const std::string code = rt::AllTrim(prart);
     const results::CompetitionKind kind = results::competitionKind(prart);
     std::string text;
@@ -382,7 +389,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     auto pr1 = pr ? openCheckedTable("PR1", host) : nullptr;
     if (!pr || !pr1 || !teamTableServes(host))
         return;
-    const auto competition = askCompetition(owner,
+    auto competition = askCompetition(owner,
                                             "Ergebnisse berechnen: Pr\xFC"
                                             "fung");
     if (!competition || !seekCompetition(*pr, eventKey, *competition))
@@ -474,7 +481,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     auto pr1 = pr ? openCheckedTable("PR1", host) : nullptr;
     if (!pr || !pr1)
         return;
-    const auto competition = askCompetition(owner,
+    auto competition = askCompetition(owner,
                                             "Teilung nach Leistung: Pr\xFC"
                                             "fung");
     if (!competition || !seekCompetition(*pr, eventKey, *competition))

@@ -54,6 +54,25 @@ std::optional<int> storedCompetitionNumber(std::string_view prnr)
     return number;
 }
 
+std::optional<std::string> seekStoredCompetition(dbs::DbServer& competitions, std::string_view eventKey, int number,
+                                                 std::string_view division)
+{
+    auto twoDigits = competitionNumber(number);
+    if (!twoDigits)
+        return std::nullopt;
+    std::vector<std::string> forms{*twoDigits};
+    if (number < 10) {
+        const std::string digit = std::to_string(number);
+        forms.push_back(digit + " ");
+        forms.push_back(" " + digit);
+    }
+    const std::string divisionKey = division.empty() ? std::string(" ") : std::string(division);
+    for (const std::string& form : forms)
+        if (competitions.SEEK(dbs::FieldValue(std::string(eventKey) + form + divisionKey)))
+            return form;
+    return std::nullopt;
+}
+
 std::vector<DoubledCompetition> doubledCompetitions(dbs::DbServer& competitions)
 {
     std::map<std::tuple<std::string, int, std::string>, DoubledCompetition> byKey;

@@ -30,6 +30,14 @@ rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view e
 // "05", "5 " and " 5" all stand for 5. None when it is no number of 1 to 99.
 std::optional<int> storedCompetitionNumber(std::string_view prnr);
 
+// Seeks competition `number` with `division` of the event whose VNR is `eventKey` on the
+// order selected (order 1 of PR.DBF or PR1.DBF) in every form a program stores its number in:
+// "05" first, then "5 " and " 5" as other programs write a number of one digit. The PRNR as
+// stored when found, the server then on its record (the form the event's starters and the
+// competition's details are filed under); none when the event holds no such competition.
+std::optional<std::string> seekStoredCompetition(dbs::DbServer& competitions, std::string_view eventKey, int number,
+                                                 std::string_view division);
+
 // A competition one event holds more than once under one number and division, as a program
 // that writes "5 " beside the "05" of another leaves it: the records in table order, each
 // with PRNR as stored.

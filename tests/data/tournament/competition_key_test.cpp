@@ -63,6 +63,41 @@ TEST_F(Competitions, CompetitionFiveIsFoundOnlyAsZeroFiveWithItsDivision)
     EXPECT_FALSE(table_->SEEK(dbs::FieldValue(std::string("000000001 5 "))));
 }
 
+// A competition another program stored as "5 " or " 5" is found under the number typed, and
+// the form it is stored in is what its starters are filed under; "05" is taken first.
+TEST_F(Competitions, AStoredNumberIsFoundInTheFormAnotherProgramWroteIt)
+{
+    add("000000003", "5 ", " ", "Dressur A fremd");
+    add("000000003", " 7", "1", "Springen A fremd Abt. 1");
+    add("000000003", "12", " ", "Springen L fremd");
+    const std::string event = *competitionEventKey("S000000003");
+    const struct {
+        int number;
+        const char* division;
+        std::optional<std::string> stored;
+        const char* name;
+    } cases[] = {
+        {5, " ", "5 ", "Dressur A fremd"},
+        {7, "1", " 7", "Springen A fremd Abt. 1"},
+        {12, " ", "12", "Springen L fremd"},
+        {7, " ", std::nullopt, ""},
+        {6, " ", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(seekStoredCompetition(*table_, event, c.number, c.division), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(name(), c.name);
+        }
+    }
+    // Where the event holds both forms, the two digits are taken.
+    add("000000003", "05", " ", "Dressur A eigen");
+    EXPECT_EQ(seekStoredCompetition(*table_, event, 5, " "), "05");
+    EXPECT_EQ(name(), "Dressur A eigen");
+    EXPECT_EQ(seekStoredCompetition(*table_, *competitionEventKey("S000000001"), 5, " "), "05");
+    EXPECT_EQ(name(), "Dressur A");
+}
+
 TEST_F(Competitions, AScopeOnTheEventKeyShowsOnlyThatEventsCompetitions)
 {
     const std::string event = *competitionEventKey("S000000001");
