@@ -54,8 +54,7 @@ RepairOffer repairOffer(const std::filesystem::path& table)
                 "ft die "
                 "Ergebnistabelle der Veranstaltung " +
                 active +
-                ", die ein anderer Arbeitsplatz zuletzt mit \x84"
-                "Auswahl\x93 aktiviert hat.",
+                ", die ein anderer Arbeitsplatz zuletzt aktiviert hat.",
             false};
 }
 

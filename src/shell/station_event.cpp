@@ -76,8 +76,8 @@ std::string eventLeftText(const ShellState& state, std::string_view command)
     return "Dieser Arbeitsplatz arbeitet jetzt mit der Veranstaltung " + named(number, state._CVANAME) +
            ", nicht mehr mit " + left + ".\r\n\r\nDie Veranstaltung " + number +
            " ist im Datenordner als aktive Veranstaltung eingetragen, weil ein anderer Arbeitsplatz sie "
-           "zuletzt mit \x84"
-           "Auswahl\x93 aktiviert hat. Die Pr\xFC"
+           "zuletzt aktiviert hat (mit \x84"
+           "Auswahl\x93, beim Anlegen oder beim Einlagern). Die Pr\xFC"
            "fung der Tabellen nach " +
            std::string(command) +
            " hat sie deshalb \xFC"

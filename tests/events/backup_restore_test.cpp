@@ -1030,8 +1030,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
         "Der n\xE4"
         "chste Start bietet sie nicht an: Er pr\xFC"
         "ft die Ergebnistabelle der Veranstaltung "
-        "S000000001, die ein anderer Arbeitsplatz zuletzt mit \x84"
-        "Auswahl\x93 aktiviert hat.";
+        "S000000001, die ein anderer Arbeitsplatz zuletzt aktiviert hat.";
     const std::vector<Case> cases{
         {"results count too high (active event)", [&] { setCount(results, 50); },
          damaged("S000000042APR.DBF"), true, nextStart},

@@ -257,8 +257,9 @@ public:
                     HasSubstr(std::string("Dieser Arbeitsplatz arbeitet jetzt mit der Veranstaltung ") +
                               kOther + " - Herbstlehrgang, nicht mehr mit " + kOwn + " - " + own().name));
         EXPECT_THAT(said, HasSubstr(command));
-        EXPECT_THAT(said, HasSubstr("zuletzt mit \x84"
-                                    "Auswahl\x93 aktiviert"));
+        // However the other station activated it (with "Auswahl", on making it or on a
+        // restore), the box does not claim one way.
+        EXPECT_THAT(said, HasSubstr("weil ein anderer Arbeitsplatz sie zuletzt aktiviert hat"));
         EXPECT_EQ(host.lkJudge().name, "Yvonne Ypsilon");
         EXPECT_EQ(host.standardJudge().name, "Xaver Xylo");
         EXPECT_TRUE(window->eventLeft.empty()) << "said once";
