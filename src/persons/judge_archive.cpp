@@ -266,13 +266,19 @@ void ARCHIVRICHTER::editJudge(bool isNew)
 {
     const std::uint32_t remembered = ODB->RECNO();
     ODB->SUSPENDNOTIFICATION();
+    bool there = true;
     {
         RICHTERDATEN judge(this, host_);
-        judge.SETDATA(isNew, *ODB);
-        judge.showModal();
+        there = judge.SETDATA(isNew, *ODB);
+        if (there)
+            judge.showModal();
     }
     ODB->RESETNOTIFICATION();
-    ODB->GOTO(isNew ? ODB->RECNO() : remembered);
+    // A judge found gone as the dialog opened leaves the list at its top, shown anew.
+    if (!there)
+        ODB->GOTOP();
+    else
+        ODB->GOTO(isNew ? ODB->RECNO() : remembered);
     archive().refresh();
     browser()->setFocus();
 }

@@ -13,6 +13,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/gui/view_only.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -69,7 +70,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 112, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 250, .y = 254,
      .width = 54, .height = 21},
     {.id = 113, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 313, .y = 254,
-     .width = 53, .height = 21},
+     .width = 53, .height = 21, .style = style::Dismisses},
     {.id = 123, .kind = ControlKind::FixedText, .caption = "Qual. (Q1, Ri)", .x = 8, .y = 247, .width = 78,
      .height = 13},
     {.id = 124, .kind = ControlKind::FixedText, .caption = "Fax", .x = 10, .y = 165, .width = 78, .height = 12},
@@ -197,17 +198,40 @@ RICHTERDATEN::RICHTERDATEN(QWidget* owner, const data::DataHost& host) : _RICHTE
 
 RICHTERDATEN::~RICHTERDATEN() = default;
 
-void RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
+bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
 {
     LNEU = isNew;
     auto opened = data::openReadable<data::RICHTERDB>(host_);
     server_ = std::move(opened.server);
     access_ = opened.access;
     server_->GOTO(archiveServer.RECNO());
-    if (!LNEU)
-        READDATA();
-    else
+    if (LNEU) {
         nationBox()->FINDSETITEM(gui::toQt("GER"));
+        return true;
+    }
+    // The judge is held from now until the save or the close, so that what the form shows is
+    // what is stored and no other station changes him in between; the lock reads him anew.
+    // A table that takes no writes takes no lock: its save refuses with the reason.
+    if (access_.writable() && !server_->RLOCK()) {
+        if (server_->recordDeleted()) {
+            toolkit::ENTRYGONE(kJudgeGoneText);
+            return false;
+        }
+        showOnly();
+    }
+    READDATA();
+    return true;
+}
+
+void RICHTERDATEN::showOnly()
+{
+    // Another station edits the judge: he is shown, and nothing typed here could be stored.
+    if (server_->statusKind() == rt::ErrorKind::Locked)
+        toolkit::STOPBOX(kJudgeHeldText);
+    else
+        toolkit::STOPBOXSERVER(*server_);
+    control("SPEICHERN")->hide();
+    gui::takeNoEntries(this);
 }
 
 void RICHTERDATEN::READDATA()
@@ -346,20 +370,20 @@ void RICHTERDATEN::SPEICHERN()
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
-    } else if (!server_->RLOCK()) {
-        // A judge another station deleted while the dialog showed him is not written back.
-        if (server_->recordDeleted())
-            toolkit::ENTRYGONE(kJudgeGoneText);
-        else
-            toolkit::LOCKREFUSED(*server_);
+    } else if (!server_->isLocked(server_->RECNO())) {
+        // Without the lock taken at the open another station may have changed the judge
+        // since: the form is not written over him.
+        toolkit::STOPBOX(kJudgeNotHeldText);
         endDialog(0);
         return;
     }
     // Releasing the table lock of a new judge writes the record to disk. A new judge that
     // could not be written leaves no half-filled record behind, also none that waits in
-    // memory for a later write; a judge being edited stays as stored.
+    // memory for a later write; a judge being edited stays as stored, and held, so that the
+    // save can be tried again over what the form was read from.
     if (!writeRecord() || !server_->UNLOCK()) {
-        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*server_, server_->failure(), 0, LNEU));
+        toolkit::STOPBOXFAILURE(LNEU ? dbs::abandonRecord(*server_, server_->failure(), 0, true)
+                                     : dbs::discardAfterFailure(*server_, server_->failure()));
         return;
     }
     endDialog(1);

@@ -5,8 +5,13 @@
 // checks the person number and writes the record. Street, postcode, place, telephone, fax
 // and e-mail are stored scrambled.
 //
+// A judge being edited is locked when the dialog opens and held until the save or the close,
+// as the other edit forms hold their record: at a second station he is shown for reading
+// only, with the reason, so that no station writes its older copy over another's save.
+//
 // Calling order of the judge archive: construct, SETDATA with the archive's server (the
-// dialog opens its own server on the same record), show modally.
+// dialog opens its own server on the same record; false: the judge is gone, said, and
+// nothing is to be shown), show modally.
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -30,6 +35,14 @@ inline constexpr std::string_view kNationsMissingText = "NF.DBF: die Tabelle der
 inline constexpr std::string_view kNationsWayOnText =
     "Die Auswahlliste \"NF\" bietet nur \"---\"; die gespeicherte Nation eines Richters bleibt erhalten. "
     "Kopieren Sie NF.DBF mit den Nationen in den Datenordner, dann bietet die Liste sie an.";
+// A judge another station has open for editing: shown here for reading only.
+inline constexpr std::string_view kJudgeHeldText =
+    "Diesen Richter bearbeitet gerade eine andere Station. Er wird hier nur angezeigt: speichern k\xF6nnen "
+    "Sie ihn, wenn die andere Station ihn gespeichert oder geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
+// A save of a judge whose lock this dialog no longer holds.
+inline constexpr std::string_view kJudgeNotHeldText =
+    "Der Richter ist hier nicht mehr gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "
+    "Ihre Eingaben werden nicht gespeichert; \xF6" "ffnen Sie den Richter erneut.";
 
 class _RICHTERDATEN : public gui::ResourceDialog {
     Q_OBJECT
@@ -53,7 +66,7 @@ public:
     RICHTERDATEN(QWidget* owner, const data::DataHost& host);
     ~RICHTERDATEN() override;
 
-    void SETDATA(bool isNew, const dbs::DbServer& archiveServer);
+    [[nodiscard]] bool SETDATA(bool isNew, const dbs::DbServer& archiveServer);
     void READDATA();
     void SPEICHERN();
     bool CHECKEXISTING();
@@ -76,6 +89,8 @@ private:
     // Refuses, naming the field, a value a scrambled field could not give back exactly.
     bool refuseUnscrambledValue();
     bool appendUnderTableLock();
+    // The judge stays shown without "Speichern" and takes no entries, the reason said.
+    void showOnly();
     bool writeRecord();
     std::string nationToStore() const;
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <set>
@@ -47,7 +48,7 @@ protected:
         data::RICHTERDB archive(host);
         archive.GOTO(record ? record : highlighted);
         auto dialog = std::make_unique<RICHTERDATEN>(nullptr, host);
-        dialog->SETDATA(isNew, archive);
+        EXPECT_TRUE(dialog->SETDATA(isNew, archive));
         return dialog;
     }
 
@@ -365,39 +366,72 @@ TEST_F(JudgeDialog, ANationsTableThatCannotBeReadIsNamedAndOneThatCanOnlyBeReadS
     }
 }
 
-TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
+// A judge another station has open for editing is shown for reading only: the reason is said,
+// "Speichern" is not offered and nothing can be typed or ticked; "Abbruch" ends the dialog.
+TEST_F(JudgeDialog, AJudgeHeldElsewhereIsShownForReadingOnly)
 {
     data::RICHTERDB elsewhere(host);
     elsewhere.GOTO(highlighted);
     ASSERT_TRUE(elsewhere.RLOCK());
     auto dialog = open(false);
-    dialog->setControlText("VNAME", "Geaendert");
-    dialog->SPEICHERN();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
-              "sp\xE4ter noch einmal");
-    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+    EXPECT_EQ(dialog->controlText("NNAME"), "Erster");
+    EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
+    for (const char* edit : {"NNAME", "FEI_ID", "TEL1", "QUAL1"})
+        EXPECT_TRUE(dialog->control<QLineEdit>(edit)->isReadOnly()) << edit;
+    for (const char* choice : {"RI", "MALE", "NF"})
+        EXPECT_FALSE(dialog->control(choice)->isEnabled()) << choice;
+    EXPECT_TRUE(dialog->control("ABBRUCH")->isEnabled());
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
 }
 
-// A judge another station deleted while the dialog showed him is not written back into his
-// deleted row: the save says he is gone (the archive's list is shown anew after the dialog),
-// the dialog closes unsaved, and the row stays deleted as that station left it.
-TEST_F(JudgeDialog, AJudgeDeletedElsewhereWhileShownIsRefusedAsGone)
+// The judge being edited is held from the open to the save or the close: no other station
+// changes or deletes him in between, and a save the disk refused keeps him held for another try.
+TEST_F(JudgeDialog, AnEditedJudgeIsHeldUntilTheDialogSavesOrCloses)
 {
-    auto dialog = open(false);
+    const auto lockedElsewhere = [this] {
+        data::RICHTERDB elsewhere(host);
+        elsewhere.GOTO(highlighted);
+        const bool locked = elsewhere.RLOCK();
+        if (locked)
+            EXPECT_TRUE(elsewhere.UNLOCK());
+        return !locked;
+    };
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "closed");
+        auto dialog = open(false);
+        EXPECT_TRUE(lockedElsewhere());
+        if (saved) {
+            dialog->setControlText("TEL1", "0221 555");
+            EXPECT_TRUE(failingWrites("RICHTER.DBF", [&] { dialog->SPEICHERN(); }));
+            EXPECT_TRUE(lockedElsewhere()) << "held after the refused save";
+            dialog->SPEICHERN();
+            EXPECT_EQ(dialog->dialogResult(), 1) << boxes.captionsAndTexts();
+            EXPECT_EQ(data::DECODESTR(storedText(highlighted, "TEL1")), "0221 555");
+        } else {
+            dialog->ABBRUCH();
+        }
+        dialog.reset();
+        EXPECT_FALSE(lockedElsewhere());
+    }
+}
+
+// A judge another station deleted after the archive listed him opens no dialog: the archive
+// is told he is gone, and his deleted row stays as that station left it.
+TEST_F(JudgeDialog, AJudgeDeletedElsewhereBeforeTheDialogOpensIsGone)
+{
+    data::RICHTERDB archive(host);
+    archive.GOTO(highlighted);
     {
         data::RICHTERDB elsewhere(host);
         elsewhere.GOTO(highlighted);
         ASSERT_TRUE(elsewhere.RLOCK() && elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
     }
-    dialog->setControlText("VNAME", "Geaendert");
-    dialog->SPEICHERN();
+    RICHTERDATEN dialog(nullptr, host);
+    EXPECT_FALSE(dialog.SETDATA(false, archive));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(persons::kJudgeGoneText) + "\r\n" +
                                                     std::string(toolkit::kListShownAnewText)}));
-    EXPECT_EQ(dialog->dialogResult(), 0);
     data::RICHTERDB judges(host);
     ASSERT_TRUE(judges.GOTO(highlighted));
     EXPECT_TRUE(judges.deleted());
@@ -422,7 +456,7 @@ TEST_F(JudgeDialogOnSampleNations, ListsTheSampleNationsAndANewJudgeStartsOnGerm
     data::RICHTERDB archive(host);
     archive.GOTO(judge);
     RICHTERDATEN dialog(nullptr, host);
-    dialog.SETDATA(true, archive);
+    EXPECT_TRUE(dialog.SETDATA(true, archive));
     std::set<std::string> listed;
     for (int i = 0; i < dialog.nationBox()->count(); ++i)
         listed.insert(gui::fromQt(dialog.nationBox()->itemData(i).toString()));

@@ -59,7 +59,7 @@ TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, data::tableReadOnlyText(refusal()));
         persons::RICHTERDATEN judge(nullptr, host);
-        judge.SETDATA(true, *archive.ODB);
+        EXPECT_TRUE(judge.SETDATA(true, *archive.ODB));
         judge.setControlText("PNR", "0000002");
         judge.setControlText("NNAME", "Zweiter");
         judge.SPEICHERN();

@@ -83,7 +83,7 @@ TEST_F(PersonScreenshots, ParticipantAndJudgeDialogs)
     data::RICHTERDB archive(host);
     archive.GOTO(judge);
     persons::RICHTERDATEN judgeDialog(nullptr, host);
-    judgeDialog.SETDATA(false, archive);
+    EXPECT_TRUE(judgeDialog.SETDATA(false, archive));
     expectPicture(QStringLiteral("judge_dialog.png"), judgeDialog);
 
     persons::ARCHIVRICHTER judges(nullptr, host);

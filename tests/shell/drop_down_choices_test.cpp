@@ -299,7 +299,7 @@ public:
         data::RICHTERDB archive(host_, data::OpenArgs::forReading());
         archive.GOTO(record_);
         dialog_ = std::make_unique<persons::RICHTERDATEN>(nullptr, host_);
-        dialog_->SETDATA(false, archive);
+        EXPECT_TRUE(dialog_->SETDATA(false, archive));
     }
     QWidget& window() override { return *dialog_; }
     QComboBox* box() override { return dialog_->nationBox(); }
