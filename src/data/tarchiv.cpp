@@ -1,5 +1,9 @@
 #include "data/tarchiv.h"
 
+#include "platform/runtime/strings.h"
+
+#include <string_view>
+
 namespace velm::data {
 
 const dbs::TableLayout& TARCHIV::LAYOUT()
@@ -20,6 +24,46 @@ const ServerDecl& TARCHIV::DECL()
 {
     static const ServerDecl decl{"TARCHIV", "TArchiv", &LAYOUT, ServerBase::BadgeBase};
     return decl;
+}
+
+namespace {
+
+// The archive's fields that describe the person; the identifier and the search name are made
+// by whoever writes the archive.
+bool isPersonField(std::string_view name)
+{
+    return name != "ID" && name != "SUCHNAME";
+}
+
+std::string valueOf(const dbs::DataServer& row, int position)
+{
+    return rt::AllTrim(dbs::asText(row.FIELDGET(position)));
+}
+
+}  // namespace
+
+PersonValues personValues(const dbs::DataServer& row)
+{
+    PersonValues values;
+    for (const dbs::FieldDef& field : TARCHIV::LAYOUT().fields)
+        if (const int position = row.FIELDPOS(field.name); position > 0 && isPersonField(field.name))
+            values.emplace(field.name, valueOf(row, position));
+    return values;
+}
+
+bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive)
+{
+    bool written = true;
+    for (const dbs::FieldDef& field : TARCHIV::LAYOUT().fields) {
+        const int position = saved.FIELDPOS(field.name);
+        if (position <= 0 || !isPersonField(field.name))
+            continue;
+        const auto shown = before.find(field.name);
+        if (valueOf(saved, position) == (shown == before.end() ? std::string() : shown->second))
+            continue;
+        written = archive.FIELDPUT(field.name, saved.FIELDGET(position)) && written;
+    }
+    return written;
 }
 
 }  // namespace velm::data

@@ -378,6 +378,7 @@ void VAREITER::checkPresence()
 void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
+    personShown_ = data::personValues(*OSRV);
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -559,6 +560,11 @@ void VAREITER::SPEICHERN()
             }
             return;
         }
+        // The person and the person number are looked for again while the exam is held: another
+        // station may have added the same person, or given the number, since the first look
+        // (while this save waited for the exam, say).
+        if (!IDOK())
+            return;
     }
     // The append locks the new record and keeps it out of the file until the commit below
     // writes it with its fields: no station, and no start after a crash here, ever meets
@@ -635,9 +641,15 @@ void VAREITER::updateArchive()
         toolkit::STOPBOXSERVER(archive);
         return;
     }
-    const bool written = data::COPYFIELDS(*OSRV, archive) && archive.ID(CTID) &&
-                         archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
-                                          data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME()))) &&
+    // A person the archive holds takes only what this save changed: the same person saved in
+    // another exam meanwhile (at this station or another) keeps that save's address, and the
+    // older copy this participant's row may hold never goes back over it. A new archive
+    // person takes the whole row.
+    const bool filled =
+        found ? data::putChangedPersonFields(*OSRV, personShown_, archive) : data::COPYFIELDS(*OSRV, archive);
+    const bool written = filled && archive.ID(CTID) &&
+                         archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(archive.NNAME())) +
+                                          data::MAKESUCHNAME(rt::AllTrim(archive.VNAME()))) &&
                          archive.COMMIT() && archive.UNLOCK();
     // A refused write leaves the archive person as stored, a new one marked deleted.
     if (!written)
@@ -685,6 +697,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
             toolkit::STOPBOX(kArchivePersonGoneText);
     } else {
         CTID = rt::AllTrim(archive.ID());
+        personShown_ = data::personValues(archive);
         for (const EditField& edit : kEditFields)
             if (edit.fromArchive)
                 setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));

@@ -1,7 +1,8 @@
 #pragma once
 // VAREITER, the participant dialog "Teilnehmerdaten": enters a new participant of an exam
 // or edits one in the active event's results table, and keeps the person in the
-// participant archive, from which a person can also be taken over ("Archiv"). The club
+// participant archive, from which a person can also be taken over ("Archiv"); the archive
+// takes what a save changed of the person, never the older rest of the row. The club
 // comes from the clubs already used in the event or from the club archive ("Verein").
 //
 // Calling order: construct, set CPRNUMMER, CID and CNOTENFOLGE, SETUP with the record
@@ -20,6 +21,7 @@
 
 #include "data/apr.h"
 #include "data/table_access.h"
+#include "data/tarchiv.h"
 #include "platform/dbserver/listed_record.h"
 #include "persons/choice_lists.h"
 #include "platform/gui/date_field.h"
@@ -137,6 +139,10 @@ private:
     gui::ShownChoice clubBeforeNoClub_;
     // The keys of the clubs taken from the club archive while the dialog is open.
     std::set<std::string> clubsFromArchive_;
+    // The person as the form was filled with him: from the participant's row when it opened,
+    // from the archive when a person was taken over. The archive takes only the fields a save
+    // changed against these.
+    data::PersonValues personShown_;
 };
 
 }  // namespace velm::persons

@@ -126,14 +126,7 @@ public:
         return std::string(data::kExamGoneText);
     }
 
-    std::uint32_t examRecord(std::string_view number)
-    {
-        data::PRSTAMM exams(tables_);
-        for (exams.GOTOP(); !exams.eof(); exams.SKIP())
-            if (rt::AllTrim(exams.PRNUM()) == number)
-                return exams.RECNO();
-        return 0;
-    }
+    std::uint32_t examRecord(std::string_view number) { return test::examRecordOf(tables_, number); }
 
     template <class Server>
     std::uint32_t add(const std::map<std::string, std::string>& fields)

@@ -65,9 +65,7 @@ public:
     template <class Server>
     std::string read(std::uint32_t record, std::string_view field)
     {
-        Server server(tables_, data::OpenArgs::forReading());
-        EXPECT_TRUE(server.GOTO(record));
-        return rt::AllTrim(dbs::asText(server.FIELDGET(field)));
+        return test::storedText<Server>(tables_, record, field);
     }
 
     template <class Server>
