@@ -29,10 +29,10 @@ const ServerDecl& TARCHIV::DECL()
 namespace {
 
 // The archive's fields that describe the person; the identifier and the search name are made
-// by whoever writes the archive.
+// by whoever writes the archive, and the salutation no form of the program shows.
 bool isPersonField(std::string_view name)
 {
-    return name != "ID" && name != "SUCHNAME";
+    return name != "ID" && name != "SUCHNAME" && name != "ANREDE";
 }
 
 std::string valueOf(const dbs::DataServer& row, int position)

@@ -45,16 +45,16 @@ public:
 };
 
 // A person's fields as a results row or an archive row holds them (name, address, contact,
-// club, birth; not the identifier and the search name), by field name, without the blanks
-// around them: the person as a form was filled with them.
+// club, birth; not the identifier, the search name and the salutation), by field name,
+// without the blanks around them.
 using PersonValues = std::map<std::string, std::string, std::less<>>;
 PersonValues personValues(const dbs::DataServer& row);
 
 // Writes into the archive's current, locked record each person field whose value in the saved
-// results row differs from `before` (what the form was filled with): what this save changed.
-// The rest stays as the archive holds it, so that a person in two exams keeps the address the
-// other exam saved meanwhile. Identifier and search name are the caller's. False when a field
-// write was refused.
+// results row differs from `before` (what the archive held when the form was filled): what this
+// save changed. The rest stays as the archive holds it now, so that a person in two exams keeps
+// the address the other exam saved meanwhile. Identifier and search name are the caller's.
+// False when a field write was refused.
 [[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive);
 
 }  // namespace velm::data

@@ -171,6 +171,36 @@ constexpr std::string_view kArchiveNotUpdatedText =
     "Der Teilnehmer ist in der Pr\xFC" "fung gespeichert; das Archiv wurde nicht aktualisiert.";
 constexpr std::string_view kHomeCountry = "Deutschland";
 
+// The person's fields by the labels the form gives them, in the form's order.
+constexpr std::pair<std::string_view, std::string_view> kPersonLabels[] = {
+    {"VNAME", "Vorname"},       {"NNAME", "Name"},         {"ARISTO", "Adelszusatz"},
+    {"ACADEMIC", "Akadem.Zusatz"}, {"GEBURT", kBirthDateLabel}, {"GEBORT", "Geb.Ort"},
+    {"STRASSE", "Strasse"},     {"LAND", "Land"},          {"PLZ", "Plz"},
+    {"ORT", "Ort"},             {"TELEFON", "Tel1"},       {"MOBIL", "Mobil"},
+    {"EMAIL", "Mail"},          {"RPNR", "ReiterPK"},      {"SEX", "Sex"},
+    {"VEREIN", "Verein"},       {"VNUMMER", "Vereinsschl\xFCssel"},
+};
+
+std::string valueIn(const data::PersonValues& values, std::string_view field)
+{
+    const auto found = values.find(field);
+    return found == values.end() ? std::string() : found->second;
+}
+
+// One line for each field the archive holds otherwise than the participant: its label, the
+// archive's value and the participant's.
+std::string personDifferences(const data::PersonValues& archive, const data::PersonValues& participant)
+{
+    std::string lines;
+    for (const auto& [field, label] : kPersonLabels) {
+        const std::string stored = valueIn(archive, field);
+        const std::string here = valueIn(participant, field);
+        if (stored != here)
+            lines += std::string(label) + ": Archiv \x84" + stored + "\x93, hier \x84" + here + "\x93\r\n";
+    }
+    return lines;
+}
+
 // The note of a dialog whose participant archive takes no writes (or cannot be read).
 std::string archiveNotKeptText(std::string_view reason)
 {
@@ -348,7 +378,31 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
     // A participant that cannot be saved is shown, not taken: nothing typed here could be stored.
     if (LBESETZT)
         gui::takeNoEntries(this);
+    else
+        compareWithArchive();
     return *this;
+}
+
+void VAREITER::compareWithArchive()
+{
+    // An archive that takes no save has nothing to compare (said when the dialog opened).
+    if (CTID.empty() || !archiveAccess_.writable())
+        return;
+    data::TARCHIV archive(host_, data::OpenArgs::forReading());
+    if (!archive.isOpen())
+        return;
+    archive.SETORDER(3);
+    if (!archive.SEEK(dbs::FieldValue(CTID)))
+        return;
+    // The archive takes at the save what differs from what it holds now. Where it holds other
+    // values than this exam (saved in another exam since, or an update of the archive that
+    // failed), the user says which count: the archive's, shown in the form, or this exam's,
+    // which the save then gives the archive. Neither goes over the other without a word.
+    const data::PersonValues stored = data::personValues(archive);
+    const std::string differences = personDifferences(stored, personShown_);
+    personShown_ = stored;
+    if (!differences.empty() && toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption))
+        fillFromArchive(archive);
 }
 
 std::uint32_t VAREITER::examRecordNumber() const
@@ -502,6 +556,16 @@ std::string VAREITER::newPersonId() const
     return data::MAKEUNIQUEID(0, [&archive](std::string_view id) {
         return archive.isOpen() && archive.SEEK(dbs::FieldValue(std::string(id)));
     });
+}
+
+std::string archiveDiffersQuestion(std::string_view differences)
+{
+    return "Das Teilnehmerarchiv f\xFChrt f\xFCr diese Person andere Angaben als diese Pr\xFC" "fung (in einer "
+           "anderen Pr\xFC" "fung gespeichert, oder das Archiv wurde damals nicht aktualisiert):\r\n" +
+           std::string(differences) +
+           "Sollen die Angaben des Archivs \xFC" "bernommen werden?\r\n"
+           "Ja: das Formular zeigt die Angaben des Archivs. Nein: es zeigt die Angaben dieser Pr\xFC" "fung, und "
+           "Speichern \xFC" "bernimmt sie ins Archiv.";
 }
 
 std::string clubGoneText(std::string_view name)
@@ -698,29 +762,34 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
     } else {
         CTID = rt::AllTrim(archive.ID());
         personShown_ = data::personValues(archive);
-        for (const EditField& edit : kEditFields)
-            if (edit.fromArchive)
-                setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));
-        showBirthDate(archive.GEBURT());
-        const std::string club = rt::AllTrim(archive.VEREIN());
-        if (club.empty()) {
-            // A person the archive keeps without a club leaves "Keine Vereinsmitgliedschaft"
-            // as ticked; otherwise the form asks for a club.
-            if (noClubBox()->isChecked())
-                selectChoiceText(clubBox(), kNoClubName);
-            else
-                clubBox()->setCurrentIndex(0);
-        } else {
-            noClubBox()->setChecked(club == kNoClubName);
-            clubBeforeNoClub_ = {};
-            CVEREINNAME = club;
-            CVNUMMER = rt::AllTrim(archive.VNUMMER());
-            refillClubs(CVNUMMER);
-        }
-        selectCountry(archive.LAND());
-        selectSex(archive.SEX());
+        fillFromArchive(archive);
     }
     archive.CLOSE();
+}
+
+void VAREITER::fillFromArchive(const data::TARCHIV& archive)
+{
+    for (const EditField& edit : kEditFields)
+        if (edit.fromArchive)
+            setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));
+    showBirthDate(archive.GEBURT());
+    const std::string club = rt::AllTrim(archive.VEREIN());
+    if (club.empty()) {
+        // A person the archive keeps without a club leaves "Keine Vereinsmitgliedschaft"
+        // as ticked; otherwise the form asks for a club.
+        if (noClubBox()->isChecked())
+            selectChoiceText(clubBox(), kNoClubName);
+        else
+            clubBox()->setCurrentIndex(0);
+    } else {
+        noClubBox()->setChecked(club == kNoClubName);
+        clubBeforeNoClub_ = {};
+        CVEREINNAME = club;
+        CVNUMMER = rt::AllTrim(archive.VNUMMER());
+        refillClubs(CVNUMMER);
+    }
+    selectCountry(archive.LAND());
+    selectSex(archive.SEX());
 }
 
 void VAREITER::takeClub(std::string_view name, std::string_view key)

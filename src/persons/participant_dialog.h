@@ -2,7 +2,9 @@
 // VAREITER, the participant dialog "Teilnehmerdaten": enters a new participant of an exam
 // or edits one in the active event's results table, and keeps the person in the
 // participant archive, from which a person can also be taken over ("Archiv"); the archive
-// takes what a save changed of the person, never the older rest of the row. The club
+// takes what a save changed of the person, never the older rest of the row, and an edited
+// participant whose person the archive holds otherwise asks as it opens which values count.
+// The club
 // comes from the clubs already used in the event or from the club archive ("Verein").
 //
 // Calling order: construct, set CPRNUMMER, CID and CNOTENFOLGE, SETUP with the record
@@ -44,6 +46,11 @@ inline constexpr std::string_view kClubPlaceholderKey = "XXXBBB";
 // clubs meanwhile, naming the club and the way on.
 std::string clubGoneText(std::string_view name);
 
+// Asked when an edited participant opens whose person the archive holds with other values
+// (`differences`: a line for each field, with both values).
+inline constexpr std::string_view kArchiveDiffersCaption = "Teilnehmerarchiv";
+std::string archiveDiffersQuestion(std::string_view differences);
+
 class VAREITER : public gui::ResourceDialog {
     Q_OBJECT
 public:
@@ -61,6 +68,8 @@ public:
     // Fills the form from the archive person chosen in the participant archive, found again by
     // its identifier; a person deleted meanwhile is said to be gone and fills nothing.
     void READARCHIV(const dbs::ListedRecord& person);
+    // Fills the form with the archive person the server stands on.
+    void fillFromArchive(const data::TARCHIV& archive);
     void READVEREIN();
     bool DATAOK();
     bool IDOK();
@@ -116,6 +125,10 @@ private:
     void selectCountry(std::string_view storedCode);
     void selectSex(std::string_view storedSex);
     void fillFromRecord();
+    // After an edited participant was read: the archive person's values become what a save
+    // compares with, and where they differ from the participant's, the user chooses which the
+    // form shows.
+    void compareWithArchive();
     // Shows a stored birth date (from the participant or the archive person).
     void showBirthDate(std::string_view stored);
     void refillClubs(std::string_view selectKey);
@@ -139,9 +152,9 @@ private:
     gui::ShownChoice clubBeforeNoClub_;
     // The keys of the clubs taken from the club archive while the dialog is open.
     std::set<std::string> clubsFromArchive_;
-    // The person as the form was filled with him: from the participant's row when it opened,
-    // from the archive when a person was taken over. The archive takes only the fields a save
-    // changed against these.
+    // The person as the archive held him when the form was filled (the participant's row for a
+    // person the archive lacks). The archive takes only the fields a save holds otherwise, so
+    // that what another exam saved into it since stays.
     data::PersonValues personShown_;
 };
 

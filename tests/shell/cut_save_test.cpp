@@ -371,9 +371,14 @@ TEST_F(CutSave, AnEditedParticipantCutByACrashReadsAsBeforeOrAfterTheSave)
             EXPECT_EQ(row.fields.at("ORT"), isNew ? "Neustadt" : "Altdorf");
         }
         expectEveryIdOnce();
-        // The next round starts from what the results table holds.
+        // The next round starts from what the results table holds. Where the kill left the
+        // archive behind the participant, the dialog says so as it opens (answered "Ja": the
+        // form shows the archive's values), and the save brings the archive up to the form.
         if (named(kResults, after).size() == 1) {
+            BoxRecorder boxes;
             ASSERT_GT(save(record, "Anna", after, "Altdorf"), 0u);
+            for (const auto& box : boxes.boxes)
+                EXPECT_EQ(box.caption, persons::kArchiveDiffersCaption) << box.text;
             before = after;
         }
         ASSERT_LT(n, 100) << "the save never ends";

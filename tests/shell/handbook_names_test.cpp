@@ -187,6 +187,7 @@ std::string plain(std::string_view programText)
 const std::vector<OtherText>& otherTexts()
 {
     static const std::string unsavedInput = exams::unsavedInputQuestion("\x85");
+    static const std::string archiveDiffers = persons::archiveDiffersQuestion("");
     // The short names of the example badge types, one a line.
     static const std::string sampleBadgeTypes = [] {
         std::string names;
@@ -359,6 +360,9 @@ const std::vector<OtherText>& otherTexts()
         {"Diesen Richter gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xC3\xB6scht.",
          persons::kJudgeGoneText},
         {"W\xC3\xA4hlen Sie den Richter neu.", judgeGone},
+        {"Diesen Richter bearbeitet gerade eine andere Station.", persons::kJudgeHeldText},
+        {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person andere Angaben als diese Pr\xC3\xBC" "fung",
+         archiveDiffers},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},

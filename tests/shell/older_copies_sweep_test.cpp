@@ -218,9 +218,34 @@ const OlderCopyCase kCases[] = {
          OlderCopies::save(*exam2);
          EXPECT_EQ(exam2->dialogResult(), static_cast<int>(t.inExam2()));
      },
-     [](OlderCopies& t, const BoxRecorder&) {
+     [](OlderCopies& t, const BoxRecorder& boxes) {
          t.expectNewAddress();
+         // Exam 002's form said that the archive holds another address and, with "Ja", showed
+         // it: the exam saves the new address with the horse.
+         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+         EXPECT_EQ(boxes.boxes[0].caption, persons::kArchiveDiffersCaption);
+         EXPECT_THAT(boxes.boxes[0].text, HasSubstr("Strasse: Archiv \x84Neue Str. 5\x93, hier \x84" "Alte Str. 1\x93"));
          EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "PFERD"), "Sternchen");
+         EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "STRASSE"), "Neue Str. 5");
+         EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "TELEFON"), "0221 777");
+     }},
+    {"Archivperson", "Anschrift in Pr\xFC" "fung 001 gespeichert, danach in 002 die Angaben der Pr\xFC" "fung gew\xE4hlt",
+     [](OlderCopies& t) {
+         t.inaInExams();
+         auto exam1 = t.participantDialog(t.inExam1(), "001");
+         OlderCopies::newAddress(*exam1);
+         OlderCopies::save(*exam1);
+         // "Nein": exam 002's own address counts, and the save gives it the archive.
+         BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+         auto exam2 = t.participantDialog(t.inExam2(), "002");
+         EXPECT_EQ(no.boxes.size(), 1u);
+         EXPECT_EQ(exam2->controlText("STRA"), "Alte Str. 1");
+         OlderCopies::save(*exam2);
+         EXPECT_EQ(exam2->dialogResult(), static_cast<int>(t.inExam2()));
+     },
+     [](OlderCopies& t, const BoxRecorder&) {
+         EXPECT_EQ(t.stored<data::TARCHIV>(t.ina(), "STRASSE"), "Alte Str. 1");
+         EXPECT_EQ(t.stored<data::TARCHIV>(t.ina(), "TELEFON"), "");
      }},
     {"Archivperson", "Pr\xFC" "fung 002 an der anderen Station offen, w\xE4hrend 001 die Anschrift speichert",
      [](OlderCopies& t) {
