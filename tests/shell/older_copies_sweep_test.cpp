@@ -15,6 +15,8 @@
 #include "persons/club_archive.h"
 #include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "support/case_names.h"
 #include "support/table_rows.h"

@@ -6,6 +6,7 @@
 // results table there), that nothing is written into the table held back, and that the box
 // names the true cause and the way on.
 
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "events/event_backup.h"
 #include "events/event_command.h"
