@@ -187,6 +187,16 @@ std::string valueIn(const data::PersonValues& values, std::string_view field)
     return found == values.end() ? std::string() : found->second;
 }
 
+// A value as the form shows it: a stored birth date as its day ("01.02.1990"); a text that
+// reads as no date as it is stored.
+std::string shownValue(std::string_view field, const std::string& stored)
+{
+    if (field != "GEBURT")
+        return stored;
+    const rt::Date date = data::TEXTZUDATUM(stored);
+    return date.empty() ? stored : date.toText();
+}
+
 // One line for each field the archive holds otherwise than the participant: its label, the
 // archive's value and the participant's.
 std::string personDifferences(const data::PersonValues& archive, const data::PersonValues& participant)
@@ -196,7 +206,8 @@ std::string personDifferences(const data::PersonValues& archive, const data::Per
         const std::string stored = valueIn(archive, field);
         const std::string here = valueIn(participant, field);
         if (stored != here)
-            lines += std::string(label) + ": Archiv \x84" + stored + "\x93, hier \x84" + here + "\x93\r\n";
+            lines += std::string(label) + ": Archiv \x84" + shownValue(field, stored) + "\x93, hier \x84" +
+                     shownValue(field, here) + "\x93\r\n";
     }
     return lines;
 }

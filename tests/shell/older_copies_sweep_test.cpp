@@ -15,6 +15,7 @@
 #include "persons/club_archive.h"
 #include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
+#include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -24,6 +25,7 @@
 
 #include <gmock/gmock.h>
 #include <QCheckBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -116,16 +118,21 @@ public:
     std::uint32_t inExam1() const { return inExam1_; }
     std::uint32_t inExam2() const { return inExam2_; }
 
-    // Ina's address as the office changes it in exam 001's form.
+    // Ina's address, and her birth date mistyped before, as the office changes them in exam
+    // 001's form.
     static void newAddress(QWidget& form)
     {
         type(form, "STRA", "Neue Str. 5");
         type(form, "TELEFON1", "0221 777");
+        auto* birth = form.findChild<gui::DateField*>("GEBURTSTAG");
+        ASSERT_NE(birth, nullptr);
+        birth->setDate(QDate(1990, 2, 2));
     }
     void expectNewAddress()
     {
         EXPECT_EQ(stored<data::TARCHIV>(ina_, "STRASSE"), "Neue Str. 5");
         EXPECT_EQ(stored<data::TARCHIV>(ina_, "TELEFON"), "0221 777");
+        EXPECT_EQ(stored<data::TARCHIV>(ina_, "GEBURT"), "1990-02-02");
         EXPECT_EQ(stored<data::TARCHIV>(ina_, "ORT"), "Lindenhof");
     }
 
@@ -227,6 +234,7 @@ const OlderCopyCase kCases[] = {
          ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
          EXPECT_EQ(boxes.boxes[0].caption, persons::kArchiveDiffersCaption);
          EXPECT_THAT(boxes.boxes[0].text, HasSubstr("Strasse: Archiv \x84Neue Str. 5\x93, hier \x84" "Alte Str. 1\x93"));
+         EXPECT_THAT(boxes.boxes[0].text, HasSubstr("Geb.Datum: Archiv \x84" "02.02.1990\x93, hier \x84" "01.02.1990\x93"));
          EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "PFERD"), "Sternchen");
          EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "STRASSE"), "Neue Str. 5");
          EXPECT_EQ(t.stored<data::APR>(t.inExam2(), "TELEFON"), "0221 777");
