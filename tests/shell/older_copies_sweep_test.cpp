@@ -215,6 +215,24 @@ const OlderCopyCase kCases[] = {
          EXPECT_EQ(t.stored<data::RICHTERDB>(1, "R_QUAL"), "Dressur S");
          EXPECT_EQ(t.stored<data::RICHTERDB>(1, "NNAME"), "Richterb");
      }},
+    {"Teilnehmer", "zwei Stationen, die zweite tippt ein Telefon, dann speichert die erste die Anschrift",
+     [](OlderCopies& t) {
+         t.inaInExams(false);
+         auto first = t.participantDialog(t.inExam1(), "001");
+         auto second = t.participantDialog(t.inExam1(), "001");
+         OlderCopies::type(*second, "TELEFON1", "0171 999");
+         OlderCopies::save(*second);
+         EXPECT_EQ(second->dialogResult(), 0);
+         OlderCopies::type(*first, "STRA", "Neue Str. 5");
+         OlderCopies::save(*first);
+         EXPECT_EQ(first->dialogResult(), static_cast<int>(t.inExam1()));
+     },
+     [](OlderCopies& t, const BoxRecorder& boxes) {
+         EXPECT_THAT(boxes.captionsAndTexts(), HasSubstr("Der Datensatz ist in Bearbeitung"));
+         EXPECT_EQ(t.stored<data::APR>(t.inExam1(), "STRASSE"), "Neue Str. 5");
+         EXPECT_EQ(t.stored<data::APR>(t.inExam1(), "TELEFON"), "");
+         EXPECT_EQ(t.stored<data::TARCHIV>(t.ina(), "STRASSE"), "Neue Str. 5");
+     }},
     {"Archivperson", "Anschrift in Pr\xFC" "fung 001 gespeichert, danach nur das Pferd in 002",
      [](OlderCopies& t) {
          t.inaInExams();
