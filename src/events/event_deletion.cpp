@@ -175,9 +175,9 @@ std::string activeElsewhereText(std::string_view number)
 {
     return std::string(kDeleteActiveText) + "\r\n\r\nDie Veranstaltung " + rt::AllTrim(number) +
            " ist im Datenordner als aktive Veranstaltung eingetragen, weil ein anderer Arbeitsplatz "
-           "sie zuletzt mit \"Auswahl\" aktiviert hat. W\xE4hlen Sie hier oder dort unter "
-           "\"Stammdaten\" - \"Veranstaltung\" die Veranstaltung, mit der Sie arbeiten, erneut mit "
-           "\"Auswahl\"; dann l\xE4sst sie sich hier l\xF6schen.";
+           "sie zuletzt aktiviert hat (mit \"Auswahl\", beim Anlegen oder beim Einlagern). W\xE4hlen Sie "
+           "hier oder dort unter \"Stammdaten\" - \"Veranstaltung\" die Veranstaltung, mit der Sie "
+           "arbeiten, erneut mit \"Auswahl\"; dann l\xE4sst sie sich hier l\xF6schen.";
 }
 
 DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)

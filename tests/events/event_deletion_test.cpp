@@ -261,7 +261,7 @@ TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     // Active here it is not: the box says where it is active and how to make it deletable.
     EXPECT_EQ(boxes.boxes[0].text, events::activeElsewhereText("S000000042"));
-    EXPECT_NE(boxes.boxes[0].text.find("anderer Arbeitsplatz"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("anderer Arbeitsplatz sie zuletzt aktiviert hat"), std::string::npos);
     EXPECT_NE(boxes.boxes[0].text.find("\"Auswahl\""), std::string::npos);
     EXPECT_TRUE(snapshot() == before);
 }
