@@ -1,5 +1,6 @@
 #include "exchange/result_export.h"
 
+#include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
@@ -335,7 +336,8 @@ void GENXML::GETPRFARRAY()
     for (pr.GOTOP(); !pr.eof(); pr.SKIP()) {
         if (trimmed(pr, "FEI") != "1")
             continue;
-        if (!pr1.SEEK(dbs::FieldValue(s.eventKey + field(pr, "PRNR") + field(pr, "ABTLG"))))
+        // The details as PR1.DBF stores the number, which may differ from PR.DBF's form.
+        if (!data::tournament::seekNumberForms(pr1, s.eventKey, field(pr, "PRNR"), field(pr, "ABTLG")))
             continue;
         if (rt::Left(field(pr1, "PRART"), 2) != s.discipline->code)
             continue;
@@ -430,13 +432,18 @@ std::string GENXML::tableName(const dbs::DbServer* table, const char* suffix) co
     return table ? table->filePath().filename().string() : s_->request.eventNumber + suffix;
 }
 
-bool GENXML::ISMANNSCHAFT() const
+bool GENXML::ISMANNSCHAFT()
 {
     if (rt::EmptyText(s_->CTEAMCOMPNO))
         return false;
     dbs::DbServer& pr = tables_.pr;
     const std::uint32_t keep = pr.RECNO();
-    const bool team = pr.SEEK(dbs::FieldValue(s_->eventKey + s_->CTEAMCOMPNO)) && trimmed(pr, "MAEI") == "M";
+    const std::string reference = rt::PadR(s_->CTEAMCOMPNO, 3);
+    const std::string division = reference.substr(2, 1);
+    const auto stored = data::tournament::seekNumberForms(pr, s_->eventKey, reference.substr(0, 2), division);
+    const bool team = stored && trimmed(pr, "MAEI") == "M";
+    if (stored)
+        s_->CTEAMCOMPNO = *stored + division;
     pr.GOTO(keep);
     return team;
 }

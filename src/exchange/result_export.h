@@ -168,6 +168,10 @@ private:
     // of step with the results (a result entered, corrected or taken away after the division);
     // empty otherwise.
     std::string divisionProblem();
+    // The competition on which PR stands whose starters (driving: turnouts) stand under
+    // another form of its number than PR.DBF holds ("05" beside "5 "): they would not be
+    // written; empty otherwise.
+    std::string startersUnderOtherNumbers();
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.
     std::string missingTeamResults();
@@ -184,7 +188,10 @@ private:
     void RESTRESULT();
     void AUSNORM();
     std::string GETWC() const;
-    bool ISMANNSCHAFT() const;
+    // Whether the competition PRIMPORT names (CTEAMCOMPNO) is a team competition; CTEAMCOMPNO
+    // then holds its number as PR.DBF stores it ("5 " where PRIMPORT says "05"), under which
+    // its team rows and starters are sought.
+    bool ISMANNSCHAFT();
     // Jumping.
     void RESULTJMP();
     void ROUNDJMP(bool jumpOff, const std::string& number, std::string faults, std::string time);

@@ -2,10 +2,13 @@
 // competition of the document before a line of it is written. A competition whose FEI
 // identifier gives no event, an event whose competitions carry different event codes, ready
 // starters (turnouts) with a result field but no computed result, a division by performance
-// out of step with the results, and a team competition whose riders have results without
-// their team's results each keep the file from being written, named with the way on.
+// out of step with the results, a team competition whose riders have results without
+// their team's results, and starters stored under another form of their competition's
+// number ("05" while PR.DBF holds "5 ") each keep the file from being written, named with
+// the way on.
 
 #include "exchange/result_export.h"
+#include "data/tournament/competition_key.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -34,6 +37,10 @@ const char* const kDivideAgain =
     "Bitte f\xFCr diese Pr\xFC"
     "fungen \"Ergebnisse > Teilung nach Leistung\x85\" erneut aufrufen, damit die Abteilungen den "
     "Ergebnissen folgen, und dann exportieren.";
+const char* const kNumberFormsDiffer =
+    "Bitte geben Sie diesen Startern im Turnierprogramm (oder mit einem dBase-Werkzeug, wenn kein Programm "
+    "den Ordner benutzt) die Nummer, unter der ihre Pr\xFC"
+    "fung in PR.DBF steht, und exportieren Sie dann.";
 const char* const kCodesDiffer =
     "Bitte allen Pr\xFC"
     "fungen einer Veranstaltung denselben FEI_CODE in PR.DBF geben (die Pr\xFC"
@@ -168,6 +175,24 @@ std::string GENXML::unplacedTurnouts()
            tableName(turnouts, "vafa.dbf") + " ist leer).";
 }
 
+std::string GENXML::startersUnderOtherNumbers()
+{
+    dbs::DbServer* table = s_->request.kind == "A" ? tables_.turnouts : &tables_.starters;
+    if (!table)
+        return {};
+    const std::string prnr = field(tables_.pr, "PRNR");
+    const std::string division = rt::PadR(field(tables_.pr, "ABTLG"), 1);
+    const std::vector<std::string> forms = data::tournament::otherNumberFormsHeld(*table, prnr, division[0]);
+    if (forms.empty())
+        return {};
+    std::string named;
+    for (const std::string& form : forms)
+        named += (named.empty() ? "\"" : ", \"") + form + "\"";
+    return competitionName() + ": Starter unter PRNUM " + named + " in " +
+           tableName(table, s_->request.kind == "A" ? "vafa.dbf" : "vapr.dbf") +
+           ", die Pr\xFC" "fung steht in PR.DBF unter PRNR \"" + prnr + "\"; sie w\xFCrden nicht geschrieben.";
+}
+
 std::string GENXML::divisionProblem()
 {
     const bool driving = s_->request.kind == "A";
@@ -253,6 +278,7 @@ std::vector<std::string> GENXML::documentProblems()
     bool uncomputed = false;
     bool teamsUncomputed = false;
     bool divisionsOld = false;
+    bool formsDiffer = false;
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
@@ -271,7 +297,10 @@ std::vector<std::string> GENXML::documentProblems()
             continue;
         if (!row.code.empty())
             codes[row.eventId].emplace(row.code, competitionName());
-        if (const std::string problem = uncomputedResults(); !problem.empty()) {
+        if (const std::string forms = startersUnderOtherNumbers(); !forms.empty()) {
+            lines.push_back(forms);
+            formsDiffer = true;
+        } else if (const std::string problem = uncomputedResults(); !problem.empty()) {
             lines.push_back(problem);
             uncomputed = true;
         } else if (const std::string teams = missingTeamResults(); !teams.empty()) {
@@ -298,6 +327,8 @@ std::vector<std::string> GENXML::documentProblems()
     }
     if (badId)
         lines.push_back(kFeiIdForm);
+    if (formsDiffer)
+        lines.push_back(kNumberFormsDiffer);
     if (uncomputed)
         lines.push_back(s.request.kind == "EV" || s.request.kind == "A" ? kComputeInTheTournamentProgram
                                                                         : kComputeFirst);

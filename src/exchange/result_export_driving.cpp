@@ -3,6 +3,7 @@
 // position and the results of the three phases (dressage, marathon, cones).
 
 #include "exchange/result_export.h"
+#include "data/tournament/competition_key.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -53,9 +54,11 @@ void GENXML::GETPHASELIST(const std::string& head, const std::string& backNumber
         const std::string target = "ZIEL" + std::to_string(n);
         std::string line;
         const std::string competition = field(transfers, target.c_str());
+        // The phase competition's turnouts under its number as they store it ("5 " where the
+        // combination names "05").
         if (rt::Val(competition) > 0 &&
-            turnouts.SEEK(dbs::FieldValue(competition + field(transfers, (target + "ABT").c_str()) +
-                                          backNumber + rider))) {
+            data::tournament::seekNumberForms(turnouts, "", competition,
+                                              field(transfers, (target + "ABT").c_str()) + backNumber + rider)) {
             const std::size_t phase = static_cast<std::size_t>(n - 1);
             if (rt::Left(field(turnouts, "SBEREIT"), 1) == std::string(1, kOutMark))
                 s.phaseOut[phase] = true;

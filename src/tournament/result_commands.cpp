@@ -83,11 +83,18 @@ bool teamTableServes(const data::DataHost& host)
            openCheckedTable("MSERGEBNIS", host) != nullptr;
 }
 
-// The competition the user names ("5", "5A"): PRNR with two digits and the division; once
-// found, PRNR as the event stores it ("5 " where another program wrote it so).
+// The competition the user names ("5", "5A"): its number, in two digits as the messages
+// name it, and its division; once found, its PRNR as stored ("05", or "5 " as another
+// program wrote it), under which its details and starters are sought.
 struct Competition {
+    int value = 0;
     std::string number;
-    std::string division;
+    char division = ' ';
+    std::string stored;
+
+    std::string divisionText() const { return std::string(1, division); }
+    // The key of its starters (PRNUM+ABTEILUNG) as stored.
+    std::string startersKey() const { return stored + divisionText(); }
 };
 
 std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
@@ -105,25 +112,59 @@ std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
         return std::nullopt;
     }
     const char last = typed.back();
-    const std::string division = (last >= 'A' && last <= 'Z') ? std::string(1, last) : " ";
-    return Competition{rt::StrZero(number, 2), division};
+    const char division = (last >= 'A' && last <= 'Z') ? last : ' ';
+    return Competition{static_cast<int>(number), rt::StrZero(number, 2), division, {}};
 }
 
-// Puts the competitions table on the competition the user named, in the form its number is
-// stored in, which the competition then carries, so that its details and its starters are
-// read under the same number; says so when the event has no such competition ("5", "5A" as
-// typed, without the blank of an undivided one).
-bool seekCompetition(dbs::DbServer& pr, const std::string& eventKey, Competition& competition)
+// Puts the competitions table on the competition the user named, in whatever form its
+// number is stored ("05", "5 ", " 5"), and notes that form; says so when the event has no
+// such competition ("5", "5A" as typed, without the blank of an undivided one), and refuses
+// one the event holds in two forms, naming both and what to do.
+bool findCompetition(dbs::DbServer& pr, const data::DataHost& host, Competition& competition,
+                     const char* consequence)
 {
-    if (const auto stored = data::tournament::seekStoredCompetition(
-            pr, eventKey, static_cast<int>(rt::Val(competition.number)), competition.division)) {
-        competition.number = *stored;
+    auto found = data::tournament::seekCompetition(pr, host.CVANUMMER(), competition.value, competition.division);
+    if (!found) {
+        toolkit::STOPBOX(found.error() + "\r\n" + consequence);
+        return false;
+    }
+    if (*found) {
+        competition.stored = dbs::asText(pr.FIELDGET("PRNR"));
         return true;
     }
     toolkit::STOPBOX(
         "Die Pr\xFC"
         "fung " +
-        rt::AllTrim(competition.number) + rt::AllTrim(competition.division) + " gibt es nicht.");
+        competition.number + rt::AllTrim(competition.divisionText()) + " gibt es nicht.");
+    return false;
+}
+
+// Puts the details table on the competition's record, in whatever form it is stored there;
+// false (the user was told) when it holds the competition twice. Without a details record
+// the table stands at its end.
+bool findDetails(dbs::DbServer& pr1, const data::DataHost& host, const Competition& competition,
+                 const char* consequence)
+{
+    auto found = data::tournament::seekCompetition(pr1, host.CVANUMMER(), competition.value, competition.division);
+    if (!found) {
+        toolkit::STOPBOX(found.error() + "\r\n" + consequence);
+        return false;
+    }
+    return true;
+}
+
+// Whether the starters table (ordered by PRNUM+ABTEILUNG) holds the competition's starters
+// under its stored number only: starters another program gave another form of it would be
+// passed over, so the command is refused naming them.
+bool startersUnderOneNumber(dbs::DbServer& starters, const Competition& competition, const char* consequence)
+{
+    const std::vector<std::string> others =
+        data::tournament::otherNumberFormsHeld(starters, competition.stored, competition.division);
+    if (others.empty())
+        return true;
+    toolkit::STOPBOX(data::tournament::otherNumberFormsText(competition.stored, competition.division,
+                                                            starters.filePath().filename().string(), others) +
+                     "\r\n" + consequence);
     return false;
 }
 
@@ -299,7 +340,7 @@ rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, resul
 // named, is one no computation handles, or it has none.
 std::string notComputedKind(const Competition& competition, const std::string& prart)
 {
-    const std::string number = rt::AllTrim(competition.number) + rt::AllTrim(competition.division);
+    const std::string number = competition.number + rt::AllTrim(competition.divisionText());
     const std::string code = rt::AllTrim(prart);
     const results::CompetitionKind kind = results::competitionKind(prart);
     std::string text;
@@ -377,8 +418,7 @@ void printDivision(QWidget* owner, const data::DataHost& host, const ListPrint& 
 
 void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
 {
-    const std::string eventKey = eventKeyOr(host);
-    if (eventKey.empty())
+    if (eventKeyOr(host).empty())
         return;
     // The tables are opened and looked at before anything is asked: one that cannot be
     // used is refused at once.
@@ -390,14 +430,21 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     if (!pr || !pr1 || !teamTableServes(host))
         return;
     auto competition = askCompetition(owner,
-                                            "Ergebnisse berechnen: Pr\xFC"
-                                            "fung");
-    if (!competition || !seekCompetition(*pr, eventKey, *competition))
+                                      "Ergebnisse berechnen: Pr\xFC"
+                                      "fung");
+    const char* const nothingComputed = "Es wurde nichts berechnet.";
+    if (!competition || !findCompetition(*pr, host, *competition, nothingComputed) ||
+        !findDetails(*pr1, host, *competition, nothingComputed))
         return;
-    const std::string prart =
-        pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division))
-            ? dbs::asText(pr1->FIELDGET("PRART"))
-            : std::string();
+    const std::string prart = pr1->eof() ? std::string() : dbs::asText(pr1->FIELDGET("PRART"));
+    // Without its order the scope would not hold: every competition's starters would be
+    // computed with this competition's settings.
+    if (!starters->SETORDER(1)) {
+        tableFailed("VAPR", *starters);
+        return;
+    }
+    if (!startersUnderOneNumber(*starters, *competition, nothingComputed))
+        return;
 
     // The computation of the competition's kind, with its own settings; a kind no class
     // computes is refused before anything is written.
@@ -427,13 +474,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     default: toolkit::STOPBOX(notComputedKind(*competition, prart)); return;
     }
 
-    const std::string scope = competition->number + competition->division;
-    // Without its order the scope would not hold: every competition's starters would be
-    // computed with this competition's settings.
-    if (!starters->SETORDER(1)) {
-        tableFailed("VAPR", *starters);
-        return;
-    }
+    const std::string scope = competition->startersKey();
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     const results::ComputationRun run = results::computeStarters(*result, *starters);
@@ -462,8 +503,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
 
 void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListPrint& print)
 {
-    const std::string eventKey = eventKeyOr(host);
-    if (eventKey.empty())
+    if (eventKeyOr(host).empty())
         return;
     // Both starters tables the division may write (the riders' and, when the event has
     // one, the driving turnouts') and the competitions are opened and looked at before
@@ -482,11 +522,12 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     if (!pr || !pr1)
         return;
     auto competition = askCompetition(owner,
-                                            "Teilung nach Leistung: Pr\xFC"
-                                            "fung");
-    if (!competition || !seekCompetition(*pr, eventKey, *competition))
+                                      "Teilung nach Leistung: Pr\xFC"
+                                      "fung");
+    const char* const nothingDivided = "Es wurde nichts geteilt.";
+    if (!competition || !findCompetition(*pr, host, *competition, nothingDivided) ||
+        !findDetails(*pr1, host, *competition, nothingDivided))
         return;
-    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
     results::RankedStarters ranked;
     ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
     // A driving competition's starters are its turnouts (work area "VPF").
@@ -497,6 +538,13 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
             return;
     }
     dbs::DbServer& starters = driving ? *turnouts : *riders;
+    // Ordered by PRNUM+ABTEILUNG, so that the scope holds the competition's starters only.
+    if (!starters.SETORDER(1)) {
+        tableFailed(driving ? "VAFA" : "VAPR", starters);
+        return;
+    }
+    if (!startersUnderOneNumber(starters, *competition, nothingDivided))
+        return;
     toolkit::SUCHDLG count(owner);
     count.setCaption("Anzahl der Abteilungen (2-6)");
     count.SETSUCHWERT("2");
@@ -508,7 +556,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
         return;
     }
     ranked.NABTLEIST = static_cast<int>(divisions);
-    const std::string scope = competition->number + competition->division;
+    const std::string scope = competition->startersKey();
     const rt::Status read =
         driving ? rankTurnouts(starters, scope, ranked) : rankStarters(starters, scope, ranked);
     if (!read) {
@@ -527,7 +575,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     ERGTELEIST dialog(owner, ranked, starters);
     if (dialog.showModal() != 1)
         return;
-    const results::DividedCompetition divided{competition->number, competition->division,
+    const results::DividedCompetition divided{competition->stored, competition->divisionText(),
                                               rt::AllTrim(dbs::asText(pr->FIELDGET("PRFBEZ")))};
     printDivision(owner, host, print, dialog.divisions(), starters, divided);
 }

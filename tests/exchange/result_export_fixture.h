@@ -231,7 +231,7 @@ protected:
         add(*pr_, withEvent);
         Row d = details;
         d["VNR"] = "000000001";
-        d["PRNR"] = pr.at("PRNR");
+        d.try_emplace("PRNR", pr.at("PRNR"));  // the details may hold another form ("05" for "5 ")
         d["ABTLG"] = pr.count("ABTLG") ? pr.at("ABTLG") : " ";
         d.try_emplace("PRART", "SPS");
         add(*pr1_, d);

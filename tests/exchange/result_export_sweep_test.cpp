@@ -17,7 +17,7 @@ struct Competition {
 };
 
 // Rows of the tables beside the starters.
-enum class Table { Marks, TeamResults, Turnouts };
+enum class Table { Marks, TeamResults, Turnouts, Transfers };
 struct Extra {
     Table table;
     Row row;
@@ -303,6 +303,43 @@ std::vector<Case> cases()
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
           turnout("0103", "100003", {{"DRE_B", "55"}, {"PLATZ", "3"}})},
          {}, {}, {"Gespann 0103: Ergebnis ohne Abteilung", kDivideAgain}},
+        // Another program stores single-digit numbers as "6 ": the details, the team
+        // competition PRIMPORT names and the phases of a combination are found in whatever form
+        // they stand; starters under another form than their competition keep the file back.
+        {"stored as 6 blank, its details as 06", "JMP",
+         {{{{"PRNR", "6 "}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "CSI3*"}}, {{"PRNR", "06"}}}}, {},
+         {entry("0002", {{"PRNUM", "6 "}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
+         {}, {"<Competition FEIID=\"2026_CI_0042_S_02\"", after(2, "<Position Status=\"R\" Rank=\"1\"/>")}, {},
+         {}, 2},
+        {"stored as 6 blank, a starter under 06", "JMP",
+         {{{{"PRNR", "6 "}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "CSI3*"}}, {}}}, {},
+         {entry("0002", {{"PRNUM", "6 "}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}}),
+          entry("0003", {{"PRNUM", "06"}, {"ZEIT1", "72"}, {"FEHLER", "0"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 6: Starter unter PRNUM \"06\" in S000000001vapr.dbf, die Pr\xFC"
+          "fung steht in PR.DBF unter PRNR \"6 \"; sie w\xFCrden nicht geschrieben.",
+          "die Nummer, unter der ihre Pr\xFC" "fung in PR.DBF steht"}},
+        {"eventing, the team competition stored as 7 blank, named 07 by PRIMPORT", "EV",
+         {{{{"PRNR", "6 "}, {"FEI_ID", "2026_CCI_0042_E_02"}, {"FEI_CODE", "CCI3*"}, {"PRIMPORT", "07 "}},
+           {{"PRART", "VI"}}},
+          {{{"PRNR", "7 "}, {"FEI_ID", "2026_CCI_0042_E_03"}, {"MAEI", "M"}, {"FEI", " "}}, {{"PRART", "VI"}}}},
+         {},
+         {entry("0002", {{"PRNUM", "6 "}, {"ERGSPEZ", "45"}, {"ZEIT1", "80"}, {"FEHLER", "4"}, {"ERGVISUMME", "2"},
+                         {"PLATZ", "  2"}}),
+          entry("0002", {{"PRNUM", "7 "}, {"MANUM", "01"}})},
+         {teamResult("7 ", "01")},
+         {"<Competition FEIID=\"2026_CCI_0042_E_02\" NFID=\"6\"", "Team=\"true\"",
+          "<Team Name=\"GER01\"/>", "<TeamParticipation>"}},
+        {"driving, a phase competition stored as 2 blank, named 02 by the combination", "A",
+         {{{{"PRNR", "6 "}, {"FEI_ID", "2026_CAI_0042_A_02"}, {"FEI_CODE", "CAI2*"}}, {{"PRART", "FV"}}}}, {},
+         {entry("0002", {{"PRNUM", "6 "}, {"RUENUM", "0102"}})},
+         {{Table::Transfers, {{"PRNR", "6 "}, {"ABTEILUNG", " "}, {"ZIEL1", "02"}, {"ZIEL1ABT", " "}}},
+          {Table::Turnouts, {{"PRNUM", "6 "}, {"ABTEILUNG", " "}, {"RUENUM", "0102"}, {"RPNR", "100002"},
+                             {"SBEREIT", "\x11"}, {"KOPFNR1", "0002"}, {"DRE_B", "50"}, {"PLATZ", "1"}}},
+          {Table::Turnouts, {{"PRNUM", "2 "}, {"ABTEILUNG", " "}, {"RUENUM", "0102"}, {"RPNR", "100002"},
+                             {"SBEREIT", "\x11"}, {"KOPFNR1", "0002"}, {"GEWINN", "30"}}}},
+         {"<Competition FEIID=\"2026_CAI_0042_A_02\"", "<Participation PhaseNo=\"1\"/>",
+          "<PrizeMoney Value=\"30\"/>"}},
     };
     return all;
 }
@@ -330,6 +367,7 @@ protected:
         case Table::Marks: add(*marks_, extra.row); break;
         case Table::Turnouts: add(*turnouts_, extra.row); break;
         case Table::TeamResults: add(*tables().openTeamResults(), extra.row); break;
+        case Table::Transfers: add(*transfers_, extra.row); break;
         }
     }
 };

@@ -179,12 +179,6 @@ void adviseOn(const FaultTally& tally, const Command& command, std::ostream& out
         out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
 }
 
-const char* const kDoubledAdvice =
-    "Eine Pr\xFC" "fung, die mehrfach steht, wird von jedem Programm nur unter einer ihrer Nummern gefunden: "
-    "geben Sie ihre Starter (PRNUM in der Startertabelle) der einen und l\xF6schen Sie die andere in der "
-    "Pr\xFC" "fungsverwaltung des Turnierprogramms oder mit einem dBase-Werkzeug, wenn kein Programm den "
-    "Ordner benutzt. Die Reparatur \xE4ndert daran nichts.";
-
 // The competitions a sound competitions table (PR.DBF, PR1.DBF) holds more than once under one
 // number, a line each under the table's; true when there is one.
 bool nameDoubledCompetitions(const CheckedTable& checked, std::ostream& out)
@@ -225,7 +219,7 @@ int check(const Command& command, std::ostream& out)
     }
     adviseOn(tally, command, out);
     if (doubled)
-        out << kDoubledAdvice << '\n';
+        out << tt::kDoubledCompetitionAdvice << '\n';
     out << checkedEventsLine(events) << '\n';
     return result;
 }

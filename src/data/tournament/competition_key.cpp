@@ -17,7 +17,10 @@ rt::Result<std::string> competitionNumber(int number)
     return std::string(number < 10 ? "0" : "") + std::to_string(number);
 }
 
-rt::Result<std::string> competitionKey(std::string_view eventNumber, int number, char division)
+namespace {
+
+// The event's VNR and the competition's two-digit PRNR, or why there are none.
+rt::Result<std::pair<std::string, std::string>> keyParts(std::string_view eventNumber, int number)
 {
     auto event = competitionEventKey(eventNumber);
     if (!event)
@@ -25,18 +28,17 @@ rt::Result<std::string> competitionKey(std::string_view eventNumber, int number,
     auto prnr = competitionNumber(number);
     if (!prnr)
         return prnr.failure();
-    return *event + *prnr + std::string(1, division == '\0' ? ' ' : division);
+    return std::make_pair(*event, *prnr);
 }
 
-rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view eventNumber, int number,
-                                 char division)
+}  // namespace
+
+rt::Result<std::string> competitionKey(std::string_view eventNumber, int number, char division)
 {
-    auto key = competitionKey(eventNumber, number, division);
-    if (!key)
-        return key.failure();
-    if (!competitions.SETORDER(1))
-        return rt::fail(competitions.statusKind(), competitions.STATUS());
-    return competitions.SEEK(dbs::FieldValue(*key));
+    auto parts = keyParts(eventNumber, number);
+    if (!parts)
+        return parts.failure();
+    return parts->first + parts->second + std::string(1, division == '\0' ? ' ' : division);
 }
 
 std::optional<int> storedCompetitionNumber(std::string_view prnr)
@@ -54,23 +56,75 @@ std::optional<int> storedCompetitionNumber(std::string_view prnr)
     return number;
 }
 
-std::optional<std::string> seekStoredCompetition(dbs::DbServer& competitions, std::string_view eventKey, int number,
-                                                 std::string_view division)
+std::vector<std::string> competitionNumberForms(std::string_view prnr)
 {
-    auto twoDigits = competitionNumber(number);
-    if (!twoDigits)
-        return std::nullopt;
-    std::vector<std::string> forms{*twoDigits};
-    if (number < 10) {
-        const std::string digit = std::to_string(number);
-        forms.push_back(digit + " ");
-        forms.push_back(" " + digit);
-    }
-    const std::string divisionKey = division.empty() ? std::string(" ") : std::string(division);
-    for (const std::string& form : forms)
-        if (competitions.SEEK(dbs::FieldValue(std::string(eventKey) + form + divisionKey)))
+    std::vector<std::string> forms{std::string(prnr)};
+    const auto number = storedCompetitionNumber(prnr);
+    if (!number || *number > 9)
+        return forms;
+    const std::string digit = std::to_string(*number);
+    for (const std::string& form : {"0" + digit, digit + " ", " " + digit})
+        if (form != prnr)
+            forms.push_back(form);
+    return forms;
+}
+
+std::optional<std::string> seekNumberForms(dbs::DbServer& table, std::string_view prefix, std::string_view prnr,
+                                           std::string_view rest)
+{
+    for (const std::string& form : competitionNumberForms(prnr))
+        if (table.SEEK(dbs::FieldValue(std::string(prefix) + form + std::string(rest))) && table.FOUND())
             return form;
     return std::nullopt;
+}
+
+rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view eventNumber, int number,
+                                 char division)
+{
+    auto parts = keyParts(eventNumber, number);
+    if (!parts)
+        return parts.failure();
+    const auto& [event, prnr] = *parts;
+    if (!competitions.SETORDER(1))
+        return rt::fail(competitions.statusKind(), competitions.STATUS());
+    DoubledCompetition found{event, number, std::string(1, division == '\0' ? ' ' : division), {}};
+    for (const std::string& form : competitionNumberForms(prnr))
+        if (competitions.SEEK(dbs::FieldValue(event + form + found.division)))
+            found.records.emplace_back(form, competitions.RECNO());
+    if (found.records.empty())
+        return false;
+    if (found.records.size() > 1)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        doubledCompetitionText(found, competitions.filePath().filename().string()) + ".\r\n" +
+                            kDoubledCompetitionAdvice);
+    return competitions.GOTO(found.records.front().second);
+}
+
+std::vector<std::string> otherNumberFormsHeld(dbs::DbServer& table, std::string_view prnr, char division)
+{
+    std::vector<std::string> held;
+    const std::string rest(1, division == '\0' ? ' ' : division);
+    for (const std::string& form : competitionNumberForms(prnr))
+        if (form != prnr && table.SEEK(dbs::FieldValue(form + rest)) && table.FOUND())
+            held.push_back(form);
+    return held;
+}
+
+std::string otherNumberFormsText(std::string_view prnr, char division, std::string_view table,
+                                 const std::vector<std::string>& forms)
+{
+    std::string named;
+    for (const std::string& form : forms)
+        named += (named.empty() ? "\"" : ", \"") + form + "\"";
+    const std::string stored = "\"" + std::string(prnr) + "\"";
+    const bool divided = division != ' ' && division != '\0';
+    const std::string number =
+        std::to_string(storedCompetitionNumber(prnr).value_or(0)) + (divided ? std::string(1, division) : "");
+    return "Die Pr\xFC" "fung " + number + " steht in PR.DBF unter PRNR " + stored +
+           ", Starter von ihr stehen in " + std::string(table) + " aber unter PRNUM " + named +
+           " und blieben unber\xFC" "cksichtigt. Bitte geben Sie diesen Startern im Turnierprogramm (oder mit "
+           "einem dBase-Werkzeug, wenn kein Programm den Ordner benutzt) die Nummer " + stored +
+           ", unter der die Pr\xFC" "fung steht.";
 }
 
 std::vector<DoubledCompetition> doubledCompetitions(dbs::DbServer& competitions)
@@ -119,6 +173,12 @@ std::string doubledCompetitionText(const DoubledCompetition& doubled, std::strin
                 std::to_string(doubled.records[i].second) + ")";
     return text;
 }
+
+const char* const kDoubledCompetitionAdvice =
+    "Eine Pr\xFC" "fung, die mehrfach steht, wird von jedem Programm nur unter einer ihrer Nummern gefunden: "
+    "geben Sie ihre Starter (PRNUM in der Startertabelle) der einen und l\xF6schen Sie die andere in der "
+    "Pr\xFC" "fungsverwaltung des Turnierprogramms oder mit einem dBase-Werkzeug, wenn kein Programm den "
+    "Ordner benutzt. Die Reparatur \xE4ndert daran nichts.";
 
 CompetitionEventScope::CompetitionEventScope(dbs::DbServer& competitions, std::string_view eventNumber)
     : competitions_(competitions), previousOrder_(competitions.ORDERNUMBER())

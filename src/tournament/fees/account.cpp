@@ -1,5 +1,6 @@
 #include "tournament/fees/account.h"
 
+#include "data/tournament/competition_key.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
@@ -100,8 +101,9 @@ void chargeCompetitions(AccountTables& tables, std::string_view assignment, cons
     for (const CompetitionSlot& slot : readSlots(assignment)) {
         const Decimal starts = Decimal::fromInteger(slot.starts);
         const auto levyLine = [&] { return std::string(kLevyLineText) + slot.competition; };
-        if (!competitions.SEEK(dbs::FieldValue(tables.eventKey + slot.competition)) ||
-            !competitions.FOUND()) {
+        // The slot holds two digits ("05"); the competition may stand as another program
+        // stored it ("5 ").
+        if (!data::tournament::seekNumberForms(competitions, tables.eventKey, slot.competition)) {
             sink.add(kNothing, levy.times(starts, 2), levyLine, slot.starts);
             continue;
         }

@@ -1,5 +1,6 @@
 #include "tournament/fees/fee_statistics.h"
 
+#include "data/tournament/competition_key.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -79,12 +80,15 @@ rt::Status append(dbs::DbServer& accounts, const StatisticsRow& row)
     return written.commit();
 }
 
-// Seeks the competition of the starter's current row; false (blank fields) when missing.
+// Seeks the competition of the starter's current row, its number in the form the starter
+// holds it first, then in the others ("05", "5 ", " 5") another program may have stored the
+// competition in; false (blank fields) when missing.
 bool seekCompetition(StatisticsTables& tables)
 {
-    const std::string key =
-        tables.eventKey + storedText(tables.starters, "PRNUM") + storedText(tables.starters, "ABTEILUNG");
-    return tables.competitions.SEEK(dbs::FieldValue(key)) && tables.competitions.FOUND();
+    return data::tournament::seekNumberForms(tables.competitions, tables.eventKey,
+                                             storedText(tables.starters, "PRNUM"),
+                                             storedText(tables.starters, "ABTEILUNG"))
+        .has_value();
 }
 
 // The starters in natural order, each visited with its competition sought (or missing).

@@ -15,7 +15,7 @@ namespace velm::tournament::results {
 
 // The competition the division belongs to, as the list's heading names it.
 struct DividedCompetition {
-    std::string number;    // PRNR, two digits
+    std::string number;    // PRNR as stored ("05", or "5 " as another program wrote it)
     std::string division;  // ABTLG, blank when the competition is not divided by its kind
     std::string name;      // its title
 };

@@ -85,16 +85,17 @@ TEST_F(Competitions, AStoredNumberIsFoundInTheFormAnotherProgramWroteIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(seekStoredCompetition(*table_, event, c.number, c.division), c.stored);
+        EXPECT_EQ(seekNumberForms(*table_, event, *competitionNumber(c.number), c.division), c.stored);
         if (c.stored) {
             EXPECT_EQ(name(), c.name);
         }
     }
-    // Where the event holds both forms, the two digits are taken.
+    // Where the event holds both forms, the two digits are taken (the commands that act on
+    // the competition refuse it: seekCompetition).
     add("000000003", "05", " ", "Dressur A eigen");
-    EXPECT_EQ(seekStoredCompetition(*table_, event, 5, " "), "05");
+    EXPECT_EQ(seekNumberForms(*table_, event, "05", " "), "05");
     EXPECT_EQ(name(), "Dressur A eigen");
-    EXPECT_EQ(seekStoredCompetition(*table_, *competitionEventKey("S000000001"), 5, " "), "05");
+    EXPECT_EQ(seekNumberForms(*table_, *competitionEventKey("S000000001"), "05", " "), "05");
     EXPECT_EQ(name(), "Dressur A");
 }
 
@@ -152,6 +153,60 @@ TEST(CompetitionEventScope, ShowsOneEventsCompetitionsAndRestoresTheOrderWhenItE
         }
         EXPECT_TRUE(seekCompetition(table, "", 5).is(rt::ErrorKind::Invalid));
     }
+}
+
+// Another program stores competition 5 as "5 " (or " 5"): the look-up by number finds it in
+// whichever form it stands, and its starters' keys are sought in every form.
+TEST_F(Competitions, CompetitionFiveIsFoundInTheFormAnotherProgramStoredIt)
+{
+    add("000000003", "5 ", " ", "Dressur A fremd");
+    add("000000003", " 5", "1", "Dressur A fremd Abt. 1");
+    add("000000003", "12", " ", "Springen L fremd");
+    const struct {
+        int number;
+        char division;
+        const char* name;  // empty: not found
+        const char* stored;
+    } cases[] = {{5, ' ', "Dressur A fremd", "5 "},
+                 {5, '1', "Dressur A fremd Abt. 1", " 5"},
+                 {12, ' ', "Springen L fremd", "12"},
+                 {5, '2', "", ""},
+                 {1, ' ', "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + c.division);
+        auto found = seekCompetition(*table_, "S000000003", c.number, c.division);
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_EQ(*found, *c.name != '\0');
+        if (*found) {
+            EXPECT_EQ(name(), c.name);
+            EXPECT_EQ(dbs::asText(table_->FIELDGET("PRNR")), c.stored);
+        }
+    }
+    // The two-digit event still finds its own "05" and not the other event's "5 ".
+    ASSERT_TRUE(*seekCompetition(*table_, "S000000001", 5));
+    EXPECT_EQ(name(), "Dressur A");
+
+    EXPECT_EQ(competitionNumberForms("5 "), (std::vector<std::string>{"5 ", "05", " 5"}));
+    EXPECT_EQ(competitionNumberForms("05"), (std::vector<std::string>{"05", "5 ", " 5"}));
+    EXPECT_EQ(competitionNumberForms("12"), (std::vector<std::string>{"12"}));
+    EXPECT_EQ(competitionNumberForms("X "), (std::vector<std::string>{"X "}));
+    EXPECT_EQ(seekNumberForms(*table_, "000000003", "05", " "), std::optional<std::string>("5 "));
+    EXPECT_EQ(name(), "Dressur A fremd");
+    EXPECT_EQ(seekNumberForms(*table_, "000000003", "07", " "), std::nullopt);
+}
+
+// An event that holds competition 5 twice ("5 " beside "05") is refused, naming both records:
+// no look-up by number can tell which of them is meant.
+TEST_F(Competitions, ACompetitionStoredInTwoFormsIsRefusedNamingBoth)
+{
+    add("000000001", "5 ", " ", "Dressur A doppelt");
+    auto found = seekCompetition(*table_, "S000000001", 5);
+    ASSERT_FALSE(found);
+    EXPECT_TRUE(found.is(rt::ErrorKind::Invalid));
+    EXPECT_NE(found.error().find("PRNR \"05\" (Satz 1), \"5 \" (Satz 5)"), std::string::npos) << found.error();
+    EXPECT_NE(found.error().find(kDoubledCompetitionAdvice), std::string::npos);
+    // The division is another competition and still found.
+    EXPECT_TRUE(*seekCompetition(*table_, "S000000001", 5, '1'));
 }
 
 TEST(CompetitionKey, RefusesNumbersOutsideTwoDigitsAndInvalidEvents)

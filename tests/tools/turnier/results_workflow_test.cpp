@@ -98,8 +98,9 @@ protected:
         EXPECT_TRUE(table.UNLOCK());
     }
 
-    // Competition 5 of the sample event with ten starters, the event's jumping id.
-    void jumpingCompetition(const data::DataHost& host)
+    // Competition 5 of the sample event with ten starters, the event's jumping id; its PRNR
+    // and the starters' PRNUM as `number` ("5 " as another program stores it).
+    void jumpingCompetition(const data::DataHost& host, const std::string& number = "05")
     {
         const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
         auto va = open("VA", host);
@@ -115,7 +116,7 @@ protected:
                   {"NF_JMP", "GER"}});
         auto pr = open("PR", host);
         add(*pr, {{"VNR", key},
-                  {"PRNR", "05"},
+                  {"PRNR", number},
                   {"ABTLG", " "},
                   {"FEI", "1"},
                   {"FEI_ID", "2026_CI_0099_S_01"},
@@ -124,7 +125,7 @@ protected:
                    "Springpr\xFC"
                    "fung Kl. L"}});
         auto pr1 = open("PR1", host);
-        add(*pr1, {{"VNR", key}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "SPS"}});
+        add(*pr1, {{"VNR", key}, {"PRNR", number}, {"ABTLG", " "}, {"PRART", "SPS"}});
         auto riders = open("RT", host);
         auto horses = open("PF", host);
         auto starters = open("VAPR", host);
@@ -132,7 +133,7 @@ protected:
         for (int i = 1; i <= 10; ++i) {
             const std::string head = rt::StrZero(i, 4);
             const std::string rider = "10000" + std::to_string(i % 10);
-            add(*starters, {{"PRNUM", "05"},
+            add(*starters, {{"PRNUM", number},
                             {"ABTEILUNG", " "},
                             {"KOPFNR", head},
                             {"RPNR", rider},
@@ -207,11 +208,12 @@ protected:
         };
     }
 
-    std::string starterField(const data::DataHost& host, const std::string& head, const char* name)
+    std::string starterField(const data::DataHost& host, const std::string& head, const char* name,
+                             const std::string& number = "05")
     {
         auto starters = open("VAPR", host);
         starters->SETORDER(1);
-        if (!starters->SEEK(dbs::FieldValue("05 " + head)))
+        if (!starters->SEEK(dbs::FieldValue(number + " " + head)))
             return "<missing>";
         return rt::AllTrim(dbs::asText(starters->FIELDGET(name)));
     }
@@ -351,6 +353,115 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     }
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(participations, 10);  // both divisions
+}
+
+// Another program stores competition 5 as "5 " and the entry import writes its starters so:
+// "Ergebnisse berechnen", "Teilung nach Leistung" with its list and the export reach it by
+// the number the user types.
+TEST_F(ResultsWorkflow, ACompetitionStoredAsFiveBlankIsComputedDividedAndExported)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host, "5 ");
+
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(starterField(host, "0001", "ZEITFEHL1", "5 "), "4.000");
+
+    answerDialogs({typeSearch("5"), typeSearch("2"), [](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (dialog)
+                           QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return dialog != nullptr;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_FALSE(starterField(host, rt::StrZero(i, 4), "TEILABT", "5 ").empty()) << i;
+    const std::vector<std::string> pages = previewPages(window.reports());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Pr\xFC" "fung 5  Springpr\xFC" "fung Kl. L / Pl. / KoNr."), std::string::npos)
+        << pages[0];
+    EXPECT_NE(pages[0].find("1. Abteilung / 1 / 0007 / Reiter7, Anna"), std::string::npos) << pages[0];
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    const fs::path file = folder / "2026_CI_0099_S.xml";
+    ASSERT_TRUE(fs::exists(file)) << boxes.captionsAndTexts();
+    const std::string written = readFile(file);
+    std::size_t participations = 0;
+    for (std::size_t at = written.find("<Participation>"); at != std::string::npos;
+         at = written.find("<Participation>", at + 1))
+        ++participations;
+    EXPECT_EQ(participations, 10u) << written;
+}
+
+// Starters under another form of their competition's number than PR.DBF holds ("05" beside
+// "5 ", as an import of an earlier version left them), or a competition the event holds in
+// both forms: every command that looks the competition up refuses, naming the records and
+// what to do, and writes nothing, instead of acting on part of the starters.
+TEST_F(ResultsWorkflow, ACompetitionWhoseNumberStandsInTwoFormsIsRefusedByEveryResultCommand)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host, "5 ");
+    {
+        auto starters = open("VAPR", host);
+        add(*starters, {{"PRNUM", "05"},
+                        {"ABTEILUNG", " "},
+                        {"KOPFNR", "0011"},
+                        {"RPNR", "100001"},
+                        {"SBEREIT", "\x11"},
+                        {"ZEIT1", "70"},
+                        {"FEHLER", "0"}});
+    }
+    const fs::path folder = root() / "export";
+    const std::string starterForms = "Die Pr\xFC" "fung 5 steht in PR.DBF unter PRNR \"5 \", Starter von ihr "
+                                     "stehen in S000000001vapr.dbf aber unter PRNUM \"05\"";
+    const std::string doubled = "Pr\xFC" "fung 5 der Veranstaltung 000000001 steht zweimal in "
+                                "PR.DBF: PRNR \"05\" (Satz 2), \"5 \" (Satz 1)";
+    const struct {
+        const char* what;
+        int command;
+        bool doubledCompetition;
+        std::string named;
+    } cases[] = {
+        {"compute", command::kComputeResults, false, starterForms + " und blieben unber\xFC" "cksichtigt."},
+        {"divide", command::kDivision, false, starterForms},
+        {"export", command::kResultExport, false,
+         "Pr\xFC" "fung 5: Starter unter PRNUM \"05\" in S000000001vapr.dbf, die Pr\xFC"
+         "fung steht in PR.DBF unter PRNR \"5 \"; sie w\xFC" "rden nicht geschrieben."},
+        {"compute", command::kComputeResults, true, doubled},
+        {"divide", command::kDivision, true, doubled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.doubledCompetition ? " doubled" : ""));
+        if (c.doubledCompetition && open("PR", host)->LASTREC() == 1) {
+            const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+            add(*open("PR", host), {{"VNR", key}, {"PRNR", "05"}, {"ABTLG", " "}});
+        }
+        boxes.boxes.clear();
+        int asked = 0;
+        if (c.command == command::kResultExport)
+            answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+        else
+            answerDialogs({typeSearch("5"), closeCounting(asked)});
+        ASSERT_TRUE(window.dispatchCommand(c.command));
+        EXPECT_EQ(asked, 0) << "refused before anything further is asked";
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_NE(boxes.boxes.back().text.find(c.named), std::string::npos) << boxes.boxes.back().text;
+        for (const char* field : {"ERGVISUMME", "TEILABT"})
+            EXPECT_EQ(starterField(host, "0001", field, "5 "), "") << field;
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
 }
 
 // A driving competition ("FV...") keeps its starters as turnouts in "vafa.dbf": the division

@@ -125,6 +125,18 @@ TEST_F(Account, CompetitionsTheEventLacksCostTheLevyAndNoRowMeansZero)
     EXPECT_EQ(balance("9999999"), rt::Decimal());
 }
 
+// The slots hold two digits; a competition another program stored as "5 " (or " 5") is the
+// one slot "05" names, charged with its entry fee and levy, not as one the event lacks.
+TEST_F(Account, ASlotFindsTheCompetitionInTheFormAnotherProgramStoredItsNumber)
+{
+    const std::string event = *data::tournament::competitionEventKey(kEvent);
+    add(*competitions, {{"VNR", event}, {"PRNR", "5 "}, {"NENNGELD", "10"}, {"LK", "1"}});
+    add(*competitions, {{"VNR", event}, {"PRNR", " 6"}, {"NENNGELD", "7"}, {"LK", "0"}});
+    add(*payments, {{"RPNR", "1111111"}, {"PRUEFUNG", slots({{"05", 2}, {"06", 1}})}});
+    // 2 x 10 (LK 1: no levy) + 7 + its levy 1.50.
+    EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("-28.50"));
+}
+
 TEST_F(Account, WithoutLevyFeeTypeTheLevyIsZeroAndServersKeepTheirState)
 {
     catalogue->SETORDER("Schl");

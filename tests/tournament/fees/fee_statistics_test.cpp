@@ -57,6 +57,17 @@ protected:
         add(*starters, fields);
     }
 
+    // The catalogue's default row "LK00" gets the levy per start.
+    void levyPerStart(double amount)
+    {
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
+        ASSERT_TRUE(catalogue->RLOCK());
+        EXPECT_TRUE(catalogue->FIELDPUT("GEBDM", dbs::FieldValue(amount)));
+        EXPECT_TRUE(catalogue->COMMIT());
+        EXPECT_TRUE(catalogue->UNLOCK());
+    }
+
     // The rows written, each as the fields asked for ("GUT" and the like as exact figures).
     std::vector<Row> rows(std::initializer_list<const char*> fields)
     {
@@ -186,12 +197,7 @@ TEST_F(FeeStatistics, TheLevyCountsTheLiableStarts)
     ASSERT_TRUE(VASTATISTIKLK(t, *accounts).ok());
     EXPECT_EQ(accounts->LASTREC(), 0u) << "no levy while the catalogue's LK00 is 0";
 
-    catalogue->SETORDER("Schl");
-    ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
-    ASSERT_TRUE(catalogue->RLOCK());
-    EXPECT_TRUE(catalogue->FIELDPUT("GEBDM", dbs::FieldValue(2.5)));
-    EXPECT_TRUE(catalogue->COMMIT());
-    EXPECT_TRUE(catalogue->UNLOCK());
+    ASSERT_NO_FATAL_FAILURE(levyPerStart(2.5));
     ASSERT_TRUE(VASTATISTIKLK(t, *accounts).ok());
     const std::vector<Row> expected{{{"GRUPPE", "LK"},
                                      {"CData1", "LK - Abgabe"},
@@ -201,6 +207,20 @@ TEST_F(FeeStatistics, TheLevyCountsTheLiableStarts)
                                      {"GUT", "2.50"},
                                      {"NData2", "12.500"}}};
     EXPECT_EQ(rows({"GRUPPE", "CData1", "CData2", "CData5", "NData1", "GUT", "NData2"}), expected);
+}
+
+// A competition another program stored as "5 " is found for its starters whether they hold
+// its number in that form or as "05": LK 1 makes only the one with a result liable.
+TEST_F(FeeStatistics, TheLevyFindsACompetitionStoredAsFiveBlank)
+{
+    competition("5 ", {{"LK", "1"}});
+    start("5 ", {{"RPNR", "1"}, {"ERGVISUMME", "12.5"}});
+    start("5 ", {{"RPNR", "2"}});
+    start("05", {{"RPNR", "3"}});
+    ASSERT_NO_FATAL_FAILURE(levyPerStart(2.5));
+    auto t = tables();
+    ASSERT_TRUE(VASTATISTIKLK(t, *accounts).ok());
+    EXPECT_EQ(rows({"NData1", "NData2"}), (std::vector<Row>{{{"NData1", "1.000"}, {"NData2", "2.500"}}}));
 }
 
 class StarterStatistics : public FeeStatistics {
