@@ -2,6 +2,7 @@
 
 #include "data/tournament/tournament_table.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -93,10 +94,14 @@ rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view e
             found.records.emplace_back(form, competitions.RECNO());
     if (found.records.empty())
         return false;
-    if (found.records.size() > 1)
+    if (found.records.size() > 1) {
+        // Named in record order, as `VelmTables check` names them.
+        std::sort(found.records.begin(), found.records.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
         return rt::fail(rt::ErrorKind::Invalid,
                         doubledCompetitionText(found, competitions.filePath().filename().string()) + ".\r\n" +
                             kDoubledCompetitionAdvice);
+    }
     return competitions.GOTO(found.records.front().second);
 }
 
@@ -122,7 +127,7 @@ std::string otherNumberFormsText(std::string_view prnr, char division, std::stri
         std::to_string(storedCompetitionNumber(prnr).value_or(0)) + (divided ? std::string(1, division) : "");
     return "Die Pr\xFC" "fung " + number + " steht in PR.DBF unter PRNR " + stored +
            ", Starter von ihr stehen in " + std::string(table) + " aber unter PRNUM " + named +
-           " und blieben unber\xFC" "cksichtigt. Bitte geben Sie diesen Startern im Turnierprogramm (oder mit "
+           "; sie w\xFCrden \xFC" "bergangen. Bitte geben Sie diesen Startern im Turnierprogramm (oder mit "
            "einem dBase-Werkzeug, wenn kein Programm den Ordner benutzt) die Nummer " + stored +
            ", unter der die Pr\xFC" "fung steht.";
 }

@@ -427,14 +427,14 @@ TEST_F(ResultsWorkflow, ACompetitionWhoseNumberStandsInTwoFormsIsRefusedByEveryR
     const std::string starterForms = "Die Pr\xFC" "fung 5 steht in PR.DBF unter PRNR \"5 \", Starter von ihr "
                                      "stehen in S000000001vapr.dbf aber unter PRNUM \"05\"";
     const std::string doubled = "Pr\xFC" "fung 5 der Veranstaltung 000000001 steht zweimal in "
-                                "PR.DBF: PRNR \"05\" (Satz 2), \"5 \" (Satz 1)";
+                                "PR.DBF: PRNR \"5 \" (Satz 1), \"05\" (Satz 2)";
     const struct {
         const char* what;
         int command;
         bool doubledCompetition;
         std::string named;
     } cases[] = {
-        {"compute", command::kComputeResults, false, starterForms + " und blieben unber\xFC" "cksichtigt."},
+        {"compute", command::kComputeResults, false, starterForms + "; sie w\xFCrden \xFC" "bergangen."},
         {"divide", command::kDivision, false, starterForms},
         {"export", command::kResultExport, false,
          "Pr\xFC" "fung 5: Starter unter PRNUM \"05\" in S000000001vapr.dbf, die Pr\xFC"
