@@ -38,7 +38,7 @@ const gui::ControlSpec kDruckwndControls[] = {
      .height = 12, .style = style::HyperLabelTip | style::Hidden, .description = "Alle Teilnehmer"},
     {.id = 108, .kind = ControlKind::RadioButton, .name = "FAULENZER", .caption = "Faulenzer", .x = 24, .y = 31,
      .width = 200, .height = 11},
-    {.id = 109, .kind = ControlKind::PushButton, .name = "DRUCK", .caption = "Druck", .x = 80, .y = 155,
+    {.id = 109, .kind = ControlKind::PushButton, .name = "DRUCK", .caption = "&Druck", .x = 80, .y = 155,
      .width = 53, .height = 17},
     {.id = 110, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 193, .y = 155,
      .width = 53, .height = 17},

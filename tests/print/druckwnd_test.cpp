@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace velm::print {
 namespace {
@@ -73,6 +74,25 @@ TEST_F(DruckwndTest, AbbruchAndItsMnemonicChooseNothing)
 
     // Alt+B reaches the button through its caption's mnemonic.
     EXPECT_EQ(byClick.control<QPushButton>("ABBRUCH")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+}
+
+// Alt+D presses "Druck" (the dialog keeps no default button, so Enter on a choice prints
+// nothing): the choice made prints.
+TEST_F(DruckwndTest, AltDPrintsTheChosenList)
+{
+    DRUCKWND dialog;
+    test::whenModal([](QWidget* modal) {
+        auto* d = static_cast<DRUCKWND*>(modal);
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        d->control<QRadioButton>("DRUCK2")->click();
+        d->control("DRUCK2")->setFocus();
+        QTest::keyClick(d->control("DRUCK2"), Qt::Key_D, Qt::AltModifier);
+        if (d->isVisible())  // the letter pressed nothing: end the dialog as "Abbruch" does
+            d->control<QPushButton>("ABBRUCH")->click();
+    });
+    dialog.Show();
+    EXPECT_EQ(dialog.RESULT(), 3);
 }
 
 // Every choice stands inside the frame of "Bitte wählen Sie", clear of its line and title.
