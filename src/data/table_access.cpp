@@ -38,8 +38,11 @@ void addRepairWay(TableAccess& access)
 
 TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused, const dbs::DbServer& readable)
 {
+    // A table the start held back for its damage is refused for it (data/table_hold.h): the
+    // way to its repair follows its reason, as for a table that opened damaged.
     if (readable.isOpen())
-        return {TableAccess::Level::ReadOnly, tableErrorLine(table, refused)};
+        return {TableAccess::Level::ReadOnly, tableErrorLine(table, refused),
+                refused.kind == rt::ErrorKind::Damaged && refused.systemError == 0};
     return {TableAccess::Level::Unreadable, tableErrorLine(table, readable.statusError())};
 }
 

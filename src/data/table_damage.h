@@ -70,6 +70,13 @@ inline constexpr std::string_view kRepairWayText =
     "en Sie Velm dort und w\xE4hlen Sie im Men\xFC \"System\" \"Reorganisation der Daten\": Sie bietet die "
     "Reparatur ebenfalls an.";
 
+// The same for a table in an older layout: the reorganisation does not take such a table (it
+// waits for its adaptation), so its repair is reached by the start alone.
+inline constexpr std::string_view kOlderLayoutRepairWayText =
+    "Zur Reparatur starten Sie Velm neu und antworten Sie auf die Frage nach der Reparatur mit \"Ja\"; "
+    "benutzt ein anderer Arbeitsplatz die Tabelle, schlie\xDF"
+    "en Sie Velm dort vorher.";
+
 // The refusal of a command of Velm whose table (`name`, its file name) is damaged: what is
 // wrong and the start's repair, or for a table too damaged to open the advice to replace its
 // files. Success when the table serves (see findDamage).

@@ -88,12 +88,32 @@ std::string damageReason(std::string_view table, std::string_view damage)
 
 bool isOlderLayoutRefusal(const rt::Error& error)
 {
-    return error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kOlderLayoutReason;
+    return error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 &&
+           (error.message == kOlderLayoutReason || error.message.ends_with(kOlderLayoutDamagedReason));
 }
 
 rt::Error olderLayoutRefusal()
 {
     return rt::fail(rt::ErrorKind::ReadOnly, std::string(kOlderLayoutReason));
+}
+
+rt::Error olderLayoutDamagedRefusal(std::string_view table, std::string_view damage)
+{
+    return rt::fail(rt::ErrorKind::ReadOnly, "besch\xE4"
+                                             "digt (" +
+                                                 damageReason(table, damage) + "); " +
+                                                 std::string(kOlderLayoutDamagedReason));
+}
+
+rt::Error uncheckedRefusal()
+{
+    return rt::fail(rt::ErrorKind::ReadOnly, std::string(kUncheckedReason));
+}
+
+bool isHoldRefusal(const rt::Error& error)
+{
+    return isOlderLayoutRefusal(error) ||
+           (error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kUncheckedReason);
 }
 
 std::string unrepairableTableAdvice(std::string_view folder)
@@ -111,7 +131,7 @@ std::string tableErrorText(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorText(std::string_view table, const rt::Error& error)
 {
-    if (isOlderLayoutRefusal(error))
+    if (isHoldRefusal(error))
         return "Die Tabelle " + std::string(table) + " kann nur gelesen werden: " + error.message + ".";
     if (isEventGoneRefusal(error))
         return error.message;
@@ -135,7 +155,7 @@ std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorLine(std::string_view table, const rt::Error& error)
 {
-    if (isOlderLayoutRefusal(error) || isEventGoneRefusal(error))
+    if (isHoldRefusal(error) || isEventGoneRefusal(error))
         return std::string(table) + ": " + error.message;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return tableErrorLine(table, error.kind) + " (" + damage + ")";

@@ -47,8 +47,25 @@ inline constexpr std::string_view kOlderLayoutReason =
     "\xE4lterer Aufbau, noch nicht angepasst (Velm bietet die Datenanpassung beim n\xE4"
     "chsten Start wieder an)";
 rt::Error olderLayoutRefusal();
-// Whether `error` is that refusal.
+// The same for a table in an older layout that the start found damaged, its repair declined
+// or not made: "beschädigt (<what is wrong>); " goes before this.
+inline constexpr std::string_view kOlderLayoutDamagedReason =
+    "\xE4lterer Aufbau, noch nicht angepasst (Velm bietet beim n\xE4"
+    "chsten Start die Reparatur und danach die Datenanpassung an)";
+rt::Error olderLayoutDamagedRefusal(std::string_view table, std::string_view damage);
+// Whether `error` is one of these two refusals.
 bool isOlderLayoutRefusal(const rt::Error& error);
+// Why the program takes no writes into a table the start-up check could not look at because
+// another station held it: once it is free, it is written only after a check has found it sound.
+inline constexpr std::string_view kUncheckedReason =
+    "beim Start an einem anderen Arbeitsplatz benutzt und deshalb nicht gepr\xFC"
+    "ft (Velm pr\xFC"
+    "ft sie beim n\xE4"
+    "chsten Start)";
+rt::Error uncheckedRefusal();
+// Whether `error` is a refusal of a table the start-up check holds (see data/table_hold.h) that
+// says its reason itself: the texts above give it in place of the kind's words.
+bool isHoldRefusal(const rt::Error& error);
 
 // What the user does with a table too damaged to open (its header cannot be read), which no
 // repair can mend, in the folder `folder`: replace its files by sound copies.

@@ -90,9 +90,9 @@ void TableServer::openChosen(const OpenArgs& args, const std::optional<rt::Error
         return;
 
     // An index whose tags cannot be read at all leaves the table without orders, and so does
-    // the missing index of a table held back for its adaptation (which builds it): the
-    // layout's tags then come from the records, as the orders of any untrusted index do.
-    const bool heldBack = writesRefused_ && isOlderLayoutRefusal(*writesRefused_);
+    // the missing index of a table the host takes no writes into (which is not built for it):
+    // the layout's tags then come from the records, as the orders of any untrusted index do.
+    const bool heldBack = writesRefused_.has_value();
     if ((isDamaged() || heldBack) && ORDERCOUNT() == 0 && !layout().tags.empty())
         (void)takeOrdersFromRecords(layout());
     if (decl_.base != ServerBase::Plain)
@@ -130,7 +130,15 @@ void TableServer::attachIndexList()
         SETORDER(decl_.NORDER);
 }
 
-TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
+std::optional<std::filesystem::path> TableServer::defaultTable(const ServerDecl& decl, const DataHost& host)
+{
+    const TableChoice choice = nameTable(decl, &host);
+    if (choice.failure)
+        return std::nullopt;
+    return dbs::existingOrGiven(choice.folder / choice.name);
+}
+
+TableChoice TableServer::nameTable(const ServerDecl& decl, const DataHost* host)
 {
     TableChoice choice;
     choice.name = decl.layout().fileName;
@@ -163,7 +171,18 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
             return refuse(number.failure());
         choice.name = *number + decl.layout().fileName;
     }
+    return choice;
+}
 
+TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
+{
+    TableChoice choice = nameTable(decl, host);
+    if (choice.failure)
+        return choice;
+    auto refuse = [&choice](rt::Error error) {
+        choice.failure = std::move(error);
+        return choice;
+    };
     const std::filesystem::path path = choice.folder / choice.name;
     if (host)
         choice.writesRefused = host->writeRefusal(path);
@@ -173,11 +192,12 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         // results table of an event another station deleted) is not made again.
         if (choice.writesRefused && !rt::findExisting(path))
             return refuse(*choice.writesRefused);
-        // A table held back for its adaptation gets nothing written, not even the index it
-        // lacks (whose header mark the build would set): its backups are to be the old files
-        // byte for byte. Until the adaptation builds its index, its orders come from its
-        // records (openChosen).
-        if (choice.writesRefused && isOlderLayoutRefusal(*choice.writesRefused))
+        // Nor does a table the host takes no writes into (one the start-up check holds back)
+        // get the index it lacks, whatever its header says of it: the build would write the
+        // index file and the header's mark, and its damage (an index file its header names
+        // but that is gone) would be gone with them. Its orders come from its records
+        // (openChosen) until a check takes it in hand.
+        if (choice.writesRefused)
             break;
         auto outcome = dbs::ensureTable(path, decl.layout());
         if (!outcome)

@@ -22,7 +22,8 @@
 //   3''. an open for writing of the host's own table that the host takes no writes into
 //      (DataHost::writeRefusal) is refused with the host's reason, as the system refuses a
 //      read-only file; an open for reading goes ahead; such a table that is missing is
-//      not created, and every open of it fails with the host's reason;
+//      not created, and every open of it fails with the host's reason; one that lacks its
+//      index file does not get it built (step 1), and its orders come from its records;
 //   4. POSTINIT runs, also when the open failed.
 //
 // A table that cannot be created or opened leaves the server closed with STATUS() set;
@@ -131,6 +132,11 @@ class TableServer : public dbs::DbServer {
 public:
     TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args);
 
+    // The file a server of this declaration opens on `host` without a file named (as it is
+    // there, else as it would be made), without opening or making anything; none when the
+    // host gives no folder or no valid active event for a table of the event.
+    static std::optional<std::filesystem::path> defaultTable(const ServerDecl& decl, const DataHost& host);
+
     const ServerDecl& decl() const { return decl_; }
     const dbs::TableLayout& layout() const { return decl_.layout(); }
     const std::filesystem::path& CDBFPATH() const { return folder_; }
@@ -180,6 +186,8 @@ protected:
     HyperLabel fieldLabel(std::string_view field) const;
 
 private:
+    // The folder and name of the table, or why there is none.
+    static TableChoice nameTable(const ServerDecl& decl, const DataHost* host);
     // The badge servers' PREINIT: folder from the host, creation by the declaration.
     static TableChoice PREINIT(const ServerDecl& decl, const DataHost* host);
     void openChosen(const OpenArgs& args, const std::optional<rt::Error>& writesRefused);

@@ -28,6 +28,12 @@ rt::Status resultsTableUsable(const data::DataHost& host, const data::VASTAMM& e
     if (!data::isValidEventNumber(number))
         return rt::fail(rt::ErrorKind::Invalid, data::storedEventNumberText(event.VANUM(), event.VABEZ(), "aktiviert") +
                                                     "\r\n" + std::string(kActiveEventStaysText));
+    // The results table the start holds back (the active event's, of an older layout or
+    // damaged) is there and is read: the check after the activation takes it in hand again,
+    // and nothing here may write it (an open of its own would build the index it lacks).
+    if (const auto table = rt::findExisting(host.CDATAPATH() / (number + data::APR::LAYOUT().fileName));
+        table && host.writeRefusal(*table))
+        return {};
     const data::FixedDataHost eventHost(host.CDATAPATH(), number);
     data::APR results(eventHost);
     if (results.isOpen())

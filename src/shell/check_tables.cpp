@@ -95,8 +95,9 @@ private:
 class TableProblems {
 public:
     // `dataFolder` as the user knows it: where a table the repair cannot mend is replaced.
-    explicit TableProblems(std::string dataFolder, const std::vector<std::string>& repairsDeclined = {})
-        : dataFolder_(std::move(dataFolder))
+    // `hold`: the tables the check holds back for the rest of the run.
+    TableProblems(std::string dataFolder, data::TableHold& hold, const std::vector<std::string>& repairsDeclined = {})
+        : dataFolder_(std::move(dataFolder)), hold_(hold)
     {
         for (const std::string& name : repairsDeclined)
             repairsDeclined_.push_back(rt::Upper(name));
@@ -129,10 +130,21 @@ public:
         unrepairable_.push_back(std::string(table) + ": " + data::damageReason(table, error.message));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
-    // A damaged table whose repair was declined, or could not be made: read-only until it is
-    // repaired. The question (and the box of a repair that failed) said so with the way on,
-    // so the report does not say it again; the upgrade leaves it alone.
-    void addRepairAnswered(std::string_view table) { unusable_.push_back(rt::Upper(std::string(table))); }
+    // A damaged table whose repair was declined, or could not be made: held read-only until a
+    // check asks again. The question (and the box of a repair that failed) said so with the
+    // way on, so the report does not say it again; the upgrade leaves it alone.
+    void addRepairAnswered(std::string_view table, const fs::path& path, std::string damage)
+    {
+        unusable_.push_back(rt::Upper(std::string(table)));
+        hold_.holdDamaged(path, std::move(damage));
+    }
+    // A table the check could not look at because another station held it: once it is free,
+    // nothing of this run writes it before a check has found it sound.
+    void holdIfHeldElsewhere(const fs::path& path, const rt::Error& error)
+    {
+        if (error.kind == rt::ErrorKind::InUse || error.kind == rt::ErrorKind::Locked)
+            hold_.holdUnchecked(path);
+    }
     void addReadOnly(std::string_view table, const rt::Error& error)
     {
         readOnly_.push_back(data::tableErrorLine(table, error));
@@ -140,6 +152,12 @@ public:
         noteCause(error);
     }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
+    // A table repaired in this check, with the backups of its files as the check found them.
+    void addRepaired(const fs::path& path, std::vector<fs::path> backups)
+    {
+        repaired_.push_back({path, std::move(backups)});
+    }
+    const std::vector<AdaptedTable>& repaired() const { return repaired_; }
     // Whether a table did not open, or opened for reading only.
     bool anyUnwritable() const { return !problems_.empty() || !unrepairable_.empty() || !readOnly_.empty(); }
     // The file names (upper case) of the tables already named as unusable.
@@ -189,6 +207,7 @@ private:
     }
 
     std::string dataFolder_;
+    data::TableHold& hold_;
     bool refusedByRights_ = false;
     bool heldElsewhere_ = false;
     std::vector<std::string> problems_;
@@ -197,6 +216,7 @@ private:
     std::vector<std::string> unwritten_;
     std::vector<std::string> unusable_;
     std::vector<std::string> repairsDeclined_;
+    std::vector<AdaptedTable> repaired_;
 };
 
 // What a table needs besides its server: the installation's rows for a table the open
@@ -285,10 +305,12 @@ template <typename Server>
 TableState checkTable(const data::DataHost& host, TableProblems& problems, std::string_view what,
                       const TableSetup& setup = {})
 {
+    const fs::path table = data::TableServer::defaultTable(Server::DECL(), host).value_or(fs::path(what));
     if (setup.create)
         // A damaged table is left to the open below, which names it and offers the repair.
         if (auto made = setup.create(); !made && !made.is(rt::ErrorKind::Damaged)) {
             problems.addUnopened(what, made.failure());
+            problems.holdIfHeldElsewhere(table, made.failure());
             return TableState::Unusable;
         }
     std::optional<Damage> damage;
@@ -300,6 +322,7 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
             Server readable(host, data::OpenArgs::forReading());
             if (!readable.isOpen()) {
                 problems.note(readable, what);
+                problems.holdIfHeldElsewhere(table, readable.failure());
                 return TableState::Unusable;
             }
             damage = damageOf(readable);
@@ -314,6 +337,7 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
                 problems.addUnrepairable(what, server.statusError());
             else
                 problems.note(server, what);
+            problems.holdIfHeldElsewhere(table, server.failure());
             return TableState::Unusable;
         } else {
             if (setup.seedRows)
@@ -329,15 +353,18 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
         return found;
     // The repair asks for the table by name, so it is offered in an older layout too; it keeps
     // the table's layout, and the upgrade asks for the adaptation after it.
+    std::vector<fs::path> backups;
     if (!problems.repairJustDeclined(damage->path) &&
-        offerRepair(damage->path, what, damage->reason, damage->indexOutOfStep)) {
+        offerRepair(damage->path, what, damage->reason, damage->indexOutOfStep, found == TableState::HeldBack,
+                    &backups)) {
+        problems.addRepaired(damage->path, std::move(backups));
         // A repair that had to drop the index leaves the tags to the table's creation step.
         if (setup.create)
             if (auto made = setup.create(); !made)
                 problems.addUnwritten(std::string(what) + ": " + made.error());
         return found;
     }
-    problems.addRepairAnswered(what);
+    problems.addRepairAnswered(what, damage->path, damage->reason);
     return TableState::Unusable;
 }
 
@@ -388,7 +415,7 @@ void checkJudgesTable(const data::DataHost& host, TableProblems& problems)
 // the user) and says how that went: "Die Tabelle X wurde <done>." or why it was not.
 template <typename Mend>
 bool askAndMend(const std::string& question, std::string_view what, std::string_view done, Mend mend,
-                std::string_view afterFailure = {})
+                std::string_view afterFailure = {}, std::string_view afterUse = kRepairElsewhereText)
 {
     if (!FRAGEBOX(question))
         return false;
@@ -398,7 +425,7 @@ bool askAndMend(const std::string& question, std::string_view what, std::string_
         const bool elsewhere = report.is(rt::ErrorKind::InUse) || report.is(rt::ErrorKind::Locked);
         STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht " + std::string(done) + " werden:\n" +
                 (elsewhere ? data::tableErrorText(what, report.kind()) : report.error()) +
-                (afterFailure.empty() ? "" : "\n" + std::string(elsewhere ? kRepairElsewhereText : afterFailure)));
+                (afterFailure.empty() ? "" : "\n" + std::string(elsewhere ? afterUse : afterFailure)));
         return false;
     }
     INFOBOX("Die Tabelle " + std::string(what) + " wurde " + std::string(done) + ".\n" + *report);
@@ -409,7 +436,8 @@ bool askAndMend(const std::string& question, std::string_view what, std::string_
 
 // Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
 // of its files first). Returns whether it was repaired.
-bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage, bool indexOutOfStep)
+bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage, bool indexOutOfStep,
+                 bool olderLayout, std::vector<fs::path>* backups)
 {
     const std::string question = "Die Tabelle " + std::string(what) +
                                  " ist besch\xE4"
@@ -419,8 +447,10 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
                                  (indexOutOfStep ? " " + std::string(kIndexOutOfStepConsequence) : std::string()) +
                                  " " + std::string(kRepairAgainText);
     return askAndMend(
-        question, what, "repariert", [&path] { return dbs::repairTable(path); },
-        std::string(kRepairDeclinedText) + " " + std::string(data::kRepairWayText));
+        question, what, "repariert", [&path, backups] { return dbs::repairTable(path, backups); },
+        std::string(kRepairDeclinedText) + " " +
+            std::string(olderLayout ? data::kOlderLayoutRepairWayText : data::kRepairWayText),
+        olderLayout ? kOlderLayoutRepairElsewhereText : kRepairElsewhereText);
 }
 
 bool offerRenewal(const fs::path& path, std::string_view what,
@@ -623,22 +653,24 @@ namespace {
 // nothing the start writes reaches it before the upgrade has asked for its adaptation.
 void holdBackOlderTables(VELMSHELLWINDOW& window, const data::DataHost& host, std::string_view eventNumber)
 {
-    window.olderLayoutTables = tablesInOlderLayout(host.CDATAPATH(), eventNumber);
+    for (const fs::path& table : tablesInOlderLayout(host.CDATAPATH(), eventNumber))
+        window.heldTables.holdOlderLayout(table);
 }
 
 // The upgrade, which asks for the tables of an older layout itself and takes the start's
-// writes into them after a "Ja"; what it leaves in an older layout stays read-only for the run.
+// writes into them after a "Ja"; what it leaves in an older layout (declined, not possible, or
+// damaged and waiting for its repair) stays held for the run. The hold stands while it runs:
+// only the tables the user lets it adapt take its writes.
 // `comingEvent`: the event the start makes active after the adaptation (its active-event
 // table still empty), whose results table is asked about in the same question.
 UpgradeRun adaptTables(VELMSHELLWINDOW& window, const data::DataHost& host, const TableProblems& problems,
                        const std::string& comingEvent = {})
 {
-    window.olderLayoutTables.clear();
     ShellState state = window;
     if (state._CVANUMMER.empty())
         state._CVANUMMER = comingEvent;
-    UpgradeRun run = MODIFYTABLES(state, host, problems.unusable());
-    window.olderLayoutTables = run.olderLayout;
+    UpgradeRun run = MODIFYTABLES(state, host, problems.unusable(), {}, problems.repaired());
+    window.heldTables.setOlderLayout(run.olderLayout);
     return run;
 }
 
@@ -690,14 +722,15 @@ CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& r
     // The tables an older release left are found from their headers before anything is
     // written: the start writes none of them until the upgrade below has asked for its
     // adaptation and the user has answered "Ja". The active event is not loaded yet. A check
-    // that stops here leaves them held back as well.
+    // that stops here leaves them held back as well. What an earlier check held is asked again.
+    window.heldTables.clear();
     holdBackOlderTables(window, host, {});
     if (!CHECKTEMP())
         return CheckEnd::Stopped;
     // Only the backup of an event and its restore need the backup folder: the box names it,
     // and the check goes on.
     bool named = !CHECKBCKPATH(window);
-    TableProblems problems(window.CDATAPATH, repairsDeclined);
+    TableProblems problems(window.CDATAPATH, window.heldTables, repairsDeclined);
     // What the windows said of tables they could not write is said again after this check.
     window.saidNotices.clear();
 

@@ -62,6 +62,11 @@ inline constexpr std::string_view kIndexOutOfStepConsequence =
     "Listen und Suchen finden dabei alle Datens\xE4tze: Velm ordnet sie ohne den Index selbst.";
 inline constexpr std::string_view kRepairAgainText = "Velm bietet die Reparatur beim n\xE4"
                                                      "chsten Start wieder an.";
+// The same for a table in an older layout, which the reorganisation does not take.
+inline constexpr std::string_view kOlderLayoutRepairElsewhereText =
+    "Bis zur Reparatur kann Velm die Tabelle nur lesen. Bitte schlie\xDF"
+    "en Sie Velm an den anderen Arbeitspl\xE4tzen und starten Sie Velm dann neu: Velm bietet die Reparatur "
+    "dort wieder an.";
 // Below a repair that another station's use of the table prevented: the way on.
 inline constexpr std::string_view kRepairElsewhereText =
     "Bis zur Reparatur kann Velm die Tabelle nur lesen. Bitte schlie\xDF"
@@ -158,8 +163,11 @@ bool CHECKBCKPATH(const ShellState& state);
 
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and
 // repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
+// A table in an older layout (`olderLayout`) is repaired by the start alone: the texts of a
+// repair not made say so. `backups`, when given, gets the names of the repair's backups.
 bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage,
-                 bool indexOutOfStep = false);
+                 bool indexOutOfStep = false, bool olderLayout = false,
+                 std::vector<std::filesystem::path>* backups = nullptr);
 // Asks whether a table of no bytes (`what` names it) is to be made anew and does so: the
 // empty file is kept as a backup first, then `makeAnew` makes the table as a missing one is
 // made and answers what it made. Returns whether it was made anew.

@@ -41,6 +41,19 @@ bool writable(const std::string& folder)
 
 }  // namespace
 
+std::string noDatabaseWayText(std::string_view folder, std::string_view currentFolder)
+{
+    return "Velm erkennt einen Datenordner an der Tabelle der Abzeichentypen \"Abztyp.dbf\"; im Ordner " +
+           std::string(folder) +
+           " fehlt sie.\r\nF\xFCr einen neuen Datenordner kopieren Sie die Abzeichentypen \"Abztyp.dbf\" und die "
+           "Notenfolgen \"NOTENFOLGE.DBF\" mit ihren Indexdateien (die Ihres Landesverbands, oder die aus Ihrem "
+           "bisherigen Datenordner " +
+           std::string(currentFolder) +
+           ") in diesen Ordner und w\xE4hlen ihn dann erneut: Velm legt beim n\xE4"
+           "chsten Start dort alle \xFC"
+           "brigen Tabellen an.\r\nDer Datenpfad bleibt unver\xE4ndert.";
+}
+
 DataFolderChangeHooks defaultDataFolderChangeHooks()
 {
     DataFolderChangeHooks hooks;
@@ -64,7 +77,8 @@ bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks)
     if (folder.empty())
         return false;
     if (!holdsDatabase(folder)) {
-        STOPBOXNR(kNoDatabaseText, "", kNoDatabaseNumber);
+        STOPBOXNR(std::string(kNoDatabaseText) + "\r\n" + noDatabaseWayText(folder, window._CDATAPATH), "",
+                  kNoDatabaseNumber);
         return false;
     }
     if (!writable(folder)) {

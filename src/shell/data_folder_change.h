@@ -18,6 +18,9 @@ inline constexpr std::string_view kChooseDataFolderCaption = "Daten-Verzeichnis 
 inline constexpr std::string_view kNoDatabaseText =
     "In dem angegebenen Verzeichnis gibt es keine Velm - Datenbank. ";
 inline constexpr long long kNoDatabaseNumber = 402;
+// Below it: what is missing in `folder` and the way to a new data folder (the tables of
+// `currentFolder`, the data folder Velm works with, serve as its start).
+std::string noDatabaseWayText(std::string_view folder, std::string_view currentFolder);
 inline constexpr std::string_view kFolderNotWritableText =
     "In das angegebene Verzeichnis kann Velm nicht schreiben. Der Datenpfad bleibt unver\xE4ndert.";
 inline constexpr std::string_view kChangeQuestionCaption = "Datenpfad \xE4ndern (Erfahrene Benutzer)";

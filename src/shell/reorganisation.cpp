@@ -36,14 +36,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Opens the table once through its server (which creates it when missing) and gives its file.
+// The file of the table, opened once through its server (which creates it when missing). A
+// table the start holds back is not opened here: its guard comes first.
 template <typename Server>
 fs::path tableOf(const data::DataHost& host)
 {
+    const auto path = data::TableServer::defaultTable(Server::DECL(), host);
+    if (path && host.writeRefusal(*path))
+        return *path;
     Server server(host);
-    fs::path path = server.tablePath();
+    fs::path made = server.tablePath();
     server.CLOSE();
-    return path;
+    return made;
 }
 
 std::vector<fs::path> tablesToPack(const data::DataHost& host, bool withResults)
@@ -93,22 +97,47 @@ struct HeldTables {
     bool onlyInUse = true;
 };
 
-HeldTables holdAll(const data::DataHost& host, const std::vector<fs::path>& tables)
+// The guard of one table to pack. A table the start holds back for its damage, or because
+// another station held it during the check, is the reorganisation's to take in hand: it is
+// held for exclusive use and checked whole before its pack, and a damaged one offered for
+// repair. One held back for its older layout waits for its adaptation (see holdAll).
+rt::Result<dbs::ExclusiveTable> holdToPack(const VELMSHELLWINDOW& window, const fs::path& table)
+{
+    if (const data::HeldTable* held = window.heldTables.find(table); held && !held->olderLayout)
+        return dbs::ExclusiveTable::hold(table, dbs::HeldIndex::Open);
+    return data::holdForWriting(window.dataHost(), table, dbs::HeldIndex::Open);
+}
+
+HeldTables holdAll(const VELMSHELLWINDOW& window, const std::vector<fs::path>& tables)
 {
     HeldTables result;
     std::vector<std::pair<std::string_view, std::string>> refused;
     bool olderLayout = false;
-    for (const fs::path& table : tables) {
-        auto held = data::holdForWriting(host, table, dbs::HeldIndex::Open);
-        if (held) {
-            result.held.push_back(std::move(held.value()));
-            continue;
-        }
-        if (!held.is(rt::ErrorKind::InUse) && !held.is(rt::ErrorKind::Locked))
+    bool olderDamaged = false;
+    const auto refuse = [&](const fs::path& table, const rt::Error& error) {
+        if (error.kind != rt::ErrorKind::InUse && error.kind != rt::ErrorKind::Locked)
             result.onlyInUse = false;
-        olderLayout = olderLayout || data::isOlderLayoutRefusal(held.failure());
-        refused.emplace_back(refusalHeading(held.kind()),
-                             data::tableErrorLine(table.filename().string(), held.failure()));
+        refused.emplace_back(refusalHeading(error.kind), data::tableErrorLine(table.filename().string(), error));
+    };
+    // Every table the start holds back for its older layout is named, packed or not: the
+    // check the reorganisation ends with would take them in hand in its midst, and the way on
+    // (the next start, which asks for their repair and adaptation) is the same for them all.
+    // Nothing of them is opened.
+    for (const data::HeldTable& held : window.heldTables.tables()) {
+        if (!held.olderLayout)
+            continue;
+        olderLayout = true;
+        olderDamaged = olderDamaged || !held.damage.empty();
+        refuse(held.table, data::holdRefusal(held));
+    }
+    for (const fs::path& table : tables) {
+        if (const data::HeldTable* older = window.heldTables.find(table); older && older->olderLayout)
+            continue;
+        auto held = holdToPack(window, table);
+        if (held)
+            result.held.push_back(std::move(held.value()));
+        else
+            refuse(table, held.failure());
     }
     if (refused.empty())
         return result;
@@ -128,7 +157,7 @@ HeldTables holdAll(const data::DataHost& host, const std::vector<fs::path>& tabl
             "\nBitte schlie\xDF"
             "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
     if (olderLayout)
-        text += "\n" + std::string(kReorgAfterAdaptationText);
+        text += "\n" + std::string(olderDamaged ? kReorgAfterRepairAndAdaptationText : kReorgAfterAdaptationText);
     result.refusal = std::move(text);
     return result;
 }
@@ -142,7 +171,7 @@ rt::Error damaged(const std::string& damage)
 // records among the damage) is offered for repair, as at start (its files are backed up
 // first), and held again when repaired. Otherwise it is named in `failures` and not packed. False when the
 // table is not to be packed; a declined repair adds the table's file name to `declined`.
-bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std::string& failures,
+bool repairedOrNamed(VELMSHELLWINDOW& window, dbs::ExclusiveTable& table, std::string& failures,
                      std::vector<std::string>& declined)
 {
     const fs::path path = table.path();
@@ -152,11 +181,15 @@ bool repairedOrNamed(const data::DataHost& host, dbs::ExclusiveTable& table, std
         failures += "\n" + data::tableErrorLine(name, checked.failure());
         return false;
     }
-    if (checked->sound())
+    // Checked whole now (or repaired below): what the start held it back for is settled.
+    if (checked->sound()) {
+        window.heldTables.releaseChecked(path);
         return true;
+    }
     table.release();  // the repair takes the table for itself
     if (offerRepair(path, name, checked->damage)) {
-        auto again = data::holdForWriting(host, path, dbs::HeldIndex::Open);
+        window.heldTables.releaseChecked(path);
+        auto again = data::holdForWriting(window.dataHost(), path, dbs::HeldIndex::Open);
         auto rechecked = again ? again->check() : rt::Result<dbs::TableCheck>(again.failure());
         if (rechecked && rechecked->sound()) {
             table = std::move(again.value());
@@ -305,7 +338,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     // Every table stays in exclusive use from this check until its own pack is done, so no
     // station can slip in between and leave the reorganisation half done.
-    HeldTables held = holdAll(host, tables);
+    HeldTables held = holdAll(window, tables);
     if (!held.refusal.empty()) {
         STOPBOX(held.refusal);
         return held.onlyInUse ? ReorgOutcome::TablesInUse : ReorgOutcome::TablesUnusable;
@@ -316,7 +349,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     bool leftDamaged = false;
     std::vector<std::string> repairsDeclined;
     for (dbs::ExclusiveTable& table : held.held) {
-        if (!repairedOrNamed(host, table, failures, repairsDeclined)) {
+        if (!repairedOrNamed(window, table, failures, repairsDeclined)) {
             leftDamaged = true;
             continue;
         }

@@ -22,6 +22,10 @@ inline constexpr std::string_view kReorgDone = "Reorganisation abgeschlossen";
 inline constexpr std::string_view kReorgAfterAdaptationText =
     "Starten Sie Velm neu und antworten Sie auf die Frage nach der Datenanpassung mit \"Ja\"; danach "
     "k\xF6nnen Sie die Reorganisation w\xE4hlen.";
+// The same when a damaged one is among them: its repair comes first.
+inline constexpr std::string_view kReorgAfterRepairAndAdaptationText =
+    "Starten Sie Velm neu und antworten Sie auf die Fragen nach der Reparatur und nach der Datenanpassung mit "
+    "\"Ja\"; danach k\xF6nnen Sie die Reorganisation w\xE4hlen.";
 
 // Badge types graded in whole numbers (the types computed from averages).
 bool gradedInWholeNumbers(std::string_view badgeTypeId);
@@ -53,11 +57,13 @@ inline constexpr std::string_view kReorgDecisionsWayText =
 
 enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 
-// Asks first; packs nothing unless every table to pack passes the guard of every whole-table
-// write (data::holdForWriting: not left in an older layout by the start, exclusive use), and
-// holds each from that check until its pack is done. Tables refused are named with the
-// reason (in use, read-only, damaged, missing); TablesUnusable when any is refused for more
-// than use.
+// Asks first; packs nothing while the start holds a table back for its older layout (every such
+// table is named, packed or not, and none is opened), nor unless every table to pack passes the
+// guard of every whole-table write (data::holdForWriting: exclusive use; a table held back for
+// its damage or because another station held it during the check is checked whole here), and
+// holds each from that check until its pack is done. Tables refused are named with the reason
+// (in use, read-only, damaged, missing, older layout); TablesUnusable when any is refused for
+// more than use.
 ReorgOutcome DOREORG(VELMSHELLWINDOW& window);
 
 }  // namespace velm::shell

@@ -4,6 +4,7 @@
 // report run. Plain data, so that the settings code and tests can fill it without a window.
 // Texts are Windows-1252.
 
+#include "data/table_hold.h"
 #include "platform/runtime/date.h"
 
 #include <cstdint>
@@ -29,9 +30,10 @@ struct ShellState {
     // Whether "Velm.ini" named the data folder when the program started; false on a first
     // start, whose default folder the start-up check may make.
     bool dataFolderNamedInIni = false;
-    // The tables the last start-up check left in an older layout (their upgrade declined or
-    // stopped): read, never written, until a check adapts them.
-    std::vector<std::filesystem::path> olderLayoutTables;
+    // The tables the last start-up check held back (an older layout not yet adapted, a repair
+    // declined or not made, a table another station held during the check): read, never
+    // written, until a check asks again.
+    data::TableHold heldTables;
     // What the windows said of tables they cannot write since the last start-up check
     // (data::DataHost::firstNotice): each is said once.
     mutable std::set<std::string> saidNotices;

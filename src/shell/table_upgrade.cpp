@@ -7,6 +7,7 @@
 #include "data/richterdb.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
+#include "data/table_hold.h"
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -108,25 +109,60 @@ std::string namesOf(const std::vector<fs::path>& files, std::string_view separat
     return names;
 }
 
+// The caller's data host, through which the upgrade opens every table. The start holds the
+// tables of an older layout back until their adaptation: this host lets the upgrade write the
+// tables it adapts (once the user agreed, or for those adapted without a question), and
+// refuses every other held table as the caller's host does, a damaged one among them.
+class AdaptingHost : public data::DataHost {
+public:
+    explicit AdaptingHost(const data::DataHost& host) : host_(host) {}
+
+    std::filesystem::path CDATAPATH() const override { return host_.CDATAPATH(); }
+    std::filesystem::path startDataPath() const override { return host_.startDataPath(); }
+    std::string CVANUMMER() const override { return host_.CVANUMMER(); }
+    std::filesystem::path CAPPLPATH() const override { return host_.CAPPLPATH(); }
+    std::string CLOCALE() const override { return host_.CLOCALE(); }
+    std::optional<rt::Error> writeRefusal(const std::filesystem::path& table) const override
+    {
+        auto refusal = host_.writeRefusal(table);
+        // Only the hold for the older layout alone is the upgrade's to lift.
+        const auto adapting = [&table](const fs::path& adapted) { return data::sameTableFile(adapted, table); };
+        if (refusal && refusal->kind == rt::ErrorKind::ReadOnly && refusal->message == data::kOlderLayoutReason &&
+            std::any_of(adapting_.begin(), adapting_.end(), adapting))
+            return std::nullopt;
+        return refusal;
+    }
+    std::optional<rt::Error> activeEventRefusal() const override { return host_.activeEventRefusal(); }
+    bool firstNotice(const std::string& notice) const override { return host_.firstNotice(notice); }
+
+    // The upgrade takes `table` in hand: its writes go in from now on.
+    void adapt(const fs::path& table) { adapting_.push_back(table); }
+
+private:
+    const data::DataHost& host_;
+    std::vector<fs::path> adapting_;
+};
+
 class Upgrade {
 public:
     Upgrade(const ShellState& state, const data::DataHost& host, const std::vector<std::string>& named,
-            const std::vector<AdaptedTable>& adaptedBefore)
-        : state_(state), host_(host), named_(named), adapted_(adaptedBefore)
+            const std::vector<AdaptedTable>& adaptedBefore, const std::vector<AdaptedTable>& repairedBefore)
+        : state_(state), host_(host), named_(named), adapted_(adaptedBefore), repaired_(repairedBefore)
     {}
 
     UpgradeRun run()
     {
         steps();
         UpgradeRun run{outcome_, {}, adapted_};
+        // What is left in an older layout is read, not written, until a start adapts it: a
+        // table the stop left, and a damaged one, which waits for its repair first.
+        run.olderLayout = tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER);
         if (stop_) {
-            // What the stop left in an older layout is read, not written, until a start
-            // adapts it. A damaged table is read only for its damage, until its repair.
-            run.olderLayout = tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER);
-            std::erase_if(run.olderLayout, [this](const fs::path& table) { return leftDamaged(table); });
+            std::vector<fs::path> held = run.olderLayout;
+            std::erase_if(held, [this](const fs::path& table) { return leftDamaged(table); });
             std::string text = stop_->text;
-            if (!run.olderLayout.empty())
-                text += "\n\n" + std::string(kOlderLayoutHeldText) + "\n" + namesOf(run.olderLayout, "\n");
+            if (!held.empty())
+                text += "\n\n" + std::string(kOlderLayoutHeldText) + "\n" + namesOf(held, "\n");
             if (const std::string kept = keptTablesText(adapted_); !kept.empty())
                 text += "\n\n" + kept;
             STOPBOX(text, stop_->caption);
@@ -216,9 +252,11 @@ private:
     bool adapt(const std::vector<Step>& steps)
     {
         // Nothing is asked that could not be done.
-        for (const Step& step : steps)
+        for (const Step& step : steps) {
+            host_.adapt(step.table);
             if (!mayRebuild(step.table))
                 return false;
+        }
         if (std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.asked; }) &&
             !FRAGEBOX(questionText(steps), questionCaption(steps))) {
             stop_ = Stop{std::string(kUpgradeRefusedText), Caption(std::string_view("Stop !"))};
@@ -310,7 +348,7 @@ private:
         if (lines.empty())
             return;
         outcome_ = UpgradeOutcome::Failed;
-        STOPBOX(std::string(kUpgradeDamagedLeftText) + lines + "\n\n" + std::string(data::kRepairWayText) + " " +
+        STOPBOX(std::string(kUpgradeDamagedLeftText) + lines + "\n\n" + std::string(data::kOlderLayoutRepairWayText) + " " +
                 std::string(kUpgradeAfterRepairText));
     }
 
@@ -358,7 +396,15 @@ private:
             fail(rebuilt.error());
             return false;
         }
-        adapted_.push_back({table, std::move(rebuilt->backups)});
+        // A table repaired by this start is named with the backups of its files as found: they
+        // give back what the user had, the adaptation's those of the repaired table.
+        const auto repaired = std::find_if(repaired_.begin(), repaired_.end(), [&table](const AdaptedTable& done) {
+            return data::sameTableFile(done.table, table) && !done.backups.empty();
+        });
+        if (repaired != repaired_.end())
+            adapted_.push_back({table, repaired->backups, true});
+        else
+            adapted_.push_back({table, std::move(rebuilt->backups)});
         outcome_ = UpgradeOutcome::Upgraded;
         return true;
     }
@@ -381,9 +427,10 @@ private:
     }
 
     const ShellState& state_;
-    const data::DataHost& host_;
+    AdaptingHost host_;
     const std::vector<std::string>& named_;
     std::vector<AdaptedTable> adapted_;
+    const std::vector<AdaptedTable>& repaired_;
     std::vector<fs::path> damaged_;  // in an older layout and damaged: left as they are
     std::optional<Stop> stop_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
@@ -396,7 +443,8 @@ std::string keptTablesText(const std::vector<AdaptedTable>& adapted)
     std::string lines;
     for (const auto& table : adapted)
         if (!table.backups.empty())
-            lines += "\n" + table.table.filename().string() + ": " + namesOf(table.backups, ", ");
+            lines += "\n" + table.table.filename().string() + ": " + namesOf(table.backups, ", ") +
+                     (table.beforeRepair ? " (" + std::string(kBeforeRepairText) + ")" : "");
     if (lines.empty())
         return {};
     const fs::path folder = adapted.front().backups.empty() ? adapted.front().table.parent_path()
@@ -438,9 +486,10 @@ std::string MAKEVNUMMER(std::string_view clubNumber)
 }
 
 UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
-                        const std::vector<std::string>& alreadyNamed, const std::vector<AdaptedTable>& adaptedBefore)
+                        const std::vector<std::string>& alreadyNamed, const std::vector<AdaptedTable>& adaptedBefore,
+                        const std::vector<AdaptedTable>& repairedBefore)
 {
-    return Upgrade(state, host, alreadyNamed, adaptedBefore).run();
+    return Upgrade(state, host, alreadyNamed, adaptedBefore, repairedBefore).run();
 }
 
 namespace {

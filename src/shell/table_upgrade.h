@@ -65,9 +65,15 @@ enum class UpgradeOutcome { Unchanged, Upgraded, Refused, Failed };
 
 // A table brought to its current layout, and its files in the older layout as kept beside
 // it ("<file>.<n>.bak").
+// Behind the backups of a table the same start repaired before it adapted it.
+inline constexpr std::string_view kBeforeRepairText = "wie Velm sie vor der Reparatur vorfand";
+
 struct AdaptedTable {
     std::filesystem::path table;
     std::vector<std::filesystem::path> backups;
+    // The backups are those the repair made before the adaptation, of the files as the start
+    // found them (damaged): what the user had.
+    bool beforeRepair = false;
 };
 
 struct UpgradeRun {
@@ -88,10 +94,13 @@ std::string keptTablesText(const std::vector<AdaptedTable>& adapted);
 // `alreadyNamed`: the start-up check has named it to the user already. `adaptedBefore`: the
 // tables the check adapted before (the judges table), named in the same closing message
 // with the upgrade's own, which they make "Anpassung erfolgt" when the upgrade itself has
-// nothing to do.
+// nothing to do. `repairedBefore`: the tables the check repaired before, with the backups of
+// their files as found; an adapted one is named with those, not with the backups of the
+// repaired table the adaptation makes.
 UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
                         const std::vector<std::string>& alreadyNamed = {},
-                        const std::vector<AdaptedTable>& adaptedBefore = {});
+                        const std::vector<AdaptedTable>& adaptedBefore = {},
+                        const std::vector<AdaptedTable>& repairedBefore = {});
 
 // The tables of `folder` the upgrade tests (the results table of the event `eventNumber`
 // when it is a valid number) that show the mark of an older layout.

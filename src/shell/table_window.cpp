@@ -1,5 +1,6 @@
 #include "shell/table_window.h"
 
+#include "data/table_access.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/list_printer.h"
 #include "platform/gui/message_box.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/file_location.h"
 #include "shell/menus.h"
 #include "shell/velm_shell_window.h"
+#include "toolkit/message_boxes.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -325,6 +327,12 @@ bool STDDATAWINDOW::hasMethod(std::string_view name) const
 
 STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileName, bool readOnly)
 {
+    // A table the start-up check holds back is shown, not written: the box says why.
+    const std::filesystem::path table = rt::toNativePath(fileName);
+    if (const auto held = owner.dataHost().writeRefusal(table); held && !readOnly) {
+        readOnly = true;
+        toolkit::INFOBOX(data::tableReadOnlyText(data::tableErrorLine(table.filename().string(), *held)));
+    }
     auto* window = new STDDATAWINDOW(&owner, fileName, readOnly);
     if (!window->isBound()) {
         // The server's reason, and no empty window left behind.

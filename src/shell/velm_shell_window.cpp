@@ -63,13 +63,9 @@ public:
     std::string CVANUMMER() const override { return state_._CVANUMMER; }
     std::optional<rt::Error> writeRefusal(const std::filesystem::path& table) const override
     {
-        const auto same = [&table](const std::filesystem::path& held) {
-            return rt::Upper(held.filename().string()) == rt::Upper(table.filename().string()) &&
-                   held.parent_path().lexically_normal() == table.parent_path().lexically_normal();
-        };
-        if (std::any_of(state_.olderLayoutTables.begin(), state_.olderLayoutTables.end(), same))
-            return data::olderLayoutRefusal();
-        if (same(CDATAPATH() / (state_._CVANUMMER + data::APR::LAYOUT().fileName)))
+        if (auto held = state_.heldTables.refusal(table))
+            return held;
+        if (data::sameTableFile(table, CDATAPATH() / (state_._CVANUMMER + data::APR::LAYOUT().fileName)))
             return activeEventRefusal();
         return std::nullopt;
     }

@@ -575,7 +575,11 @@ TEST_F(ArchivedPersons, KeyFieldsChangedInPlaceAreNamedAndFoundByTheirNewKeys)
     EXPECT_EQ(search("Zacharias"), "Zacharias");
     EXPECT_EQ(search("Tester"), "nicht gefunden");
     {
-        data::APR results(window->dataHost());
+        // Held back for its damage: an open for writing is refused with it, and one for reading
+        // finds the row by its new key from the records.
+        data::APR writable(window->dataHost());
+        EXPECT_TRUE(!writable.isOpen() && writable.statusKind() == rt::ErrorKind::Damaged) << writable.STATUS();
+        data::APR results(window->dataHost(), data::OpenArgs::forReading());
         ASSERT_TRUE(results.isDamaged());
         EXPECT_TRUE(results.SEEK(dbs::FieldValue(std::string("077"))));
     }

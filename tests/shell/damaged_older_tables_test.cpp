@@ -4,8 +4,9 @@
 // The start offers the repair; answered "Nein", the table stays read-only for the run, and the
 // adaptation answered "Ja" leaves it byte for byte (no rebuild that copies only what the
 // damage lets it read, none that goes round the declined repair): it is named before any
-// question with the way to its repair, and every other table is adapted. Either way on, a
-// restart with "Ja" to the repair or "Reorganisation der Daten", repairs it and then adapts
+// question with the way to its repair (the next start), and every other table is adapted.
+// "Reorganisation der Daten" takes no table of an older layout: it is refused at once, naming
+// the table, and writes nothing. A restart with "Ja" to the repair repairs it and then adapts
 // it with its records.
 
 #include "data/table_damage.h"
@@ -109,7 +110,7 @@ TEST_P(DamagedOlderTables, TheAdaptationLeavesTheDamagedTableAsItIsAndAdaptsTheO
                                                                                    "DIGT"),
                   std::string::npos)
             << named->text;
-        EXPECT_NE(named->text.find(data::kRepairWayText), std::string::npos) << named->text;
+        EXPECT_NE(named->text.find(data::kOlderLayoutRepairWayText), std::string::npos) << named->text;
         const auto firstQuestion = std::find_if(shown.begin(), shown.end(), [](const gui::MessageBoxRequest& box) {
             return box.text.starts_with(shell::kUpgradeQuestion);
         });
@@ -123,12 +124,21 @@ TEST_P(DamagedOlderTables, TheAdaptationLeavesTheDamagedTableAsItIsAndAdaptsTheO
             << firstQuestion->text;
     }
 
+    if (wayOn == WayOn::Reorganisation) {
+        // Refused before anything is opened, naming the table with its damage and the way on.
+        BoxRecorder boxes;
+        EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesUnusable);
+        ASSERT_FALSE(boxes.boxes.empty());
+        const std::string& refusal = boxes.boxes.back().text;
+        EXPECT_NE(rt::Upper(refusal).find(rt::Upper(std::string(c.table)) + ": BESCH\xC4" "DIGT ("), std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find(shell::kReorgAfterRepairAndAdaptationText), std::string::npos) << refusal;
+        EXPECT_TRUE(filesOf(damaged) == before) << c.table << " was changed by the reorganisation";
+    }
+
     // The way on, every question answered "Ja": the repair, then the adaptation.
     BoxRecorder boxes;
-    if (wayOn == WayOn::Restart)
-        ASSERT_TRUE(shell::runStartupCheck(*window));
-    else
-        EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(std::any_of(boxes.boxes.begin(), boxes.boxes.end(), asksForRepair)) << boxes.captionsAndTexts();
     EXPECT_TRUE(stillOlder().empty()) << boxes.captionsAndTexts();
     const OlderTable& table = olderTable(c.table);

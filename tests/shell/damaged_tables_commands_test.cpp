@@ -56,27 +56,14 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.command << " / " << row.table;
 }
 
-class DamagedTableCommands : public VelmWindows,
+class DamagedTableCommands : public VelmWindowCommands,
                              public ::testing::WithParamInterface<std::tuple<Row, TableDamage>> {
-public:
-    VELMSHELLWINDOW& shell() { return *window; }
-    ShellServices& shellServices() { return *services; }
-    ShellExamHost& examHost()
-    {
-        if (!examHost_)
-            examHost_ = std::make_unique<ShellExamHost>(*window);
-        return *examHost_;
-    }
-
 protected:
     void SetUp() override
     {
-        VelmWindows::SetUp();
+        VelmWindowCommands::SetUp();
         fs::create_directories(window->backupFolder());
     }
-
-private:
-    std::unique_ptr<ShellExamHost> examHost_;
 };
 
 // "Daten" -> "Druckausgabe" -> "Listendruck" in the result window of the sample's first exam.

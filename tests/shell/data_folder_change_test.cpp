@@ -69,14 +69,25 @@ TEST_F(DataFolderChange, CancelledDialogDoesNothing)
     EXPECT_EQ(restarts + exits, 0);
 }
 
-TEST_F(DataFolderChange, FolderWithoutTheBadgeTypeTableIsRefused)
+// A folder with other tables, and an empty one: the box names the table that is missing and
+// how a new data folder is begun.
+TEST_F(DataFolderChange, FolderWithoutTheBadgeTypeTableIsRefusedNamingItAndTheWayToANewDataFolder)
 {
     touch(newFolder / "QMSTAMM.DBF");
-    chosen = newFolder.string();
-    BoxRecorder boxes;
-    EXPECT_FALSE(shell::changeDataFolder(*window, hooks));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, shell::kNoDatabaseText);
+    const fs::path empty = root() / "Leer";
+    fs::create_directories(empty);
+    for (const fs::path& folder : {newFolder, empty}) {
+        chosen = folder.string();
+        BoxRecorder boxes;
+        EXPECT_FALSE(shell::changeDataFolder(*window, hooks));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, std::string(shell::kNoDatabaseText) + "\r\n" +
+                                           shell::noDatabaseWayText(chosen, dataFolder().string()));
+        for (const char* named : {"\"Abztyp.dbf\"", "fehlt sie", "NOTENFOLGE.DBF", "neuen Datenordner"})
+            EXPECT_NE(boxes.boxes[0].text.find(named), std::string::npos) << named;
+        EXPECT_NE(boxes.boxes[0].text.find(folder.string()), std::string::npos);
+        EXPECT_NE(boxes.boxes[0].text.find(dataFolder().string()), std::string::npos);
+    }
     EXPECT_FALSE(fs::exists(programFolder() / "Velm.ini"));
     EXPECT_EQ(restarts + exits, 0);
 }

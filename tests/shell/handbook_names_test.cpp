@@ -389,6 +389,12 @@ const std::vector<OtherText>& otherTexts()
          kOlderLayoutHeldText},
         {"älterer Aufbau, noch nicht angepasst (Velm bietet die Datenanpassung beim nächsten Start wieder an)",
          data::kOlderLayoutReason},
+        {"beschädigt (…); älterer Aufbau, noch nicht angepasst (Velm bietet beim nächsten Start die Reparatur und "
+         "danach die Datenanpassung an)"},
+        {"wie Velm sie vor der Reparatur vorfand", kBeforeRepairText},
+        {"beim Start an einem anderen Arbeitsplatz benutzt und deshalb nicht geprüft (Velm prüft sie beim nächsten "
+         "Start)",
+         data::kUncheckedReason},
     };
     return texts;
 }

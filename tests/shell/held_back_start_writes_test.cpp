@@ -135,15 +135,13 @@ TEST_P(HeldBackStartWrites, NeinLeavesTheTableByteForByteAndJaGetsTheWriteAfterT
                 EXPECT_NE(box.text, shell::kSampleEventText) << when;
             expectUnchanged(when);
         }
-        EXPECT_TRUE(std::any_of(window->olderLayoutTables.begin(), window->olderLayoutTables.end(),
-                                [&](const fs::path& held) { return rt::Upper(held.filename().string()) ==
-                                                                  rt::Upper(c.table); }));
+        EXPECT_TRUE(heldForOlderLayout(*window, c.table));
         return;
     }
 
     AdaptationAnswers answers({});
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    EXPECT_TRUE(window->olderLayoutTables.empty()) << answers.captionsAndTexts();
+    EXPECT_TRUE(window->heldTables.olderLayout().empty()) << answers.captionsAndTexts();
     // One question, for every table it adapts (the results table of an event loaded only
     // after the adaptation among them).
     EXPECT_EQ(answers.asked(), 1u) << answers.captionsAndTexts();

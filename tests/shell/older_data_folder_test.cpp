@@ -106,7 +106,7 @@ TEST_F(OlderDataFolder, YesAdaptsEveryTableAndKeepsTheOldFilesBesideIt)
         EXPECT_NE(closing.find(line), std::string::npos) << line << "\n" << closing;
     for (const char* file : kOldTableFiles)
         expectOldFile(file, std::string(file) + ".1.bak");
-    EXPECT_TRUE(window->olderLayoutTables.empty());
+    EXPECT_TRUE(window->heldTables.olderLayout().empty());
 
     dbs::DbServer judges(dbs::OpenSpec{dataFolder() / "RICHTER.DBF"});
     judges.GOTOP();
@@ -140,7 +140,7 @@ TEST_F(OlderDataFolder, NoLeavesTheOlderTablesReadableButNeverWritten)
         // The judges table is held to the same answer: nothing was adapted.
         EXPECT_EQ(refusal.find(".bak"), std::string::npos) << refusal;
     }
-    EXPECT_EQ(window->olderLayoutTables.size(), 3u);
+    EXPECT_EQ(window->heldTables.olderLayout().size(), 3u);
     EXPECT_EQ(data::tableAccess<data::RICHTERDB>(host()).reason, olderLayoutAccess("RICHTER.DBF").reason);
     EXPECT_EQ(data::tableAccess<data::PRSTAMM>(host()).reason, olderLayoutAccess("APRSTAMM.DBF").reason);
     EXPECT_EQ(data::tableAccess<data::TARCHIV>(host()).level, data::TableAccess::Level::ReadOnly);
@@ -193,7 +193,7 @@ TEST_F(OlderDataFolder, NoLeavesTheOlderTablesReadableButNeverWritten)
     AdaptationAnswers again({gui::MsgAnswer::Yes});
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_EQ(again.asked(), 1u);
-    EXPECT_TRUE(window->olderLayoutTables.empty());
+    EXPECT_TRUE(window->heldTables.olderLayout().empty());
     EXPECT_TRUE(data::tableAccess<data::PRSTAMM>(host()).writable());
     EXPECT_TRUE(data::tableAccess<data::TARCHIV>(host()).writable());
 }
@@ -213,8 +213,7 @@ TEST_F(OlderDataFolder, AParticipantKeepsItsClubKeyWhileTheOlderArchiveIsLeftAlo
         ASSERT_TRUE(shell::runStartupCheck(*window));
         EXPECT_EQ(answers.asked(), 1u);
     }
-    EXPECT_TRUE(std::any_of(window->olderLayoutTables.begin(), window->olderLayoutTables.end(),
-                            [](const fs::path& table) { return rt::Upper(table.filename().string()) == "QMARCHIV.DBF"; }));
+    EXPECT_TRUE(heldForOlderLayout(*window, "QMARCHIV.DBF"));
 
     std::uint32_t saved = 0;
     {

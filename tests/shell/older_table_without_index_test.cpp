@@ -155,7 +155,7 @@ TEST_P(OlderTableWithoutIndex, HeldBackItFindsEveryRowAndStaysByteForByte)
         ASSERT_TRUE(shell::runStartupCheck(*window));
         ASSERT_EQ(answers.asked(), 1u) << answers.captionsAndTexts();
     }
-    ASSERT_EQ(window->olderLayoutTables.size(), 1u);
+    ASSERT_EQ(window->heldTables.olderLayout().size(), 1u);
 
     EXPECT_EQ(c.look(window->dataHost()), c.found);
     EXPECT_TRUE(fileBytes(table) == before) << c.table << " was written";

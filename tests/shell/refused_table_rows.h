@@ -29,22 +29,11 @@ inline rt::FileOp refusedOpen(Refusal refusal)
 
 // Velm's windows on the sample folder, with a row of windows and a refusal as the parameter.
 template <typename Row>
-class RefusedTableWindows : public shell::VelmWindows,
+class RefusedTableWindows : public shell::VelmWindowCommands,
                             public ::testing::WithParamInterface<std::tuple<Row, Refusal>> {
 public:
-    // The exam services as the main window hands them to the exam windows.
-    shell::ShellExamHost& examHost()
-    {
-        if (!examHost_)
-            examHost_ = std::make_unique<shell::ShellExamHost>(*window);
-        return *examHost_;
-    }
-    shell::VELMSHELLWINDOW& shell() { return *window; }
     Refusal refusal() const { return std::get<1>(this->GetParam()); }
     bool readOnly() const { return refusal() == Refusal::ReadOnly; }
-
-private:
-    std::unique_ptr<shell::ShellExamHost> examHost_;
 };
 
 // Makes the window and keeps it in `keep`, which outlives the write command the test runs.

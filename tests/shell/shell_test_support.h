@@ -57,6 +57,16 @@ private:
 
 // Runs the action once the next modal loop has started (with `expected` as its window,
 // when given).
+// Whether the window's last start-up check holds the table of that file name (whatever its
+// case) in the data folder back for its older layout.
+inline bool heldForOlderLayout(const shell::VELMSHELLWINDOW& window, const std::string& table)
+{
+    for (const auto& older : window.heldTables.olderLayout())
+        if (data::sameTableFile(older, std::filesystem::path(older).parent_path() / table))
+            return true;
+    return false;
+}
+
 inline void whenModalOpens(std::function<void(QWidget*)> action, QWidget* expected = nullptr)
 {
     auto attempt = std::make_shared<std::function<void()>>();

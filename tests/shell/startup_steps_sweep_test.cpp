@@ -208,7 +208,7 @@ const StepCase kCases[] = {
      shell::CheckEnd::Named,
      {"Die Tabelle RICHTER.DBF ist besch\xE4"
       "digt",
-      std::string(shell::kRepairQuestion), std::string(data::kRepairWayText)}},
+      std::string(shell::kRepairQuestion), std::string(data::kOlderLayoutRepairWayText)}},
     {"JudgesUnreadable", "RICHTER.DBF",
      [](StartupSteps&) { return StartupSteps::refuse(rt::FileOp::Open, "RICHTER.DBF"); }, shell::CheckEnd::Named,
      {"RICHTER.DBF: " + kRights, std::string(shell::kTableRightsWayText)}},
@@ -298,9 +298,7 @@ TEST_P(StartupSteps, LaterStepsRunNothingIsWrittenIntoTheTableAndTheBoxNamesTheC
                 << "an index was written for " << c.table;
     }
     if (c.heldOlder)
-        EXPECT_TRUE(std::any_of(window->olderLayoutTables.begin(), window->olderLayoutTables.end(),
-                                [&](const fs::path& held) { return rt::Upper(held.filename().string()) ==
-                                                                  rt::Upper(c.table); }))
+        EXPECT_TRUE(heldForOlderLayout(*window, c.table))
             << c.table << " is not held back";
     if (end == shell::CheckEnd::Stopped)
         return;

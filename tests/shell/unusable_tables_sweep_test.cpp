@@ -54,7 +54,6 @@ struct WindowRow {
 class UnusableTables : public test::RefusedTableWindows<WindowRow> {
 public:
     std::filesystem::path reportFolder() { return root() / "Meldedatei"; }
-    ShellServices& shellServices() { return *services; }
 };
 
 // Names the row in a failure message by its window and table.

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <tuple>
 
@@ -146,6 +147,31 @@ protected:
 
     velm::test::ScopedServices services;
     std::unique_ptr<VELMSHELLWINDOW> window;
+};
+
+// The same windows, with the main window and its services as the commands of a table-driven
+// test reach them.
+class VelmWindowCommands : public VelmWindows {
+public:
+    VELMSHELLWINDOW& shell() { return *window; }
+    ShellServices& shellServices() { return *services; }
+    // The exam services as the main window hands them to the exam windows.
+    ShellExamHost& examHost()
+    {
+        if (!examHost_)
+            examHost_ = std::make_unique<ShellExamHost>(*window);
+        return *examHost_;
+    }
+
+protected:
+    void TearDown() override
+    {
+        examHost_.reset();
+        VelmWindows::TearDown();
+    }
+
+private:
+    std::unique_ptr<ShellExamHost> examHost_;
 };
 
 }  // namespace velm::shell

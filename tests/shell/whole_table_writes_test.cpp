@@ -116,7 +116,7 @@ protected:
             ASSERT_TRUE(shell::runStartupCheck(*window));
         }
         if (c.reason == Reason::OlderLayout)
-            ASSERT_EQ(window->olderLayoutTables.size(), 1u);
+            ASSERT_EQ(window->heldTables.olderLayout().size(), 1u);
         before = fileBytes(exams);
         indexBefore = fileBytes(dbs::indexPathFor(exams));
     }
@@ -194,9 +194,12 @@ TEST_P(WholeTableWrites, TheTableStaysAsItWasAndIsNamedWithTheReason)
         if (box.text.find("APRSTAMM.DBF") != std::string::npos && !asksForRepair(box))
             refusal += "\n" + box.text;
     EXPECT_NE(refusal.find(reasonWords(c.reason)), std::string::npos) << boxes.captionsAndTexts() << refusal;
-    // A damaged table is named with the way to its repair.
+    // A damaged table is named with the way to its repair; one of an older layout waits for
+    // the upgrade, whose way to the repair is the next start.
     if (damageFor(c.reason) && c.path != Path::Pack) {
-        EXPECT_NE(refusal.find(data::kRepairWayText), std::string::npos) << boxes.captionsAndTexts();
+        const std::string_view way =
+            c.path == Path::Upgrade ? data::kOlderLayoutRepairWayText : data::kRepairWayText;
+        EXPECT_NE(refusal.find(way), std::string::npos) << boxes.captionsAndTexts();
     }
 }
 

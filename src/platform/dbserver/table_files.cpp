@@ -292,9 +292,9 @@ rt::Status packTable(const std::filesystem::path& tablePath)
     return table->pack();
 }
 
-rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)
+rt::Result<std::string> repairTable(const std::filesystem::path& tablePath, std::vector<std::filesystem::path>* backups)
 {
-    return xbase::Table::repair(tablePath);
+    return xbase::Table::repair(tablePath, backups);
 }
 
 rt::Result<std::vector<std::filesystem::path>> backUpTable(const std::filesystem::path& tablePath)

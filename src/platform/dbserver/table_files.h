@@ -113,8 +113,10 @@ private:
 rt::Status packTable(const std::filesystem::path& tablePath);
 
 // Repairs a damaged table (see xbase::Table::repair): exclusive use, backups of its files
-// beside them first. Returns what was done, for the user.
-rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
+// beside them first. Returns what was done, for the user; `backups`, when given, gets the
+// backups' names.
+rt::Result<std::string> repairTable(const std::filesystem::path& tablePath,
+                                    std::vector<std::filesystem::path>* backups = nullptr);
 
 // Backs up the table, its memo file and its index file as the repair does (the first free
 // "<file>.<n>.bak" beside each, synced, read back and compared) before a whole-table step

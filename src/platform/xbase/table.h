@@ -132,15 +132,17 @@ public:
     // index from the records (an index whose tags cannot be read is removed; its owner
     // builds it again). The file then ends after its last whole record with the end-of-file
     // mark: bytes of a partial last record stay only in the backup. Returns what was done,
-    // for the user.
-    static rt::Result<std::string> repair(const std::filesystem::path& path);
+    // for the user; `backups`, when given, gets the backups' names (the files as they were).
+    static rt::Result<std::string> repair(const std::filesystem::path& path,
+                                          std::vector<std::filesystem::path>* backups = nullptr);
     // The same repair on this handle, which must hold the table exclusively (a tool that
     // repairs a whole folder keeps each table held from its check to its repair). With
     // `lostIndexTags` a structural index that is missing or whose tags cannot be read is
     // built anew with these tags, in their order, right after the backup; without them its
     // owner builds it. A table that lacks only its index file (its header not naming one)
     // gets the tags built too, after the same backup.
-    rt::Result<std::string> repairHere(const std::vector<OrderSpec>& lostIndexTags = {});
+    rt::Result<std::string> repairHere(const std::vector<OrderSpec>& lostIndexTags = {},
+                                       std::vector<std::filesystem::path>* backups = nullptr);
 
     ~Table() override;
     Table(const Table&) = delete;
@@ -415,7 +417,8 @@ private:
     rt::Status applyNotedDistrust(OpenIndex& index);
     rt::Status readyOrderFromRecords(Order& order, bool whenChanged);
     rt::Status readyCurrentOrder(bool whenChanged);
-    rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags);
+    rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags,
+                           std::vector<std::filesystem::path>* backups);
     rt::Result<bool> endAfterWholeRecords(std::uint32_t records);
     rt::Result<std::string> buildLostIndex(const std::vector<OrderSpec>& tags);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);

@@ -49,24 +49,25 @@ std::string Table::markOrdersDamaged(const std::vector<Order*>& orders, const st
     return line;
 }
 
-rt::Result<std::string> Table::repair(const std::filesystem::path& path)
+rt::Result<std::string> Table::repair(const std::filesystem::path& path, std::vector<std::filesystem::path>* backups)
 {
     OpenOptions options;
     options.shared = false;
     auto opened = open(path, options);
     if (!opened)
         return opened.failure();
-    return (*opened)->repairHere();
+    return (*opened)->repairHere({}, backups);
 }
 
-rt::Result<std::string> Table::repairHere(const std::vector<OrderSpec>& lostIndexTags)
+rt::Result<std::string> Table::repairHere(const std::vector<OrderSpec>& lostIndexTags,
+                                          std::vector<std::filesystem::path>* backups)
 {
     // A damaged table is what this is for: only the exclusive use is asked for.
     if (impl_->shared)
         return rt::fail(rt::ErrorKind::Invalid, "Die Reparatur braucht die Tabelle \"" +
                                                     impl_->dbf.path().filename().string() + "\" f\xFCr sich allein");
     std::string report;
-    if (auto status = repairFiles(report, lostIndexTags); !status)
+    if (auto status = repairFiles(report, lostIndexTags, backups); !status)
         return status.failure();
     return report;
 }
@@ -109,7 +110,8 @@ rt::Result<bool> Table::endAfterWholeRecords(std::uint32_t records)
 }
 
 // Runs on a table this handle holds exclusively: back up, count the whole records, rebuild.
-rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags)
+rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags,
+                              std::vector<std::filesystem::path>* backups)
 {
     const std::string name = impl_->dbf.path().filename().string();
     std::vector<std::filesystem::path> files{impl_->dbf.path()};
@@ -124,6 +126,8 @@ rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>&
     report = "Tabelle \"" + name + "\": gesichert in";
     for (const auto& copy : *copies)
         report += " \"" + copy.filename().string() + "\"";
+    if (backups)
+        *backups = *copies;
 
     // Start again from the files as they are, now writable; what a check of this process
     // found in the index is mended now.
