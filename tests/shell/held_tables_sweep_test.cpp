@@ -511,6 +511,24 @@ TEST_P(HeldTablesSweep, TheHeldTablesStayByteForByteThroughTheStartAndADaysComma
                 << boxes.captionsAndTexts();
         }
     }
+
+    // The next start finds each table as the first one did and asks again: the repair of a
+    // damaged one (an older table whose index file is gone among them), the adaptation of a
+    // sound one of an older layout.
+    BoxRecorder again([this](const gui::MessageBoxRequest& box) { return answer(box); });
+    ASSERT_TRUE(runStartupCheck(*window)) << again.captionsAndTexts();
+    for (const Held& table : held) {
+        if (table.state == State::HeldElsewhere || table.state == State::RepairNotMade)
+            continue;
+        expectUntouched(table, "by the next start:\n" + again.captionsAndTexts());
+        const bool damaged = table.state == State::OlderIndexMarked || table.state == State::RepairDeclined;
+        const std::string name = rt::Upper(table.path.filename().string());
+        EXPECT_TRUE(std::any_of(again.boxes.begin(), again.boxes.end(), [&](const gui::MessageBoxRequest& box) {
+            return (damaged ? asksForRepair(box) : asksForAdaptation(box)) &&
+                   rt::Upper(box.text).find(name) != std::string::npos;
+        })) << "the next start does not ask again for " << name << ":\n"
+            << again.captionsAndTexts();
+    }
 }
 
 std::string caseName(const char* table, State state)
