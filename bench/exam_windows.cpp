@@ -65,7 +65,7 @@ public:
     void REMOVECHILD() override {}
     void MSGWND(std::string_view, int) override {}
     std::string reportFolder() const override { return {}; }
-    exams::PrintChoice askPrintChoice(bool) override { return exams::PrintChoice::None; }
+    exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer&) override { return exams::PrintChoice::None; }
     void printReport(const exams::PrintRequest&) override {}
 
 private:

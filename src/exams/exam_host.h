@@ -64,7 +64,7 @@ public:
     // Printing: CREPORTPATH, the print-choice dialog DRUCKWND (None when cancelled) and
     // the main window's _CRDRUCK.
     virtual std::string reportFolder() const = 0;
-    virtual PrintChoice askPrintChoice(bool offerLicenceChoices) = 0;
+    virtual PrintChoice askPrintChoice(const PrintChoiceOffer& offer) = 0;
     virtual void printReport(const PrintRequest& request) = 0;
 };
 

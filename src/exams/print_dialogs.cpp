@@ -4,11 +4,12 @@
 
 namespace velm::exams {
 
-PrintChoice askPrintChoiceInDialog(QWidget* owner, bool offerLicenceChoices)
+PrintChoice askPrintChoiceInDialog(QWidget* owner, const PrintChoiceOffer& offer)
 {
     print::DRUCKWND dialog(owner);
-    if (offerLicenceChoices)
+    if (offer.licenceChoices)
         dialog.SHOWKFS();
+    dialog.NAMEPARTICIPANT(offer.participant);
     dialog.Show();
     return static_cast<PrintChoice>(dialog.RESULT());
 }

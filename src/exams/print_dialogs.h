@@ -8,8 +8,8 @@ class QWidget;
 
 namespace velm::exams {
 
-// Runs DRUCKWND modally over `owner`, with the two driving-licence choices when asked to;
-// None when the user cancelled.
-PrintChoice askPrintChoiceInDialog(QWidget* owner, bool offerLicenceChoices);
+// Runs DRUCKWND modally over `owner`, with the two driving-licence choices when asked to and
+// the chosen participant named; None when the user cancelled.
+PrintChoice askPrintChoiceInDialog(QWidget* owner, const PrintChoiceOffer& offer);
 
 }  // namespace velm::exams

@@ -589,10 +589,7 @@ void ERGDAT::DRUCK()
     class WindowPrintDialogs : public PrintDialogs {
     public:
         explicit WindowPrintDialogs(ExamHost& host) : host_(host) {}
-        PrintChoice askPrintChoice(bool offerLicenceChoices) override
-        {
-            return host_.askPrintChoice(offerLicenceChoices);
-        }
+        PrintChoice askPrintChoice(const PrintChoiceOffer& offer) override { return host_.askPrintChoice(offer); }
         bool confirm(std::string_view question) override { return toolkit::FRAGEBOX(question); }
         void stop(std::string_view text) override { toolkit::STOPBOX(text); }
         void print(const PrintRequest& request) override { host_.printReport(request); }

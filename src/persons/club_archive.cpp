@@ -164,8 +164,11 @@ void ARCHIVVEREIN::SEARCHTERM(std::string_view term)
     browser()->setFocus();
 }
 
-void ARCHIVVEREIN::afterClubDialog()
+void ARCHIVVEREIN::afterClubDialog(std::uint32_t saved)
 {
+    // The list stands on the club just saved, so that "Wählen" takes it.
+    if (ODB && saved > 0)
+        ODB->GOTO(saved);
     archive().refresh();
     browser()->setFocus();
 }
@@ -175,8 +178,7 @@ void ARCHIVVEREIN::NEU()
     if (toolkit::refuseTableWrite(access_))
         return;
     VEREINEDIT club(this, host_);
-    club.showModal();
-    afterClubDialog();
+    afterClubDialog(club.showModal() == 1 ? club.savedRecord() : 0);
 }
 
 void ARCHIVVEREIN::BEARBEITEN()
@@ -185,8 +187,7 @@ void ARCHIVVEREIN::BEARBEITEN()
         return;  // no club to edit
     VEREINEDIT club(this, host_);
     club.READDATA(ODB->RECNO());
-    club.showModal();
-    afterClubDialog();
+    afterClubDialog(club.showModal() == 1 ? club.savedRecord() : 0);
 }
 
 void ARCHIVVEREIN::ENTFERNEN()
@@ -326,6 +327,7 @@ void VEREINEDIT::SPEICHERN()
         toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));
         return;
     }
+    saved_ = OVEREIN->RECNO();
     endDialog(1);
 }
 

@@ -65,7 +65,7 @@ private:
     // Opens the table and lists the clubs, saying once when the table can only be read or not
     // at all; run by the constructor alone, so that the note never comes twice.
     void SETUP();
-    void afterClubDialog();
+    void afterClubDialog(std::uint32_t saved);
     // Whether the grid's current club is still there (else said so, the grid shown anew).
     bool currentClubThere();
 
@@ -88,6 +88,8 @@ public:
 
     std::unique_ptr<data::VE> OVEREIN;
     bool LNEUERVEREIN = true;
+    // The record the dialog saved (0 until it saved one): the archive stands on it afterwards.
+    std::uint32_t savedRecord() const { return saved_; }
 
     VELM_METHODS_FROM_TABLE()
 
@@ -101,6 +103,7 @@ private:
 
     const data::DataHost& host_;
     data::TableAccess access_;  // whether the clubs table takes writes, and why not
+    std::uint32_t saved_ = 0;
 };
 
 }  // namespace velm::persons

@@ -265,20 +265,26 @@ void ARCHIVRICHTER::SEARCHTERM(std::string_view term)
 void ARCHIVRICHTER::editJudge(bool isNew)
 {
     const std::uint32_t remembered = ODB->RECNO();
+    std::uint32_t saved = 0;
     ODB->SUSPENDNOTIFICATION();
     bool there = true;
     {
         RICHTERDATEN judge(this, host_);
         there = judge.SETDATA(isNew, *ODB);
-        if (there)
-            judge.showModal();
+        if (there && judge.showModal() == 1)
+            saved = judge.savedRecord();
     }
     ODB->RESETNOTIFICATION();
-    // A judge found gone as the dialog opened leaves the list at its top, shown anew.
-    if (!there)
+    // A judge found gone as the dialog opened leaves the list at its top, shown anew. The
+    // list stands on a new judge, so that "Wählen" takes them; a search's selection that may
+    // not hold them gives way to the whole list.
+    if (!there) {
         ODB->GOTOP();
-    else
-        ODB->GOTO(isNew ? ODB->RECNO() : remembered);
+    } else {
+        if (isNew && saved > 0)
+            ODB->clearScope();
+        ODB->GOTO(saved > 0 ? saved : remembered);
+    }
     archive().refresh();
     browser()->setFocus();
 }

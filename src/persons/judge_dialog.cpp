@@ -388,6 +388,7 @@ void RICHTERDATEN::SPEICHERN()
     }
     endDialog(1);
 }
+    saved_ = server_->RECNO();
 
 void RICHTERDATEN::ABBRUCH()
 {

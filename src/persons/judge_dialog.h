@@ -75,6 +75,8 @@ public:
     bool LNEU = true;
     // The dialog's own server (for tests and the archive's re-read).
     const data::RICHTERDB* server() const { return server_.get(); }
+    // The record the dialog saved (0 until it saved one): the archive stands on it afterwards.
+    std::uint32_t savedRecord() const { return saved_; }
 
     VELM_METHODS_FROM_TABLE()
 
@@ -96,6 +98,7 @@ private:
 
     std::unique_ptr<data::RICHTERDB> server_;
     data::TableAccess access_;  // whether the judges table takes writes, and why not
+    std::uint32_t saved_ = 0;
 };
 
 }  // namespace velm::persons

@@ -1,5 +1,7 @@
 #include "print/druckwnd.h"
 
+#include "platform/gui/text.h"
+
 #include <QRadioButton>
 #include <algorithm>
 
@@ -34,7 +36,7 @@ const gui::ControlSpec kDruckwndControls[] = {
      .style = style::HyperLabelTip | style::Hidden,
      .description = "Gibt die Best\xE4tigung f\xFCr den Kutschenf\xFChrerschein FA 5 KFS A aus"},
     {.id = 107, .kind = ControlKind::RadioButton, .name = "DRUCK6",
-     .caption = "Alle Bescheinigungen f\xFCr Kutschenf\xFChrerschei FA 5 KFS A", .x = 24, .y = 108, .width = 216,
+     .caption = "Alle Bescheinigungen f\xFCr Kutschenf\xFChrerschein FA 5 KFS A", .x = 24, .y = 108, .width = 216,
      .height = 12, .style = style::HyperLabelTip | style::Hidden, .description = "Alle Teilnehmer"},
     {.id = 108, .kind = ControlKind::RadioButton, .name = "FAULENZER", .caption = "Faulenzer", .x = 24, .y = 31,
      .width = 200, .height = 11},
@@ -106,6 +108,37 @@ void DRUCKWND::POSTINIT()
 {
     if (auto* first = control<QRadioButton>("TEILNEHMER"))
         first->setChecked(true);
+    fitChoices();
+}
+
+void DRUCKWND::fitChoices()
+{
+    // Every choice shows its whole text: one wider than its place widens it, and the frame and
+    // the dialog with it.
+    QWidget* frame = control("GROUPBOX1");
+    const int margin = frame->x();
+    int right = frame->geometry().right();
+    for (const Choice& choice : kChoices) {
+        QWidget* button = control(choice.control);
+        if (button->sizeHint().width() > button->width())
+            button->resize(button->sizeHint().width(), button->height());
+        right = std::max(right, button->geometry().right() + margin);
+    }
+    frame->resize(right - frame->x() + 1, frame->height());
+    if (frame->geometry().right() + margin >= width())
+        setFixedSize(frame->geometry().right() + margin + 1, height());
+}
+
+void DRUCKWND::NAMEPARTICIPANT(std::string_view name)
+{
+    // The choices for the participant chosen in the result window name them: after a save the
+    // window has gone on to the next one.
+    if (name.empty())
+        return;
+    for (const char* choice : {"DRUCK1", "DRUCK5"})
+        if (auto* button = control<QRadioButton>(choice))
+            button->setText(button->text() + gui::toQt(": " + std::string(name)));
+    fitChoices();
 }
 
 void DRUCKWND::DRUCK()

@@ -5,6 +5,8 @@
 
 #include "platform/gui/resource_dialog.h"
 
+#include <string_view>
+
 namespace velm::print {
 
 class DRUCKWND : public gui::ResourceDialog {
@@ -18,6 +20,9 @@ public:
     void SHOWKFS();
     // Hides "Urkundenvordrucke".
     void SHOWKFS_BESCHEINIGUNG();
+    // Names the participant the choices for the chosen participant print (Windows-1252;
+    // empty: none is chosen, the choices stay as they are).
+    void NAMEPARTICIPANT(std::string_view name);
 
     // Runs the dialog modally; RESULT gives the choice afterwards.
     int Show() { return showModal(); }
@@ -28,6 +33,7 @@ public:
 private:
     void POSTINIT();
     void keepFirstChoiceInsideTheFrame();
+    void fitChoices();
     static const gui::MethodTable<DRUCKWND>& methods();
 };
 

@@ -136,9 +136,9 @@ std::string ShellExamHost::reportFolder() const
     return window_.CREPORTPATH;
 }
 
-exams::PrintChoice ShellExamHost::askPrintChoice(bool offerLicenceChoices)
+exams::PrintChoice ShellExamHost::askPrintChoice(const exams::PrintChoiceOffer& offer)
 {
-    return exams::askPrintChoiceInDialog(printOwner(), offerLicenceChoices);
+    return exams::askPrintChoiceInDialog(printOwner(), offer);
 }
 
 void ShellExamHost::printReport(const exams::PrintRequest& request)

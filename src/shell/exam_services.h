@@ -32,7 +32,7 @@ public:
     std::string reportFolder() const override;
     // The print-choice dialog and the print through the main window come with the report
     // printing; until then nothing is chosen and nothing printed.
-    exams::PrintChoice askPrintChoice(bool offerLicenceChoices) override;
+    exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer& offer) override;
     void printReport(const exams::PrintRequest& request) override;
 
 protected:

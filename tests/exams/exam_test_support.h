@@ -82,9 +82,10 @@ public:
         statusTexts.push_back({std::string(text), seconds});
     }
     std::string reportFolder() const override { return "reports"; }
-    exams::PrintChoice askPrintChoice(bool offerLicenceChoices) override
+    exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer& offer) override
     {
-        licenceChoicesOffered = offerLicenceChoices;
+        licenceChoicesOffered = offer.licenceChoices;
+        participantNamed = offer.participant;
         return printChoice;
     }
     void printReport(const exams::PrintRequest& request) override { printed.push_back(request); }
@@ -104,6 +105,7 @@ public:
     std::vector<std::pair<std::string, int>> statusTexts;
     exams::PrintChoice printChoice = exams::PrintChoice::None;
     bool licenceChoicesOffered = false;
+    std::string participantNamed;
     std::vector<exams::PrintRequest> printed;
 
 private:

@@ -21,13 +21,15 @@ public:
     bool answer = true;
 
     std::optional<bool> offeredLicence;
+    std::string namedParticipant;
     std::vector<std::string> questions;
     std::vector<std::string> stops;
     std::vector<exams::PrintRequest> prints;
 
-    PrintChoice askPrintChoice(bool offerLicenceChoices) override
+    PrintChoice askPrintChoice(const exams::PrintChoiceOffer& offer) override
     {
-        offeredLicence = offerLicenceChoices;
+        offeredLicence = offer.licenceChoices;
+        namedParticipant = offer.participant;
         return choice;
     }
     bool confirm(std::string_view question) override
@@ -366,6 +368,22 @@ TEST_F(Printing, LicenceChoicesOfferedForBadge225Only)
         RecordingDialogs dialogs;
         exams::DRUCK(host, contextOf(c.exam), dialogs, {c.current, 0});
         EXPECT_EQ(dialogs.offeredLicence, c.offered) << c.exam << " " << c.current;
+    }
+}
+
+// The print choice names the participant its choices for the chosen participant print: the
+// one chosen in the list, not the one the window's table stands on; no one without a choice.
+TEST_F(Printing, TheChoiceNamesTheChosenParticipant)
+{
+    struct Case {
+        std::uint32_t current;
+        std::uint32_t selected;
+        const char* named;
+    } cases[] = {{meier, meier, "Anna Meier"}, {meier, schulz, "Anna Schulz"}, {meier, 0, ""}};
+    for (const Case& c : cases) {
+        RecordingDialogs dialogs;
+        exams::DRUCK(host, contextOf("001"), dialogs, {c.current, c.selected});
+        EXPECT_EQ(rt::AllTrim(dialogs.namedParticipant), c.named);
     }
 }
 

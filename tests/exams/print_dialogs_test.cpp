@@ -23,7 +23,7 @@ PrintChoice choose(bool offerLicence, const char* radio, const char* button, boo
             dialog->control<QRadioButton>(radio)->click();
         dialog->control<QPushButton>(button)->click();
     });
-    return askPrintChoiceInDialog(nullptr, offerLicence);
+    return askPrintChoiceInDialog(nullptr, {.licenceChoices = offerLicence});
 }
 
 TEST(PrintChoiceDialog, GivesTheChoiceMade)

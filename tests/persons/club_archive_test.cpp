@@ -230,6 +230,43 @@ TEST_F(Clubs, TheParticipantDialogsChooserShowsItsButtonAndHandsBackTheClub)
     EXPECT_EQ(archive.CVNAME.size(), 35u);  // as stored
 }
 
+// After "Neu" the list stands on the club just saved, in its place among the others, so that
+// "Wählen" takes it; a club dialog left without a save leaves the list where it stood.
+TEST_F(Clubs, AfterNeuTheListStandsOnTheNewClubAndWaehlenTakesIt)
+{
+    addClub("RV Aachen", "123451001");
+    addClub("RV Bonn", "123451002");
+    addClub("RV Zeven", "123451003");
+    ARCHIVVEREIN archive(nullptr, host);
+    archive.SHOWAUSWAHL();
+    const auto newClub = [&](const char* name, const char* key, bool save) {
+        whenModal([=](QWidget* modal) {
+            auto* club = qobject_cast<VEREINEDIT*>(modal);
+            ASSERT_NE(club, nullptr);
+            club->setControlText("VNAME", name);
+            club->setControlText("VSCHL", key);
+            if (save)
+                club->SPEICHERN();
+            else
+                club->ABBRUCH();
+        });
+        archive.NEU();
+    };
+    archive.ODB->GOTOP();
+    newClub("RV Mitte", "123451004", false);
+    EXPECT_EQ(rt::AllTrim(archive.ODB->VNAME()), "RV Aachen");
+    EXPECT_EQ(archive.browser()->currentIndex().row(), 0);
+
+    newClub("RV Mitte", "123451004", true);
+    EXPECT_EQ(rt::AllTrim(archive.ODB->VNAME()), "RV Mitte");
+    EXPECT_EQ(archive.browser()->currentIndex().row(), 2);  // Aachen, Bonn, Mitte, Zeven
+    archive.AUSWAHL();
+    EXPECT_EQ(archive.dialogResult(), 1);
+    EXPECT_EQ(rt::AllTrim(archive.CVNAME), "RV Mitte");
+    EXPECT_EQ(archive.CVSCHL, "123451004");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(Clubs, AChoiceOrEditWithoutACurrentClubDoesNothing)
 {
     ARCHIVVEREIN archive(nullptr, host);

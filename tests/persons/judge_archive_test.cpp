@@ -2,6 +2,7 @@
 // the role columns and the keys of its grid and of its context menu.
 
 #include "persons/judge_archive.h"
+#include "persons/judge_dialog.h"
 
 #include "data/scrambler.h"
 #include "persons_fixture.h"
@@ -142,6 +143,34 @@ TEST_F(JudgeArchive, ChoosingHandsBackTheJudgeAndDeleteInTheGridDeletesNothing)
     EXPECT_EQ(archive.CVSCHL, "1239000");
     EXPECT_EQ(rt::RTrim(archive.CVNAME), "Anna Abel");
     EXPECT_EQ(archive.CVNAME.size(), 166u);
+}
+
+// After "Neu" the list stands on the judge just saved, also when a search had narrowed it to
+// others (it then shows every judge again), so that "Wählen" takes them.
+TEST_F(JudgeArchive, AfterNeuTheListStandsOnTheNewJudgeAndWaehlenTakesThem)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    archive.SHOWAUSWAHL();
+    archive.SEARCHTERM("Meier");
+    ASSERT_EQ(shownSurnames(archive), std::vector<std::string>{"Meier"});
+    whenModal([](QWidget* modal) {
+        auto* judge = qobject_cast<persons::RICHTERDATEN*>(modal);
+        ASSERT_NE(judge, nullptr);
+        judge->setControlText("PNR", "5550001");
+        judge->setControlText("NNAME", "Brandt");
+        judge->setControlText("VNAME", "Berta");
+        judge->SPEICHERN();
+    });
+    archive.NEU();
+    EXPECT_EQ(shownSurnames(archive).size(), 5u);
+    EXPECT_EQ(archive.ODB->PNR(), "5550001");
+    const int row = archive.browser()->currentIndex().row();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(shownSurnames(archive)[static_cast<std::size_t>(row)], "Brandt");
+    archive.AUSWAHL();
+    EXPECT_EQ(archive.dialogResult(), 1);
+    EXPECT_EQ(archive.CVSCHL, "5550001");
+    EXPECT_EQ(count<data::RICHTERDB>(), 5u);
 }
 
 TEST_F(JudgeArchive, DeletingAsksAndRespectsAnotherStationsLock)

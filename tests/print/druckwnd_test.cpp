@@ -4,6 +4,7 @@
 #include "print/druckwnd.h"
 
 #include "platform/gui/gui_test_app.h"
+#include "support/label_fit.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -61,7 +62,7 @@ TEST_F(DruckwndTest, ShowkfsShowsTheDrivingLicenceChoicesWithTheirTips)
     EXPECT_FALSE(dialog.control("DRUCK5")->isHidden());
     EXPECT_FALSE(dialog.control("DRUCK6")->isHidden());
     EXPECT_EQ(dialog.control("DRUCK6")->property("text").toString(),
-              QStringLiteral("Alle Bescheinigungen für Kutschenführerschei FA 5 KFS A"));
+              QStringLiteral("Alle Bescheinigungen für Kutschenführerschein FA 5 KFS A"));
     EXPECT_EQ(dialog.control("DRUCK5")->toolTip(),
               QStringLiteral("Gibt die Bestätigung für den Kutschenführerschein FA 5 KFS A aus"));
     EXPECT_TRUE(dialog.control("VORDRUCK")->toolTip().isEmpty());
@@ -93,6 +94,32 @@ TEST_F(DruckwndTest, AltDPrintsTheChosenList)
     });
     dialog.Show();
     EXPECT_EQ(dialog.RESULT(), 3);
+}
+
+// The choices for the chosen participant name them, and every choice shows its whole text
+// inside the frame, the driving-licence ones and a long name too.
+TEST_F(DruckwndTest, TheChoicesForTheChosenParticipantNameThemAndEveryTextShowsWhole)
+{
+    for (const std::string name : {"", "Lena Schulz", "Dr. Maximiliane Alexandra von Hohenberg-Wittgenstein"}) {
+        SCOPED_TRACE(name);
+        DRUCKWND dialog;
+        dialog.SHOWKFS();
+        dialog.NAMEPARTICIPANT(name);
+        dialog.show();
+        QCoreApplication::processEvents();
+        for (const char* choice : {"DRUCK1", "DRUCK5"}) {
+            const QString text = dialog.control(choice)->property("text").toString();
+            EXPECT_EQ(text.endsWith(QString::fromStdString(": " + name)), !name.empty()) << text.toStdString();
+        }
+        EXPECT_EQ(dialog.control("DRUCK2")->property("text").toString(),
+                  QStringLiteral("Alle bestandenen Urkunden drucken"));
+        test::expectLabelsFit(dialog);
+        QWidget* box = dialog.control("GROUPBOX1");
+        const QRect inside = box->contentsRect().translated(box->pos());
+        for (const char* choice : {"DRUCK1", "DRUCK5", "DRUCK6"})
+            EXPECT_TRUE(inside.contains(dialog.control(choice)->geometry())) << choice;
+        EXPECT_TRUE(dialog.rect().contains(box->geometry()));
+    }
 }
 
 // Every choice stands inside the frame of "Bitte wählen Sie", clear of its line and title.

@@ -473,7 +473,7 @@ TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver
 {
     ShellExamHost host(*window);
     test::whenModalOpens([](QWidget* modal) { static_cast<print::DRUCKWND*>(modal)->DRUCK(); }, nullptr);
-    EXPECT_EQ(host.askPrintChoice(false), exams::PrintChoice::ParticipantList);
+    EXPECT_EQ(host.askPrintChoice({}), exams::PrintChoice::ParticipantList);
 
     const std::string report = listReport(5);
     onEveryPreview([](print::DLGDUNAPDRUCK& preview) { close(preview); });

@@ -166,7 +166,7 @@ public:
     PrintRecordingExamHost(shell::VELMSHELLWINDOW& window, exams::PrintChoice choice, std::vector<PrintedPaper>& printed)
         : ShellExamHost(window), choice_(choice), printed_(printed)
     {}
-    exams::PrintChoice askPrintChoice(bool) override { return choice_; }
+    exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer&) override { return choice_; }
     void printReport(const exams::PrintRequest& request) override
     {
         PrintedPaper certificate{request.report, {}};

@@ -119,7 +119,7 @@ const Variant kVariants[] = {
 class ListPrintingHost : public shell::ShellExamHost {
 public:
     using ShellExamHost::ShellExamHost;
-    exams::PrintChoice askPrintChoice(bool) override { return exams::PrintChoice::ParticipantList; }
+    exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer&) override { return exams::PrintChoice::ParticipantList; }
     void printReport(const exams::PrintRequest&) override {}
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
+#include "data/lookups.h"
 #include "data/table_damage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
@@ -15,9 +16,11 @@ constexpr double kPrintCommandLicenceBadge = 225;
 struct ParticipantMarks {
     double badgeValue = 0;
     bool licence = false;  // KFSA "1"
+    std::string name;      // as the result window shows it
 };
 
-// The badge value and licence mark of one results record, read through a server of its own.
+// The badge value, licence mark and name of one results record, read through a server of
+// its own.
 ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
 {
     ParticipantMarks marks;
@@ -27,6 +30,7 @@ ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
     if (results.isOpen() && results.GOTO(record) && !results.eof()) {
         marks.badgeValue = rt::Val(results.ID());
         marks.licence = results.KFSA() == "1";
+        marks.name = data::BUILDNAMEBLOCK(results);
     }
     results.CLOSE();
     return marks;
@@ -100,7 +104,9 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
         return PrintChoice::None;
     }
     const ParticipantMarks current = marksOf(host, position.currentRecord);
-    const PrintChoice choice = dialogs.askPrintChoice(current.badgeValue == kPrintCommandLicenceBadge);
+    const PrintChoice choice = dialogs.askPrintChoice(
+        {.licenceChoices = current.badgeValue == kPrintCommandLicenceBadge,
+         .participant = position.selectedRecord == 0 ? std::string() : marksOf(host, position.selectedRecord).name});
     const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;
     Command command(host, context, dialogs);
     ReportFilling& filling = command.filling();

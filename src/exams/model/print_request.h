@@ -20,7 +20,14 @@ enum class PrintChoice {
     FailedConfirmations = 6,  // "Alle nicht bestandenen Abzeichen drucken"
     BlankForms = 7,           // "Urkundenvordrucke"
     SelectedLicence = 10,     // "Ausgewählte Bescheinigung für FA 5 KFS A"
-    AllLicences = 11,         // "Alle Bescheinigungen für Kutschenführerschei FA 5 KFS A"
+    AllLicences = 11,         // "Alle Bescheinigungen für Kutschenführerschein FA 5 KFS A"
+};
+
+// What the print choice offers: the two driving-licence choices or not, and the participant
+// its choices for the participant chosen in the window print (empty: none is chosen).
+struct PrintChoiceOffer {
+    bool licenceChoices = false;
+    std::string participant;  // Windows-1252
 };
 
 // One print through the main window: the report template and how to put it out. The
@@ -41,8 +48,9 @@ class PrintDialogs {
 public:
     virtual ~PrintDialogs() = default;
     // Shows the print-choice dialog ("Druckauswahl"), with the two driving-licence choices
-    // when asked to; None when the user cancelled or pressed no button.
-    virtual PrintChoice askPrintChoice(bool offerLicenceChoices) = 0;
+    // when asked to and the chosen participant named; None when the user cancelled or
+    // pressed no button.
+    virtual PrintChoice askPrintChoice(const PrintChoiceOffer& offer) = 0;
     // FRAGEBOX: true for "Yes".
     virtual bool confirm(std::string_view question) = 0;
     // STOPBOX.
