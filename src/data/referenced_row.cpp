@@ -29,4 +29,14 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
     return found;
 }
 
+std::string deletedFromArchiveText(const ArchiveNames& names, std::string_view name, std::string_view key)
+{
+    const std::string number = rt::AllTrim(key);
+    return "Den " + std::string(names.row) + " \x84" + rt::AllTrim(name) + "\x93 (" + number + ") gibt es im " +
+           std::string(names.archive) + " nicht mehr: er wurde dort gel\xF6scht.\r\nW\xE4hlen Sie einen anderen " +
+           std::string(names.row) + ", oder nehmen Sie ihn wieder ins " + std::string(names.archive) + " auf: " +
+           std::string(names.opener) + " \xF6""ffnet das " + std::string(names.archive) + ", \x84Neu\x93 legt ihn mit " +
+           std::string(names.key) + " " + number + " an, \x84W\xE4hlen\x93 \xFC""bernimmt ihn.";
+}
+
 }  // namespace velm::data

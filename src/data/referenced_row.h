@@ -7,6 +7,7 @@
 
 #include "platform/runtime/result.h"
 
+#include <string>
 #include <string_view>
 
 namespace velm::dbs {
@@ -33,5 +34,18 @@ constexpr bool referenceGone(Referenced found, bool takenFromTable)
 {
     return found == Referenced::Deleted || (found == Referenced::Missing && takenFromTable);
 }
+
+// The archive a dialog chooses a row from, as its refusals name it (Windows-1252).
+struct ArchiveNames {
+    std::string_view row;      // "Verein", "Richter"
+    std::string_view archive;  // "Vereinsarchiv"
+    std::string_view opener;   // what opens it from the dialog, quoted
+    std::string_view key;      // "dem Schlüssel", "der Personennummer"
+};
+
+// The refusal of a row of the event's own list whose archive row is only a deleted one
+// (deleted there at some time, maybe long ago): what is true, and the way on, another row or
+// the row taken into the archive again under its key.
+std::string deletedFromArchiveText(const ArchiveNames& names, std::string_view name, std::string_view key);
 
 }  // namespace velm::data

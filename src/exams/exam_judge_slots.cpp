@@ -93,6 +93,12 @@ std::string judgeGoneText(std::string_view name, std::string_view number)
            "W\xE4hlen Sie den Richter neu.";
 }
 
+std::string judgeDeletedFromArchiveText(std::string_view name, std::string_view number)
+{
+    return data::deletedFromArchiveText({"Richter", "Richterarchiv", "\x84?\x93 neben dem Feld", "der Personennummer"},
+                                        name, number);
+}
+
 QComboBox* PRSTAMMDAT::judgeBox(int slot) const
 {
     return control<QComboBox>("RICHTER" + std::to_string(slot));
@@ -182,11 +188,15 @@ bool PRSTAMMDAT::refuseGoneJudge()
         if (!judges)
             judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
         const auto found = data::lookUpReference(*judges, "PNR", number);
-        if (!found || !data::referenceGone(*found, judgesFromArchive_.contains(number)))
+        const bool fromArchive = judgesFromArchive_.contains(number);
+        if (!found || !data::referenceGone(*found, fromArchive))
             continue;
         // The event proposes the judge no more.
         host_.withdrawEventJudge(number);
-        toolkit::refuseAt(box, judgeGoneText(shown.text, number));
+        // Taken from the archive in this dialog, the judge was deleted while it showed them;
+        // one of the event's list may have been deleted from the archive long before.
+        toolkit::refuseAt(box, fromArchive ? judgeGoneText(shown.text, number)
+                                           : judgeDeletedFromArchiveText(shown.text, number));
         return true;
     }
     return false;

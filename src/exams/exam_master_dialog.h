@@ -50,6 +50,10 @@ inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnt
 // The refusal of a judge chosen for a slot whom another station deleted from the judges
 // meanwhile, naming the judge and the way on.
 std::string judgeGoneText(std::string_view name, std::string_view number);
+// The refusal of a judge of the event's list whose row the judge archive holds only as a
+// deleted one (deleted there at some time, maybe long ago): the way on is another judge, or
+// the judge taken into the archive again.
+std::string judgeDeletedFromArchiveText(std::string_view name, std::string_view number);
 // The refusal of a new exam whose badge type another station deleted since it was chosen.
 std::string badgeTypeGoneText();
 

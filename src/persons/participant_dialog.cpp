@@ -586,6 +586,11 @@ std::string clubGoneText(std::string_view name)
            "W\xE4hlen Sie den Verein neu.";
 }
 
+std::string clubDeletedFromArchiveText(std::string_view name, std::string_view key)
+{
+    return data::deletedFromArchiveText({"Verein", "Vereinsarchiv", "\x84Verein\x93", "dem Schl\xFCssel"}, name, key);
+}
+
 bool VAREITER::refuseGoneClub()
 {
     if (noClubBox()->isChecked())
@@ -598,9 +603,13 @@ bool VAREITER::refuseGoneClub()
     // The clubs are only read; a table that cannot be read has no row to look at.
     data::VE clubs(host_, data::OpenArgs::forReading());
     const auto found = data::lookUpReference(clubs, "VSCHL", key);
-    if (!found || !data::referenceGone(*found, clubsFromArchive_.contains(key)))
+    const bool fromArchive = clubsFromArchive_.contains(key);
+    if (!found || !data::referenceGone(*found, fromArchive))
         return false;
-    return !toolkit::refuseAt(clubBox(), clubGoneText(club.text));
+    // Taken from the archive in this dialog, the club was deleted while it showed it; one of
+    // the event's list may have been deleted from the archive long before.
+    return !toolkit::refuseAt(clubBox(), fromArchive ? clubGoneText(club.text)
+                                                     : clubDeletedFromArchiveText(club.text, key));
 }
 
 void VAREITER::SPEICHERN()

@@ -45,6 +45,10 @@ inline constexpr std::string_view kClubPlaceholderKey = "XXXBBB";
 // The refusal of a club chosen for the participant whom another station deleted from the
 // clubs meanwhile, naming the club and the way on.
 std::string clubGoneText(std::string_view name);
+// The refusal of a club of the event's list whose row the club archive holds only as a
+// deleted one (deleted there at some time, maybe long ago): the way on is another club, or
+// the club taken into the archive again.
+std::string clubDeletedFromArchiveText(std::string_view name, std::string_view key);
 
 // Asked when an edited participant opens whose person the archive holds with other values
 // (`differences`: a line for each field, with both values).

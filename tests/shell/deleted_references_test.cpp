@@ -1,7 +1,9 @@
 // Two stations on one data folder: station B's dialog shows a row of another table that its
 // save is to store the key of (a judge, a club, a badge type, a regional federation); station
 // A deletes that row; B saves. The save looks the row up, refuses naming it and the way on
-// (choose again), and stores nothing that points at the deleted row.
+// (choose again), and stores nothing that points at the deleted row. A judge or club of the
+// event's own list whose archive row was deleted long before is refused with what is true and
+// the way on, which works: taken into the archive again, it is saved.
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
@@ -208,7 +210,7 @@ const ReferenceCase kReferenceCases[] = {
          t.deleteElsewhere("RICHTER.DBF", judge);
          master->SPEICHERN();
          EXPECT_EQ(ShellExamHost(t.stationB()).lkJudge().name, "") << "the event proposes the judge no more";
-         return exams::judgeGoneText("Anna Abel", "1000001");
+         return exams::judgeDeletedFromArchiveText("Anna Abel", "1000001");
      },
      [](DeletedReferences& t) {
          EXPECT_EQ(t.count<data::PRSTAMM>(), 2u);
@@ -266,7 +268,7 @@ const ReferenceCase kReferenceCases[] = {
          dialog->SPEICHERN();
          EXPECT_EQ(dialog->dialogResult(), 0);
          EXPECT_EQ(t.read<data::APR>(edited, "VNUMMER"), "990001009") << "the stored club stays";
-         return persons::clubGoneText("RV Bonn");
+         return persons::clubDeletedFromArchiveText("RV Bonn", "123451002");
      },
      {}},
     {"Landesverband", "Veranstaltung speichern",
@@ -306,6 +308,95 @@ TEST_P(DeletedReferences, ASaveThatStoresTheKeyOfARowAnotherStationDeletedIsRefu
     EXPECT_THAT(boxes.captionsAndTexts(), HasSubstr(named));
     if (c.nothingStored)
         c.nothingStored(*this);
+}
+
+class DeletedLongAgo : public DeletedReferences {};
+
+// A club of the event's list (another participant's) whose club archive row was deleted
+// before the dialog opened: the save says so and the way on; the club taken into the archive
+// again with "Neu" under its key and chosen with "Wählen" is saved.
+TEST_F(DeletedLongAgo, AClubOfTheEventsListIsRefusedWithTheWayOnWhichWorks)
+{
+    const std::uint32_t club =
+        add<data::VE>({{"VNAME", "RV Bonn"}, {"VSCHL", "123451002"}, {"VSUCHNAME", "RV BONN"}});
+    deleteElsewhere("VEREIN.DBF", club);
+    add<data::APR>({{"VANUM", kReferenceEvent}, {"PRNUM", "002"}, {"NNAME", "Berg"}, {"VEREIN", "RV Bonn"},
+                    {"VNUMMER", "123451002"}});
+    auto dialog = participantDialog();
+    QComboBox* box = dialog->clubBox();
+    const int row = persons::findChoiceValue(box, "123451002");
+    ASSERT_GE(row, 0);
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+    {
+        BoxRecorder boxes;
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxes.captionsAndTexts().find("anderen Station"), std::string::npos);
+        EXPECT_THAT(boxes.captionsAndTexts(), HasSubstr(persons::clubDeletedFromArchiveText("RV Bonn", "123451002")));
+    }
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    noParticipantWithTheClub(*this);
+
+    test::whenModalOpens([](QWidget* modal) {
+        auto* clubs = qobject_cast<persons::ARCHIVVEREIN*>(modal);
+        ASSERT_NE(clubs, nullptr);
+        test::whenModalOpens([](QWidget* form) {
+            auto* edit = qobject_cast<persons::VEREINEDIT*>(form);
+            ASSERT_NE(edit, nullptr);
+            edit->setControlText("VNAME", "RV Bonn");
+            edit->setControlText("VSCHL", "123451002");
+            edit->SPEICHERN();
+        });
+        clubs->NEU();
+        clubs->AUSWAHL();
+    });
+    BoxRecorder boxes;
+    dialog->VEREIN();
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), static_cast<int>(count<data::APR>()));
+    EXPECT_EQ(boxes.captionsAndTexts(), "");
+    data::APR results(tables(), data::OpenArgs::forReading());
+    ASSERT_TRUE(results.GOTO(static_cast<std::uint32_t>(dialog->dialogResult())));
+    EXPECT_EQ(rt::AllTrim(results.NNAME()), "Probe");
+    EXPECT_EQ(rt::AllTrim(results.VNUMMER()), "123451002");
+}
+
+// The same for a judge of the event's list (its LK, proposed for the exam): refused with what
+// is true and the way on; taken into the judge archive again with "Neu" under the person
+// number and chosen with "Wählen", the exam is saved with them.
+TEST_F(DeletedLongAgo, AJudgeOfTheEventsListIsRefusedWithTheWayOnWhichWorks)
+{
+    const std::uint32_t gone = judge();
+    storeLkJudge("002", "Anna Abel", "1000001");  // the event's LK, as exam 002 names her
+    deleteElsewhere("RICHTER.DBF", gone);
+    auto master = editExamDialog("001");
+    {
+        BoxRecorder boxes;
+        master->SPEICHERN();
+        EXPECT_EQ(boxes.captionsAndTexts().find("anderen Station"), std::string::npos);
+        EXPECT_THAT(boxes.captionsAndTexts(), HasSubstr(exams::judgeDeletedFromArchiveText("Anna Abel", "1000001")));
+    }
+    EXPECT_EQ(read<data::PRSTAMM>(examRecord("001"), "RIRPNR2"), "");
+
+    test::whenModalOpens([](QWidget* modal) {
+        auto* judges = qobject_cast<persons::ARCHIVRICHTER*>(modal);
+        ASSERT_NE(judges, nullptr);
+        test::whenModalOpens([](QWidget* form) {
+            auto* edit = qobject_cast<persons::RICHTERDATEN*>(form);
+            ASSERT_NE(edit, nullptr);
+            edit->setControlText("PNR", "1000001");
+            edit->setControlText("NNAME", "Abel");
+            edit->setControlText("VNAME", "Anna");
+            edit->SPEICHERN();
+        });
+        judges->NEU();
+        judges->AUSWAHL();
+    });
+    BoxRecorder boxes;
+    master->AUSWAHL2();
+    master->SPEICHERN();
+    EXPECT_EQ(boxes.captionsAndTexts(), "");
+    EXPECT_EQ(read<data::PRSTAMM>(examRecord("001"), "RIRPNR2"), "1000001");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, DeletedReferences, ::testing::ValuesIn(kReferenceCases), [](const auto& info) {
