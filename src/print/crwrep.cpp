@@ -76,9 +76,13 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
         page = current;
     std::unique_ptr<WWPRINTINGDEVICE> device;
     if (printer.size() < 3) {
-        // The printer the printer set-up chose, else the system's default printer.
-        device = host_ && !host_->printerName.empty() ? std::make_unique<WWPRINTINGDEVICE>(host_->printerName + ",,")
-                                                      : std::make_unique<WWPRINTINGDEVICE>();
+        // The printer chosen last for this job's prints (in its preview's printer set-up),
+        // else the one the main printer set-up chose, else the system's default printer.
+        std::string offered = host_ ? host_->printerName : std::string();
+        if (std::string chosen; SIJOB > 0 && PEGetSelectedPrinter(SIJOB, chosen) && !chosen.empty())
+            offered = chosen;
+        device = !offered.empty() ? std::make_unique<WWPRINTINGDEVICE>(offered + ",,")
+                                  : std::make_unique<WWPRINTINGDEVICE>();
         // The file printed into last in this session is offered again.
         if (host_ && !host_->printFile.empty())
             device->offerFile(host_->printFile);

@@ -631,6 +631,40 @@ TEST_F(PreviewTest, ACancelledPreviewPrintsAndExportsTheWholeList)
     EXPECT_EQ(window->pageCount(), shown) << "the preview keeps the pages it shows";
 }
 
+// The printer chosen in the report window's "Drucker einrichten" is the one "Drucker ändern"
+// offers and prints on next (as its paper and its file are), over the main printer set-up's.
+// (The set-up's choice reaches the job as PESelectPrinter: no QPrinter here holds a printer
+// the system lacks.)
+TEST_F(PreviewTest, PrinterChangePrintsOnThePrinterOfThePreviewsSetUp)
+{
+    std::vector<std::string> printedOn;
+    const auto pdf = scratchFolder() / "gedruckt.pdf";
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle", "Buero"}; },
+                                         .defaultPrinterName = [] { return std::string("Halle"); },
+                                         .beforePrint =
+                                             [&](QPrinter& printer, const std::string& name) {
+                                                 printedOn.push_back(name);
+                                                 printer.setOutputFormat(QPrinter::PdfFormat);
+                                                 printer.setOutputFileName(QString::fromStdString(pdf.string()));
+                                             }});
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [](QWidget*, QPrinter&) { return true; };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+    for (const std::string mainChoice : {"", "Halle"}) {
+        SCOPED_TRACE(mainChoice);
+        host.printerName = mainChoice;
+        if (host.preview)
+            delete host.preview.data();
+        printedOn.clear();
+        DLGDUNAPDRUCK* dialog = openPreview(5);
+        dialog->callMethod("DRUCKEDIT");
+        ASSERT_TRUE(report::PESelectPrinter(job->SIJOB, "", "Buero", "", nullptr));
+        dialog->callMethod("DRUCKEDIT");
+        EXPECT_EQ(printedOn, (std::vector<std::string>{"Halle", "Buero"}));
+        EXPECT_TRUE(job->takeReports().empty());
+    }
+}
+
 // The generic preview's "Abbruch" while the pages are made: it then works on the pages it has
 // (paging, "Gehe zu Seite", printing, export and "OK" are offered, the busy sign is off, the
 // count has no "..."), or closes when it has none; no error is reported for the cancel.

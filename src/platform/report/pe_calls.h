@@ -190,5 +190,9 @@ inline bool PEGetPageChoice(JobNumber job, PageChoice& page)
 {
     return printEngine().getPageChoice(job, page);
 }
+inline bool PEGetSelectedPrinter(JobNumber job, std::string& device)
+{
+    return printEngine().getSelectedPrinter(job, device);
+}
 
 }  // namespace velm::report

@@ -264,6 +264,14 @@ public:
         (void)page;
         return false;
     }
+    // The printer the job prints on now, as PESelectPrinter or its preview's printer set-up
+    // chose it (empty: none chosen, the default printer); false for an unknown job.
+    virtual bool getSelectedPrinter(JobNumber job, std::string& device)
+    {
+        (void)job;
+        (void)device;
+        return false;
+    }
 };
 
 // The engine the PE calls reach: the one set by ScopedPrintEngine, else the report

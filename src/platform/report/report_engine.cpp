@@ -798,6 +798,15 @@ std::int16_t ReportEngine::getNTables(JobNumber job)
     ReportJob* j = find(job);
     return j ? static_cast<std::int16_t>(j->tpl.tables.size()) : -1;
 }
+bool ReportEngine::getSelectedPrinter(JobNumber job, std::string& device)
+{
+    const ReportJob* j = find(job);
+    if (!j)
+        return false;
+    device = j->printer.printerName;
+    return true;
+}
+
 
 bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableLocation& location)
 {

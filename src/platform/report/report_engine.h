@@ -76,6 +76,7 @@ public:
     void setPrintFileMemory(JobNumber job, PrintFileMemory memory) override;
     void setPageChoice(JobNumber job, const PageChoice& page) override;
     bool getPageChoice(JobNumber job, PageChoice& page) override;
+    bool getSelectedPrinter(JobNumber job, std::string& device) override;
 
     bool isOpen() const { return open_; }
 
