@@ -19,6 +19,30 @@ EngineUse& engineUse()
     return use;
 }
 
+namespace {
+
+void forgetJob(JobNumber job)
+{
+    EngineUse& engine = engineUse();
+    if (!engine.AJOBLIST)
+        return;
+    auto found = std::find(engine.AJOBLIST->begin(), engine.AJOBLIST->end(), job);
+    if (found != engine.AJOBLIST->end())
+        engine.AJOBLIST->erase(found);
+}
+
+// The engine closes with the last job of the process.
+void closeEngineWhenUnused()
+{
+    EngineUse& engine = engineUse();
+    if (engine.LENGINEOPEN && (!engine.AJOBLIST || engine.AJOBLIST->empty())) {
+        PECloseEngine();
+        engine.LENGINEOPEN = false;
+    }
+}
+
+}  // namespace
+
 std::string exportFolder(std::string_view folder)
 {
     const std::string trimmed = rt::AllTrim(folder);
@@ -89,22 +113,40 @@ bool CRW::CLOSE()
     if (SIJOBSTATUS < pe_status::Completed)
         PECancelPrintJob(SIJOB);
     bool closed = false;
-    EngineUse& engine = engineUse();
     if (PEClosePrintJob(SIJOB)) {
-        if (engine.AJOBLIST) {
-            auto found = std::find(engine.AJOBLIST->begin(), engine.AJOBLIST->end(), SIJOB);
-            if (found != engine.AJOBLIST->end())
-                engine.AJOBLIST->erase(found);
-        }
+        forgetJob(SIJOB);
         closed = true;
         jobClosed_ = true;
     } else {
         DOERROR("CRW:Close", "PEClosePrintJob", "W");
     }
-    if (engine.LENGINEOPEN && (!engine.AJOBLIST || engine.AJOBLIST->empty())) {
-        PECloseEngine();
-        engine.LENGINEOPEN = false;
+    closeEngineWhenUnused();
+    return closed;
+}
+
+JobNumber CRW::openFreshJob(const std::string& method)
+{
+    const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
+    if (fresh == 0) {
+        DOERROR(method, "PEOpenPrintJob", "W", "", fresh);
+        return 0;
     }
+    // Listed with the open jobs while it runs: the wrapper's own job closed meanwhile (its
+    // preview ended while the print was laid out) leaves the engine open under it.
+    EngineUse& engine = engineUse();
+    if (!engine.AJOBLIST)
+        engine.AJOBLIST.emplace();
+    engine.AJOBLIST->push_back(fresh);
+    return fresh;
+}
+
+bool CRW::closeFreshJob(JobNumber fresh, const std::string& method)
+{
+    const bool closed = PEClosePrintJob(fresh);
+    if (!closed)
+        DOERROR(method, "PEClosePrintJob", "W", "", fresh);
+    forgetJob(fresh);
+    closeEngineWhenUnused();
     return closed;
 }
 

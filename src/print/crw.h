@@ -157,6 +157,10 @@ protected:
                                   report::ExportOptions& record);
     // Exports on a fresh job (opened and closed here) or on the wrapper's own job.
     bool runExport(const report::ExportOptions& record, bool freshJob);
+    // A job of its own for one print or export on the template, counted with the open jobs
+    // until closeFreshJob; 0 (reported under `method`) when it cannot be opened.
+    JobNumber openFreshJob(const std::string& method);
+    bool closeFreshJob(JobNumber fresh, const std::string& method);
     // Prints the template on a fresh job (opened and closed here) on the printer of a
     // complete triple; each failing step is reported under "CRW:PrintTo".
     void printOnFreshJob(const PrinterTriple& printer, int copies, const report::DeviceMode& mode);

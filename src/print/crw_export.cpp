@@ -126,22 +126,16 @@ bool CRW::runExport(const ExportOptions& record, bool freshJob)
 {
     bool result = false;
     if (freshJob) {
-        const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
-        if (fresh == 0) {
-            DOERROR("CRW:ExportTo", "PEOpenPrintJob", "W", "", fresh);
+        const JobNumber fresh = openFreshJob("CRW:ExportTo");
+        if (fresh == 0)
             return false;
-        }
         if (!PEExportTo(fresh, record))
             DOERROR("CRW:ExportTo", "PEExportTo", "W", "", fresh);
         else if (PEStartPrintJob(fresh, true) != 1)
             DOERROR("CRW:ExportTo", "PEStartPrintJob", "W", "", fresh);
         else
             result = true;
-        if (!PEClosePrintJob(fresh)) {
-            DOERROR("CRW:ExportTo", "PEClosePrintJob", "W", "", fresh);
-            result = false;
-        }
-        return result;
+        return closeFreshJob(fresh, "CRW:ExportTo") && result;
     }
     if (!PEExportTo(SIJOB, record))
         DOERROR("CRW:ExportTo", "PEExportTo", "W");

@@ -138,19 +138,16 @@ bool CRW::selectPrinterFor(JobNumber job, const PrinterTriple& printer, const De
 
 void CRW::printOnFreshJob(const PrinterTriple& printer, int copies, const DeviceMode& mode)
 {
-    const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
-    if (fresh == 0) {
-        DOERROR("CRW:PrintTo", "PEOpenPrintJob", "W", "", fresh);
+    const JobNumber fresh = openFreshJob("CRW:PrintTo");
+    if (fresh == 0)
         return;
-    }
     if (!selectPrinterFor(fresh, printer, mode))
         DOERROR("CRW:PrintTo", "PESelectPrinter", "W", "", fresh);
     else if (!PEOutputToPrinter(fresh, static_cast<std::int16_t>(copies)))
         DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W", "", fresh);
     else if (PEStartPrintJob(fresh, true) != 1)
         DOERROR("CRW:PrintTo", "PEStartPrintJob", "W", "", fresh);
-    if (!PEClosePrintJob(fresh))
-        DOERROR("CRW:PrintTo", "PEClosePrintJob", "W", "", fresh);
+    (void)closeFreshJob(fresh, "CRW:PrintTo");  // a failed close is reported in the job
 }
 
 PrinterTriple CRW::GETPRINTER()

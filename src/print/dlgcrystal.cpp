@@ -285,22 +285,29 @@ void DLGCRYSTAL::PSHZOOM2()
         OCRW->ZOOMPREVIEWWINDOW(2);
 }
 
+void DLGCRYSTAL::runPrint(const std::function<void(CRW&)>& print)
+{
+    if (!OCRW)
+        return;
+    // The job stays while the print runs: an end of the dialog meanwhile waits for it.
+    CRW* job = OCRW;
+    (void)rendering_.runPrint(*this, [job, &print] { print(*job); }, [this] { finishEnding(); });
+}
+
+// Failures of the prints and exports are recorded in the job.
 void DLGCRYSTAL::PSHEXPORT()
 {
-    if (OCRW)
-        OCRW->EXPORTTO();
+    runPrint([](CRW& job) { (void)job.EXPORTTO(); });
 }
 
 void DLGCRYSTAL::PSHPRINTON()
 {
-    if (OCRW)
-        OCRW->PRINTTO();
+    runPrint([](CRW& job) { (void)job.PRINTTO(); });
 }
 
 void DLGCRYSTAL::PSHPRINTDIRECT()
 {
-    if (OCRW)
-        OCRW->PRINTWINDOW();
+    runPrint([](CRW& job) { (void)job.PRINTWINDOW(); });
 }
 
 void DLGCRYSTAL::PSHCANCEL()

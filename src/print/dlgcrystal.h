@@ -8,6 +8,7 @@
 #include "platform/gui/resource_dialog.h"
 #include "print/preview_paging.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,8 @@ private:
     // controls work on them.
     void previewReady();
     void finishEnding();
+    // Runs a print or export of the job; an end of the dialog meanwhile waits for it.
+    void runPrint(const std::function<void(CRW&)>& print);
     QRect previewPlace() const { return previewArea(*this, "GRBCRYSTAL"); }
     PreviewRendering rendering_;
     bool destroyed_ = false;

@@ -237,13 +237,21 @@ void DLGDUNAPDRUCK::firstPageShown()
         host_->previewShowing();
 }
 
+bool DLGDUNAPDRUCK::runPrint(const std::function<void(CRWREP&)>& print)
+{
+    if (!job_)
+        return false;
+    // The job stays while the print runs: an end of the dialog meanwhile waits for it.
+    CRWREP* job = job_;
+    return rendering_.runPrint(*this, [job, &print] { print(*job); }, [this] { finishEnding(); }) && job_;
+}
+
 void DLGDUNAPDRUCK::DRUCKEDIT()
 {
-    // A failure of the print is shown now, while the preview is open.
-    if (job_) {
-        job_->PRINTTO();
+    // A failure of the print is shown now, while the preview is open (after it, by the
+    // print request that opened the preview).
+    if (runPrint([](CRWREP& job) { (void)job.PRINTTO(); }))  // a cancelled dialog prints nothing
         job_->showFirstReport();
-    }
 }
 
 void DLGDUNAPDRUCK::ENDDIALOG()
@@ -268,8 +276,7 @@ void DLGDUNAPDRUCK::PAGESKIP(int count)
 
 void DLGDUNAPDRUCK::PSHPRINTWINDOW()
 {
-    if (job_)
-        job_->PRINTWINDOW();
+    (void)runPrint([](CRWREP& job) { (void)job.PRINTWINDOW(); });  // a failure is recorded in the job
 }
 
 void DLGDUNAPDRUCK::SCREENINFO()
@@ -307,7 +314,9 @@ void DLGDUNAPDRUCK::exportAs(const std::string& folder, std::string_view extensi
     target.setPath(exportFolder(folder));
     target.setFileName(CEXPORTNAME);
     target.setExtension(extension);
-    job_->EXPORTDIRECTTOFILE(target.fullPath(), format, options);
+    const std::string file = target.fullPath();
+    // A failure is recorded in the job.
+    (void)runPrint([&](CRWREP& job) { (void)job.EXPORTDIRECTTOFILE(file, format, options); });
 }
 
 void DLGDUNAPDRUCK::EXPORTWORD()

@@ -9,6 +9,7 @@
 #include "print/preview_paging.h"
 
 #include <QRect>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,9 @@ private:
     void finishEnding();
     void exportAs(const std::string& folder, std::string_view extension, std::string_view format,
                   double options);
+    // Runs a print or export of the job (see PreviewRendering::runPrint); true when the
+    // dialog still shows the job afterwards.
+    bool runPrint(const std::function<void(CRWREP&)>& print);
 
     std::int16_t jobNumber_ = 0;
     CRWREP* job_ = nullptr;

@@ -55,13 +55,34 @@ PreviewRendering::Outcome PreviewRendering::run(QWidget& dialog, report::JobNumb
     return info.latestPageN > 0 ? Outcome::CutShort : Outcome::Cancelled;
 }
 
+bool PreviewRendering::runPrint(QWidget& dialog, const std::function<void()>& print,
+                                const std::function<void()>& finishEnd)
+{
+    QPointer<QWidget> alive(&dialog);
+    ++printing_;
+    print();
+    // The dialog (and this object with it) may be gone: nothing of it is touched then.
+    if (!alive)
+        return false;
+    --printing_;
+    // Ended while printing: the dialog ends now, quietly, unless the rendering it interrupted
+    // or an outer print still runs, after which the end is finished.
+    if (!endRequested_ || printing_ > 0 || running_)
+        return !endRequested_;
+    finishEnd();
+    dialog.deleteLater();
+    return false;
+}
+
 bool PreviewRendering::deferEnd(report::JobNumber job)
 {
-    if (!running_)
+    if (!running_ && printing_ == 0)
         return false;
     if (!endRequested_) {
         endRequested_ = true;
-        report::PECancelPrintJob(job);
+        // A rendering is cancelled; a print is done first.
+        if (running_)
+            report::PECancelPrintJob(job);
     }
     return true;
 }

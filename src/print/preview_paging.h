@@ -29,6 +29,10 @@ class CRW;
 // end only cancels the job (deferEnd), and the dialog finishes ending once run() has
 // returned Ended. When the dialog is destroyed meanwhile (its owner went), run() returns
 // Gone and its caller must touch nothing of the dialog.
+//
+// The prints and exports the dialog starts run the same way (runPrint): the engine lays the
+// report out on a job of its own while the window events run, and an end of the dialog
+// meanwhile waits until the print is done, so that nothing pulls the job from under it.
 class PreviewRendering {
 public:
     // Rendered: every page is made. CutShort: the user cancelled the preparation after some
@@ -40,12 +44,18 @@ public:
     Outcome run(QWidget& dialog, report::JobNumber job, const std::function<void()>& tick,
                 const std::function<void()>& finishEnd);
     bool running() const { return running_; }
+    // Runs a print or export of the dialog's report. True when the dialog is still open
+    // afterwards; false when it was ended meanwhile (it is then ended by `finishEnd` and
+    // deleted later) or destroyed: its caller must touch nothing of it then.
+    bool runPrint(QWidget& dialog, const std::function<void()>& print, const std::function<void()>& finishEnd);
     // The dialog is being ended: while rendering, cancels the job and returns true (the end
-    // is finished after run()); false when nothing renders.
+    // is finished after run()); while a print runs, returns true (the end is finished after
+    // runPrint()); false when neither runs.
     bool deferEnd(report::JobNumber job);
 
 private:
     bool running_ = false;
+    int printing_ = 0;
     bool endRequested_ = false;
 };
 

@@ -555,7 +555,7 @@ TEST_F(PreviewTest, CancellingWhileRenderingLeavesAWorkingPreviewOfThePagesMade)
 
 // A preview cancelled while its 1,503 rows are laid out shows the pages it has, but no print
 // or export hands those out as the whole list: the report window's "Drucken" and
-// "Exportieren", its print without dialog and "Drucker �ndern" each give every row, footed
+// "Exportieren", its print without dialog and "Drucker ändern" each give every row, footed
 // with the whole count ("Seite n von n"); the tool bar says how it is. Its close button acts
 // while the pages are made.
 TEST_F(PreviewTest, ACancelledPreviewPrintsAndExportsTheWholeList)
@@ -629,6 +629,73 @@ TEST_F(PreviewTest, ACancelledPreviewPrintsAndExportsTheWholeList)
     }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     EXPECT_EQ(window->pageCount(), shown) << "the preview keeps the pages it shows";
+}
+
+// The preview ended at once after "Drucker ändern" started a print of 1,503 rows (its close
+// box, Escape, its close button, the window it belongs to closed), or the generic preview
+// closed while its "Drucken" prints: the print runs to its end with every row, the preview goes
+// after it, and no job stays open; nothing is reported.
+TEST_F(PreviewTest, EndingThePreviewWhileItPrintsWaitsForThePrint)
+{
+    constexpr int kRows = 1503;
+    report::ScopedPrinterHooks printers(report::test::noPrinters());
+    std::filesystem::path printInto;
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [&](QWidget*, QPrinter& printer) {
+        report::test::choosePrintFile(printer, printInto);
+        return true;
+    };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+
+    struct Case {
+        const char* what;
+        std::function<void(QDialog&)> end;
+        bool generic = false;
+    } cases[] = {
+        {"close box", [](QDialog& d) { d.close(); }},
+        {"Escape", [](QDialog& d) { d.reject(); }},
+        {"close button", [](QDialog& d) { dynamic_cast<gui::MethodTarget&>(d).callMethod("ENDE"); }},
+        {"its window closed", [](QDialog& d) { delete d.parentWidget(); }},
+        {"the generic preview closed", [](QDialog& d) { d.reject(); }, true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BoxRecorder boxes;
+        printInto = scratchFolder() / ("Liste" + std::to_string(++number) + ".pdf");
+        auto* owner = new QWidget;
+        QPointer<QWidget> ownerAlive = owner;
+        job = std::make_unique<CRWREP>(&host, listReport(kRows));
+        QPointer<QDialog> preview;
+        if (c.generic) {
+            ASSERT_TRUE(job->DLGOUTPUTTOWINDOW("Liste", owner));
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* generic = qobject_cast<DLGCRYSTAL*>(widget); generic && generic->OCRW == job.get())
+                    preview = generic;
+        } else {
+            ASSERT_TRUE(job->DUNAPDRUCK("C:\\Temp\\liste.rpt", owner));
+            preview = qobject_cast<QDialog*>(host.preview.data());
+        }
+        ASSERT_NE(preview, nullptr);
+        // At the first turn of the event loop, while the print is laid out on a job of its own.
+        std::size_t jobsWhenEnded = 0;
+        QTimer::singleShot(0, preview, [&] {
+            jobsWhenEnded = engineUse().AJOBLIST->size();
+            c.end(*preview);
+        });
+        dynamic_cast<gui::MethodTarget&>(*preview).callMethod(c.generic ? "PSHPRINTON" : "DRUCKEDIT");
+        EXPECT_EQ(jobsWhenEnded, 2u) << "the preview did not end while its print was laid out";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(preview.isNull());
+        EXPECT_TRUE(host.preview.isNull());
+        const std::string text = test::pdfText(printInto);
+        EXPECT_NE(text.find("Name" + std::to_string(kRows) + " "), std::string::npos) << "the last row is missing";
+        EXPECT_TRUE(engineUse().AJOBLIST->empty());
+        EXPECT_FALSE(engineUse().LENGINEOPEN);
+        EXPECT_TRUE(job->takeReports().empty());
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        delete ownerAlive.data();
+    }
 }
 
 // The printer chosen in the report window's "Drucker einrichten" is the one "Drucker ändern"

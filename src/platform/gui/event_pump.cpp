@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace velm::gui {
 
@@ -11,6 +12,23 @@ void processPendingEvents()
         return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void processPendingEventsExceptInput()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void deliverWaitingInput()
+{
+    if (!QCoreApplication::instance())
+        return;
+    // The window system may keep the keys and clicks it held back until an event of another
+    // kind comes: a turn of the event loop that takes every event hands them on at once.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 void processEventsWaiting()

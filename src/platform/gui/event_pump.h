@@ -11,6 +11,12 @@ namespace velm::gui {
 
 // Processes the events that are pending now, then returns (no waiting).
 void processPendingEvents();
+// The same, but keys and mouse clicks wait (they are not dropped): for work that keeps the
+// windows painted while no command of the user may start until it is done.
+void processPendingEventsExceptInput();
+// Once such work is done: the keys and clicks that waited are handed on at the next turn of
+// the event loop.
+void deliverWaitingInput();
 // Waits until events arrive and processes them: a loop that waits for a window to go
 // without taking the processor.
 void processEventsWaiting();

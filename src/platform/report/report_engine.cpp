@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace velm::report {
 
@@ -35,11 +36,39 @@ std::int16_t tableErrorCode(const rt::Error& error)
     return error.kind == rt::ErrorKind::NotFound ? pe_error::TableMissing : pe_error::TableDamaged;
 }
 
-void pumpEvents()
+// Keeps the windows alive while a job lays out. A preview's user may page, cancel or close it
+// meanwhile; while a print or an export is laid out, keys and clicks wait until it is done, so
+// that no command (a second print, another printer, an end of the program's preview) starts
+// under it.
+void pumpEvents(OutputKind output)
 {
-    if (QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return;
+    if (output == OutputKind::Window)
         gui::processPendingEvents();
+    else
+        gui::processPendingEventsExceptInput();
 }
+
+// The wait pointer while the report is laid out for a print or an export; the keys and
+// clicks that waited meanwhile are handed on after it.
+struct WaitPointer {
+    WaitPointer()
+    {
+        if (QGuiApplication::instance())
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitPointer()
+    {
+        if (!QGuiApplication::instance())
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        // The keys and clicks given meanwhile act now.
+        gui::deliverWaitingInput();
+    }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
 
 // A print dialog of a preview window with the program's print file of the session: offered
 // when the job names no file of its own, and told what the confirmed dialog chose.
@@ -333,7 +362,7 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
             job.window->refresh();
             job.window->setProgress(job.layout->recordsRead(), true);
         }
-        pumpEvents();
+        pumpEvents(job.output);
         // The job may have been closed by what ran meanwhile.
         auto still = jobs_.find(number);
         if (still == jobs_.end() || still->second.get() != &job)
@@ -364,18 +393,7 @@ std::shared_ptr<const PageSet> ReportEngine::wholePages(JobNumber number, Report
         return job.pages;
     // The preparation of the preview was cut short: a print or export is never the part
     // passed off as the whole report, so the whole report is laid out afresh for it.
-    struct WaitPointer {
-        WaitPointer()
-        {
-            if (QGuiApplication::instance())
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        ~WaitPointer()
-        {
-            if (QGuiApplication::instance())
-                QGuiApplication::restoreOverrideCursor();
-        }
-    } waiting;
+    const WaitPointer waiting;
     auto data = ReportData::load(job.tpl.tables);
     if (!data)
         return fail(number, tableErrorCode(data.failure()), data.error()), nullptr;
@@ -456,6 +474,9 @@ bool ReportEngine::startPrintJob(JobNumber job, bool)
     }
     if (j->output == OutputKind::Window)
         openWindow(job, *j);
+    std::optional<WaitPointer> waiting;
+    if (j->output != OutputKind::Window)
+        waiting.emplace();
     if (!layOut(job, *j)) {
         auto still = jobs_.find(job);
         if (still != jobs_.end() && still->second.get() == j && j->status != pe_status::Cancelled)
@@ -781,6 +802,15 @@ bool ReportEngine::getPageChoice(JobNumber job, PageChoice& page)
     return true;
 }
 
+bool ReportEngine::getSelectedPrinter(JobNumber job, std::string& device)
+{
+    const ReportJob* j = find(job);
+    if (!j)
+        return false;
+    device = j->printer.printerName;
+    return true;
+}
+
 std::int16_t ReportEngine::getNPages(JobNumber job)
 {
     ReportJob* j = find(job);
@@ -798,15 +828,6 @@ std::int16_t ReportEngine::getNTables(JobNumber job)
     ReportJob* j = find(job);
     return j ? static_cast<std::int16_t>(j->tpl.tables.size()) : -1;
 }
-bool ReportEngine::getSelectedPrinter(JobNumber job, std::string& device)
-{
-    const ReportJob* j = find(job);
-    if (!j)
-        return false;
-    device = j->printer.printerName;
-    return true;
-}
-
 
 bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableLocation& location)
 {
