@@ -68,7 +68,8 @@ bool MAINSERVER::DELETEUNIQUE()
 bool MAINSERVER::putScrambled(std::string_view field, std::string_view plain)
 {
     auto scrambled = scrambledExactly(field, plain);
-    return scrambled ? putText(field, *scrambled) : acceptWrite(scrambled.failure());
+    // The scrambled form is no text to refuse characters of: its bytes are written as they are.
+    return scrambled ? putCopiedField(FIELDPOS(field), dbs::FieldValue(*scrambled)) : acceptWrite(scrambled.failure());
 }
 
 bool MAINSERVER::acceptWrite(const rt::Status& written)

@@ -2,6 +2,7 @@
 
 #include "data/event_presence.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 
@@ -135,6 +136,8 @@ std::string tableErrorText(std::string_view table, const rt::Error& error)
         return "Die Tabelle " + std::string(table) + " kann nur gelesen werden: " + error.message + ".";
     if (isEventGoneRefusal(error))
         return error.message;
+    if (auto refusal = rt::missingCharacterRefusalText(error))
+        return *refusal;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt: " + damage + ".";
     if (error.systemError == 0)

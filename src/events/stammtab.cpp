@@ -201,6 +201,9 @@ void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew, const data:
         selectCountry(3, "ODCRLAND", "", Unlisted::StartEntry);
         page(4)->combo("ODCSEX")->setCurrentIndex(0);
         page(5)->combo("ODCSEX")->setCurrentIndex(0);
+        // "Unbekannt", as a new event stores it: one option is chosen, so that the arrow
+        // keys choose among them.
+        pressTrainer("");
         control<QPushButton>("READVORLAGE")->show();
         return;
     }
@@ -288,6 +291,7 @@ bool STAMMTAB::SPEICHERNDATA()
         return toolkit::refuseAt(page(1)->edit("ODCVANUM"), kWrongNumberText);
     if (!PRUEFEDATEN() || !OSRV || !textsFit() || !sexesChosen() || refuseGoneFederation())
         return false;
+    const bool appendedNow = LNEU;
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);
         if (!appended) {
@@ -296,16 +300,28 @@ bool STAMMTAB::SPEICHERNDATA()
         }
         LNEU = false;
     }
-    bool written = true;
+    // The first field the table refuses ends the writing, so that its reason is what the
+    // message says, and the cursor goes to its control.
+    const RecordField* refused = nullptr;
     for (const RecordField& entry : recordFields()) {
         const std::string value =
             fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
-        written = OSRV->FIELDPUT(entry.field, dbs::FieldValue(value)) && written;
+        if (!OSRV->FIELDPUT(entry.field, dbs::FieldValue(value))) {
+            refused = &entry;
+            break;
+        }
     }
     // The record goes to disk here, so that a failed write keeps the dialog open with what
     // was typed.
-    if (!written || !OSRV->COMMIT()) {
-        toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", *OSRV));
+    if (refused || !OSRV->COMMIT()) {
+        const rt::Error failure = OSRV->failure();
+        // What this save put into a stored event before the refusal is thrown away, so that
+        // leaving the dialog afterwards writes none of it; the event's lock stays.
+        if (!appendedNow)
+            (void)OSRV->discardPending();  // the refusal is the answer; a failed discard writes nothing
+        toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", failure));
+        if (refused)
+            gui::focusControl(page(refused->page)->control(refused->control));
         return false;
     }
     NRECNO = OSRV->RECNO();

@@ -458,7 +458,9 @@ struct TableFill final : DocumentVisitor {
         bool done = true;
         switch (value.kind) {
         case Prepared::Kind::Blank: break;
-        case Prepared::Kind::Text: done = server.FIELDPUT(position, value.text); break;
+        // The text was checked against the table's code page and mapped to the program's
+        // form of its bytes (which may be stand-ins for that page's own characters).
+        case Prepared::Kind::Text: done = server.putCopiedField(position, value.text); break;
         case Prepared::Kind::Stored: done = server.putStoredField(position, value.text); break;
         case Prepared::Kind::Date: done = server.FIELDPUT(position, value.date); break;
         case Prepared::Kind::Logical: done = server.FIELDPUT(position, value.logical); break;

@@ -325,14 +325,21 @@ std::string RICHTERDATEN::nationToStore() const
 
 bool RICHTERDATEN::writeRecord()
 {
+    // The first field the table refuses ends the writing, so that its reason is what the
+    // message says.
     bool ok = true;
     auto put = [&](std::string_view field, std::string_view value) {
-        ok = server_->FIELDPUT(field, dbs::FieldValue(std::string(value))) && ok;
+        ok = ok && server_->FIELDPUT(field, dbs::FieldValue(std::string(value)));
     };
     put("STATDIS", LNEU ? std::string() : controlText("STATDIS"));
     for (const JudgeField& field : kFields) {
         const std::string text = controlText(field.control);
-        put(field.field, field.scrambled ? data::ENCODESTR(text) : text);
+        // The scrambled form is no text to refuse characters of: its bytes are written as
+        // they are.
+        if (field.scrambled)
+            ok = ok && server_->putCopiedField(server_->FIELDPOS(field.field), dbs::FieldValue(data::ENCODESTR(text)));
+        else
+            put(field.field, text);
     }
     put("SUCHNAME", data::MAKESUCHNAME(controlText("NNAME")));
     put("SEX", control<QRadioButton>("MALE")->isChecked() ? "1" : "2");
@@ -386,9 +393,9 @@ void RICHTERDATEN::SPEICHERN()
                                      : dbs::discardAfterFailure(*server_, server_->failure()));
         return;
     }
+    saved_ = server_->RECNO();
     endDialog(1);
 }
-    saved_ = server_->RECNO();
 
 void RICHTERDATEN::ABBRUCH()
 {

@@ -61,7 +61,8 @@ rt::Status fillSearchNames(const fs::path& table)
             continue;
         const std::string searchName = judgeSearchName(judges);
         if (rt::RTrim(dbs::asText(judges.FIELDGET("SUCHNAME"))) != rt::RTrim(searchName)) {
-            if (!judges.FIELDPUT("SUCHNAME", dbs::FieldValue(searchName)) || !judges.COMMIT())
+            // Made of the stored names: another program's character keeps its bytes.
+            if (!judges.putCopiedField(judges.FIELDPOS("SUCHNAME"), dbs::FieldValue(searchName)) || !judges.COMMIT())
                 return judges.failure();
         }
     }
@@ -77,10 +78,10 @@ bool fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
         {"R_QUAL", "QUAL1"}, {"PC_QUAL", "QUAL2"}, {"TD_QUAL", "QUAL3"}};
     for (const auto& [target, source] : qualifications)
         if (old.FIELDPOS(target) == 0 && old.FIELDPOS(source) != 0 &&
-            !judge.FIELDPUT(target, dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50))))
+            !judge.putCopiedField(judge.FIELDPOS(target), dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50))))
             return false;
     // The same search name the start-up check's refill writes for every judge.
-    if (!judge.FIELDPUT("SUCHNAME", dbs::FieldValue(judgeSearchName(judge))))
+    if (!judge.putCopiedField(judge.FIELDPOS("SUCHNAME"), dbs::FieldValue(judgeSearchName(judge))))
         return false;
     if (rt::AllTrim(dbs::asText(old.FIELDGET("NF"))).empty())
         return judge.FIELDPUT("NF", dbs::FieldValue(std::string("GER")));

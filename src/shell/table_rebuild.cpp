@@ -215,7 +215,8 @@ bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
         }
         if (target.type == 'C')
             value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
-        if (!newRecord.FIELDPUT(position, value))
+        // A copy: another program's character keeps its bytes.
+        if (!newRecord.putCopiedField(position, value))
             return false;
     }
     return true;

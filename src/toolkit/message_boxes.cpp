@@ -2,6 +2,7 @@
 
 #include "langlib/load_string.h"
 #include "platform/gui/control_focus.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
@@ -151,7 +152,9 @@ void STOPBOXSERVER(const dbs::DbServer& server, std::string_view what)
 
 void STOPBOXFAILURE(const rt::Error& failure, std::string_view what)
 {
-    STOPBOX(what.empty() ? failure.message : std::string(what) + "\r\n" + failure.message);
+    // A character the table refused is said by the refusal itself, which names the table.
+    const std::string message = rt::missingCharacterRefusalText(failure).value_or(failure.message);
+    STOPBOX(what.empty() ? message : std::string(what) + "\r\n" + message);
 }
 
 void DATENSATZBELEGT()

@@ -5,6 +5,7 @@
 #include "event_test_support.h"
 #include "events/load_vastamm.h"
 #include "events/stammtab_fields.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
@@ -100,6 +101,15 @@ TEST_F(Stammtab, ANewEventShowsItsDefaults)
     EXPECT_EQ(rt::RTrim(dialog->page(5)->selectedText("ODCSEX")), "Dame");
     EXPECT_EQ(first->datePicker("ODCBEGINN")->date(), QDate::currentDate());
     EXPECT_FALSE(dialog->control("READVORLAGE")->isHidden());
+    // "Trainerlizenz" shows "Unbekannt", as a new event stores it, and the arrow keys choose.
+    QRadioButton* unknown = dialog->page(5)->radio("OCCTRAINER0");
+    EXPECT_TRUE(unknown->isChecked());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    gui::focusControl(unknown);
+    gui::processPendingEvents();
+    QTest::keyClick(unknown, Qt::Key_Down);
+    EXPECT_TRUE(dialog->page(5)->radio("OCCTRAINERA")->isChecked());
 }
 
 // The checks of a save, in their order; each refuses without writing and leaves the focus on
@@ -183,6 +193,80 @@ TEST_F(Stammtab, ANewEventIsAppendedOnceAndCarriesItsEntries)
     EXPECT_EQ(eventField(1, "OLAND"), "D- ");
     EXPECT_EQ(eventField(1, "BEGINN"), data::DATUMZUTEXT(rt::today()));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A course leader the event table cannot keep as typed is refused at "Speichern", never
+// stored with "?" or another character in its place: a letter Windows-1252 lacks is named with
+// its field and page before anything is written, the cursor on it; a "\x80" the table's code
+// page lacks is named with the text, the field and the table; without them the event is saved.
+TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    fillValid(*dialog);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QLineEdit* first = dialog->page(5)->edit("ODCLVNAME");
+    QLineEdit* last = dialog->page(5)->edit("ODCLNAME");
+    first->setText(QStringLiteral("\u0141ukasz"));
+    last->setText(QStringLiteral("Dvo\u0159\u00E1k \u20AC"));
+    {
+        BoxRecorder boxes;
+        dialog->control<QPushButton>("SPEICHERN")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        for (const char* part : {"\x84Vorname:\x93 (Seite \x84Lehrgangsleiter\x93)", "U+0141"})
+            EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(first->selectedText(), QStringLiteral("\u0141"));
+        EXPECT_EQ(recordCount(), 0);
+    }
+    first->setText(QStringLiteral("Lukasz"));
+    {
+        BoxRecorder boxes;
+        dialog->control<QPushButton>("SPEICHERN")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("\x84Name:\x93"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find("U+0159"), std::string::npos) << boxes.boxes[0].text;
+    }
+    last->setText(QStringLiteral("Dvorak \u20AC"));
+    {
+        BoxRecorder boxes;
+        dialog->control<QPushButton>("SPEICHERN")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        for (const char* part : {"\x84\x80\x93", "\x84" "Dvorak \x80\x93", "LNAME", "850"})
+            EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(eventField(1, "LNAME").find("Dvorak"), 0u) << "the refused text was stored";
+    }
+    last->setText(QStringLiteral("Dvorak EUR"));
+    {
+        BoxRecorder boxes;
+        dialog->control<QPushButton>("SPEICHERN")->click();
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    }
+    server.CLOSE();
+    EXPECT_EQ(rt::RTrim(eventField(1, "LVNAME")), "Lukasz");
+    EXPECT_EQ(rt::RTrim(eventField(1, "LNAME")), "Dvorak EUR");
+
+    // The stored event edited, refused, and left by "Abbruch": the event list commits its
+    // record as it releases the lock, and nothing of the refused save is in it.
+    data::VASTAMM stored(host->dataHost());
+    ASSERT_TRUE(stored.GOTO(1) && stored.RLOCK());
+    auto edit = dialogFor(stored, true, false);
+    edit->show();
+    edit->page(5)->edit("ODCLVNAME")->setText(QStringLiteral("Anna"));
+    edit->page(5)->edit("ODCLNAME")->setText(QStringLiteral("Abel \u20AC"));
+    {
+        BoxRecorder boxes;
+        edit->control<QPushButton>("SPEICHERN")->click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.find("QMSTAMM.DBF: "), std::string::npos) << boxes.boxes[0].text;
+    }
+    edit->control<QPushButton>("ABBRUCH")->click();
+    ASSERT_TRUE(stored.COMMIT() && stored.UNLOCK());
+    stored.CLOSE();
+    EXPECT_EQ(rt::RTrim(eventField(1, "LVNAME")), "Lukasz");
+    EXPECT_EQ(rt::RTrim(eventField(1, "LNAME")), "Dvorak EUR");
 }
 
 TEST_F(Stammtab, TheEventsDaysAreTypedFromTheKeyboard)

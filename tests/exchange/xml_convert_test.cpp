@@ -56,7 +56,8 @@ void makeTable(const fs::path& path, const std::vector<dbs::FieldDef>& fields, c
         ASSERT_TRUE(server.APPEND());
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (!std::holds_alternative<std::monostate>(row[i])) {
-                ASSERT_TRUE(server.FIELDPUT(static_cast<int>(i + 1), row[i])) << server.STATUS();
+                // As another program stores it: the table's own characters, whatever page has them.
+                ASSERT_TRUE(server.putCopiedField(static_cast<int>(i + 1), row[i])) << server.STATUS();
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/judges_tables.h"
 #include "data/richterdb.h"
+#include "data/text_helpers.h"
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
@@ -8,6 +9,8 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
 
 namespace velm::test {
 namespace {
@@ -125,6 +128,27 @@ TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedReco
         const std::string name = rt::Upper(entry.path().filename().string());
         EXPECT_TRUE(name == "RICHTER.DBF" || name == "RICHTER.CDX" || name == "RICHTER.DBF.1.BAK") << name;
     }
+}
+
+// A name another program stored with a character Velm reads as one code page 850 lacks (its
+// "\xB0", read as "\x80") is copied by the migration and the search-name refill as it stands,
+// never refused: neither stops at every start over a text no one typed here.
+TEST_F(JudgesTables, AnotherProgramsCharacterInANameIsCopiedAsItStands)
+{
+    writeTable(judges(), oldJudgesLayout(), {{{"PNR", "0000001"}, {"NAME", "Kurs#"}, {"NNAME", "Kurs#"}, {"VNAME", "Anna"}}});
+    std::string raw = fileBytes(judges());
+    std::replace(raw.begin(), raw.end(), '#', '\xB0');
+    std::ofstream(judges(), std::ios::binary) << raw;
+    auto migrated = shell::migrateJudgesTable(dataFolder());
+    ASSERT_TRUE(migrated) << migrated.error();
+    ASSERT_TRUE(dbs::deleteIndexFile(judges()).ok());
+    {
+        auto table = shell::OPENRICHTER(dataFolder());
+        ASSERT_TRUE(table) << table.error();
+        EXPECT_EQ(text(**table, "NNAME"), "Kurs\x80");
+        EXPECT_EQ(text(**table, "SUCHNAME"), data::MAKESUCHNAME("Kurs\x80") + "ANNA");
+    }
+    EXPECT_NE(fileBytes(judges()).find("Kurs\xB0"), std::string::npos);
 }
 
 TEST_F(JudgesTables, MigrationOfATableInUseChangesNothing)

@@ -29,7 +29,8 @@ rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::str
     auto scrambled = scrambledExactly(field, value);
     if (!scrambled)
         return scrambled.failure();
-    if (!table.FIELDPUT(field, dbs::FieldValue(*scrambled)))
+    // The scrambled form is no text to refuse characters of: its bytes are written as they are.
+    if (!table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(*scrambled)))
         return table.statusError();
     return {};
 }

@@ -574,17 +574,28 @@ bool DbServer::writeRefusedAsDeleted()
     return true;
 }
 
-bool DbServer::FIELDPUT(int position, const FieldValue& value)
+template <class Write>
+bool DbServer::putField(int position, Write write)
 {
     VELM_REQUIRE_OPEN(false)
     if (position < 1 || position > FCOUNT())
         return false;
     if (!autoLockForWrite() || writeRefusedAsDeleted())
         return false;
-    const bool ok = check(impl_->table->fieldPut(position, value));
+    const bool ok = check(write(*impl_->table));
     if (ok)
         notify(Notice::FieldChange, position);
     return ok;
+}
+
+bool DbServer::FIELDPUT(int position, const FieldValue& value)
+{
+    return putField(position, [&](auto& table) { return table.fieldPut(position, value); });
+}
+
+bool DbServer::putCopiedField(int position, const FieldValue& value)
+{
+    return putField(position, [&](auto& table) { return table.fieldPutCopied(position, value); });
 }
 
 std::string DbServer::storedField(int position) const
@@ -603,15 +614,7 @@ rt::Status DbServer::lastRead() const
 
 bool DbServer::putStoredField(int position, std::string_view stored)
 {
-    VELM_REQUIRE_OPEN(false)
-    if (position < 1 || position > FCOUNT())
-        return false;
-    if (!autoLockForWrite() || writeRefusedAsDeleted())
-        return false;
-    const bool ok = check(impl_->table->fieldPutStored(position, stored));
-    if (ok)
-        notify(Notice::FieldChange, position);
-    return ok;
+    return putField(position, [&](auto& table) { return table.fieldPutStored(position, stored); });
 }
 
 bool DbServer::APPEND(bool releaseLocks)

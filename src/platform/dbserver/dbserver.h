@@ -149,6 +149,9 @@ public:
     using DataServer::FIELDGET;
     [[nodiscard]] bool FIELDPUT(int position, const FieldValue& value) override;
     using DataServer::FIELDPUT;
+    // FIELDPUT of a value read from another record or table (a copy, a rebuild): a character
+    // the table's code page lacks keeps the stand-in it was read as (Table::fieldPutCopied).
+    [[nodiscard]] bool putCopiedField(int position, const FieldValue& value);
     // A field's bytes in the current record as the file stores them (an N field's digits,
     // right-aligned), empty for a bad position; and the write of an N or F field's stored
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
@@ -279,6 +282,10 @@ private:
     bool refuseDeleted(std::uint32_t record);
     // refuseDeleted for a write of the current record; a lock the write took by itself goes.
     bool writeRefusedAsDeleted();
+    // One write of the current record's field at `position`: the position checked, the record
+    // locked for it and not deleted meanwhile; `write(table)` puts the value (its Status).
+    template <class Write>
+    bool putField(int position, Write write);
 
     std::unique_ptr<Impl> impl_;
     std::filesystem::path path_;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/gui/date_field.h"
+#include "platform/gui/unstorable_text.h"
 #include "platform/gui/dialog_buttons.h"
 #include "platform/gui/drop_down_keys.h"
 #include "platform/gui/list_box_choice.h"
@@ -268,10 +269,11 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
         if (auto* button = qobject_cast<QPushButton*>(widget); button && onButton) {
             const std::string name(control.name);
             // A button acts on what the form shows: a date still being typed is taken first,
-            // and one that is no date keeps the button from acting. A button that ends the
-            // dialog and stores nothing uses no date and acts at once.
+            // and one that is no date keeps the button from acting, as does a text with a
+            // character the program cannot keep. A button that ends the dialog and stores
+            // nothing uses neither and acts at once.
             QObject::connect(button, &QPushButton::clicked, surface, [onButton, name, button, dismisses] {
-                if (dismisses || takePendingDates(button->window()))
+                if (dismisses || (takePendingDates(button->window()) && takeStorableTexts(button)))
                     onButton(name);
             });
         }

@@ -22,6 +22,11 @@ void turnPage(QTabWidget& pages, int step)
         if (pages.isTabEnabled(index) && pages.isTabVisible(index))
             break;
     }
+    // The keyboard leaves the old page first: the page control would otherwise hand it on to
+    // the new page itself, and the first field would then take it as no Tab does, its text
+    // not selected for typing over.
+    if (QWidget* focus = pages.window()->focusWidget(); focus && pages.isAncestorOf(focus))
+        focus->clearFocus();
     pages.setCurrentIndex(index);
     if (QWidget* first = firstInputField(pages.currentWidget()))
         first->setFocus(Qt::TabFocusReason);

@@ -45,17 +45,18 @@ public:
         const std::vector<QRadioButton*> group = groupOf(button_);
         if (group.size() < 2)
             return false;
-        // Within the group the button's own keys move; only at an end does the key go round.
-        QRadioButton* target = nullptr;
-        if (back && group.front() == button_)
-            target = group.back();
-        else if (on && group.back() == button_)
-            target = group.front();
-        if (!target)
+        // The next or previous option in reading order, whatever the arrow's direction (Down
+        // in a row of options goes on to the one on the right, as on Windows), round at the
+        // ends.
+        const auto at = std::find(group.begin(), group.end(), button_);
+        if (at == group.end())
             return false;
+        const std::ptrdiff_t index = at - group.begin();
+        const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(group.size());
+        QRadioButton* target = group[static_cast<std::size_t>((index + (on ? 1 : count - 1)) % count)];
+        // The option the arrow reaches is chosen, also when none was chosen before.
         target->setFocus(Qt::TabFocusReason);
-        if (button_->isChecked())
-            target->click();
+        target->click();
         return true;
     }
 

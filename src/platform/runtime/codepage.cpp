@@ -170,6 +170,95 @@ void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to)
         data[i] = static_cast<char>(table[static_cast<unsigned char>(data[i])]);
 }
 
+bool pageHolds(char32_t codePoint, CodePage page)
+{
+    if (codePoint < 0x80)
+        return true;
+    const ReverseIndex& index = tables().reverse[indexOf(page)];
+    auto it = std::lower_bound(index.begin(), index.end(), codePoint, [](const auto& entry, char32_t value) {
+        return static_cast<char32_t>(entry.first) < value;
+    });
+    return it != index.end() && static_cast<char32_t>(it->first) == codePoint;
+}
+
+std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePage from, CodePage to)
+{
+    if (from == to)
+        return std::nullopt;
+    const HighHalf& high = highHalf(from);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x80 && !pageHolds(high[b - 0x80], to))
+            return i;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr std::string_view kMissingCharacterStart = "Das Zeichen \x84";
+
+// What to type instead of a Windows-1252 character that the DOS code pages lack, where a
+// plain one serves.
+std::string_view plainStandIn(char c)
+{
+    switch (static_cast<unsigned char>(c)) {
+    case 0x80: return "EUR";
+    case 0x82: case 0x91: case 0x92: return "'";
+    case 0x84: case 0x93: case 0x94: return "\"";
+    case 0x85: return "...";
+    case 0x8A: return "S";
+    case 0x8C: return "OE";
+    case 0x8E: return "Z";
+    case 0x95: case 0x96: case 0x97: return "-";
+    case 0x99: return "(TM)";
+    case 0x9A: return "s";
+    case 0x9C: return "oe";
+    case 0x9E: return "z";
+    case 0x9F: return "Y";
+    default: return {};
+    }
+}
+
+std::string_view pageName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Oem850: return "im DOS-Zeichensatz (Codepage 850)";
+    case CodePage::Oem437: return "im DOS-Zeichensatz (Codepage 437)";
+    case CodePage::Windows1252: break;
+    }
+    return "im Windows-Zeichensatz (Codepage 1252)";
+}
+
+}  // namespace
+
+Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
+                              CodePage page)
+{
+    const char lost = at < text.size() ? text[at] : '?';
+    const std::string character(1, lost);
+    std::string wayOn = "Bitte geben Sie den Text ohne dieses Zeichen ein";
+    if (const std::string_view plain = plainStandIn(lost); !plain.empty())
+        wayOn += " (etwa \x84" + std::string(plain) + "\x93 statt \x84" + character + "\x93)";
+    std::string message(kMissingCharacterStart);
+    message += character + "\x93 in \x84" + std::string(text) + "\x93 kann nicht gespeichert werden: Das Feld " +
+               std::string(field) + " der Tabelle " + std::string(table) + " speichert Text " +
+               std::string(pageName(page)) +
+               ", der dieses Zeichen nicht kennt; andere Programme l\xE4sen dort ein anderes Zeichen.\r\n" + wayOn +
+               ". Es wurde nichts gespeichert.";
+    return Error{std::move(message), ErrorKind::Invalid, 0};
+}
+
+std::optional<std::string> missingCharacterRefusalText(const Error& error)
+{
+    if (error.kind != ErrorKind::Invalid || error.systemError != 0)
+        return std::nullopt;
+    const std::size_t start = error.message.find(kMissingCharacterStart);
+    if (start == std::string::npos || error.message.find(" der Tabelle ", start) == std::string::npos)
+        return std::nullopt;
+    return error.message.substr(start);
+}
+
 std::string toUtf8(std::string_view text, CodePage page)
 {
     const HighHalf& high = highHalf(page);

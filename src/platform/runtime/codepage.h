@@ -6,7 +6,10 @@
 // both pages map to each other; the positions that have no counterpart map onto each other
 // one to one, so a round trip 1252 -> 850 -> 1252 (and back) never loses a byte.
 
+#include "platform/runtime/result.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +23,25 @@ const unsigned char* translationTable(CodePage from, CodePage to);
 // Byte-wise conversion; bytes 0x00..0x7F never change.
 std::string convert(std::string_view text, CodePage from, CodePage to);
 void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to);
+
+// Whether the page holds the character (every page holds the ASCII characters).
+bool pageHolds(char32_t codePoint, CodePage page);
+// The position of the first byte of `text` (page `from`) whose character page `to` lacks:
+// convert gives it a stand-in byte, which reads back as it was here but as another character
+// in every other program. None when page `to` holds every character of the text.
+std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePage from, CodePage to);
+
+// The refusal of a text that a table would store in `page` although that page lacks the text's
+// character at `at` (a Windows-1252 text): it names the character, the text, the field and the
+// table, and the way on. Its kind is Invalid; isMissingCharacterRefusal recognises it.
+Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field,
+                              std::string_view table, CodePage page);
+// The refusal's text when the error is one (a server may have put the file's name before it).
+std::optional<std::string> missingCharacterRefusalText(const Error& error);
+inline bool isMissingCharacterRefusal(const Error& error)
+{
+    return missingCharacterRefusalText(error).has_value();
+}
 
 // UTF-8 edges. A character that the page cannot hold becomes "?".
 std::string toUtf8(std::string_view text, CodePage page = CodePage::Windows1252);

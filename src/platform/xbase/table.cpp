@@ -7,6 +7,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table_internal.h"
 
@@ -755,6 +756,8 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
             return rt::fail(rt::ErrorKind::NotFound,
                             "Tabelle \"" + impl_->dbf.path().filename().string() + "\" hat keine Memodatei");
         std::string stored = text ? *text : std::string();
+        if (auto refused = refuseMissingCharacter(pos, stored); !refused)
+            return refused;
         if (impl_->oem)
             rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, impl_->codePage);
         const int index = pos - 1;
@@ -770,6 +773,8 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     char* out = impl_->record.data() + field.offset;
     if (impl_->oem && isTextField(field)) {
         if (const auto* text = std::get_if<std::string>(&value)) {
+            if (auto refused = refuseMissingCharacter(pos, *text); !refused)
+                return refused;
             std::string converted = rt::convert(*text, rt::CodePage::Windows1252, impl_->codePage);
             if (auto status = encodeField(field, FieldValue(std::move(converted)), out); !status)
                 return status;
@@ -783,6 +788,31 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     impl_->dirty = true;
     impl_->ansiValid = false;
     return {};
+}
+
+rt::Status Table::fieldPutCopied(int pos, const FieldValue& value)
+{
+    impl_->copying = true;
+    rt::Status status = fieldPut(pos, value);
+    impl_->copying = false;
+    return status;
+}
+
+rt::Status Table::refuseMissingCharacter(int pos, std::string_view text)
+{
+    if (!impl_->oem || impl_->copying)
+        return {};
+    const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, impl_->codePage);
+    if (!missing)
+        return {};
+    // A text the field holds already (another program's character, read back as this one)
+    // is written back as it stands: only a change is refused.
+    if (auto held = fieldGet(pos); std::holds_alternative<std::string>(held) &&
+                                   rt::RTrim(std::get<std::string>(held)) == rt::RTrim(text))
+        return {};
+    const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
+    return rt::missingCharacterRefusal(rt::RTrim(text), *missing, field.name,
+                                       rt::fromUtf8(impl_->dbf.path().filename().string()), impl_->codePage);
 }
 
 rt::Status Table::fieldPutStored(int pos, std::string_view stored)

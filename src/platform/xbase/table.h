@@ -222,6 +222,10 @@ public:
     FieldValue fieldGet(std::string_view name);
     rt::Status fieldPut(int pos, const FieldValue& value);
     rt::Status fieldPut(std::string_view name, const FieldValue& value);
+    // Writes a value read from a field of another record or table (a copy, a rebuild): a
+    // character the table's code page lacks is written as the stand-in the reading gave,
+    // not refused, so that a copy of another program's text keeps its bytes.
+    rt::Status fieldPutCopied(int pos, const FieldValue& value);
     // Writes an N or F field's stored text as given: `stored` is the field's width of blanks,
     // sign, digits and the field's decimals, so that exact figures never pass through a
     // binary double. Anything else is refused and nothing is written.
@@ -443,6 +447,10 @@ private:
     rt::Status requireLockedForWrite() const;
     rt::Status requireExclusive(const char* what) const;
     void beginChange();
+    // A changed text of an OEM table that holds a character the table's code page lacks is
+    // refused (the conversion would store a stand-in that other programs read as another
+    // character); the message names the character, the text, the field and the table.
+    rt::Status refuseMissingCharacter(int pos, std::string_view text);
     std::string_view ansiImage(const std::string& stored, std::string& scratch) const;
 
     // navigation (table_nav.cpp)

@@ -95,6 +95,7 @@ struct Table::Impl {
     bool shared = true;
     bool readOnly = false;
     bool oem = false;
+    bool copying = false;  // fieldPutCopied runs: stand-ins are written, not refused
     rt::CodePage codePage = rt::CodePage::Windows1252;
     std::string warning;
     std::string damage;

@@ -88,7 +88,8 @@ rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>
         FieldValue value = source.fieldGet(pair.source);
         if (auto read = source.lastRead(); !read)
             return read;
-        if (auto status = target.fieldPut(pair.target, convertFor(value, *pair.targetInfo)); !status)
+        // A copy: another program's character keeps its bytes.
+        if (auto status = target.fieldPutCopied(pair.target, convertFor(value, *pair.targetInfo)); !status)
             return status;
     }
     return {};

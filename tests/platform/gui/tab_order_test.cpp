@@ -178,6 +178,39 @@ TEST_F(TabOrder, TheArrowKeysGoRoundAGroupOfOptions)
 }
 
 // clang-format off
+const gui::ControlSpec kRowOfOptions[] = {
+    {.id = 1, .kind = gui::ControlKind::RadioButton, .name = "UNBEKANNT", .caption = "Unbekannt", .x = 10, .y = 10, .width = 50, .height = 10},
+    {.id = 2, .kind = gui::ControlKind::RadioButton, .name = "A", .caption = "A", .x = 65, .y = 10, .width = 20, .height = 10},
+    {.id = 3, .kind = gui::ControlKind::RadioButton, .name = "B", .caption = "B", .x = 90, .y = 10, .width = 20, .height = 10},
+    {.id = 4, .kind = gui::ControlKind::RadioButton, .name = "C", .caption = "C", .x = 115, .y = 10, .width = 20, .height = 10},
+};
+// clang-format on
+
+// In a row of options every arrow key moves on and chooses, as on Windows: Down and Right to
+// the next, Up and Left to the previous, round at the ends; also when none was chosen.
+TEST_F(TabOrder, TheArrowKeysChooseInARowOfOptions)
+{
+    const gui::DialogSpec form{.name = "ROW", .caption = "Lizenz", .width = 150, .height = 30, .controls = kRowOfOptions};
+    gui::ResourceDialog dialog(form, nullptr, gui::DialogMode::Modeless);
+    open(dialog);
+    dialog.control("UNBEKANNT")->setFocus();
+    const auto chosen = [&dialog] {
+        for (const char* name : {"UNBEKANNT", "A", "B", "C"})
+            if (dialog.control<QRadioButton>(name)->isChecked() && dialog.control(name)->hasFocus())
+                return std::string(name);
+        return std::string();
+    };
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Down, "A"}, {Qt::Key_Right, "B"}, {Qt::Key_Up, "A"}, {Qt::Key_Left, "UNBEKANNT"}, {Qt::Key_Left, "C"},
+        {Qt::Key_Down, "UNBEKANNT"},
+    };
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(chosen(), expected);
+    }
+}
+
+// clang-format off
 // A form whose numbers run down its columns: the name column on the left, the person
 // number and the date beside it on the right.
 const gui::ControlSpec kColumnControls[] = {

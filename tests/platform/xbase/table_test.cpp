@@ -3,6 +3,7 @@
 #include "table_fixture.h"
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
 
 #include <cstring>
 #include <fstream>
@@ -163,6 +164,74 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
         EXPECT_EQ(text(table->fieldGet("MEMO")), german);
         table.reset();
         std::filesystem::remove(file("GERMAN.DBF"));
+    }
+}
+
+// A text of Windows-1252 characters that code page 850 lacks ("€", the typographic quotes and
+// dashes) is refused by an OEM table's text and memo fields with a message naming the
+// character, the text, the field and the table, and nothing of it is written; an ANSI table
+// takes it. A text the field holds already (another program's character, read back as one of
+// those) is written back as it stands.
+TEST_F(TableTest, AnOemTableRefusesACharacterItsCodePageLacksAndKeepsWhatItHolds)
+{
+    struct Case {
+        const char* what;
+        std::string value;
+        char refused;  // 0: taken
+    } cases[] = {
+        {"euro", "Kurs 50 \x80", '\x80'},
+        {"quotes", "\x84" "Am See\x93", '\x84'},
+        {"dash", "Nord\x96S\xFC" "d", '\x96'},
+        {"umlauts", "\xC4rger \xDF", 0},
+    };
+    for (const bool ansi : {false, true}) {
+        create("KURS.DBF", {{"NAME", 'C', 20, 0}, {"MEMO", 'M', 10, 0}}, ansi);
+        auto table = open("KURS.DBF");
+        ASSERT_TRUE(table);
+        appendRows(*table, {{std::string("alt"), std::string("alt")}});
+        for (const Case& c : cases) {
+            for (const char* field : {"NAME", "MEMO"}) {
+                SCOPED_TRACE(std::string(ansi ? "ANSI " : "OEM ") + c.what + " " + field);
+                ASSERT_TRUE(table->goTop());
+                const auto put = table->fieldPut(field, c.value);
+                if (ansi || !c.refused) {
+                    ASSERT_TRUE(put) << put.error();
+                    EXPECT_EQ(rt::RTrim(text(table->fieldGet(field))), c.value);
+                    ASSERT_TRUE(table->fieldPut(field, std::string("alt")));
+                    continue;
+                }
+                ASSERT_FALSE(put);
+                EXPECT_TRUE(rt::isMissingCharacterRefusal(put.failure()));
+                for (const std::string named : {"\x84" + std::string(1, c.refused) + "\x93", "\x84" + c.value + "\x93",
+                                                std::string(field), std::string("KURS.DBF"), std::string("850")})
+                    EXPECT_NE(put.error().find(named), std::string::npos) << named << " in " << put.error();
+                EXPECT_EQ(rt::RTrim(text(table->fieldGet(field))), "alt");
+            }
+        }
+        ASSERT_TRUE(table->commit());
+        table.reset();
+        if (!ansi) {
+            // Another program's "\xB0" (a shade in code page 850) reads back as "\x80"; written
+            // back unchanged it stays, changed it is refused.
+            std::string raw = readFile(file("KURS.DBF"));
+            const std::size_t at = raw.find("alt ");
+            ASSERT_NE(at, std::string::npos);
+            raw[at + 3] = '\xB0';
+            writeFile(file("KURS.DBF"), raw);
+            table = open("KURS.DBF");
+            ASSERT_TRUE(table && table->goTop());
+            ASSERT_EQ(rt::RTrim(text(table->fieldGet("NAME"))), "alt\x80");
+            EXPECT_TRUE(table->fieldPut("NAME", std::string("alt\x80")));
+            EXPECT_FALSE(table->fieldPut("NAME", std::string("alt \x80")));
+            // A copy of it (into another field) keeps its bytes.
+            EXPECT_TRUE(table->fieldPutCopied(table->fieldPos("MEMO"), std::string("alt\x80")));
+            ASSERT_TRUE(table->commit());
+            table.reset();
+            EXPECT_NE(readFile(file("KURS.DBF")).find("alt\xB0"), std::string::npos);
+            EXPECT_NE(readFile(file("KURS.FPT")).find("alt\xB0"), std::string::npos);
+        }
+        std::filesystem::remove(file("KURS.DBF"));
+        std::filesystem::remove(file("KURS.FPT"));
     }
 }
 

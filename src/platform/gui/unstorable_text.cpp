@@ -1,0 +1,207 @@
+#include "platform/gui/unstorable_text.h"
+
+#include "platform/gui/control_focus.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/codepage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cstdio>
+
+namespace velm::gui {
+
+namespace {
+
+// The text the user can change in the widget, when it is a text field.
+std::optional<QString> editableText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->isReadOnly() ? std::nullopt : std::optional<QString>(line->text());
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->isReadOnly() ? std::nullopt : std::optional<QString>(plain->toPlainText());
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->isReadOnly() ? std::nullopt : std::optional<QString>(rich->toPlainText());
+    return std::nullopt;
+}
+
+std::optional<UnstorableCharacter> firstIn(const QString& text)
+{
+    for (int at = 0; at < text.size();) {
+        const QChar unit = text.at(at);
+        const bool pair = unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(unit, text.at(at + 1)) : unit.unicode();
+        const int length = pair ? 2 : 1;
+        if (!rt::pageHolds(character, rt::CodePage::Windows1252))
+            return UnstorableCharacter{nullptr, at, length, character};
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// The control a message names and puts the focus on: an editable drop-down list rather than
+// its edit part.
+QWidget* controlOf(QWidget* edit)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()))
+        return combo;
+    return edit;
+}
+
+QString labelText(const QLabel& label)
+{
+    QString text = label.text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.simplified();
+}
+
+// The label of the field: the nearest control on its left in its row when that is a label,
+// else the nearest control right above it when that is one.
+const QLabel* labelOf(const QWidget* field)
+{
+    const QWidget* parent = field->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect place = field->geometry();
+    const QWidget* left = nullptr;
+    const QWidget* above = nullptr;
+    for (const QWidget* other : parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<const QLabel*>(other);
+        if (other == field || other->isHidden() || (label && labelText(*label).isEmpty()) ||
+            (!label && other->focusPolicy() == Qt::NoFocus))
+            continue;
+        const QRect at = other->geometry();
+        const bool sameRow = at.top() < place.bottom() && at.bottom() > place.top();
+        if (sameRow && at.left() < place.left() && (!left || at.right() > left->geometry().right()))
+            left = other;
+        const bool overlapsAcross = at.left() < place.right() && at.right() > place.left();
+        if (!sameRow && overlapsAcross && at.bottom() <= place.top() &&
+            (!above || at.bottom() > above->geometry().bottom()))
+            above = other;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(left))
+        return label;
+    return qobject_cast<const QLabel*>(above);
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
+}
+
+// A plain letter for one with an accent (ř gives r), when Windows-1252 holds it.
+QString plainLetterOf(char32_t character)
+{
+    const QString decomposed = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_KD);
+    QString plain;
+    for (const QChar unit : decomposed) {
+        if (unit.isMark())
+            continue;
+        if (!rt::pageHolds(unit.unicode(), rt::CodePage::Windows1252))
+            return {};
+        plain += unit;
+    }
+    return plain == QString::fromUcs4(&character, 1) ? QString() : plain;
+}
+
+}  // namespace
+
+std::optional<UnstorableCharacter> firstUnstorableCharacter(const QWidget* form)
+{
+    if (!form)
+        return std::nullopt;
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        const std::optional<QString> text = editableText(widget);
+        if (!text)
+            continue;
+        if (auto found = firstIn(*text)) {
+            found->field = widget;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string fieldName(const QWidget* field)
+{
+    QString name;
+    if (const QLabel* label = labelOf(field))
+        name = labelText(*label);
+    for (const QWidget* parent = field->parentWidget(); name.isEmpty() && parent; parent = parent->parentWidget())
+        if (const auto* frame = qobject_cast<const QGroupBox*>(parent))
+            name = frame->title().remove(QLatin1Char('&')).simplified();
+    QString text = name.isEmpty() ? QStringLiteral("ohne Beschriftung") : quoted(name);
+    // The page that holds it, from the innermost page control outwards.
+    for (const QWidget* child = field; child && !child->isWindow(); child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        const auto* tabs = parent ? qobject_cast<const QTabWidget*>(parent->parentWidget()) : nullptr;
+        if (!tabs)
+            continue;
+        const int index = tabs->indexOf(const_cast<QWidget*>(child));
+        if (index >= 0)
+            text += QStringLiteral(" (Seite ") + quoted(tabs->tabText(index).remove(QLatin1Char('&'))) +
+                    QStringLiteral(")");
+    }
+    return fromQt(text);
+}
+
+std::string unstorableCharacterText(const UnstorableCharacter& found)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(found.character));
+    const std::optional<QString> text = editableText(found.field);
+    const int place = text ? static_cast<int>(text->left(found.position).toUcs4().size()) + 1 : 1;
+    std::string message = "Das Feld " + fieldName(controlOf(found.field)) +
+                          " enth\xE4lt ein Zeichen, das Velm nicht speichern kann: das " + std::to_string(place) +
+                          ". Zeichen (Unicode " + number +
+                          "). Velm speichert Text im westeurop\xE4ischen Zeichensatz (Windows-1252), der es nicht "
+                          "kennt; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte ersetzen Sie "
+                          "das markierte Zeichen";
+    if (const QString plain = plainLetterOf(found.character); !plain.isEmpty())
+        message += " (etwa durch " + fromQt(quoted(plain)) + ")";
+    message += ". Bis dahin speichert Velm nichts.";
+    return message;
+}
+
+bool takeStorableTexts(const QWidget* control)
+{
+    const QWidget* form = control;
+    while (form && !form->isWindow() && !qobject_cast<const QMdiSubWindow*>(form))
+        form = form->parentWidget();
+    const std::optional<UnstorableCharacter> found = firstUnstorableCharacter(form);
+    if (!found)
+        return true;
+    showMessageBox({.owner = form->window(),
+                    .caption = "Problem",
+                    .text = unstorableCharacterText(*found),
+                    .icon = MsgIcon::Stop,
+                    .buttons = MsgButtons::Ok});
+    focusControl(controlOf(found->field));
+    if (auto* line = qobject_cast<QLineEdit*>(found->field)) {
+        line->setSelection(found->position, found->length);
+    } else {
+        QTextCursor cursor;
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(found->field))
+            cursor = plain->textCursor();
+        else if (auto* rich = qobject_cast<QTextEdit*>(found->field))
+            cursor = rich->textCursor();
+        cursor.setPosition(found->position);
+        cursor.setPosition(found->position + found->length, QTextCursor::KeepAnchor);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(found->field))
+            plain->setTextCursor(cursor);
+        else if (auto* rich = qobject_cast<QTextEdit*>(found->field))
+            rich->setTextCursor(cursor);
+    }
+    return false;
+}
+
+}  // namespace velm::gui

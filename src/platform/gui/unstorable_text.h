@@ -1,0 +1,42 @@
+#pragma once
+// The program keeps its text in Windows-1252: what the user types into a field becomes that
+// page when the program reads the field, and a character the page lacks (Ł, ř, a Cyrillic or
+// Greek letter) would come back as "?". Before a button of a form acts on it (as it takes the
+// pending dates first), such a character is refused: a message names the field and the
+// character, the field gets the focus with the character selected, and the button does
+// nothing. What the field holds is never replaced.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace velm::gui {
+
+struct UnstorableCharacter {
+    QWidget* field = nullptr;  // the edit, drop-down list or text box that holds it
+    int position = 0;          // where it stands in the field's text (in UTF-16 units)
+    int length = 1;            // how many UTF-16 units it takes (2 beyond the first plane)
+    char32_t character = 0;
+};
+
+// The first such character in the text fields under `form` (in the order of their
+// creation), editable ones only; none when every field holds only Windows-1252 characters.
+std::optional<UnstorableCharacter> firstUnstorableCharacter(const QWidget* form);
+
+// The name a message gives a field: the text of its label (the one on its left in its row,
+// else the one above it, else the frame around it), and the page of a page control that holds
+// it, as "Name:" (Seite "Lehrgangsleiter"). Windows-1252.
+std::string fieldName(const QWidget* field);
+
+// The message for the character: the field, the character's place and Unicode number, and a
+// plain letter to type instead where the character is one with an accent (Windows-1252).
+std::string unstorableCharacterText(const UnstorableCharacter& found);
+
+// False, after the message (the focus in the field, the character selected), when a text
+// field of the form that holds `control` (its window, or the child window of the main
+// window it stands in) holds a character Windows-1252 lacks; true otherwise.
+bool takeStorableTexts(const QWidget* control);
+
+}  // namespace velm::gui
