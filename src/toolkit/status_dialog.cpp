@@ -1,5 +1,7 @@
 #include "toolkit/status_dialog.h"
 
+#include "platform/gui/keys_typed_ahead.h"
+
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -9,7 +11,10 @@ namespace velm::toolkit {
 
 StatusDialog::StatusDialog(const gui::DialogSpec& spec, QWidget* owner)
     : ResourceDialog(spec, owner, gui::DialogMode::Modeless)
-{}
+{
+    // It only shows that the program is at work: keys typed meanwhile are the command's.
+    gui::markAsWaitWindow(*this);
+}
 
 void StatusDialog::SHOW()
 {

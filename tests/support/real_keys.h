@@ -56,6 +56,32 @@ inline bool typeRealText(const QString& text)
     return runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 
+// Presses the command's keys and, `delayMs` after them, types the text, as a typist does who
+// does not wait for the window the command opens: xdotool runs on its own while the program
+// goes on. finished() waits for it (the program's events run meanwhile).
+class TypingAhead {
+public:
+    bool start(const QStringList& commandKeys, int delayMs, const QString& text)
+    {
+        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+        arguments += commandKeys;
+        if (delayMs > 0)
+            arguments += {QStringLiteral("sleep"), QString::number(delayMs / 1000.0, 'f', 3)};
+        if (!text.isEmpty())
+            arguments += {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("0"), text};
+        xdotool_.start(QStringLiteral("xdotool"), arguments);
+        return xdotool_.waitForStarted(kRealKeyPatienceMs);
+    }
+    bool finished()
+    {
+        return QTest::qWaitFor([this] { return xdotool_.state() == QProcess::NotRunning; }, kRealKeyPatienceMs) &&
+               xdotool_.exitStatus() == QProcess::NormalExit && xdotool_.exitCode() == 0;
+    }
+
+private:
+    QProcess xdotool_;
+};
+
 // The pointer out of the way, in the screen's lower right corner, where no window of a test
 // lies: without a window manager a key goes to the window under the pointer when no window
 // holds the keyboard, and a test must not pass by the pointer's chance position.
@@ -107,6 +133,7 @@ public:
         std::string description;
         std::function<bool()> ready;  // the state the keys are meant for
         QStringList keys;             // pressed once `ready` holds; none for a last check
+        std::function<bool()> act = {};  // run instead of pressing keys, once `ready` holds
     };
 
     explicit KeyRoad(std::vector<Step> steps) : steps_(std::move(steps)) {}
@@ -155,7 +182,7 @@ private:
         // loop that only ends after later steps.
         if (!finished())
             watch();
-        if (!step.keys.isEmpty() && !pressRealKeys(step.keys))
+        if (step.act ? !step.act() : !step.keys.isEmpty() && !pressRealKeys(step.keys))
             fail("step " + std::to_string(next_) + " (" + step.description + "): xdotool failed");
     }
 

@@ -12,12 +12,31 @@ namespace {
 Application* g_instance = nullptr;
 }
 
+// The QApplication the program owns: every event passes the keys typed ahead on its way.
+class Application::KeyedApplication : public QApplication {
+public:
+    KeyedApplication(int& argc, char** argv, KeysTypedAhead& keys) : QApplication(argc, argv), keys_(&keys) {}
+
+    // Events that come after the application object has begun to go are delivered as they are.
+    void forgetKeys() { keys_ = nullptr; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!keys_)
+            return QApplication::notify(receiver, event);
+        return keys_->notify(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    }
+
+private:
+    KeysTypedAhead* keys_;
+};
+
 Application::Application(int& argc, char** argv, Language language)
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app_ = existing;
     } else {
-        owned_ = std::make_unique<QApplication>(argc, argv);
+        owned_ = std::make_unique<KeyedApplication>(argc, argv, keysTypedAhead_);
         app_ = owned_.get();
     }
     app_->setApplicationName(QStringLiteral("Velm"));
@@ -37,6 +56,8 @@ Application::Application(int& argc, char** argv, Language language)
 
 Application::~Application()
 {
+    if (owned_)
+        static_cast<KeyedApplication*>(owned_.get())->forgetKeys();
     if (app_) {
         app_->removeEventFilter(&screenFitter_);
         app_->removeEventFilter(&windowActivation_);

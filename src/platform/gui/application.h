@@ -5,9 +5,9 @@
 // here on (German unless the program chose English), whatever the system's locale;
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
 // gives the keyboard back to the window that opened it, Enter presses the focused button
-// (which wears the default frame), a button's letter presses it at once, an Alt key no
-// control uses types nothing, and the Menu key and Shift+F10 open the focused control's
-// context menu.
+// (which wears the default frame), a button's letter presses it at once, keys typed ahead
+// go where the user meant them (KeysTypedAhead), an Alt key no control uses types nothing,
+// and the Menu key and Shift+F10 open the focused control's context menu.
 
 #include <QApplication>
 #include <QTranslator>
@@ -16,6 +16,7 @@
 #include "platform/gui/button_keys.h"
 #include "platform/gui/context_menu_keys.h"
 #include "platform/gui/default_button_look.h"
+#include "platform/gui/keys_typed_ahead.h"
 #include "platform/gui/mnemonic_clicks.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/gui/unused_alt_keys.h"
@@ -58,6 +59,8 @@ public:
     static void endRunningLoop();
 
 private:
+    class KeyedApplication;
+
     std::unique_ptr<QApplication> owned_;
     QApplication* app_ = nullptr;
     std::unique_ptr<QTranslator> qtTranslation_;
@@ -69,6 +72,7 @@ private:
     ContextMenuKeys contextMenuKeys_;
     UnusedAltKeys unusedAltKeys_;
     MnemonicClicks mnemonicClicks_;
+    KeysTypedAhead keysTypedAhead_;
 };
 
 }  // namespace velm::gui

@@ -62,42 +62,47 @@ protected:
     QPointer<exams::ERGDAT> result;
 };
 
-// The new participant's form filled, the focus in the field; Alt+S and a digit at once.
-TEST_F(KeysAfterSave, ADigitTypedAtOnceAfterAltSIsNotSavedInTheFocusedField)
+class KeysAfterSaveIn : public KeysAfterSave, public ::testing::WithParamInterface<const char*> {};
+
+// The new participant's form filled, the focus in the field; Alt+S and a digit at once. Each
+// field in a window of its own: the digit lands in the result window's field the focus goes
+// to after the save, where a second "Neuer Teilnehmer" would ask about it first.
+TEST_P(KeysAfterSaveIn, ADigitTypedAtOnceAfterAltSIsNotSavedInTheFocusedField)
 {
-    for (const char* field : {"ORT", "SEX", "TELEFON1"}) {
-        SCOPED_TRACE(field);
-        BoxRecorder boxes;
-        QPointer<persons::VAREITER> dialog;
-        const auto filled = [&] {
-            dialog = qobject_cast<persons::VAREITER*>(QApplication::activeModalWidget());
-            if (!dialog || !QApplication::focusWidget())
-                return false;
-            dialog->setControlText("VNAME", "Anna");
-            dialog->setControlText("NNAME", "Adler");
-            dialog->setControlText("PLZ", "67547");
-            dialog->setControlText("ORT", "Worms");
-            dialog->setControlText("TELEFON1", "06241");
-            persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
-            dialog->sexBox()->setCurrentIndex(dialog->sexBox()->findText(QStringLiteral("Dame")));
-            dialog->noClubBox()->setChecked(true);
-            dialog->control(field)->setFocus(Qt::OtherFocusReason);
-            return holdsTheKeyboard(dialog->control(field));
-        };
-        KeyRoad road({{"the participant dialog is filled", filled, {"alt+s", "5"}},
-                      {"the dialog has saved and closed", [&] { return dialog.isNull() || !dialog->isVisible(); }, {}}});
-        QTimer::singleShot(0, [this] { window->dispatchCommand(14588); });  // "Neuer Teilnehmer"
-        ASSERT_TRUE(road.run()) << road.failure() << "\n" << boxes.captionsAndTexts();
-        EXPECT_EQ(boxes.captionsAndTexts(), "");
-        gui::processPendingEvents();
-        data::APR rows(data::FixedDataHost(dataFolder(), "S000000001"));
-        ASSERT_TRUE(rows.isOpen());
-        rows.GOBOTTOM();
-        EXPECT_EQ(rt::AllTrim(rows.ORT()), "Worms");
-        EXPECT_EQ(rt::AllTrim(rows.TELEFON()), "06241");
-        EXPECT_EQ(rt::AllTrim(rows.SEX()), "W");
-    }
+    const char* field = GetParam();
+    BoxRecorder boxes;
+    QPointer<persons::VAREITER> dialog;
+    const auto filled = [&] {
+        dialog = qobject_cast<persons::VAREITER*>(QApplication::activeModalWidget());
+        if (!dialog || !QApplication::focusWidget())
+            return false;
+        dialog->setControlText("VNAME", "Anna");
+        dialog->setControlText("NNAME", "Adler");
+        dialog->setControlText("PLZ", "67547");
+        dialog->setControlText("ORT", "Worms");
+        dialog->setControlText("TELEFON1", "06241");
+        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog->sexBox()->setCurrentIndex(dialog->sexBox()->findText(QStringLiteral("Dame")));
+        dialog->noClubBox()->setChecked(true);
+        dialog->control(field)->setFocus(Qt::OtherFocusReason);
+        return holdsTheKeyboard(dialog->control(field));
+    };
+    KeyRoad road({{"the participant dialog is filled", filled, {"alt+s", "5"}},
+                  {"the dialog has saved and closed", [&] { return dialog.isNull() || !dialog->isVisible(); }, {}}});
+    QTimer::singleShot(0, [this] { window->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+    ASSERT_TRUE(road.run()) << road.failure() << "\n" << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.captionsAndTexts(), "");
+    gui::processPendingEvents();
+    data::APR rows(data::FixedDataHost(dataFolder(), "S000000001"));
+    ASSERT_TRUE(rows.isOpen());
+    rows.GOBOTTOM();
+    EXPECT_EQ(rt::AllTrim(rows.ORT()), "Worms");
+    EXPECT_EQ(rt::AllTrim(rows.TELEFON()), "06241");
+    EXPECT_EQ(rt::AllTrim(rows.SEX()), "W");
 }
+
+INSTANTIATE_TEST_SUITE_P(Fields, KeysAfterSaveIn, ::testing::Values("ORT", "SEX", "TELEFON1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace velm::test

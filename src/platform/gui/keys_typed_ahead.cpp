@@ -1,0 +1,468 @@
+#include "platform/gui/keys_typed_ahead.h"
+
+#include "platform/gui/application.h"
+#include "platform/gui/key_bridge.h"
+#include "platform/gui/sound.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
+
+namespace velm::gui {
+
+namespace {
+
+constexpr const char* kWaitWindowProperty = "velmWaitWindow";
+
+// How long keys wait for a window that was shown to take the keyboard: the window system
+// answers at once; this bounds a window that never takes it.
+constexpr int kHandoverPatienceMs = 3000;
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+bool isClick(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+// The widget a top-level window of the program shows, when it is one.
+QWidget* widgetOf(const QWindow& window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == &window)
+            return widget;
+    return nullptr;
+}
+
+// A window the user works in and that takes the keyboard as it shows.
+bool takesTheKeyboard(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    return (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) &&
+           !window.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+bool isPopup(const QWidget& window)
+{
+    return window.windowType() == Qt::Popup;
+}
+
+// A wait window the user can act in: it shows a button (a progress with "Abbruch").
+bool offersAButton(const QWidget& window)
+{
+    const QList<QAbstractButton*> buttons = window.findChildren<QAbstractButton*>();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const QAbstractButton* button) { return button->isVisible() && button->isEnabled(); });
+}
+
+// A question or a refusal.
+bool isBox(const QWidget& window)
+{
+    return qobject_cast<const QMessageBox*>(&window) != nullptr;
+}
+
+// True when `window` is on the screen and has the keyboard: it is the open pop-up, or the
+// active window with its focus (if any) inside.
+bool hasKeyboard(const QWidget& window)
+{
+    if (isPopup(window))
+        return QApplication::activePopupWidget() == &window;
+    if (QApplication::activePopupWidget() || !window.isActiveWindow())
+        return false;
+    if (const QWindow* handle = window.windowHandle(); !handle || !handle->isExposed())
+        return false;  // not drawn yet: nobody has seen it
+    const QWidget* focus = QApplication::focusWidget();
+    return !focus || focus->window() == &window;
+}
+
+// Where a key typed now goes: the open pop-up, else the focused control, else the window
+// that has the keyboard.
+QWidget* keyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    QWidget* window = Application::keyboardWindow();
+    if (window && window->focusWidget())
+        return window->focusWidget();
+    return window;
+}
+
+// Shift, Ctrl, Alt and the like pressed alone: they come along in the modifiers of the key
+// they were held for, and typed again alone they would do what a lone key does (Alt alone
+// takes the keyboard to the menu bar).
+bool isModifierOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeysTypedAhead::TypedKey typedKey(const QKeyEvent& event)
+{
+    return {event.key(),        event.modifiers(),       event.text(),
+            event.isAutoRepeat(), event.nativeScanCode(), event.nativeVirtualKey(),
+            event.nativeModifiers()};
+}
+
+}  // namespace
+
+void markAsWaitWindow(QWidget& window)
+{
+    window.setProperty(kWaitWindowProperty, true);
+}
+
+bool isWaitWindow(const QWidget& window)
+{
+    return window.property(kWaitWindowProperty).toBool();
+}
+
+// What a command does with the keys typed while it is at work.
+enum class KeysTypedAhead::Keys {
+    Held,     // holds them for its end
+    Handing,  // holds them for `window`, shown and about to take the keyboard
+    Given,    // `window` has taken them; keys typed now go to it as ever
+    Dropped,  // drops them: `window` is a box, shown and about to take the keyboard
+};
+
+struct KeysTypedAhead::Command {
+    Keys keys = Keys::Held;
+    QPointer<QWidget> window;
+    std::vector<TypedKey> held;
+    QPointer<QWidget> keyboardAtStart;  // the window that had the keyboard as it started
+    bool running = true;  // its event is still being delivered
+    bool beeped = false;  // for the box it drops keys for
+    QTimer patience;      // while Handing: the window never took the keyboard
+
+    void heldFor(Keys now, QWidget* to)
+    {
+        keys = now;
+        window = to;
+        beeped = false;
+        if (now == Keys::Handing)
+            patience.start();
+        else
+            patience.stop();
+    }
+    bool catches() const { return keys != Keys::Given; }
+};
+
+KeysTypedAhead::KeysTypedAhead() = default;
+
+KeysTypedAhead::~KeysTypedAhead() = default;
+
+KeysTypedAhead::Command* KeysTypedAhead::innermost() const
+{
+    return commands_.empty() ? nullptr : commands_.back().get();
+}
+
+KeysTypedAhead::Command* KeysTypedAhead::catching() const
+{
+    Command* command = innermost();
+    return command && command->catches() ? command : nullptr;
+}
+
+bool KeysTypedAhead::startsCommand(const QObject& receiver, const QEvent& event) const
+{
+    if (event.type() == QEvent::Shortcut)
+        return true;
+    // A key or a click as the window system delivers it: to a window, before any control.
+    return event.spontaneous() && receiver.isWindowType() &&
+           (event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease || isClick(event.type()));
+}
+
+bool KeysTypedAhead::takes(QObject& receiver, QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (isKey(type) && event.spontaneous() && receiver.isWindowType())
+        return takeKey(receiver, event);
+    if (type == QEvent::Show && receiver.isWindowType())
+        windowShown(static_cast<QWindow&>(receiver));
+    else if (type == QEvent::Hide && receiver.isWidgetType() && static_cast<QWidget&>(receiver).isWindow())
+        windowHidden(static_cast<QWidget&>(receiver));
+    return false;
+}
+
+void KeysTypedAhead::afterDelivery(const QObject& receiver, const QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if ((type == QEvent::FocusIn || type == QEvent::WindowActivate || type == QEvent::Expose) && !commands_.empty())
+        lookForHandover();
+    // A window that had the keyboard has closed (a box answered, a menu whose entry runs
+    // now): the keys typed to it before the window system moved the keyboard on would be
+    // lost with the window. They reach the program now, while a command takes them.
+    if (type == QEvent::Hide && receiver.isWidgetType() && static_cast<const QWidget&>(receiver).isWindow() &&
+        catching())
+        if (QWidget* keyboard = Application::keyboardWindow())
+            KeyBridge::claimFor(*keyboard);
+}
+
+KeysTypedAhead::Command& KeysTypedAhead::begin()
+{
+    commands_.push_back(std::make_unique<Command>());
+    Command& command = *commands_.back();
+    command.keyboardAtStart = Application::keyboardWindow();
+    command.patience.setSingleShot(true);
+    command.patience.setInterval(kHandoverPatienceMs);
+    QObject::connect(&command.patience, &QTimer::timeout, this, [this, &command] {
+        // The window never took the keyboard: the keys go where it is.
+        std::vector<TypedKey> keys = std::exchange(command.held, {});
+        command.heldFor(Keys::Given, nullptr);
+        if (!command.running)
+            remove(command);
+        typeAll(std::move(keys));
+    });
+    return command;
+}
+
+bool KeysTypedAhead::takeKey(QObject& receiver, QEvent& event)
+{
+    Command* command = catching();
+    if (!command)
+        return false;
+    // A wait window with a button ("Abbruch") takes the keys typed once it is shown, as any
+    // window: the user may end the work there. Those typed before stay the command's.
+    if (const QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
+        window && isWaitWindow(*window) && offersAButton(*window) && hasKeyboard(*window))
+        return false;
+    if (event.type() == QEvent::ShortcutOverride) {
+        event.accept();  // no shortcut acts on a key held back
+        return true;
+    }
+    if (event.type() == QEvent::KeyPress && !isModifierOnly(static_cast<QKeyEvent&>(event).key())) {
+        if (command->keys == Keys::Dropped)
+            drop(*command);
+        else
+            command->held.push_back(typedKey(static_cast<QKeyEvent&>(event)));
+    }
+    event.accept();
+    return true;
+}
+
+void KeysTypedAhead::drop(Command& command)
+{
+    if (!command.beeped)
+        messageBeep(kSimpleBeep);
+    command.beeped = true;
+    command.held.clear();
+}
+
+void KeysTypedAhead::windowShown(QWindow& window)
+{
+    Command* command = catching();
+    if (!command)
+        return;
+    QWidget* widget = widgetOf(window);
+    if (!widget)
+        return;
+    if (isPopup(*widget)) {
+        // An open list or menu takes the keys at once.
+        command->heldFor(Keys::Handing, widget);
+        lookForHandover();
+        return;
+    }
+    if (!takesTheKeyboard(*widget))
+        return;
+    if (isBox(*widget)) {
+        command->heldFor(Keys::Dropped, widget);
+        if (!command->held.empty())
+            drop(*command);
+    } else if (!isWaitWindow(*widget)) {
+        command->heldFor(Keys::Handing, widget);
+    }
+    lookForHandover();
+    // The window is shown before it blocks the others: what was typed so far goes to the
+    // window that has the keyboard (and is held or dropped here), and the bridge holds the
+    // keyboard until the shown window has it.
+    if (window.modality() != Qt::NonModal) {
+        if (!bridge_)
+            bridge_ = std::make_unique<KeyBridge>();
+        bridge_->holdFor(window);
+    }
+}
+
+void KeysTypedAhead::windowHidden(const QWidget& window)
+{
+    std::vector<TypedKey> keys;
+    std::vector<const Command*> gone;
+    for (const std::unique_ptr<Command>& entry : commands_) {
+        Command& command = *entry;
+        if (command.window != &window)
+            continue;
+        if (command.running) {
+            // The command goes on: keys typed now are held for its end.
+            command.heldFor(Keys::Held, nullptr);
+            continue;
+        }
+        if (command.keys != Keys::Dropped)
+            keys.insert(keys.end(), command.held.begin(), command.held.end());
+        gone.push_back(&command);
+    }
+    for (const Command* command : gone)
+        remove(*command);
+    typeAll(std::move(keys));
+}
+
+void KeysTypedAhead::lookForHandover()
+{
+    if (handoverPosted_)
+        return;
+    handoverPosted_ = true;
+    // After the focus has settled, outside the window system's activation.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            handoverPosted_ = false;
+            for (std::size_t index = commands_.size(); index-- > 0;) {
+                Command& command = *commands_[index];
+                if ((command.keys == Keys::Handing || command.keys == Keys::Dropped) && command.window &&
+                    hasKeyboard(*command.window)) {
+                    handOver(command);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void KeysTypedAhead::handOver(Command& command)
+{
+    const bool running = command.running;
+    std::vector<TypedKey> keys = std::exchange(command.held, {});
+    if (command.keys == Keys::Dropped)
+        keys.clear();
+    command.heldFor(Keys::Given, command.window);
+    if (!running)
+        remove(command);
+    typeAll(std::move(keys));
+}
+
+void KeysTypedAhead::ended(Command& command)
+{
+    command.running = false;
+    if (command.keys == Keys::Handing && command.window && command.window->isVisible())
+        return;  // the keys wait for the window the command opened
+    bool windowChanged = false;
+    if (command.catches() && innermost() == &command) {
+        // The command closed or opened windows: the keys typed while it worked reach the
+        // program now, while it still takes them, and not later in a window that is gone.
+        QWidget* keyboard = Application::keyboardWindow();
+        windowChanged = keyboard && keyboard != command.keyboardAtStart;
+        if (windowChanged)
+            KeyBridge::claimFor(*keyboard);
+        // The keyboard goes back from the bridge while the command still holds what is typed.
+        const bool outerCatches = commands_.size() > 1 && commands_[commands_.size() - 2]->catches();
+        if (bridge_ && !outerCatches)
+            bridge_->handBackTo(Application::keyboardWindow());
+    }
+    if (windowChanged && command.keys == Keys::Held && !command.held.empty() && innermost() == &command) {
+        // The command closed its window (a dialog saved): the code that opened the dialog goes
+        // on once the dialog's loop has ended, and shows what was saved (the new participant
+        // in the result window). The keys wait for that, and keys typed meanwhile join them.
+        settleLater(command);
+        return;
+    }
+    release(command);
+}
+
+void KeysTypedAhead::settleLater(Command& command)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, &command] {
+            const bool present = std::any_of(commands_.begin(), commands_.end(),
+                                              [&](const std::unique_ptr<Command>& entry) { return entry.get() == &command; });
+            // A window shown meanwhile took the keys (or dropped them); else they go now.
+            if (present && command.keys == Keys::Held)
+                release(command);
+        },
+        Qt::QueuedConnection);
+}
+
+void KeysTypedAhead::release(Command& command)
+{
+    std::vector<TypedKey> keys = std::exchange(command.held, {});
+    if (command.keys == Keys::Dropped)
+        keys.clear();
+    remove(command);
+    if (keys.empty())
+        return;
+    if (Command* outer = catching()) {
+        // A command around this one is still at work: the keys are its own now.
+        if (outer->keys == Keys::Dropped)
+            drop(*outer);
+        else
+            outer->held.insert(outer->held.end(), keys.begin(), keys.end());
+        return;
+    }
+    typeAll(std::move(keys));
+}
+
+void KeysTypedAhead::remove(const Command& command)
+{
+    std::erase_if(commands_, [&](const std::unique_ptr<Command>& entry) { return entry.get() == &command; });
+}
+
+void KeysTypedAhead::typeAll(std::vector<TypedKey> keys)
+{
+    // Each key is a command of its own, which holds the keys after it: a key that opens a
+    // window hands them on to it, one that shows a box drops them.
+    while (!keys.empty()) {
+        const TypedKey key = keys.front();
+        Command& command = begin();
+        command.held.assign(keys.begin() + 1, keys.end());
+        keys.clear();
+        type(key);
+        if (command.keys != Keys::Held) {
+            ended(command);
+            return;
+        }
+        command.running = false;
+        keys = std::exchange(command.held, {});
+        remove(command);
+    }
+}
+
+void KeysTypedAhead::type(const TypedKey& key)
+{
+    QPointer<QWidget> target = keyTarget();
+    if (!target)
+        return;
+    // Sent as the keyboard sends it: the press (which Qt offers to the shortcuts first) and
+    // the release, to the control that has the focus after the press.
+    QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.scanCode, key.virtualKey, key.nativeModifiers,
+                    key.text, key.autoRepeat);
+    QCoreApplication::sendEvent(target, &press);
+    if (QWidget* now = keyTarget()) {
+        QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.scanCode, key.virtualKey,
+                          key.nativeModifiers, key.text, key.autoRepeat);
+        QCoreApplication::sendEvent(now, &release);
+    }
+}
+
+}  // namespace velm::gui

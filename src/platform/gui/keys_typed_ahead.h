@@ -1,0 +1,107 @@
+#pragma once
+// Keys typed ahead go where the user meant them. A key, a click or a shortcut starts a
+// command; keys typed while the command is at work (a save that waits for another station's
+// lock, a window that takes its time to open) reach no control of any window. They are held
+// back, and then:
+// - the command opens a window (a dialog, a file dialog, the fee capture, an open list): the
+//   keys go into the window once it has the keyboard, into its focused field, followed by
+//   every key typed meanwhile (Alt+O and "ergebnisliste" at once save "ergebnisliste.pdf");
+// - the command shows a question or a refusal (a message box): the keys typed before the box
+//   was shown are dropped with a beep, the box takes only keys typed once it has the
+//   keyboard, and the user's eyes are on it (Alt+D and "N" at once never answer "Nein");
+// - the command only works (or its window closed again): the keys go where the focus is once
+//   it has ended, the next field or the window the closed dialog hands the keyboard back to.
+// A window that only says that the program is at work (markAsWaitWindow: a progress or lock
+// wait) is no such window: keys typed while it shows stay held for the command's end.
+// Keys held back are typed as the keyboard types them: each one may press a button or run a
+// shortcut in the window that takes it, which then holds the keys after it in turn.
+//
+// On an X server a window that blocks the others (a modal dialog or box) gets the keyboard a
+// moment after it is shown, and a key typed in that moment would go to the window it blocks
+// and be lost. Until the shown window has the keyboard, a window of no size that the blocking
+// spares holds it (KeyBridge), and the keys typed then are held as any other.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+class QWindow;
+
+namespace velm::gui {
+
+class KeyBridge;
+
+// Marks a window that only shows that the program is at work: it never takes keys typed ahead.
+void markAsWaitWindow(QWidget& window);
+bool isWaitWindow(const QWidget& window);
+
+class KeysTypedAhead : public QObject {
+public:
+    KeysTypedAhead();
+    ~KeysTypedAhead() override;
+    KeysTypedAhead(const KeysTypedAhead&) = delete;
+    KeysTypedAhead& operator=(const KeysTypedAhead&) = delete;
+
+    // Delivers one event as the application's notify does, through `deliver`: a key that a
+    // command at work holds back or drops is taken here (true, no control sees it), an event
+    // that starts a command is delivered inside it, every other one as it is.
+    template <class Deliver>
+    bool notify(QObject* receiver, QEvent* event, Deliver&& deliver)
+    {
+        if (takes(*receiver, *event))
+            return true;
+        if (startsCommand(*receiver, *event)) {
+            Command& command = begin();
+            const bool delivered = deliver();
+            ended(command);
+            return delivered;
+        }
+        const bool delivered = deliver();
+        afterDelivery(*receiver, *event);
+        return delivered;
+    }
+
+    // A key as typed, to be typed again.
+    struct TypedKey {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat = false;
+        quint32 scanCode = 0;
+        quint32 virtualKey = 0;
+        quint32 nativeModifiers = 0;
+    };
+
+private:
+    struct Command;
+    enum class Keys;
+
+    Command* innermost() const;
+    Command* catching() const;
+    bool takes(QObject& receiver, QEvent& event);
+    bool startsCommand(const QObject& receiver, const QEvent& event) const;
+    Command& begin();
+    void afterDelivery(const QObject& receiver, const QEvent& event);
+    bool takeKey(QObject& receiver, QEvent& event);
+    void windowShown(QWindow& window);
+    void windowHidden(const QWidget& window);
+    void lookForHandover();
+    void handOver(Command& command);
+    void ended(Command& command);
+    void settleLater(Command& command);
+    void release(Command& command);
+    void remove(const Command& command);
+    void drop(Command& command);
+    void typeAll(std::vector<TypedKey> keys);
+    void type(const TypedKey& key);
+
+    std::vector<std::unique_ptr<Command>> commands_;  // the commands at work, innermost last
+    std::unique_ptr<KeyBridge> bridge_;
+    bool handoverPosted_ = false;
+};
+
+}  // namespace velm::gui
