@@ -11,6 +11,7 @@
 #include "shell/exchange_services.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 
 #include <QTimer>
@@ -142,6 +143,7 @@ void applyProgramRuntimeSettings(rt::RuntimeSettings& runtime)
     runtime.deletedHidden = true;
     runtime.epoch = 1930;
     data::setPendingEventsHook([] { gui::processPendingEvents(); });
+    toolkit::installLockWaitDialogs();
 }
 
 void configureProcess(App& app)

@@ -1,12 +1,14 @@
 #include "toolkit/info_dialogs.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <array>
 #include <memory>
 #include <string>
 
+#include "platform/gui/application.h"
 #include "platform/gui/event_pump.h"
 
 namespace velm::toolkit {
@@ -168,26 +170,55 @@ data::LockWait INFODIALOG::lockWait()
     };
 }
 
-data::LockWait lockWaitDialog(QWidget* owner)
+void INFODIALOG::showLockWait(std::string_view table, bool eventsRun)
+{
+    SHOW();
+    setLine("INFOTEXT1", "Warte auf");
+    setLine("INFOTEXT2", table);
+    setLine("INFOTEXT3", "gesperrt von");
+    setLine("INFOTEXT4", "anderem Arbeitsplatz");
+    if (eventsRun)
+        letEventsRun();
+    else
+        gui::processPendingEventsExceptInput();
+}
+
+data::LockWait lockWaitDialog(QWidget* owner, rt::LockWaitPlace place)
 {
     auto shown = std::make_shared<std::unique_ptr<INFODIALOG>>();
+    const bool eventsRun = place == rt::LockWaitPlace::BetweenWrites;
     return data::LockWait{
         .begins =
-            [owner = QPointer<QWidget>(owner), shown](std::string_view table) {
+            [owner = QPointer<QWidget>(owner), shown, eventsRun](std::string_view table) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 *shown = std::make_unique<INFODIALOG>(owner.data());
-                (*shown)->setModal(true);
-                (*shown)->SHOW();
-                (*shown)->SETDATA("Warte auf", table, "gesperrt von", "anderem Arbeitsplatz");
+                if (eventsRun)
+                    (*shown)->setModal(true);
+                else
+                    (*shown)->setAttribute(Qt::WA_ShowWithoutActivating);
+                (*shown)->showLockWait(table, eventsRun);
             },
         .pauses =
-            [] { gui::processPendingEvents(); },
+            [eventsRun] {
+                if (eventsRun)
+                    gui::processPendingEvents();
+                else
+                    gui::processPendingEventsExceptInput();
+            },
         .ends =
             [shown] {
                 if (*shown)
                     (*shown)->ENDDIALOG(0);
                 shown->reset();
+                QGuiApplication::restoreOverrideCursor();
             },
     };
+}
+
+void installLockWaitDialogs()
+{
+    rt::setLockWaitDisplay(
+        [](rt::LockWaitPlace place) { return lockWaitDialog(gui::Application::keyboardWindow(), place); });
 }
 
 void INFODIALOG::HIDEBUTTON()

@@ -36,6 +36,9 @@ public:
     // answer between the tries, and the lines it showed before come back when the wait is
     // over. A dialog that has ended (or is gone) is left alone.
     data::LockWait lockWait();
+    // Shows the dialog as the wait for a lock another station holds on `table`; with
+    // `eventsRun` false only the windows are drawn, and no key or click is taken meanwhile.
+    void showLockWait(std::string_view table, bool eventsRun);
     void HIDEBUTTON();
     // Sets LCLOSE, then ends the dialog.
     void ENDDIALOG(int result = 0) override;
@@ -52,11 +55,18 @@ private:
 };
 
 // For a save that waits for a lock another station holds where no progress dialog stands:
-// once the first try has failed, a small dialog over `owner` says what is waited for
-// ("Warte auf" the table, "gesperrt von anderem Arbeitsplatz"); it stays painted between
-// the tries and keeps the other windows from input meanwhile, so that no second command
-// starts, and it is gone when the wait is over, before any refusal box.
-data::LockWait lockWaitDialog(QWidget* owner);
+// once the wait shows itself, a small dialog over `owner` says what is waited for ("Warte
+// auf" the table, "gesperrt von anderem Arbeitsplatz") and the mouse pointer is the
+// hourglass; it stays painted between the tries and keeps the other windows from input
+// meanwhile, so that no second command starts, and it is gone when the wait is over, before
+// any refusal box. A wait inside a table's write (its header or index) takes no key or click
+// at all until the write has gone on; the keys typed meanwhile come after it, and the
+// dialog does not take the keyboard.
+data::LockWait lockWaitDialog(QWidget* owner, rt::LockWaitPlace place = rt::LockWaitPlace::BetweenWrites);
+
+// Makes every wait for a lock of the program show lockWaitDialog over the window that has
+// the keyboard, unless the wait shows a progress dialog of its own.
+void installLockWaitDialogs();
 
 class INFODLG2 : public StatusDialog {
     Q_OBJECT

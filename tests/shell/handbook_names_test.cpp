@@ -222,6 +222,7 @@ const std::vector<OtherText>& otherTexts()
         {"NOTENFOLGE.DBF"},
         {"LAND.DBF"},
         {"APRSTAMM.DBF"},
+        {"S000000001APR.DBF"},
         {"Lvbnum.dbf"},
         {"NF.DBF"},
         {"QMSTAMM.DBF"},

@@ -206,7 +206,10 @@ rt::Error DbServer::failure() const
     // A server that refused an operation always holds its reason; the fallback is for a
     // caller asking after a success.
     const std::string reason = status_.empty() ? std::string("Unbekannter Fehler.") : status_;
-    rt::Error error = rt::fail(statusKind_, file.empty() ? reason : file + ": " + reason);
+    // A reason that names the table already ("Tabelle "X.DBF": …") is not prefixed with it a
+    // second time.
+    const bool named = file.empty() || reason.find('"' + file + '"') != std::string::npos;
+    rt::Error error = rt::fail(statusKind_, named ? reason : file + ": " + reason);
     error.systemError = statusSystemError_;
     return error;
 }

@@ -1062,19 +1062,19 @@ rt::Status Table::append(bool releaseLocks)
                 return status;
         return afterMove();
     }
-    setBlank();
-    const std::string blank = impl_->record;
-
     if (releaseLocks)
         unlock(0);
     // The header lock is held until the record is written with its keys and counted
     // (writeAppended): nobody else appends meanwhile, so the number stays the record's,
-    // and nobody sees the record before it is whole.
+    // and nobody sees the record before it is whole. It is taken before this append
+    // touches the table's state: a wait for it lets the windows draw.
     if (!(keepHeader && impl_->headerLocked)) {
         if (!lockHeader())
             return AppendHeaderLock::refusal(*this);
         impl_->appendsUnderHeaderLock = 0;
     }
+    setBlank();
+    const std::string blank = impl_->record;
     ++impl_->appendsUnderHeaderLock;
     mapHeaderForAppends();
     const auto refuse = [&](rt::Status failure) {

@@ -204,7 +204,8 @@ public:
     {
         return rt::fail(rt::ErrorKind::Locked,
                         "Tabelle \"" + table.impl_->dbf.path().filename().string() +
-                            "\": Anh\xE4ngen nicht m\xF6glich, der Kopf der Tabelle ist von einem anderen Benutzer gesperrt");
+                            "\": Ein anderer Arbeitsplatz schreibt gerade neue Datens\xE4tze in diese Tabelle, "
+                            "es wurde nichts angeh\xE4ngt. Bitte versuchen Sie es in einem Moment noch einmal.");
     }
 
 private:

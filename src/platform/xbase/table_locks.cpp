@@ -4,8 +4,9 @@
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
 
+#include "platform/runtime/lock_wait.h"
+
 #include <chrono>
-#include <thread>
 
 namespace velm::xbase {
 
@@ -170,16 +171,16 @@ std::vector<std::uint32_t> Table::lockList() const
 
 bool Table::lockHeader()
 {
+    // Another station holds the header lock for the moment of its own append; a longer
+    // wait (a station that appends a batch) shows itself until the patience runs out.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
-    int pause = 0;
+    rt::LockWaiting waiting(impl_->dbf.path().filename().string(), rt::LockWaitPlace::InsideWrite,
+                            rt::kQuietLockWait);
     while (!impl_->dbf.lock(lockscheme::kHeader, 1, true)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        if (pause++ < 50)
-            std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        waiting.pause();
     }
     impl_->headerLocked = true;
     return true;
