@@ -5,6 +5,7 @@
 #include "exchange/entry_import_keys.h"
 #include "exchange/entry_import_scratch.h"
 #include "exchange/entry_import_write.h"
+#include "exchange/imported_letters.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -59,11 +60,12 @@ bool belongsTo(const EntryRow& competition, const EntryRow& event)
 
 // A server on a scratch table, exclusive; the caller has just made the table. Its writes
 // stop at the first that fails: after a failed APPEND no field lands on the record before,
-// and failure() says which table refused what.
+// and failure() says which table refused what. A letter of the file the table cannot hold
+// is written as its plain letter, noted under the record's name given at the append.
 class ScratchServer {
 public:
-    explicit ScratchServer(const std::filesystem::path& path)
-        : server(dbs::OpenSpec{path, false}), name_(path.filename().string())
+    ScratchServer(const std::filesystem::path& path, ImportedLetters& letters)
+        : server(dbs::OpenSpec{path, false}), name_(path.filename().string()), letters_(letters)
     {
         server.CONCURRENCYCONTROL(dbs::ccNone);
         if (!server.isOpen())
@@ -71,10 +73,14 @@ public:
     }
     dbs::DbServer server;
 
-    bool append() { return ok() && (server.APPEND() || note(server.STATUS())); }
+    bool append(std::string record)
+    {
+        record_ = std::move(record);
+        return ok() && (server.APPEND() || note(server.STATUS()));
+    }
     void put(std::string_view name, std::string_view value)
     {
-        if (ok() && !server.FIELDPUT(name, dbs::FieldValue(std::string(value))))
+        if (ok() && !server.FIELDPUT(name, dbs::FieldValue(letters_.forField(server, name, value, record_))))
             note(server.STATUS());
     }
     bool commit() { return ok() && (server.COMMIT() || note(server.STATUS())); }
@@ -93,21 +99,24 @@ private:
     }
 
     std::string name_;
+    ImportedLetters& letters_;
+    std::string record_;
     std::optional<rt::Error> failure_;
 };
 
 // The first half of the import: numbering, analysis, mapping and the scratch tables.
 class EntryReader {
 public:
-    EntryReader(EntryFile& file, const EventLists& lists, ExchangeHost& host, const ScratchTables& scratch)
-        : file_(file), lists_(lists), host_(host), scratch_(scratch), year_(rt::today().year())
+    EntryReader(EntryFile& file, const EventLists& lists, ExchangeHost& host, const ScratchTables& scratch,
+                ImportedLetters& letters)
+        : file_(file), lists_(lists), host_(host), scratch_(scratch), letters_(letters), year_(rt::today().year())
     {}
 
     // FEICREATEATHLETE: rider numbers for the athletes, the nation of known riders, the
     // new riders into the scratch rider table.
     rt::Status numberAthletes(EntryImportPlan& plan)
     {
-        ScratchServer riders(scratch_.riders);
+        ScratchServer riders(scratch_.riders, letters_);
         if (!riders.ok())
             return riders.status();
         std::set<std::string> given;
@@ -129,7 +138,7 @@ public:
             const std::string name = athlete[kFamilyName] + "," + athlete[kFirstName];
             if (number.empty())
                 return rt::fail(rt::ErrorKind::Invalid, std::string(kNoRiderNumberText));
-            if (!riders.append())
+            if (!riders.append("Reiter " + number + " (" + name + ")"))
                 return riders.status();
             riders.put("FEINR", athlete[kAthleteFeiId]);
             riders.put("RPNR", number);
@@ -179,8 +188,8 @@ public:
     // scratch tables.
     rt::Status fillScratch(const std::vector<EntryRow>& confirmed, EntryImportPlan& plan)
     {
-        ScratchServer starts(scratch_.starters);
-        ScratchServer horses(scratch_.horses);
+        ScratchServer starts(scratch_.starters, letters_);
+        ScratchServer horses(scratch_.horses, letters_);
         for (const ScratchServer* table : {&starts, &horses})
             if (!table->ok())
                 return table->status();
@@ -299,7 +308,7 @@ private:
         if (getsPlace) {
             const std::string name = rt::Left((*athlete)[kFamilyName] + "," + (*athlete)[kFirstName], 32);
             ScratchServer& starts = *starts_;
-            if (!starts.append())
+            if (!starts.append("Startplatz " + name + " (Pr\xFC" "fung " + rt::AllTrim(competition[kCompNumber]) + ")"))
                 return;
             starts.put("PRNUM", competition[kCompNumber]);
             starts.put("RPNR", rider);
@@ -329,7 +338,7 @@ private:
         ScratchServer& horses = *horses_;
         const std::string name = replaceAll(horse[kHorseName], "&Apos", "'");
         const std::string gender = rt::Upper(horse[kHorseGender]);
-        if (!horses.append())
+        if (!horses.append("Pferd " + rt::AllTrim(name) + " (" + horse[kHorseFeiId] + ")"))
             return;
         horses.put("PFNAM", name);
         horses.put("FEINR2", horse[kHorseFeiId]);
@@ -358,6 +367,7 @@ private:
     const EventLists& lists_;
     ExchangeHost& host_;
     const ScratchTables& scratch_;
+    ImportedLetters& letters_;
     const int year_;
     std::string status_ = "A";
     long long NCOUNTID_ = 0;
@@ -483,6 +493,8 @@ std::string outcomeText(const EntryImportOutcome& outcome)
     if (outcome.locksRefused > 0)
         text += "\n" + std::to_string(outcome.locksRefused) +
                 " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";
+    for (std::size_t i = 0; i < outcome.changedLetters.size(); ++i)
+        text += (i == 0 ? "\n" + std::string(kChangedLettersIntro) : std::string()) + "\n" + outcome.changedLetters[i];
     if (outcome.recordsGone > 0) {
         text +=
             "\n" + std::to_string(outcome.recordsGone) +
@@ -496,7 +508,8 @@ std::string outcomeText(const EntryImportOutcome& outcome)
 rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std::string& fileName,
                                                ExchangeHost& host, EntryImportUi& ui)
 {
-    auto file = parseEntryFile(bytes);
+    ImportedLetters letters;
+    auto file = parseEntryFile(bytes, &letters);
     if (!file)
         return file.failure();
     const data::DataHost& dataHost = host.dataHost();
@@ -514,7 +527,7 @@ rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std
     if (auto made = makeScratchTables(scratch); !made)
         return made.failure();
     EntryImportPlan plan;
-    EntryReader reader(*file, *lists, host, scratch);
+    EntryReader reader(*file, *lists, host, scratch, letters);
     if (auto numbered = reader.numberAthletes(plan); !numbered)
         return numbered.failure();
 
@@ -538,7 +551,7 @@ rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std
 
     if (auto filled = reader.fillScratch(*confirmed, plan); !filled)
         return filled.failure();
-    return writeEntryImport(plan, *lists, *tables, scratch, dataHost.CVANUMMER(), host);
+    return writeEntryImport(plan, *lists, *tables, scratch, dataHost.CVANUMMER(), host, letters);
 }
 
 }  // namespace velm::exchange

@@ -97,6 +97,9 @@ struct EntryImportOutcome {
     // left alone, never written in another entry's place; each named with its table.
     int recordsGone = 0;
     std::vector<std::string> gone;
+    // The letters of the file written as their plain letters, one line per record
+    // (ImportedLetters::lines).
+    std::vector<std::string> changedLetters;
 };
 
 // The closing box's text: what was written and how many writes a lock refused.

@@ -115,8 +115,8 @@ bool isNumber(std::string_view text)
 
 class Parser {
 public:
-    explicit Parser(std::string_view bytes)
-        : xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
+    Parser(std::string_view bytes, ImportedLetters* letters)
+        : letters_(letters), xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
     {
         xml_.setNamespaceProcessing(false);
     }
@@ -141,7 +141,7 @@ private:
     {
         if (!*name)
             return {};
-        std::string text = fromQt(attributes_.value(QLatin1String(name)));
+        std::string text = fromQt(attributes_.value(QLatin1String(name)), letters_);
         std::erase(text, ';');
         return text;
     }
@@ -328,6 +328,7 @@ private:
         return {};
     }
 
+    ImportedLetters* letters_;
     QXmlStreamReader xml_;
     QXmlStreamAttributes attributes_;
     EntryFile file_;
@@ -412,13 +413,13 @@ rt::Status FEICREATEHORSESOLD(const std::vector<EntryRow>& horses, const std::fi
     return {};
 }
 
-rt::Result<EntryFile> parseEntryFile(std::string_view bytes)
+rt::Result<EntryFile> parseEntryFile(std::string_view bytes, ImportedLetters* letters)
 {
     if (bytes.empty())
         return rt::fail(rt::ErrorKind::Invalid, std::string(kNoHorseSportText));
     if (const auto line = firstBadUtf8Line(bytes))
         return rt::fail(rt::ErrorKind::Invalid, message(kNotUtf8Text, {QString::number(*line)}));
-    return Parser(bytes).run();
+    return Parser(bytes, letters).run();
 }
 
 }  // namespace velm::exchange

@@ -147,7 +147,9 @@ inline constexpr std::string_view kNoHorseSportText = "Keine FEI-Datei ? - Tag H
 // show: not UTF-8, another declared encoding, not well-formed (with line and column), no
 // "HorseSport" root, no athlete, a horse entry without the horse's FEIID, a competition
 // number that is not a number (with line and column).
-rt::Result<EntryFile> parseEntryFile(std::string_view bytes);
+class ImportedLetters;
+// A letter Windows-1252 lacks is taken as its plain letter, noted in `letters` when given.
+rt::Result<EntryFile> parseEntryFile(std::string_view bytes, ImportedLetters* letters = nullptr);
 
 // The numeric value of a software version text ("3.0" is 3, "" is 0).
 double versionNumber(std::string_view text);

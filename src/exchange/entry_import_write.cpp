@@ -5,6 +5,7 @@
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
 #include "exchange/entry_import_keys.h"
+#include "exchange/imported_letters.h"
 #include "platform/dbserver/numbered_keys.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
@@ -169,8 +170,8 @@ std::optional<std::string> otherIdentifierOn(const dbs::DbServer& pr, const Entr
 class EntryWriter {
 public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
-                ExchangeHost& host)
-        : lists_(lists), tables_(tables), eventNumber_(eventNumber), host_(host)
+                ExchangeHost& host, ImportedLetters& letters)
+        : lists_(lists), tables_(tables), eventNumber_(eventNumber), host_(host), letters_(letters)
     {}
 
     EntryImportOutcome outcome;
@@ -193,6 +194,7 @@ public:
         if (!key || !vnr)
             return;
         const std::string name = "Pr\xFC" "fung " + rt::AllTrim(number) + rt::AllTrim(division);
+        record_ = name;
         bool created = false;
         if (known) {
             if (!stillHolds(pr, known->record, name,
@@ -268,6 +270,7 @@ public:
         if (failure_)
             return;
         const std::string name = "Reiter " + rt::AllTrim(update.number);
+        record_ = name;
         if (!stillHolds(rt, update.record, name, [&] { return storedField(rt, "RPNR") == update.number; }))
             return;
         if (!lock(rt, name))
@@ -548,7 +551,7 @@ private:
             return;
         const int position = server.FIELDPOS(name);
         const std::string before = server.storedField(position);
-        if (!server.FIELDPUT(name, dbs::FieldValue(std::string(value)))) {
+        if (!server.FIELDPUT(name, dbs::FieldValue(letters_.forField(server, name, value, record_)))) {
             note(server);
             return;
         }
@@ -576,6 +579,8 @@ private:
     EntryEventTables& tables_;
     const std::string& eventNumber_;
     ExchangeHost& host_;
+    ImportedLetters& letters_;
+    std::string record_;  // the record being written, as the closing text names it
     std::optional<rt::Error> failure_;
     // The record of a known entry still holds it: another station may have deleted it while
     // the import asked (a pack needs the table to itself, which the import holds open). One
@@ -614,7 +619,8 @@ rt::Result<std::string> GETNEXTKONR(dbs::DbServer& horses)
 
 rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, const EventLists& lists,
                                                 EntryEventTables& tables, const ScratchTables& scratch,
-                                                const std::string& eventNumber, ExchangeHost& host)
+                                                const std::string& eventNumber, ExchangeHost& host,
+                                                ImportedLetters& letters)
 {
     auto starts = openScratch(scratch.starters);
     auto horses = openScratch(scratch.horses);
@@ -638,7 +644,7 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
             if (auto refusal = otherIdentifierOn(*tables.PR, write.competition, place.number))
                 return rt::fail(rt::ErrorKind::Invalid, std::string(kNothingSavedText) + *refusal);
     }
-    EntryWriter writer(lists, tables, eventNumber, host);
+    EntryWriter writer(lists, tables, eventNumber, host, letters);
     for (const CompetitionWrite& write : plan.competitions)
         writer.writeCompetition(write);
     for (const NationUpdate& update : plan.nations)
@@ -654,6 +660,7 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
         if (!hold->release() && !failure)
             failure = rt::Error{tableName(hold->server()) + ": " + hold->server().STATUS(),
                                 hold->server().statusKind()};
+    writer.outcome.changedLetters = letters.lines();
     if (failure)
         return rt::fail(failure->kind, std::string(kNotSavedText) + failure->message + "\n" +
                                            kWrittenBeforeText + "\n" + outcomeText(writer.outcome));

@@ -31,9 +31,13 @@ struct EntryImportPlan {
 // Writes the competitions, the nations of known riders, the start places (FEIMODIFYENTRIES),
 // the horses (FEIMODIFYHORSES), the head numbers (FEIGENERATEKOPFNUM) and the new riders
 // (FEIMODIFYRIDER), in this order. Fails only when a scratch table cannot be opened.
+class ImportedLetters;
+// A letter of the file that a table of the event cannot hold is written as its plain letter
+// and named in the outcome's changedLetters.
 rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, const EventLists& lists,
                                                 EntryEventTables& tables, const ScratchTables& scratch,
-                                                const std::string& eventNumber, ExchangeHost& host);
+                                                const std::string& eventNumber, ExchangeHost& host,
+                                                ImportedLetters& letters);
 
 // GETNEXTKONR: the highest head number of the horse table (order 1) plus one, four digits;
 // none past 9999.

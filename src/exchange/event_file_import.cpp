@@ -86,25 +86,38 @@ struct AccountField {
 constexpr AccountField kAccountFields[] = {{"kto", "KONTO"},    {"bank", "BANK"}, {"blz", "BLZ"},
                                            {"owner", "KTONAM"}, {"bic", "BIC"},   {"iban", "IBAN"}};
 
-[[nodiscard]] bool put(dbs::DataServer& table, std::string_view field, std::string_view value)
-{
-    return table.FIELDPUT(field, dbs::FieldValue(std::string(value)));
-}
+// The writes of one record of the file: each value with the letters the table cannot hold
+// as their plain letters, the changes noted for the closing text under the record's name.
+class RecordPut {
+public:
+    RecordPut(dbs::DbServer& table, ImportedLetters& letters, std::string record)
+        : table_(table), letters_(letters), record_(std::move(record))
+    {}
+    [[nodiscard]] bool operator()(std::string_view field, std::string_view value) const
+    {
+        return table_.FIELDPUT(field, dbs::FieldValue(letters_.forField(table_, field, value, record_)));
+    }
+
+private:
+    dbs::DbServer& table_;
+    ImportedLetters& letters_;
+    std::string record_;
+};
 
 // False at the first refused write.
-[[nodiscard]] bool writePerson(dbs::DataServer& event, const ReportPerson& person, bool leader)
+[[nodiscard]] bool writePerson(const RecordPut& put, const ReportPerson& person, bool leader)
 {
     const auto field = [leader](const PersonField& f) { return leader ? f.leaderField : f.contactField; };
     if (const std::string& id = valueOf(person.person, kPersonAttributes, "id");
-        rt::Val(id) > 0 && !put(event, leader ? "LLID" : "APID", id))
+        rt::Val(id) > 0 && !put(leader ? "LLID" : "APID", id))
         return false;
-    if (!put(event, leader ? "LSEX" : "ASEX", importSex(valueOf(person.person, kPersonAttributes, "sex"))))
+    if (!put(leader ? "LSEX" : "ASEX", importSex(valueOf(person.person, kPersonAttributes, "sex"))))
         return false;
     for (const PersonField& f : kPersonFields)
-        if (!put(event, field(f), valueOf(person.person, kPersonAttributes, f.attribute)))
+        if (!put(field(f), valueOf(person.person, kPersonAttributes, f.attribute)))
             return false;
     for (const PersonField& f : kPersonAddressFields)
-        if (!put(event, field(f), valueOf(person.address, kAddressAttributes, f.attribute)))
+        if (!put(field(f), valueOf(person.address, kAddressAttributes, f.attribute)))
             return false;
     return true;
 }
@@ -139,14 +152,14 @@ std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges)
 
 // Judge positions 1..3 of the list entries: the course leader (first entry when sorted)
 // judges as judge 2. False at the first refused write.
-[[nodiscard]] bool writeJudges(dbs::DataServer& exam, const std::vector<ListedJudge>& judges, bool sortedByLk)
+[[nodiscard]] bool writeJudges(const RecordPut& put, const std::vector<ListedJudge>& judges, bool sortedByLk)
 {
     static constexpr int kPlainOrder[] = {1, 2, 3};
     static constexpr int kLeaderOrder[] = {2, 1, 3};
     const int* positions = sortedByLk ? kLeaderOrder : kPlainOrder;
     for (std::size_t i = 0; i < judges.size() && i < 3; ++i) {
         const std::string position = std::to_string(positions[i]);
-        if (!put(exam, "RIRPNR" + position, judges[i].number) || !put(exam, "RICHTER" + position, judges[i].name))
+        if (!put("RIRPNR" + position, judges[i].number) || !put("RICHTER" + position, judges[i].name))
             return false;
     }
     return true;
@@ -166,7 +179,7 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
 [[nodiscard]] bool writeLabels(const data::NOTFOL& sequence, dbs::DataServer& exam)
 {
     for (int position = 1; position <= 12; ++position)
-        if (!put(exam, "FELD" + std::to_string(position), data::positionLabel(sequence.label(position))))
+        if (!exam.FIELDPUT("FELD" + std::to_string(position), dbs::FieldValue(data::positionLabel(sequence.label(position)))))
             return false;
     return true;
 }
@@ -179,7 +192,7 @@ rt::Error notWritten(const data::TableServer& table)
 }
 
 rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
-                      std::vector<std::string>& skipped)
+                      ImportedLetters& letters, std::vector<std::string>& skipped)
 {
     const std::vector<ListedJudge> judges = listJudges(report.judges);
     const bool sortedByLk =
@@ -206,9 +219,11 @@ rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data
         bool written = AllTrim(sequence).empty() || !positionMarkSequence(*tables.ONOFOL, sequence) ||
                        (data::COPYFIELDS(*tables.ONOFOL, exam) && writeLabels(*tables.ONOFOL, exam));
         ++counter;
+        const RecordPut put(exam, letters,
+                            "Pr\xFC" "fung " + rt::StrZero(counter, 3, 0) + " (Abzeichen " + AllTrim(value) + ")");
         written = written && exam.ID(id) && exam.VANUM(plan.number) &&
                   exam.PRNUM(rt::StrZero(counter, 3, 0)) && exam.NOFOL(sequence) &&
-                  writeJudges(exam, judges, sortedByLk) && exam.COMMIT() && exam.UNLOCK();
+                  writeJudges(put, judges, sortedByLk) && exam.COMMIT() && exam.UNLOCK();
         // The exam that could not be written goes, with everything written into it.
         if (!written)
             return dbs::abandonRecord(exam, notWritten(exam), 0, true);
@@ -286,7 +301,7 @@ rt::Result<EventFilePlan> checkEventFile(EventReport& report)
 }
 
 rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, const EventFilePlan& plan,
-                                                    data::DBINTERFACE& tables)
+                                                    data::DBINTERFACE& tables, ImportedLetters& letters)
 {
     std::vector<std::string> skipped;
     data::VASTAMM& event = *tables.OVA;
@@ -295,24 +310,25 @@ rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, c
     };
     if (!event.APPEND())
         return notWritten(event);
-    bool written = event.VANUM(plan.number) && event.VAART(kEventKind) && event.VABEZ(value("name")) &&
-                   event.BETRIEB(value("clubname")) && event.BTRNUM(value("clubid"));
+    const RecordPut put(event, letters, "Veranstaltung " + plan.number);
+    bool written = event.VANUM(plan.number) && event.VAART(kEventKind) && put("VABEZ", value("name")) &&
+                   put("BETRIEB", value("clubname")) && put("BTRNUM", value("clubid"));
     if (written && tables.OLVB->LVBPOS(value("lv")))
         written = event.LVBNUM(tables.OLVB->VSCHL()) &&
                   event.LVBNAME("[" + tables.OLVB->KVSCHL() + "]-" + tables.OLVB->VBNAME());
     written = written && event.BEGINN(plan.dateFrom) && event.ENDE(plan.dateTo) &&
-              writePerson(event, report.contact, false) && writePerson(event, report.courseLeader, true) &&
+              writePerson(put, report.contact, false) && writePerson(put, report.courseLeader, true) &&
               event.TRAINER(licenceClass(report.courseLeader.licence));
     for (const PersonField& f : kPlaceFields)
-        written = written && put(event, f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute)) &&
-                  put(event, f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
+        written = written && put(f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute)) &&
+                  put(f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
     for (const AccountField& f : kAccountFields)
-        written = written && put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
+        written = written && put(f.field, valueOf(report.account, kAccountAttributes, f.attribute));
     written = written && event.COMMIT() && event.UNLOCK();
     // The event that could not be written goes, with everything written into it.
     if (!written)
         return dbs::abandonRecord(event, notWritten(event), 0, true);
-    if (auto exams = writeExams(report, plan, tables, skipped); !exams)
+    if (auto exams = writeExams(report, plan, tables, letters, skipped); !exams)
         return exams.failure();
     return skipped;
 }

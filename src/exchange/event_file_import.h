@@ -6,6 +6,7 @@
 
 #include "data/dbinterface.h"
 #include "exchange/event_report.h"
+#include "exchange/imported_letters.h"
 #include "platform/runtime/result.h"
 
 #include <functional>
@@ -46,9 +47,10 @@ struct EventFilePlan {
 rt::Result<EventFilePlan> checkEventFile(EventReport& report);
 
 // Writes the event record and its exams into the holder's scratch copies; returns what was
-// not taken (duplicate or unknown badge types), one line each. Fails when
-// a scratch copy cannot be opened or take a record.
+// not taken (duplicate or unknown badge types), one line each. A letter a table cannot hold
+// is written as its plain letter and noted in `letters`. Fails when a scratch copy cannot be
+// opened or take a record.
 rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, const EventFilePlan& plan,
-                                                    data::DBINTERFACE& tables);
+                                                    data::DBINTERFACE& tables, ImportedLetters& letters);
 
 }  // namespace velm::exchange

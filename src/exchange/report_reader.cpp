@@ -62,22 +62,22 @@ std::string licenceText(QStringView element)
     return fromQt(text.mid(std::min<qsizetype>(7, text.size())));
 }
 
-AttributeValues valuesOf(const QXmlStreamAttributes& attributes, AttributeNames names)
+AttributeValues valuesOf(const QXmlStreamAttributes& attributes, AttributeNames names, ImportedLetters* letters)
 {
     AttributeValues values(names.size());
     for (const QXmlStreamAttribute& attribute : attributes) {
         const std::string name = fromQt(attribute.qualifiedName());
         const std::size_t index = attributeIndex(names, name);
         if (index < names.size())
-            values[index] = fromQt(attribute.value());
+            values[index] = fromQt(attribute.value(), letters);
     }
     return values;
 }
 
 class ReportParser {
 public:
-    explicit ReportParser(std::string_view bytes)
-        : xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
+    ReportParser(std::string_view bytes, ImportedLetters* letters)
+        : letters_(letters), xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))),
           text_(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())))
     {
         xml_.setNamespaceProcessing(false);
@@ -167,10 +167,10 @@ private:
             if (++events_ > 1)
                 return rt::fail(rt::ErrorKind::Invalid,
                                 message(kSecondEventText, {QString::number(xml_.lineNumber())}));
-            report_.event = valuesOf(attributes, kEventAttributes);
+            report_.event = valuesOf(attributes, kEventAttributes, letters_);
         } else if (name == "Ref" && inside("RS")) {
             report_.judges.emplace_back();
-            report_.judges.back().person = valuesOf(attributes, kPersonAttributes);
+            report_.judges.back().person = valuesOf(attributes, kPersonAttributes, letters_);
             report_.judges.back().lk = fromQt(attributes.value(QLatin1String("Lk")));
             person_ = &report_.judges.back();
         } else if (name == "AP" || name == "LL") {
@@ -178,34 +178,35 @@ private:
             person_ = nullptr;
             if (firstOf(name)) {
                 person_ = name == "AP" ? &report_.contact : &report_.courseLeader;
-                person_->person = valuesOf(attributes, kPersonAttributes);
+                person_->person = valuesOf(attributes, kPersonAttributes, letters_);
                 if (name == "LL") {
                     leaderStart_ = tagStart();
                     leaderDepth_ = path_.size() + 1;
                 }
             }
         } else if (name == "A" && person_ && (inside("Ref") || inside("AP") || inside("LL"))) {
-            person_->address = valuesOf(attributes, kAddressAttributes);
+            person_->address = valuesOf(attributes, kAddressAttributes, letters_);
         } else if (name == "Abz" && inside("Abzs")) {
-            report_.badgeCounts.push_back(valuesOf(attributes, kBadgeCountAttributes));
+            report_.badgeCounts.push_back(valuesOf(attributes, kBadgeCountAttributes, letters_));
         } else if ((name == "VAdr" || name == "RAd") && firstOf(name)) {
-            (name == "VAdr" ? report_.venue : report_.invoice) = valuesOf(attributes, kAddressAttributes);
+            (name == "VAdr" ? report_.venue : report_.invoice) = valuesOf(attributes, kAddressAttributes, letters_);
         } else if (name == "ACC" && firstOf(name)) {
-            report_.account = valuesOf(attributes, kAccountAttributes);
+            report_.account = valuesOf(attributes, kAccountAttributes, letters_);
         } else if (name == "PARTICIPATION" && inside("Pas")) {
             report_.participations.emplace_back();
-            report_.participations.back().head = valuesOf(attributes, kParticipationAttributes);
+            report_.participations.back().head = valuesOf(attributes, kParticipationAttributes, letters_);
         } else if (name == "N" && inside("RESULTS") && !report_.participations.empty()) {
-            report_.participations.back().results.push_back(valuesOf(attributes, kResultAttributes));
+            report_.participations.back().results.push_back(valuesOf(attributes, kResultAttributes, letters_));
         } else if (name == "RIDER" && inside("PARTICIPATION") && !report_.participations.empty()) {
-            report_.participations.back().rider = valuesOf(attributes, kRiderAttributes);
+            report_.participations.back().rider = valuesOf(attributes, kRiderAttributes, letters_);
         } else if (name == "A" && inside("RIDER") && !report_.participations.empty()) {
-            report_.participations.back().address = valuesOf(attributes, kAddressAttributes);
+            report_.participations.back().address = valuesOf(attributes, kAddressAttributes, letters_);
         }
         path_.push_back(name);
         return {};
     }
 
+    ImportedLetters* letters_;
     QXmlStreamReader xml_;
     QString text_;  // the file's text, where the reader's offsets point
     EventReport report_;
@@ -219,14 +220,14 @@ private:
 
 }  // namespace
 
-rt::Result<EventReport> parseEventReport(std::string_view bytes)
+rt::Result<EventReport> parseEventReport(std::string_view bytes, ImportedLetters* letters)
 {
     // An empty text (also a file that could not be opened) is no event file at all.
     if (bytes.empty())
         return rt::fail(rt::ErrorKind::NotFound, "");
     if (const auto line = firstBadUtf8Line(bytes))
         return rt::fail(rt::ErrorKind::Invalid, message(kNotUtf8Text, {QString::number(*line)}));
-    return ReportParser(bytes).run();
+    return ReportParser(bytes, letters).run();
 }
 
 }  // namespace velm::exchange

@@ -11,10 +11,12 @@
 
 namespace velm::exchange {
 
+class ImportedLetters;
+
 // Failures, by kind: Invalid for a file that is not well-formed, not UTF-8 or holds more
 // than one event (the message says which; one that breaks off inside an element the import
 // reads names that element); NotFound, with an empty message, for a file
 // whose root is not "ABZIMPORT" or that holds no event: it is no event file at all.
-rt::Result<EventReport> parseEventReport(std::string_view bytes);
+rt::Result<EventReport> parseEventReport(std::string_view bytes, ImportedLetters* letters = nullptr);
 
 }  // namespace velm::exchange

@@ -33,7 +33,7 @@ rt::Decimal markFigure(std::string_view text)
 void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, bool writeLines)
 {
     State& s = *s_;
-    const std::span<const JudgeSlot> slots = judgeSlots(five);
+    const std::span<const JudgeSlot> judgeSlotsOfSheet = judgeSlots(five);
     // Start values of the judges' figures. Read only for the starter's sums (no marks block
     // is written), the penalty texts stay as the dressage lines began them.
     s.NPOINTS = {};
@@ -43,7 +43,7 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, boo
         for (JudgeFigures& judge : s.judges)
             judge.penaltyPoints = "0";
     } else if (writeLines) {
-        for (const JudgeSlot& slot : slots) {
+        for (const JudgeSlot& slot : judgeSlotsOfSheet) {
             s.judge(slot.letter).penaltyPoints.clear();
             if (five)
                 s.judge(slot.letter).penaltyPercentage = "0";
@@ -86,7 +86,7 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, boo
     };
     std::vector<JudgeMarks> lists;
     int number = 0;
-    for (const JudgeSlot& slot : slots) {
+    for (const JudgeSlot& slot : judgeSlotsOfSheet) {
         ++number;
         JudgeMarks& list = lists.emplace_back();
         list.position = GETJUDGEPOSNEW(number, field(tables_.pr1, ("SPK" + std::to_string(number)).c_str()));

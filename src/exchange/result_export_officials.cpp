@@ -130,14 +130,14 @@ void GENXML::OFFICIAL()
             std::string id, name;
             int position;
         };
-        std::vector<Slot> slots;
+        std::vector<Slot> officialSlots;
         for (int k = 1; k <= 5; ++k)
-            slots.push_back({field(pr1, ("RI_FEI" + std::to_string(k)).c_str()),
+            officialSlots.push_back({field(pr1, ("RI_FEI" + std::to_string(k)).c_str()),
                              field(pr1, ("RICHTER" + std::to_string(k)).c_str()), k});
         for (int k = 1; k <= 5; ++k)
-            slots.push_back({field(pr1, ("OF_FEI" + std::to_string(k)).c_str()),
+            officialSlots.push_back({field(pr1, ("OF_FEI" + std::to_string(k)).c_str()),
                              field(pr1, ("OFFICIAL" + std::to_string(k)).c_str()), k + 7});
-        for (const Slot& slot : slots) {
+        for (const Slot& slot : officialSlots) {
             // Each id once: the first competition that names it gives role and nation, even
             // when it names no person.
             if (rt::EmptyText(slot.id) || !seen.insert(slot.id).second || rt::EmptyText(slot.name))

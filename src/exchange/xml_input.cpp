@@ -1,17 +1,25 @@
 #include "exchange/xml_input.h"
 
-#include "platform/runtime/codepage.h"
+#include "exchange/imported_letters.h"
+#include "platform/runtime/plain_letters.h"
 
 namespace velm::exchange {
 
 std::string fromQt(const QString& text)
 {
-    return rt::fromUtf8(text.toUtf8().toStdString());
+    return rt::foldFromUtf8(text.toUtf8().toStdString()).text;
 }
 
 std::string fromQt(QStringView text)
 {
     return fromQt(text.toString());
+}
+
+std::string fromQt(QStringView text, ImportedLetters* letters)
+{
+    if (!letters)
+        return fromQt(text);
+    return letters->take(text.toString().toUtf8().toStdString());
 }
 
 std::string message(const char* pattern, std::initializer_list<QString> arguments)

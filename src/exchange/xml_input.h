@@ -21,8 +21,13 @@ inline constexpr const char* kWrongEncodingText =
 inline constexpr const char* kMalformedText =
     "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
 
+class ImportedLetters;
+
+// The parser's text as the program's: a letter Windows-1252 lacks is taken as its plain
+// letter ("Ł" as "L"), never as "?"; an import notes the change in `letters` to name it.
 std::string fromQt(const QString& text);
 std::string fromQt(QStringView text);
+std::string fromQt(QStringView text, ImportedLetters* letters);
 // The Windows-1252 pattern with %1, %2, ... replaced by the arguments.
 std::string message(const char* pattern, std::initializer_list<QString> arguments);
 // The line of the first byte that breaks UTF-8, or none when all are well-formed.

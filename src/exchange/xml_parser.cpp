@@ -1,6 +1,7 @@
 #include "exchange/xml_parser.h"
 
 #include "exchange/event_file_import.h"
+#include "exchange/imported_letters.h"
 #include "exchange/report_reader.h"
 
 namespace velm::exchange {
@@ -82,7 +83,8 @@ rt::Status XMLPARSER::VELMREADHEADER()
     auto text = readFileText();
     if (!text)
         return text.failure();
-    auto report = parseEventReport(*text);
+    ImportedLetters letters;
+    auto report = parseEventReport(*text, &letters);
     if (!report)
         return report.failure();
     auto plan = checkEventFile(*report);
@@ -91,16 +93,21 @@ rt::Status XMLPARSER::VELMREADHEADER()
     CSNUMMER = plan->number;
     if (acceptNumber_ && !acceptNumber_(CSNUMMER))
         return rt::fail(rt::ErrorKind::InUse, "");
-    auto skipped = writeEventFile(*report, *plan, import.tables);
+    auto skipped = writeEventFile(*report, *plan, import.tables, letters);
     import.tables.CLOSEALL();
     if (!skipped)
         return skipped.failure();
+    // What was not taken, and the letters stored as their plain letters, in one box.
+    std::string list;
     if (!skipped->empty()) {
-        std::string list = std::string(kSkippedIntro);
+        list = std::string(kSkippedIntro);
         for (const std::string& line : *skipped)
             list += "\n" + line;
-        host_.INFOBOX(list, kSkippedCaption);
     }
+    if (!letters.empty())
+        list += (list.empty() ? "" : "\n\n") + letters.closingText();
+    if (!list.empty())
+        host_.INFOBOX(list, kSkippedCaption);
     return {};
 }
 

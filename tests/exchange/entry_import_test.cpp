@@ -9,8 +9,10 @@
 #include "data/tournament/event_tables.h"
 #include "exchange/entry_import_keys.h"
 #include "exchange/entry_import_scratch.h"
+#include "exchange/imported_letters.h"
 #include "exchange/xml_parser.h"
 #include "exchange_fixture.h"
+#include "letter_groups.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
@@ -257,6 +259,51 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
     EXPECT_EQ(outcome->competitionsCreated, 1);
     EXPECT_EQ(outcome->startPlacesAdded, 7);
     EXPECT_EQ(outcome->locksRefused, 0);
+}
+
+// The entry file's letters into the code-page-850 scratch tables and on into the event's:
+// each letter group stored exactly, or as its plain letter (search keys too) and named in the
+// closing text with the record and field; a typographic apostrophe refuses nothing.
+TEST_F(EntryImportTest, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
+{
+    const auto saved = eventTableBytes();
+    const std::string original = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
+    for (const LetterGroup& group : letterGroups()) {
+        SCOPED_TRACE(group.name);
+        restoreEventTables(saved);
+        std::string bytes = original;
+        const std::string first = "FirstName=\"Anna\" FamilyName=\"VAN DER BERG\"";
+        bytes.replace(bytes.find(first), first.size(),
+                      std::string("FirstName=\"") + group.file + "\" FamilyName=\"VAN DER BERG\"");
+        bytes.replace(bytes.find("Name=\"BERTA\""), 12, "Name=\"CAVALIER\xE2\x80\x99S BERTA\"");
+        writeBytes(root() / "buchstaben.xml", bytes);
+        auto outcome = importFile(root() / "buchstaben.xml");
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+
+        const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "RTSUCH"});
+        ASSERT_EQ(riders.size(), 4u);
+        EXPECT_EQ(riders[2].at("NAME"), std::string("Van Der Berg,") + group.oem);
+        EXPECT_EQ(riders[2].at("RTSUCH").find('?') != std::string::npos, std::string(group.oem).find('?') != std::string::npos);
+        const auto horses = rows("S000000001pf.dbf", {"PFNAM", "PFSUCH"});
+        ASSERT_EQ(horses.size(), 5u);
+        EXPECT_EQ(horses[2].at("PFNAM"), "Cavalier's Berta");
+        EXPECT_EQ(horses[2].at("PFSUCH"), "CAVALIER'S BERTA");
+
+        const std::string text = exchange::outcomeText(*outcome);
+        EXPECT_NE(text.find(exchange::kChangedLettersIntro), std::string::npos) << text;
+        const auto line = [&](const std::string& start) {
+            for (const std::string& changed : outcome->changedLetters)
+                if (changed.starts_with(start))
+                    return changed;
+            return std::string();
+        };
+        EXPECT_EQ(line("Pferd Cavalier\x92s Berta (104BB02), Feld PFNAM, PFSUCH:"),
+                  "Pferd Cavalier\x92s Berta (104BB02), Feld PFNAM, PFSUCH: \x84\x92\x93 als \x84'\x93");
+        const std::string rider = line("Reiter F100000 (Van Der Berg,");
+        EXPECT_EQ(rider.empty(), group.oemNamed.empty()) << rider;
+        for (const std::string& change : group.oemNamed)
+            EXPECT_NE(rider.find(change), std::string::npos) << rider << " lacks " << change;
+    }
 }
 
 // A second import of the same file adds nothing and changes nothing: the event's tables

@@ -1,6 +1,8 @@
 #include "exchange/event_file_import.h"
+#include "exchange/imported_letters.h"
 #include "exchange/xml_parser.h"
 #include "exchange_fixture.h"
+#include "letter_groups.h"
 
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
@@ -344,6 +346,46 @@ TEST_F(EventFileImport, JudgesAreSeatedAsTheFileListsThem)
         copies.CLOSEALL();
         for (const std::string& box : host->boxes)
             EXPECT_EQ(box.find("Richter"), std::string::npos) << box;
+    }
+}
+
+// The federation's letters into the code-page-850 scratch tables: each letter group stored
+// exactly, or as its plain letter and named in the closing box with the record and field;
+// nothing refused, nothing stored as "?" without a word.
+TEST_F(EventFileImport, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
+{
+    for (const LetterGroup& group : letterGroups()) {
+        SCOPED_TRACE(group.name);
+        std::string bytes = fixtureWith("name=\"Herbst &quot;Pr&#252;fung&quot;; Tag 1\"",
+                                        std::string("name=\"Kurs ") + group.file + "\"");
+        bytes.replace(bytes.find("lastname=\"Kurz\""), 15, std::string("lastname=\"") + group.file + "\"");
+        writeBytes(root() / "buchstaben.xml", bytes);
+        host->boxes.clear();
+        const rt::Status read = this->read(root() / "buchstaben.xml");
+        ASSERT_TRUE(read.ok()) << read.error();
+
+        data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+        copies.OVA->GOTOP();
+        EXPECT_EQ(tableField(*copies.OVA, "VABEZ"), std::string("Kurs ") + group.oem);
+        copies.OPRSTAMM->SETORDER(0);
+        copies.OPRSTAMM->GOTOP();
+        EXPECT_EQ(tableField(*copies.OPRSTAMM, "RICHTER1"), std::string("Karl ") + group.oem);
+        copies.CLOSEALL();
+
+        ASSERT_EQ(host->boxes.size(), 1u);  // the badge types not taken, and the letters
+        const std::string& box = host->boxes[0];
+        EXPECT_EQ(box.find(exchange::kChangedLettersIntro) != std::string::npos, !group.oemNamed.empty()) << box;
+        for (const char* record : {"Veranstaltung S123456789, Feld VABEZ:", "Pr\xFC" "fung 001 (Abzeichen 225), Feld RICHTER1:"}) {
+            const std::size_t line = box.find(record);
+            if (group.oemNamed.empty()) {
+                EXPECT_EQ(line, std::string::npos) << box;
+                continue;
+            }
+            ASSERT_NE(line, std::string::npos) << box;
+            const std::string text = box.substr(line, box.find('\n', line) - line);
+            for (const std::string& change : group.oemNamed)
+                EXPECT_NE(text.find(change), std::string::npos) << text << " lacks " << change;
+        }
     }
 }
 

@@ -804,6 +804,11 @@ std::size_t DbServer::recordLength() const
     return impl_->table ? impl_->table->recordLength() : 0;
 }
 
+rt::CodePage DbServer::codePage() const
+{
+    return impl_->table ? impl_->table->header().codePage() : rt::CodePage::Windows1252;
+}
+
 rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images)
 {
     images.clear();

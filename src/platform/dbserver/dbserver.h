@@ -11,6 +11,7 @@
 #include "platform/dbserver/data_server.h"
 #include "platform/dbserver/table_check.h"
 #include "platform/dbserver/table_layout.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -231,6 +232,9 @@ public:
     rt::Status readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images);
     // The length of one stored record; 0 while the server is closed.
     std::size_t recordLength() const;
+    // The code page the table stores its text in (its header's mark); Windows-1252 while
+    // the server is closed.
+    rt::CodePage codePage() const;
 
     int CONCURRENCYCONTROL() const { return concurrency_; }
     void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }

@@ -1,5 +1,7 @@
 #include "platform/runtime/codepage.h"
 
+#include "platform/runtime/plain_letters.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -170,15 +172,28 @@ void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to)
         data[i] = static_cast<char>(table[static_cast<unsigned char>(data[i])]);
 }
 
-bool pageHolds(char32_t codePoint, CodePage page)
+char32_t characterOf(char byte, CodePage page)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return b < 0x80 ? b : highHalf(page)[b - 0x80];
+}
+
+std::optional<char> byteOf(char32_t codePoint, CodePage page)
 {
     if (codePoint < 0x80)
-        return true;
+        return static_cast<char>(codePoint);
     const ReverseIndex& index = tables().reverse[indexOf(page)];
     auto it = std::lower_bound(index.begin(), index.end(), codePoint, [](const auto& entry, char32_t value) {
         return static_cast<char32_t>(entry.first) < value;
     });
-    return it != index.end() && static_cast<char32_t>(it->first) == codePoint;
+    if (it == index.end() || static_cast<char32_t>(it->first) != codePoint)
+        return std::nullopt;
+    return static_cast<char>(it->second);
+}
+
+bool pageHolds(char32_t codePoint, CodePage page)
+{
+    return byteOf(codePoint, page).has_value();
 }
 
 std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePage from, CodePage to)
@@ -198,28 +213,6 @@ namespace {
 
 constexpr std::string_view kMissingCharacterStart = "Das Zeichen \x84";
 
-// What to type instead of a Windows-1252 character that the DOS code pages lack, where a
-// plain one serves.
-std::string_view plainStandIn(char c)
-{
-    switch (static_cast<unsigned char>(c)) {
-    case 0x80: return "EUR";
-    case 0x82: case 0x91: case 0x92: return "'";
-    case 0x84: case 0x93: case 0x94: return "\"";
-    case 0x85: return "...";
-    case 0x8A: return "S";
-    case 0x8C: return "OE";
-    case 0x8E: return "Z";
-    case 0x95: case 0x96: case 0x97: return "-";
-    case 0x99: return "(TM)";
-    case 0x9A: return "s";
-    case 0x9C: return "oe";
-    case 0x9E: return "z";
-    case 0x9F: return "Y";
-    default: return {};
-    }
-}
-
 std::string_view pageName(CodePage page)
 {
     switch (page) {
@@ -238,7 +231,7 @@ Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string
     const char lost = at < text.size() ? text[at] : '?';
     const std::string character(1, lost);
     std::string wayOn = "Bitte geben Sie den Text ohne dieses Zeichen ein";
-    if (const std::string_view plain = plainStandIn(lost); !plain.empty())
+    if (const std::string_view plain = plainLetterOf(characterOf(lost, CodePage::Windows1252)); !plain.empty())
         wayOn += " (etwa \x84" + std::string(plain) + "\x93 statt \x84" + character + "\x93)";
     std::string message(kMissingCharacterStart);
     message += character + "\x93 in \x84" + std::string(text) + "\x93 kann nicht gespeichert werden: Das Feld " +
@@ -276,7 +269,6 @@ std::string toUtf8(std::string_view text, CodePage page)
 
 std::string fromUtf8(std::string_view utf8, CodePage page)
 {
-    const ReverseIndex& index = tables().reverse[indexOf(page)];
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -286,13 +278,7 @@ std::string fromUtf8(std::string_view utf8, CodePage page)
             out += static_cast<char>(cp);
             continue;
         }
-        auto it = std::lower_bound(index.begin(), index.end(), cp, [](const auto& entry, char32_t value) {
-            return static_cast<char32_t>(entry.first) < value;
-        });
-        if (it != index.end() && static_cast<char32_t>(it->first) == cp)
-            out += static_cast<char>(it->second);
-        else
-            out += '?';
+        out += byteOf(cp, page).value_or('?');
     }
     return out;
 }

@@ -24,6 +24,11 @@ const unsigned char* translationTable(CodePage from, CodePage to);
 std::string convert(std::string_view text, CodePage from, CodePage to);
 void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to);
 
+// The character of one byte of the page, and the byte of a character (none when the page
+// lacks it).
+char32_t characterOf(char byte, CodePage page);
+std::optional<char> byteOf(char32_t codePoint, CodePage page);
+
 // Whether the page holds the character (every page holds the ASCII characters).
 bool pageHolds(char32_t codePoint, CodePage page);
 // The position of the first byte of `text` (page `from`) whose character page `to` lacks:
