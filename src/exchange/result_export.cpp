@@ -91,7 +91,7 @@ GENXML::~GENXML() = default;
 
 int GENXML::specialKind() const
 {
-    const int special = static_cast<int>(rt::Val(field(tables_.pr1, "SPEZIAL")));
+    const int special = static_cast<int>(textNumber(field(tables_.pr1, "SPEZIAL")));
     const std::vector<int>& kinds = s_->request.specialKinds;
     return special >= 1 && special <= static_cast<int>(kinds.size())
                ? kinds[static_cast<std::size_t>(special - 1)]
@@ -116,7 +116,7 @@ std::string GENXML::trimmed(dbs::DbServer& table, const char* name) const
 double GENXML::number(dbs::DbServer& table, const char* name) const
 {
     const dbs::FieldValue value = table.FIELDGET(name);
-    return std::holds_alternative<double>(value) ? dbs::asNumber(value) : rt::Val(dbs::asText(value));
+    return std::holds_alternative<double>(value) ? dbs::asNumber(value) : textNumber(dbs::asText(value));
 }
 
 rt::Status GENXML::NUMBERNATIONTEAMS()
@@ -130,7 +130,7 @@ rt::Status GENXML::NUMBERNATIONTEAMS()
     };
     std::vector<Team> rows;
     for (teams.GOTOP(); !teams.eof(); teams.SKIP())
-        rows.push_back({trimmed(teams, "NATCODE"), rt::Val(field(teams, "MANUM")), teams.RECNO(),
+        rows.push_back({trimmed(teams, "NATCODE"), textNumber(field(teams, "MANUM")), teams.RECNO(),
                         trimmed(teams, "XTNAT")});
     std::stable_sort(rows.begin(), rows.end(), [](const Team& a, const Team& b) {
         return a.nation != b.nation ? a.nation < b.nation : a.number < b.number;
@@ -183,7 +183,10 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     if (auto started = startDocument(request); !started)
         return started.failure();
     GETPRFARRAY();
-    if (s_->APREVENT.empty()) {
+    // What the tables cannot say keeps the whole file back: a file short of a competition,
+    // or saying "WD" for a rider who rode, would be taken for the results.
+    const std::vector<std::string> problems = documentProblems();
+    if (s_->APREVENT.empty() && problems.empty()) {
         const std::string text = kNothing +
                                  "keine Pr\xFC"
                                  "fung ist zum FEI-Export vorgesehen.\r\nVorgesehen ist eine Pr\xFC"
@@ -203,11 +206,13 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
-    // What the tables cannot say keeps the whole file back: a file short of a competition,
-    // or saying "WD" for a rider who rode, would be taken for the results.
-    if (const std::vector<std::string> problems = documentProblems(); !problems.empty()) {
+    // A starter out with a stored result has it taken away before the file is written, once
+    // nothing else keeps the file back; one another station holds keeps it back. Nothing is
+    // written into the starters after this.
+    const std::vector<std::string> refused = problems.empty() ? outWithResults() : problems;
+    if (!refused.empty()) {
         std::string text = "Die Ergebnisdatei wird nicht geschrieben:";
-        for (const std::string& line : problems)
+        for (const std::string& line : refused)
             text += "\r\n" + line;
         sink_.stopBox(text, {});
         return rt::fail(rt::ErrorKind::Invalid, text);
@@ -274,7 +279,7 @@ std::string GENXML::READVA()
         return "die Veranstaltung " + event + " hat keinen lesbaren Beginn (BEGINN in VA.DBF ist \x84" +
                rt::AllTrim(firstDay) + "\x93, kein Datum der Form JJJJMMTT).";
     s.DBEGINN = *begin;
-    const double days = rt::Val(field(va, "DAUER"));
+    const double days = textNumber(field(va, "DAUER"));
     s.DENDE = days > 0 ? s.DBEGINN.addDays(static_cast<int>(days) - 1) : s.DBEGINN;
     s.CSHOW_ID = trimmed(va, "SHOW_ID");
     s.CVEN_NAME = trimmed(va, "VEN_NAME");
@@ -346,7 +351,7 @@ void GENXML::GETPRFARRAY()
         const std::string eventId =
             underscore == std::string::npos || underscore == 0 ? std::string() : feiId.substr(0, underscore);
         const std::string code = trimmed(pr, "FEI_CODE");
-        int divisions = static_cast<int>(rt::Val(field(pr1, "ABTLEIST")));
+        int divisions = static_cast<int>(textNumber(field(pr1, "ABTLEIST")));
         if (divisions <= 0)
             divisions = divisionsOfStarters();
         if (divisions > 0) {
@@ -393,9 +398,11 @@ int GENXML::divisionsOfStarters() const
     int divisions = 0;
     for (starters->GOTOP(); !starters->eof(); starters->SKIP())
         if (!rt::EmptyText(field(*starters, "TLPLATZ")))
-            divisions = std::max(divisions, static_cast<int>(rt::Val(field(*starters, "TEILABT"))));
+            divisions = std::max(divisions, static_cast<int>(textNumber(field(*starters, "TEILABT"))));
     starters->clearScope();
-    return divisions >= 2 ? divisions : 0;
+    // Divided is divided, with one division left as with two: its starters are written in it,
+    // one without a division is named by the check before the file.
+    return divisions;
 }
 
 const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
@@ -419,7 +426,7 @@ std::string GENXML::readinessNote() const
 std::string GENXML::competitionName() const
 {
     dbs::DbServer& pr = tables_.pr;
-    std::string name = "Pr\xFC" "fung " + wholeText(rt::Val(field(pr, "PRNR")));
+    std::string name = "Pr\xFC" "fung " + wholeText(textNumber(field(pr, "PRNR")));
     if (const std::string part = trimmed(pr, "ABTLG"); !part.empty())
         name += "/" + part;
     if (s_->NABTLEIST > 0)
@@ -496,9 +503,9 @@ bool GENXML::COMPETITION()
         s.NABTLEIST = 0;
         if (!row.divisionId.empty()) {
             id = row.divisionId;
-            s.NABTLEIST = static_cast<int>(rt::Val(rt::Right(row.divisionId, 2)));
+            s.NABTLEIST = static_cast<int>(textNumber(rt::Right(row.divisionId, 2)));
         }
-        const std::string number = wholeText(rt::Val(field(pr, "PRNR")));
+        const std::string number = wholeText(textNumber(field(pr, "PRNR")));
         std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number) +
                            " ScheduleCompetitionNr=" + xmlValue(number) +
                            " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name) +
@@ -580,12 +587,12 @@ void GENXML::RESULT()
         return m.empty() ? ' ' : m[0];
     };
     auto inThisDivision = [&] {
-        return s.NABTLEIST <= 0 || static_cast<int>(rt::Val(field(starters, "TEILABT"))) == s.NABTLEIST;
+        return s.NABTLEIST <= 0 || static_cast<int>(textNumber(field(starters, "TEILABT"))) == s.NABTLEIST;
     };
     auto participation = [&] {
         add("<Participation>");
         if (s.LDSG && !s.LMAEI && s.LSTARTZEIT)
-            add("<Start Number=" + xmlValue(wholeText(rt::Val(field(starters, "STARTNUM")))) +
+            add("<Start Number=" + xmlValue(wholeText(textNumber(field(starters, "STARTNUM")))) +
                 " Time=" + xmlValue(field(starters, "STARTDS")) + "/>");
         GETATHLET();
         GETHORSE();
@@ -598,55 +605,53 @@ void GENXML::RESULT()
     // individual in a team competition, or every rider while there are no team results) is
     // written after them as in an individual competition: riders with a result whose team
     // has no team result keep the file back before it is begun (documentProblems).
+    // A starter out, or ready without a result, did not ride to a placing: "EL" or "WD" with
+    // the reason stored, a team member with his team but never with its place. (A starter out
+    // with a stored result had it taken away by the check before the file, or the file was
+    // refused; the writing reads the starters only.)
+    auto ridden = [&] { return mark() == kReadyMark && hasResult(); };
+    auto notRidden = [&](bool member) {
+        add("<Participation>");
+        GETATHLET();
+        GETHORSE();
+        if (kind == "EV") {
+            if (s.LEVENTINGTEAM)
+                RESTRESULT();
+            AUSEV();
+        } else {
+            if (member)
+                prizeAndTeam();
+            AUSNORM();
+            if (kind == "JMP")
+                AUSROUND();
+        }
+        add("</Participation>");
+    };
     const std::vector<MemberRow> members = s.LMAEI ? TEAMGETMANRECORD() : std::vector<MemberRow>();
     std::set<std::uint32_t> written;
     for (const MemberRow& member : members) {
         starters.GOTO(member.record);
         written.insert(member.record);
-        s.CMANPLATZ = wholeText(std::fabs(rt::Val(member.placing)));
-        if (inThisDivision())
-            participation();
-        s.CMANPLATZ.clear();
+        if (ridden()) {
+            s.CMANPLATZ = wholeText(std::fabs(textNumber(member.placing)));
+            if (inThisDivision())
+                participation();
+            s.CMANPLATZ.clear();
+        } else if (s.NABTLEIST <= 1) {
+            notRidden(true);
+        }
     }
     std::erase_if(records, [&](std::uint32_t record) { return written.count(record) > 0; });
-    {
-        for (const std::uint32_t record : records) {
-            starters.GOTO(record);
-            if (hasResult() && mark() == kReadyMark && inThisDivision())
-                participation();
-        }
-        for (const std::uint32_t record : records) {
-            starters.GOTO(record);
-            if (mark() == kOutMark && hasResult()) {
-                sink_.infoBox(
-                    "Die Kopfnummer " + field(starters, "KOPFNR") +
-                    " ist ausgeschieden - hat aber noch ein eventuell falsch gespeichertes Ergebnis. "
-                    "Dieses wird jetzt korrigiert. Sie sollten aber Ihren Ergebnisausdruck noch einmal "
-                    "\xFC"
-                    "berpr\xFC"
-                    "fen und ggf. noch einmal drucken.");
-                if (starters.RLOCK()) {
-                    if (!starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string())) || !starters.COMMIT())
-                        sink_.stopBox(starters.failure().message, {});
-                    (void)starters.UNLOCK(record);  // writes nothing: committed, or refused and shown
-                }
-            }
-            if (hasResult() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)
-                continue;
-            add("<Participation>");
-            GETATHLET();
-            GETHORSE();
-            if (kind == "EV") {
-                if (s.LEVENTINGTEAM)
-                    RESTRESULT();
-                AUSEV();
-            } else {
-                AUSNORM();
-                if (kind == "JMP")
-                    AUSROUND();
-            }
-            add("</Participation>");
-        }
+    for (const std::uint32_t record : records) {
+        starters.GOTO(record);
+        if (ridden() && inThisDivision())
+            participation();
+    }
+    for (const std::uint32_t record : records) {
+        starters.GOTO(record);
+        if (ridden() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)
+            continue;
+        notRidden(false);
     }
     if (s.LMAEI) {
         if (kind == "DRE")
@@ -675,6 +680,12 @@ void GENXML::RESULTFORKIND()
     }
 }
 
+bool GENXML::seekHorse(const std::string& head)
+{
+    // "12  " in the starters finds the horse stored as "0012", and the other way round.
+    return data::tournament::seekKeyNumberForms(tables_.horses, "", head, 4).has_value();
+}
+
 void GENXML::GETATHLET()
 {
     dbs::DbServer& riders = tables_.riders;
@@ -689,11 +700,11 @@ void GENXML::GETATHLET()
 void GENXML::GETHORSE()
 {
     dbs::DbServer& horses = tables_.horses;
-    const bool found = horses.SEEK(dbs::FieldValue(field(tables_.starters, "KOPFNR")));
+    const bool found = seekHorse(field(tables_.starters, "KOPFNR"));
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
     std::string line = "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"));
     if (!s_->LMAEI) {
-        line += " HeadNumber=" + xmlValue(wholeText(rt::Val(value("KOPFNR"))));
+        line += " HeadNumber=" + xmlValue(wholeText(textNumber(value("KOPFNR"))));
         const std::string iso = found ? field(horses, "ISOSCHL") : std::string();
         if (rt::Left(iso, 3) != "XXC")
             line += " NFID=" + xmlValue(rt::AllTrim(iso));
@@ -721,12 +732,29 @@ void GENXML::RESTRESULT()
 {
     State& s = *s_;
     dbs::DbServer& starters = tables_.starters;
+    prizeAndTeam();
+    if (trimmed(tables_.pr, "WCUP") == "1")
+        add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
+    if (s.request.kind != "EV") {
+        std::string rank = s.CMANPLATZ;
+        if (rank.empty())
+            rank = rt::AllTrim(
+                rt::Str(textNumber(field(starters, s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ")), 4, 0));
+        add("<Position Status=\"R\" Rank=" + xmlValue(rank) + "/>");
+    }
+}
+
+void GENXML::prizeAndTeam()
+{
+    State& s = *s_;
+    dbs::DbServer& starters = tables_.starters;
     const rt::Decimal prize = figure(field(starters, "GEWINN"));
     if (prize.sign() > 0)
         add("<PrizeMoney Value=" + xmlValue(rt::AllTrim(prize.toFixed(12, 2))) + "/>");
     auto teamLine = [&](const std::string& team) {
+        // The team under whichever form of its number the teams table stores it.
         dbs::DbServer& teams = tables_.teams;
-        if (!teams.SEEK(dbs::FieldValue(team)))
+        if (!data::tournament::seekNumberForms(teams, "", team))
             return;
         add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) + "/>");
         if (!s.teamPrizesStarted) {
@@ -743,18 +771,9 @@ void GENXML::RESTRESULT()
             s.AMAGEWINN.push_back({team, prize, field(teams, "NATCODE"), trimmed(teams, "MANUM")});
     };
     if (s.LMAEI)
-        teamLine(rt::RUNDSTRZERO(rt::Val(field(starters, "MANUM")), 2));
+        teamLine(rt::RUNDSTRZERO(textNumber(field(starters, "MANUM")), 2));
     else if (s.LEVENTINGTEAM && ISINMANNSCHAFT(field(starters, "KOPFNR")))
-        teamLine(rt::RUNDSTRZERO(rt::Val(field(*tables_.starterKeys, "MANUM")), 2));
-    if (trimmed(tables_.pr, "WCUP") == "1")
-        add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
-    if (s.request.kind != "EV") {
-        std::string rank = s.CMANPLATZ;
-        if (rank.empty())
-            rank =
-                rt::AllTrim(rt::Str(rt::Val(field(starters, s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ")), 4, 0));
-        add("<Position Status=\"R\" Rank=" + xmlValue(rank) + "/>");
-    }
+        teamLine(rt::RUNDSTRZERO(textNumber(field(*tables_.starterKeys, "MANUM")), 2));
 }
 
 void GENXML::AUSNORM()

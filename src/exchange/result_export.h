@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -149,8 +150,8 @@ private:
     std::string READVA();
     void GETPRFARRAY();
     // The number of divisions the starters of the competition on which PR stands were given
-    // by the division by performance (the highest TEILABT of a starter with a TLPLATZ); 0
-    // when they were not divided.
+    // by the division by performance (the highest TEILABT of a starter with a TLPLATZ, 1 when
+    // one division is left); 0 when they were not divided.
     int divisionsOfStarters() const;
     // What keeps the document from being written, a line each, with the way on after them;
     // empty when every competition can be written as the tables say.
@@ -162,6 +163,9 @@ private:
     // driving ready turnouts with phase results and no placing; empty otherwise.
     std::string uncomputedResults();
     std::string unplacedTurnouts();
+    // The driving competition on which PR stands: its ready turnouts that lack the result of
+    // a phase of the combination (they would be written without it); empty otherwise.
+    std::string turnoutsWithoutPhases();
     // Whether the current starter has a mark above 0 in the marks table.
     bool hasMarks();
     // The divided competition on which PR stands: its starters whose division or place is out
@@ -175,6 +179,23 @@ private:
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.
     std::string missingTeamResults();
+    // The team competition on which PR stands whose team results hold a team in more than one
+    // row ("1 " beside "01"); empty otherwise.
+    std::string teamsInTwoRows();
+    // The competitions marked for the export (FEI "1" in PR.DBF) that have no details record in
+    // PR1.DBF, whose kind is therefore unknown: a line each.
+    std::vector<std::string> competitionsWithoutDetails();
+    // The dressage competition on which PR stands that writes its judges' marks (PRART "DSG")
+    // but whose test (AUFGABE in PR1.DBF) is not in the test sheets; empty otherwise.
+    std::string unknownTest();
+    // Takes the stored result away from the starters of the competition on which PR stands
+    // that are out (SBEREIT) but still carry one, telling the user of each; the starters it
+    // cannot correct (another station holds them, or the write is refused), named; empty when
+    // all were corrected.
+    std::string correctOutWithResults();
+    // correctOutWithResults for every competition of the document: the lines that keep the
+    // file back, with the way on after them; empty when every such starter was corrected.
+    std::vector<std::string> outWithResults();
     bool COMPETITION();
     // "Pr\xFC" "fung 5", "Pr\xFC" "fung 5/2" for a part, with " Abteilung 1" for a division
     // by performance: the competition on which PR stands as a message names it.
@@ -186,6 +207,13 @@ private:
     void GETATHLET();
     void GETHORSE();
     void RESTRESULT();
+    // The prize money and team lines of RESTRESULT, without its position.
+    void prizeAndTeam();
+    // Seeks the horse of a head number in the horses table, in whichever form either stores it.
+    bool seekHorse(const std::string& head);
+    // Seeks the current starter's marks of judge `slot` in the marks table, under whichever
+    // form of the competition and head number they are stored; false without a marks table.
+    bool seekMarks(char slot);
     void AUSNORM();
     std::string GETWC() const;
     // Whether the competition PRIMPORT names (CTEAMCOMPNO) is a team competition; CTEAMCOMPNO
@@ -254,6 +282,18 @@ private:
     void GETATHLETFA();
     void GETHORSEFA(const std::string& head);
     void GETPHASELIST(const std::string& head, const std::string& backNumber, const std::string& rider);
+    // The fields of the turnout row on which the turnouts table stands.
+    std::map<std::string, std::string> turnoutFields() const;
+    // The result field of phase 1 to 3 in a combination row (DRE_B, DRE_C, DRE_E).
+    static const char* phaseResultField(int phase);
+    // Seeks the turnout's row in the competition of phase 1 to 3 of the combination on which
+    // the transfers table stands: true when found, the turnouts table then on it.
+    bool seekPhaseTurnout(int phase, const std::string& backNumber, const std::string& rider);
+    // The phases of the combination on which the transfers table stands for which the
+    // turnout's combination row `row` holds neither a result nor a placing, though the
+    // combination has a competition for the phase and the turnout is not out of it.
+    std::vector<int> phasesWithoutResult(const std::map<std::string, std::string>& row,
+                                         const std::string& backNumber, const std::string& rider);
     rt::Status WRITEXML(const std::filesystem::path& file);
 
     // The numeric kind of the competition's special kind (SPEZIAL of PR1), 0 for none.
@@ -262,7 +302,8 @@ private:
     void add(std::string line) { AXMLRECORD.push_back(std::move(line)); }
     std::string field(dbs::DbServer& table, const char* name) const;
     std::string trimmed(dbs::DbServer& table, const char* name) const;
-    // A field's numeric value, whether the table stores it as a number or as text.
+    // A field's numeric value, whether the table stores it as a number or as text (read as
+    // `figure` reads it: "7,5" is 7.5).
     double number(dbs::DbServer& table, const char* name) const;
 
     ResultExportTables tables_;

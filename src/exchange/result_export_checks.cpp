@@ -9,6 +9,7 @@
 
 #include "exchange/result_export.h"
 #include "data/tournament/competition_key.h"
+#include "data/tournament/team_number.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -41,6 +42,19 @@ const char* const kNumberFormsDiffer =
     "Bitte geben Sie diesen Startern im Turnierprogramm (oder mit einem dBase-Werkzeug, wenn kein Programm "
     "den Ordner benutzt) die Nummer, unter der ihre Pr\xFC"
     "fung in PR.DBF steht, und exportieren Sie dann.";
+const char* const kSetTheDetails =
+    "Bitte legen Sie die Angaben dieser Pr\xFC"
+    "fungen (PR1.DBF) in der Pr\xFC"
+    "fungsverwaltung des Turnierprogramms an oder leeren Sie ihr Feld FEI in PR.DBF (ein dBase-Werkzeug, "
+    "wenn kein Programm den Ordner benutzt), und exportieren Sie dann.";
+const char* const kSetTheTest =
+    "Bitte geben Sie diesen Dressurpr\xFC"
+    "fungen in der Pr\xFC"
+    "fungsverwaltung des Turnierprogramms ihre Aufgabe (AUFGABE in PR1.DBF), die in AUFGABEN.DBF mit der "
+    "Zahl ihrer Lektionen (ANZLEK) steht, und exportieren Sie dann.";
+const char* const kFreeTheStarters =
+    "Bitte exportieren Sie erneut, wenn die andere Station diese Starter freigegeben hat; ihr Ergebnis "
+    "wird dann weggenommen, da sie ausgeschieden sind.";
 const char* const kCodesDiffer =
     "Bitte allen Pr\xFC"
     "fungen einer Veranstaltung denselben FEI_CODE in PR.DBF geben (die Pr\xFC"
@@ -102,15 +116,13 @@ bool GENXML::hasMarks()
     dbs::DbServer* marks = tables_.marks;
     if (!marks)
         return false;
-    dbs::DbServer& starters = tables_.starters;
-    const std::string key = field(starters, "PRNUM") + field(starters, "ABTEILUNG") + field(starters, "KOPFNR");
     for (const JudgeSlot& slot : kFiveJudges) {
-        if (!marks->SEEK(dbs::FieldValue(key + std::string(1, slot.letter))))
+        if (!seekMarks(slot.letter))
             continue;
         // NOTE1 to NOTE48 are the marks of a test; NOTE49 and NOTE50 the penalties.
         for (int mark = 1; mark <= 48; ++mark)
             if (const int position = marks->FIELDPOS("NOTE" + std::to_string(mark));
-                position > 0 && rt::Val(dbs::asText(marks->FIELDGET(position))) > 0)
+                position > 0 && textNumber(dbs::asText(marks->FIELDGET(position))) > 0)
                 return true;
     }
     return false;
@@ -139,7 +151,7 @@ std::string GENXML::uncomputedResults()
             continue;
         bool rode = s.request.kind == "DRE" && hasMarks();
         for (const char* name : ridden->fields)
-            rode = rode || (starters.FIELDPOS(name) > 0 && rt::Val(field(starters, name)) > 0);
+            rode = rode || (starters.FIELDPOS(name) > 0 && textNumber(field(starters, name)) > 0);
         if (rode)
             ++withoutResult;
     }
@@ -159,11 +171,11 @@ std::string GENXML::unplacedTurnouts()
     turnouts->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
     int unplaced = 0;
     for (turnouts->GOTOP(); !turnouts->eof(); turnouts->SKIP()) {
-        if (!ready(field(*turnouts, "SBEREIT")) || rt::Val(field(*turnouts, "PLATZ")) > 0)
+        if (!ready(field(*turnouts, "SBEREIT")) || textNumber(field(*turnouts, "PLATZ")) > 0)
             continue;
         bool drove = false;
         for (const char* name : kPhaseFields)
-            drove = drove || rt::Val(field(*turnouts, name)) > 0;
+            drove = drove || textNumber(field(*turnouts, name)) > 0;
         if (drove)
             ++unplaced;
     }
@@ -173,6 +185,38 @@ std::string GENXML::unplacedTurnouts()
     return competitionName() + ": " + std::to_string(unplaced) +
            " startbereite Gespanne mit Teilergebnissen ohne berechneten Gesamtplatz (PLATZ in " +
            tableName(turnouts, "vafa.dbf") + " ist leer).";
+}
+
+std::string GENXML::turnoutsWithoutPhases()
+{
+    dbs::DbServer* turnouts = tables_.turnouts;
+    dbs::DbServer* transfers = tables_.transfers;
+    if (s_->request.kind != "A" || !turnouts || !transfers)
+        return {};
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    if (!transfers->SEEK(dbs::FieldValue(key)))
+        return {};
+    std::vector<std::map<std::string, std::string>> rows;
+    turnouts->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    turnouts->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (turnouts->GOTOP(); !turnouts->eof(); turnouts->SKIP())
+        if (ready(field(*turnouts, "SBEREIT")))
+            rows.push_back(turnoutFields());
+    turnouts->clearScope();
+    std::string named;
+    for (const auto& row : rows) {
+        const std::vector<int> missing = phasesWithoutResult(row, row.at("RUENUM"), row.at("RPNR"));
+        if (missing.empty())
+            continue;
+        std::string fields;
+        for (const int phase : missing)
+            fields += (fields.empty() ? "" : ", ") + std::string(phaseResultField(phase));
+        named += (named.empty() ? "" : "; ") + ("Gespann " + rt::AllTrim(row.at("RUENUM")) + ": " + fields);
+    }
+    if (named.empty())
+        return {};
+    return competitionName() + ": startbereite Gespanne ohne das Ergebnis einer Teilpr\xFC" "fung der Kombination ("
+           + named + " leer in " + tableName(turnouts, "vafa.dbf") + ").";
 }
 
 std::string GENXML::startersUnderOtherNumbers()
@@ -208,14 +252,14 @@ std::string GENXML::divisionProblem()
         // As the division ranks them: by the result key, a turnout by its placing.
         if (driving) {
             starter.name = "Gespann " + trimmed(*table, "RUENUM");
-            const double place = rt::Val(field(*table, "PLATZ"));
+            const double place = textNumber(field(*table, "PLATZ"));
             starter.result = place > 0 ? rt::StrZero(place, 4) : std::string();
         } else {
             starter.name = "Kopfnummer " + trimmed(*table, "KOPFNR");
             starter.result = rt::RTrim(field(*table, "ERGVISUMME"));
         }
-        starter.division = static_cast<int>(rt::Val(field(*table, "TEILABT")));
-        starter.place = static_cast<int>(rt::Val(field(*table, "TLPLATZ")));
+        starter.division = static_cast<int>(textNumber(field(*table, "TEILABT")));
+        starter.place = static_cast<int>(textNumber(field(*table, "TLPLATZ")));
         divided.push_back(std::move(starter));
     }
     table->clearScope();
@@ -237,7 +281,7 @@ std::string GENXML::missingTeamResults()
     std::set<double> teamsWithRow;
     if (auto rows = openTeamRows(key))
         for (; !rows->eof(); rows->SKIP())
-            teamsWithRow.insert(std::trunc(rt::Val(field(*rows, "MANUM"))));
+            teamsWithRow.insert(std::trunc(textNumber(field(*rows, "MANUM"))));
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
     int withResult = 0;
@@ -247,7 +291,7 @@ std::string GENXML::missingTeamResults()
             continue;
         // A rider in no team (team number 0) is written as an individual once there are team
         // results; a rider whose team has none would be written without it.
-        const double team = std::trunc(rt::Val(field(starters, "MANUM")));
+        const double team = std::trunc(textNumber(field(starters, "MANUM")));
         if (teamsWithRow.empty() || (team > 0 && teamsWithRow.count(team) == 0)) {
             ++withResult;
             if (team > 0)
@@ -268,6 +312,142 @@ std::string GENXML::missingTeamResults()
            teams + ") kein Mannschaftsergebnis in " + table + " hat.";
 }
 
+std::string GENXML::teamsInTwoRows()
+{
+    if (trimmed(tables_.pr, "MAEI") != "M" || !tables_.openTeamResults)
+        return {};
+    auto rows = tables_.openTeamResults();
+    if (!rows || !rows->isOpen())
+        return {};
+    const auto number = data::tournament::storedCompetitionNumber(field(tables_.pr, "PRNR"));
+    const std::string division = rt::PadR(field(tables_.pr, "ABTLG"), 1);
+    std::string named;
+    for (const data::tournament::TeamInTwoForms& team :
+         data::tournament::teamsInTwoForms(*rows, "PRNR", "ABTEILUNG", true))
+        if (data::tournament::storedCompetitionNumber(team.competition) == number && team.division == division)
+            named += (named.empty() ? "" : "; ") +
+                     data::tournament::teamInTwoFormsText(team, rows->filePath().filename().string());
+    if (named.empty())
+        return {};
+    return competitionName() + ": " + named + ".";
+}
+
+std::vector<std::string> GENXML::competitionsWithoutDetails()
+{
+    std::vector<std::string> lines;
+    dbs::DbServer& pr = tables_.pr;
+    dbs::DbServer& pr1 = tables_.pr1;
+    pr.SETORDER(1);
+    pr1.SETORDER(1);
+    pr.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(s_->eventKey));
+    pr.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(s_->eventKey));
+    for (pr.GOTOP(); !pr.eof(); pr.SKIP())
+        if (trimmed(pr, "FEI") == "1" &&
+            !data::tournament::seekNumberForms(pr1, s_->eventKey, field(pr, "PRNR"), field(pr, "ABTLG")))
+            lines.push_back(competitionName() +
+                            ": zum FEI-Export vorgesehen (FEI in PR.DBF ist \"1\"), aber ohne Angaben in "
+                            "PR1.DBF; ihre Pr\xFC" "fungsart und Disziplin sind unbekannt.");
+    pr.clearScope();
+    return lines;
+}
+
+std::string GENXML::unknownTest()
+{
+    const State& s = *s_;
+    dbs::DbServer& pr1 = tables_.pr1;
+    if (s.request.kind != "DRE" || rt::RTrim(field(pr1, "PRART")) != "DSG")
+        return {};
+    dbs::DbServer* sheets = tables_.testSheets;
+    const std::string test = trimmed(pr1, "AUFGABE");
+    if (!test.empty() && sheets && sheets->SEEK(dbs::FieldValue(rt::Upper(test))) && number(*sheets, "ANZLEK") > 0)
+        return {};
+    // Only a rider written with his marks needs the test.
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    bool written = false;
+    for (starters.GOTOP(); !starters.eof() && !written; starters.SKIP())
+        written = ready(field(starters, "SBEREIT")) && !rt::EmptyText(field(starters, "ERGVISUMME"));
+    starters.clearScope();
+    if (!written)
+        return {};
+    const std::string sheetsFile = sheets ? sheets->filePath().filename().string() : std::string("AUFGABEN.DBF");
+    if (test.empty())
+        return competitionName() + ": die Pr\xFC" "fung schreibt die Noten der Richter (PRART \"DSG\"), "
+               "aber ihre Aufgabe ist nicht gesetzt (AUFGABE in PR1.DBF ist leer).";
+    return competitionName() + ": die Aufgabe \"" + test + "\" (AUFGABE in PR1.DBF) steht nicht in " + sheetsFile +
+           " oder hat dort keine Lektionen (ANZLEK).";
+}
+
+std::string GENXML::correctOutWithResults()
+{
+    if (s_->request.kind == "A")
+        return {};
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    std::vector<std::uint32_t> records;
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        if (rt::Left(field(starters, "SBEREIT"), 1) == std::string(1, kOutMark) &&
+            !rt::EmptyText(field(starters, "ERGVISUMME")))
+            records.push_back(starters.RECNO());
+    starters.clearScope();
+    std::string held;
+    for (const std::uint32_t record : records) {
+        if (!starters.GOTO(record))
+            continue;
+        const std::string head = field(starters, "KOPFNR");
+        if (!starters.RLOCK()) {
+            held += (held.empty() ? "" : ", ") + ("Kopfnummer " + rt::AllTrim(head));
+            continue;
+        }
+        // Read again under the lock: another station may have changed the starter meanwhile.
+        if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, kOutMark) ||
+            rt::EmptyText(field(starters, "ERGVISUMME"))) {
+            (void)starters.UNLOCK(record);  // nothing was written
+            continue;
+        }
+        if (!starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string())) || !starters.COMMIT()) {
+            const std::string failure = starters.failure().message;
+            (void)starters.UNLOCK(record);  // the refused write is the answer, shown below
+            held += (held.empty() ? "" : ", ") + ("Kopfnummer " + rt::AllTrim(head) + " (" + failure + ")");
+            continue;
+        }
+        (void)starters.UNLOCK(record);  // committed (and checked) above
+        sink_.infoBox("Die Kopfnummer " + head +
+                      " ist ausgeschieden - hat aber noch ein eventuell falsch gespeichertes Ergebnis. "
+                      "Dieses wird jetzt korrigiert. Sie sollten aber Ihren Ergebnisausdruck noch einmal "
+                      "\xFC"
+                      "berpr\xFC"
+                      "fen und ggf. noch einmal drucken.");
+    }
+    if (held.empty())
+        return {};
+    return competitionName() + ": ausgeschiedene Starter mit einem gespeicherten Ergebnis, das nicht "
+           "weggenommen werden kann, weil eine andere Station sie gerade bearbeitet (" + held + ").";
+}
+
+std::vector<std::string> GENXML::outWithResults()
+{
+    State& s = *s_;
+    std::vector<std::string> lines;
+    std::set<std::uint32_t> corrected;
+    for (const State::Row& row : s.APREVENT) {
+        if (!corrected.insert(row.pr).second)
+            continue;
+        tables_.pr.GOTO(row.pr);
+        tables_.pr1.GOTO(row.pr1);
+        s.NABTLEIST = 0;
+        if (const std::string line = correctOutWithResults(); !line.empty())
+            lines.push_back(line);
+    }
+    if (!lines.empty())
+        lines.push_back(kFreeTheStarters);
+    return lines;
+}
+
 std::vector<std::string> GENXML::documentProblems()
 {
     State& s = *s_;
@@ -279,6 +459,8 @@ std::vector<std::string> GENXML::documentProblems()
     bool teamsUncomputed = false;
     bool divisionsOld = false;
     bool formsDiffer = false;
+    bool teamsDoubled = false;
+    bool testUnknown = false;
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
@@ -303,9 +485,18 @@ std::vector<std::string> GENXML::documentProblems()
         } else if (const std::string problem = uncomputedResults(); !problem.empty()) {
             lines.push_back(problem);
             uncomputed = true;
+        } else if (const std::string phases = turnoutsWithoutPhases(); !phases.empty()) {
+            lines.push_back(phases);
+            uncomputed = true;
         } else if (const std::string teams = missingTeamResults(); !teams.empty()) {
             lines.push_back(teams);
             teamsUncomputed = true;
+        } else if (const std::string doubledTeams = teamsInTwoRows(); !doubledTeams.empty()) {
+            lines.push_back(doubledTeams);
+            teamsDoubled = true;
+        } else if (const std::string test = unknownTest(); !test.empty()) {
+            lines.push_back(test);
+            testUnknown = true;
         } else if (const std::string division = row.divisionId.empty() ? std::string() : divisionProblem();
                    !division.empty()) {
             lines.push_back(division);
@@ -325,8 +516,17 @@ std::vector<std::string> GENXML::documentProblems()
         lines.push_back(line + ").");
         codesDiffer = true;
     }
+    const std::vector<std::string> withoutDetails = competitionsWithoutDetails();
+    lines.insert(lines.end(), withoutDetails.begin(), withoutDetails.end());
     if (badId)
         lines.push_back(kFeiIdForm);
+    if (!withoutDetails.empty())
+        lines.push_back(kSetTheDetails);
+    if (testUnknown)
+        lines.push_back(kSetTheTest);
+    if (teamsDoubled)
+        lines.push_back(data::tournament::kTeamInTwoFormsAdvice);
+
     if (formsDiffer)
         lines.push_back(kNumberFormsDiffer);
     if (uncomputed)

@@ -7,6 +7,7 @@
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
 #include "tournament/results/cut_rounding.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ GENXML::DressageTest GENXML::dressageTest() const
 void GENXML::addTeamScore(const rt::Decimal& value, bool para)
 {
     State& s = *s_;
-    const std::string team = field(tables_.starters, "MANUM");
+    // By the team number as the team rows are read ("1 " and "01" are team 01).
+    const std::string team = rt::RUNDSTRZERO(textNumber(field(tables_.starters, "MANUM")), 2);
     auto row = std::find_if(s.AMARESULT.begin(), s.AMARESULT.end(),
                             [&](const State::TeamScore& r) { return r.team == team; });
     if (!para) {
@@ -144,7 +146,7 @@ void GENXML::dressageEntry(bool five, bool fourCollectiveMarks)
     if (!five && test.para) {
         double sum = 0;
         for (const char* points : {"DRE_H", "DRE_C", "DRE_M"})
-            sum += RUNDENGEKAPPT(rt::Val(field(starters, points)) * (100 / test.maximum), 3);
+            sum += RUNDENGEKAPPT(textNumber(field(starters, points)) * (100 / test.maximum), 3);
         totals.percentSum = totals.score = figure(fixedText(sum, 3));
         add("<Total Score=" + xmlValue(totals.score.toString()) + "/>");
     } else if (!five && test.dpf) {
@@ -178,7 +180,7 @@ GENXML::ProgramTotals GENXML::dressageProgram(const DressageTest& test, bool fiv
     for (const JudgeSlot& slot : judgeSlots(five)) {
         ++number;
         const bool always = !five && number == 1;
-        if (!always && !(rt::Val(field(tables_.starters, slot.points)) > 0))
+        if (!always && !(textNumber(field(tables_.starters, slot.points)) > 0))
             continue;
         double percent = 0;
         add(judgeLine(slot, number, test, five, fourCollectiveMarks, percent));
@@ -195,7 +197,7 @@ GENXML::ProgramTotals GENXML::dressageProgram(const DressageTest& test, bool fiv
     } else {
         const double rounded = five ? rt::Round(sum / test.panel, 3) : RUNDENGEKAPPT(sum / test.panel, 3);
         const char penaltyOf = five ? 'E' : 'M';
-        scoreText = fixedText(rounded - rt::Val(s.judge(penaltyOf).penaltyPercentage), 3);
+        scoreText = fixedText(rounded - textNumber(s.judge(penaltyOf).penaltyPercentage), 3);
     }
     totals.score = figure(scoreText);
     add("<Total Score=" + xmlValue(scoreText) + " Points=" + xmlValue(s.NPOINTS.toString()) + "/>");
@@ -212,7 +214,7 @@ std::string GENXML::judgeLine(const JudgeSlot& slot, int number, const DressageT
     const int group = fourCollectiveMarks ? number : (test.freestyle ? slot.freestyleRank : slot.normalRank);
     const std::string places = field(starters, "XGLOBINFO");
     const double rank = group > 0 && places.size() >= static_cast<std::size_t>(3 * group - 2)
-                            ? rt::Val(places.substr(static_cast<std::size_t>(3 * group - 3), 3))
+                            ? textNumber(places.substr(static_cast<std::size_t>(3 * group - 3), 3))
                             : 0;
     std::string line = "<Result Position=" + xmlValue(position);
     if (test.freestyle) {
@@ -220,7 +222,7 @@ std::string GENXML::judgeLine(const JudgeSlot& slot, int number, const DressageT
             line += " Rank=" + xmlValue(wholeText(rank));
         const std::string technical = field(starters, slot.technical);
         const std::string artistic = field(starters, slot.artistic);
-        percent = RUNDENGEKAPPT((rt::Val(technical) + rt::Val(artistic)) / 2, 3);
+        percent = RUNDENGEKAPPT((textNumber(technical) + textNumber(artistic)) / 2, 3);
         return line + " TechnicalPercent=" + xmlValue(technical) + " ArtisticPercent=" + xmlValue(artistic) +
                " Percent=" + xmlValue(fixedText(percent, 3)) +
                "><TechnicalResult Points=" + xmlValue(judge.technical.toString()) +
@@ -228,7 +230,7 @@ std::string GENXML::judgeLine(const JudgeSlot& slot, int number, const DressageT
                "/><ArtisticResult Points=" + xmlValue(judge.artistic.toString()) +
                " Percent=" + xmlValue(artistic) + "/></Result>";
     }
-    const double points = rt::Val(field(starters, slot.points));
+    const double points = textNumber(field(starters, slot.points));
     const bool withPercentage = !(fourCollectiveMarks && five);
     if (rank > 0) {
         line += " Rank=" + xmlValue(wholeText(rank)) + " PenaltiesPoints=" + xmlValue(judge.penaltyPoints);
@@ -237,7 +239,7 @@ std::string GENXML::judgeLine(const JudgeSlot& slot, int number, const DressageT
         std::string pointsText;
         if (fourCollectiveMarks) {
             // The penalty's whole part counts: its text has a decimal comma.
-            const double withPenalty = points + rt::Val(judge.penaltyPoints);
+            const double withPenalty = points + textNumber(judge.penaltyPoints);
             pointsText = std::trunc(withPenalty) != withPenalty ? fixedText(RUNDENGEKAPPT2(withPenalty, 1), 1)
                                                                 : wholeText(withPenalty);
         } else {

@@ -8,6 +8,7 @@
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -38,9 +39,57 @@ void GENXML::GETATHLETFA()
 void GENXML::GETHORSEFA(const std::string& head)
 {
     dbs::DbServer& horses = tables_.horses;
-    const bool found = horses.SEEK(dbs::FieldValue(head));
+    const bool found = seekHorse(head);
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
     add("<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM")) + ">");
+}
+
+std::map<std::string, std::string> GENXML::turnoutFields() const
+{
+    std::map<std::string, std::string> row;
+    for (const char* name : {"SBEREIT", "DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG", "GEWINN",
+                             "PLATZ", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6", "TEILABT",
+                             "RUENUM", "RPNR"})
+        row[name] = field(*tables_.turnouts, name);
+    return row;
+}
+
+const char* GENXML::phaseResultField(int phase)
+{
+    return kPhases[static_cast<std::size_t>(phase - 1)].result;
+}
+
+bool GENXML::seekPhaseTurnout(int phase, const std::string& backNumber, const std::string& rider)
+{
+    dbs::DbServer& transfers = *tables_.transfers;
+    const std::string target = "ZIEL" + std::to_string(phase);
+    const std::string competition = field(transfers, target.c_str());
+    // The phase competition's turnouts under its number as they store it ("5 " where the
+    // combination names "05").
+    return textNumber(competition) > 0 &&
+           data::tournament::seekNumberForms(*tables_.turnouts, "", competition,
+                                             field(transfers, (target + "ABT").c_str()) + backNumber + rider)
+               .has_value();
+}
+
+std::vector<int> GENXML::phasesWithoutResult(const std::map<std::string, std::string>& row,
+                                             const std::string& backNumber, const std::string& rider)
+{
+    std::vector<int> missing;
+    for (int n = 1; n <= static_cast<int>(kPhases.size()); ++n) {
+        const Phase& phase = kPhases[static_cast<std::size_t>(n - 1)];
+        if (!rt::EmptyText(row.at(phase.result)) || textNumber(row.at(phase.placing)) > 0)
+            continue;
+        // A phase the combination has no competition for, or one the turnout is out of, asks
+        // for no result.
+        if (!(textNumber(field(*tables_.transfers, ("ZIEL" + std::to_string(n)).c_str())) > 0))
+            continue;
+        if (seekPhaseTurnout(n, backNumber, rider) &&
+            rt::Left(field(*tables_.turnouts, "SBEREIT"), 1) == std::string(1, kOutMark))
+            continue;
+        missing.push_back(n);
+    }
+    return missing;
 }
 
 void GENXML::GETPHASELIST(const std::string& head, const std::string& backNumber, const std::string& rider)
@@ -48,24 +97,18 @@ void GENXML::GETPHASELIST(const std::string& head, const std::string& backNumber
     State& s = *s_;
     for (std::string& money : s.CGELD)
         money.clear();
-    dbs::DbServer& transfers = *tables_.transfers;
     dbs::DbServer& turnouts = *tables_.turnouts;
     for (int n = 1; n <= 3; ++n) {
-        const std::string target = "ZIEL" + std::to_string(n);
         std::string line;
-        const std::string competition = field(transfers, target.c_str());
-        // The phase competition's turnouts under its number as they store it ("5 " where the
-        // combination names "05").
-        if (rt::Val(competition) > 0 &&
-            data::tournament::seekNumberForms(turnouts, "", competition,
-                                              field(transfers, (target + "ABT").c_str()) + backNumber + rider)) {
+        if (seekPhaseTurnout(n, backNumber, rider)) {
             const std::size_t phase = static_cast<std::size_t>(n - 1);
             if (rt::Left(field(turnouts, "SBEREIT"), 1) == std::string(1, kOutMark))
                 s.phaseOut[phase] = true;
-            else if (rt::Val(field(turnouts, "GEWINN")) > 0)
+            else if (textNumber(field(turnouts, "GEWINN")) > 0)
                 s.CGELD[phase] = field(turnouts, "GEWINN");
+            const std::vector<std::string> heads = data::tournament::keyNumberForms(head, 4);
             for (const char* horse : kHeadFields)
-                if (field(turnouts, horse) == head) {
+                if (std::find(heads.begin(), heads.end(), field(turnouts, horse)) != heads.end()) {
                     line = "<Participation PhaseNo=\"" + std::to_string(n) + "\"/>";
                     break;
                 }
@@ -118,10 +161,7 @@ void GENXML::RESULTDRV(bool secondPass)
         // The combination's own turnout row, read before the phase lookups move the table.
         std::map<std::string, std::string> row;
         if (turnouts->SEEK(dbs::FieldValue(combination + backNumber + rider)))
-            for (const char* name :
-                 {"SBEREIT", "DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG", "GEWINN", "PLATZ",
-                  "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6", "TEILABT"})
-                row[name] = field(*turnouts, name);
+            row = turnoutFields();
         // The first pass writes the ready turnouts, the second those out; a turnout neither
         // ready nor out (a blank mark, "-", no row in the combination) did not start and is
         // written in neither, never twice.
@@ -132,7 +172,7 @@ void GENXML::RESULTDRV(bool secondPass)
         // A divided competition writes each turnout in its division; one without a division
         // (out without a placing) in the first.
         if (s.NABTLEIST > 0) {
-            const int division = static_cast<int>(rt::Val(row["TEILABT"]));
+            const int division = static_cast<int>(textNumber(row["TEILABT"]));
             if (division > 0 ? division != s.NABTLEIST : s.NABTLEIST > 1)
                 continue;
         }
@@ -145,7 +185,7 @@ void GENXML::RESULTDRV(bool secondPass)
         GETATHLETFA();
         add("<HorseList>");
         for (const char* horse : kHeadFields) {
-            if (!(rt::Val(row[horse]) > 0))
+            if (!(textNumber(row[horse]) > 0))
                 continue;
             GETHORSEFA(row[horse]);
             add("<ParticipationList>");
@@ -172,9 +212,8 @@ void GENXML::RESULTDRV(bool secondPass)
             total += result;
             if (s.phaseOut[phase])
                 add("<PhaseResult Status=\"EL\"/>");
-            else if (outOfCombination && rt::EmptyText(row[kPhases[phase].result]) &&
-                     !(rt::Val(row[kPhases[phase].placing]) > 0))
-                add("<PhaseResult/>");  // out before this phase: no result to write
+            else if (rt::EmptyText(row[kPhases[phase].result]) && !(textNumber(row[kPhases[phase].placing]) > 0))
+                add("<PhaseResult/>");  // out before this phase, or a phase without a result: nothing to write
             else
                 add("<PhaseResult Time=" + xmlValue(result.toString()) + " Position=" +
                     xmlValue(figure(row[kPhases[phase].placing]).toString()) + " Status=\"R\"/>");

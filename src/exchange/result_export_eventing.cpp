@@ -48,7 +48,7 @@ GENXML::ObstaclePenalties GENXML::GETOBSTACLEPEN(const std::string& key) const
         if (penalty == "AUS") {
             // The first elimination with a phase code gives it; every one counts.
             if (!found) {
-                result.CAUSGRUND = eliminationPhase(rt::Val(field(*faults, "AUSGRUND")));
+                result.CAUSGRUND = eliminationPhase(textNumber(field(*faults, "AUSGRUND")));
                 found = !result.CAUSGRUND.empty();
             }
             result.LAUSQ = true;
@@ -93,7 +93,7 @@ void GENXML::RESULTEV()
     add("</Tests>");
     add("<Result>");
     add("<Total Penalty=" + xmlValue(oneDecimal(total)) + "/>");
-    add("<Position Status=\"R\" Rank=" + xmlValue(wholeText(rt::Val(field(starters, "PLATZ")))) + "/>");
+    add("<Position Status=\"R\" Rank=" + xmlValue(wholeText(textNumber(field(starters, "PLATZ")))) + "/>");
     add("</Result>");
 }
 
@@ -105,7 +105,7 @@ void GENXML::AUSEV()
         GETOBSTACLEPEN(field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG") + field(starters, "KOPFNR"));
     if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, kOutMark))
         return;
-    const int reason = static_cast<int>(rt::Val(field(starters, "AUSNUM")));
+    const int reason = static_cast<int>(textNumber(field(starters, "AUSNUM")));
     std::string complement, code;
     for (const StatusComplement& row : s.request.statusComplements)
         if (row.reason == reason) {
@@ -129,7 +129,7 @@ void GENXML::AUSEV()
     add("</DressageTest>");
     const bool skipped = s.LSJBEFOREXC ? complement.find("SJ") != std::string::npos
                                        : rt::Upper(complement).find("DRESSAGE") != std::string::npos;
-    const bool crossCountryRidden = rt::Val(field(starters, "ZEITQS")) > 0;
+    const bool crossCountryRidden = textNumber(field(starters, "ZEITQS")) > 0;
     if (!skipped && !(status == "WD" && !crossCountryRidden)) {
         add("<CrossCountryTest>");
         std::string line =
@@ -150,7 +150,7 @@ void GENXML::AUSEV()
     add("<JumpingTest>");
     std::string line =
         "<Result ObstaclePenalty=" + xmlValue(figure(field(starters, "FEHLER")).abs().toString());
-    if (rt::Val(field(starters, "ZEIT1")) > 0)
+    if (textNumber(field(starters, "ZEIT1")) > 0)
         line += " TimePenalty=" + xmlValue(oneDecimal(figure(field(starters, "ZEITFEHL1"))));
     add(line + "/>");
     add("</JumpingTest>");

@@ -57,7 +57,7 @@ void GENXML::RESULTJMP()
         if (startsWithDigit(field(starters, ride.time))) {
             ROUNDJMP(false, number, faultsText(ride), timeText(ride));
             wroteRound = true;
-        } else if (rt::Val(field(starters, "AUSGRUND")) > 0) {
+        } else if (textNumber(field(starters, "AUSGRUND")) > 0) {
             ROUNDJMPOUT(false, number);
             return;
         }
@@ -69,7 +69,7 @@ void GENXML::RESULTJMP()
         const std::string number = (jumpOff == 1 && twoPhase()) ? "2" : std::to_string(jumpOff);
         if (startsWithDigit(field(starters, ride.time))) {
             ROUNDJMP(true, number, faultsText(ride), timeText(ride));
-        } else if (rt::Val(field(starters, "STECHEN")) > 0 && wroteRound) {
+        } else if (textNumber(field(starters, "STECHEN")) > 0 && wroteRound) {
             ROUNDJMPOUT(true, number);
             return;
         }
@@ -90,7 +90,7 @@ void GENXML::ROUNDJMP(bool jumpOff, const std::string& number, std::string fault
         if (isWhole(f))
             faults = f.rescaled(0).toString();
         std::string line = "<Result TotalFaults=" + xmlValue(faults);
-        if (rt::Val(time) > 0)
+        if (textNumber(time) > 0)
             line += " Time=" + xmlValue(time);
         add(line + "/>");
     }
@@ -111,7 +111,7 @@ void GENXML::ROUNDJMPOUT(bool jumpOff, const std::string& number)
 void GENXML::AUSROUND()
 {
     const std::string status = AUSSTATUS();
-    if (rt::Val(field(tables_.starters, "ZEIT1")) != 0 || status.empty())
+    if (textNumber(field(tables_.starters, "ZEIT1")) != 0 || status.empty())
         return;
     add("<Round Number=\"1\">");
     add("<Result" + status);

@@ -5,7 +5,7 @@
 
 #include "exchange/result_export.h"
 
-#include "data/grade_text.h"
+#include "data/tournament/competition_key.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -22,13 +22,23 @@ std::string withComma(std::string text)
     return text;
 }
 
-// A mark or penalty as the marks table stores it, read as the grades are: "7,5" is 7.5.
-rt::Decimal markFigure(std::string_view text)
-{
-    return figure(data::cleanGradeText(text));
-}
-
 }  // namespace
+
+bool GENXML::seekMarks(char slot)
+{
+    dbs::DbServer* marks = tables_.marks;
+    if (!marks)
+        return false;
+    dbs::DbServer& starters = tables_.starters;
+    const std::string division = field(starters, "ABTEILUNG");
+    const std::string rest = std::string(1, slot);
+    // Marks another program stored under "5 " or head number "12  " belong to the starter of
+    // "05" and "0012" as well.
+    for (const std::string& competition : data::tournament::competitionNumberForms(field(starters, "PRNUM")))
+        if (data::tournament::seekKeyNumberForms(*marks, competition + division, field(starters, "KOPFNR"), 4, rest))
+            return true;
+    return false;
+}
 
 void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, bool writeLines)
 {
@@ -77,9 +87,6 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, boo
 
     // The marks of each judge found, in slot order.
     dbs::DbServer* marks = tables_.marks;
-    dbs::DbServer& starters = tables_.starters;
-    const std::string key =
-        field(starters, "PRNUM") + field(starters, "ABTEILUNG") + field(starters, "KOPFNR");
     struct JudgeMarks {
         std::string position;
         std::vector<std::string> marks;
@@ -90,19 +97,19 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, boo
         ++number;
         JudgeMarks& list = lists.emplace_back();
         list.position = GETJUDGEPOSNEW(number, field(tables_.pr1, ("SPK" + std::to_string(number)).c_str()));
-        if (!marks || !marks->SEEK(dbs::FieldValue(key + std::string(1, slot.letter))))
+        if (!seekMarks(slot.letter))
             continue;
         JudgeFigures& judge = s.judge(slot.letter);
         for (int k = 1; k <= count; ++k) {
             const std::string mark = dbs::asText(marks->FIELDGET(k + 3));
             list.marks.push_back(mark);
-            const rt::Decimal value = markFigure(mark);
+            const rt::Decimal value = figure(mark);
             s.NPOINTS += value;
             if (freestyle)
                 (k <= technicalCount ? judge.technical : judge.artistic) += value;
         }
         const std::string points = field(*marks, "NOTE49");
-        const rt::Decimal penalty = markFigure(points);
+        const rt::Decimal penalty = figure(points);
         if (freestyle && penalty.sign() > 0) {
             s.NPOINTS -= penalty;
             judge.artistic -= penalty;
@@ -116,7 +123,7 @@ void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks, boo
             judge.penaltyPoints = fourCollectiveMarks ? withComma(text) : text;
         }
         if (!freestyle || five) {
-            const std::string text = markFigure(field(*marks, "NOTE50")).abs().toString();
+            const std::string text = figure(field(*marks, "NOTE50")).abs().toString();
             judge.penaltyPercentage = fourCollectiveMarks ? withComma(text) : text;
         }
     }

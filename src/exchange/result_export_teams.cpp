@@ -3,6 +3,7 @@
 // whether an eventing starter rides in the associated team competition.
 
 #include "exchange/result_export.h"
+#include "data/tournament/competition_key.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
@@ -34,7 +35,7 @@ std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
         return members;
     dbs::DbServer& starters = tables_.starters;
     for (; !results->eof(); results->SKIP()) {
-        const double team = std::trunc(rt::Val(field(*results, "MANUM")));
+        const double team = std::trunc(textNumber(field(*results, "MANUM")));
         if (!(team > 0))
             continue;
         const std::string placing = field(*results, "PLATZ");
@@ -44,7 +45,7 @@ std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
                     continue;
                 if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, wanted))
                     continue;
-                if (rt::Val(field(starters, "MANUM")) == team)
+                if (textNumber(field(starters, "MANUM")) == team)
                     members.push_back({starters.RECNO(), placing});
             }
         }
@@ -53,11 +54,7 @@ std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
     return members;
 }
 
-namespace {
-
 enum class TeamTotal { None, Penalties, Score };
-
-}  // namespace
 
 // How the members of the family differ: the scope of the team rows, whether one or two
 // starters make an eliminated team, and the line after the prize money.
@@ -91,20 +88,20 @@ void GENXML::teamParticipations(const TeamKind& kind)
     if (!results)
         return;
     for (; !results->eof(); results->SKIP()) {
-        const std::string team = rt::RUNDSTRZERO(rt::Val(field(*results, "MANUM")), 2);
+        const std::string team = rt::RUNDSTRZERO(textNumber(field(*results, "MANUM")), 2);
         auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
                                 [&](const State::TeamPrize& p) { return p.number == team; });
         if (row == s.AMAGEWINN.end())
             continue;
         add("<TeamParticipation>");
         add("<Team Name=" + xmlValue(row->natcode + row->manum) + " NF=" + xmlValue(row->natcode) + "/>");
-        const double starters = rt::Val(field(*results, "NUMSTART"));
+        const double starters = textNumber(field(*results, "NUMSTART"));
         std::string total;
         if (kind.fewStartersEliminated && starters > 0 && starters < 3) {
             add("<Position Status=\"el\"/>");
         } else {
             add("<Position Status=\"R\" Rank=" +
-                xmlValue(wholeText(std::fabs(rt::Val(field(*results, "PLATZ"))))) + "/>");
+                xmlValue(wholeText(std::fabs(textNumber(field(*results, "PLATZ"))))) + "/>");
             if (kind.total == TeamTotal::Penalties)
                 total = "<Total Penalties=" + xmlValue(trimmed(*results, "ERGEBNIS")) + "/>";
         }
@@ -128,7 +125,8 @@ void GENXML::teamParticipations(const TeamKind& kind)
 bool GENXML::ISINMANNSCHAFT(const std::string& head)
 {
     dbs::DbServer* teamStarters = tables_.starterKeys;
-    return teamStarters && teamStarters->SEEK(dbs::FieldValue(s_->CTEAMCOMPNO + head));
+    return teamStarters &&
+           data::tournament::seekKeyNumberForms(*teamStarters, s_->CTEAMCOMPNO, head, 4).has_value();
 }
 
 }  // namespace velm::exchange

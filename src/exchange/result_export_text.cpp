@@ -1,5 +1,6 @@
 #include "exchange/result_export_text.h"
 
+#include "data/grade_text.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::exchange {
@@ -46,7 +47,12 @@ std::string xmlValue(std::string_view value)
 
 rt::Decimal figure(std::string_view text)
 {
-    return rt::Decimal::leadingNumber(text);
+    return rt::Decimal::leadingNumber(data::cleanGradeText(text));
+}
+
+double textNumber(std::string_view text)
+{
+    return rt::Val(data::cleanGradeText(text));
 }
 
 bool isWhole(const rt::Decimal& value)

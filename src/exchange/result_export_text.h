@@ -35,10 +35,13 @@ std::string GETNF(int position, const std::string& codes);
 // the element it stands in.
 std::string xmlValue(std::string_view value);
 
-// A figure read from a stored text as the run time's VAL reads it, keeping the decimals the
-// text carries: "65.43" has two, "65" none; sums keep the larger count (4 + 0.25 = 4.25).
-// Its text is Decimal::toString: no blanks, a point, the decimals it carries.
+// A figure read from a stored text as the grades are read, keeping the decimals the text
+// carries: "65.43" has two, "65" none, "7,5" is 7.5 (a decimal comma counts as a point);
+// sums keep the larger count (4 + 0.25 = 4.25). Its text is Decimal::toString: no blanks,
+// a point, the decimals it carries.
 rt::Decimal figure(std::string_view text);
+// The value of a stored text as `figure` reads it ("7,5" is 7.5), as a double.
+double textNumber(std::string_view text);
 bool isWhole(const rt::Decimal& value);
 // A number rounded to a whole number, without blanks ("5" for 5.0 and for 4.7).
 std::string wholeText(double value);

@@ -256,16 +256,32 @@ TEST_F(ResultExportDisciplines, AFiveJudgeTestWritesEachJudgesMarksAndTheScoreLe
     EXPECT_EQ(std::vector<std::string>(program, total + 1), expected);
 }
 
-TEST_F(ResultExportDisciplines, TheTestSheetMissingIsToldOncePerCompetition)
+// A competition that writes its judges' marks without a test the test sheets hold would go
+// out with Points="0" and no marks: the file is kept back, naming it and where the test is set.
+TEST_F(ResultExportDisciplines, ATestTheSheetsLackKeepsTheFileBack)
 {
     dressageEvent();
-    pr1_->GOTO(1);
-    EXPECT_TRUE(pr1_->FIELDPUT("AUFGABE", dbs::FieldValue(std::string("Kur"))));
-    EXPECT_TRUE(pr1_->COMMIT());
-    GENXML writer(tables(), boxes_);
-    ASSERT_TRUE(writer.MAKEXML(request("DRE")));
-    ASSERT_EQ(boxes_.stops.size(), 1u);
-    EXPECT_EQ(boxes_.stops[0], ": Diese Aufgabe wurde nicht gefunden!\r\n11  -  Kur\r\n");
+    for (const char* test : {"Kur", ""}) {
+        SCOPED_TRACE(test);
+        boxes_ = {};
+        pr1_->GOTO(1);
+        EXPECT_TRUE(pr1_->RLOCK());
+        EXPECT_TRUE(pr1_->FIELDPUT("AUFGABE", dbs::FieldValue(std::string(test))));
+        EXPECT_TRUE(pr1_->COMMIT());
+        EXPECT_TRUE(pr1_->UNLOCK());
+        GENXML writer(tables(), boxes_);
+        EXPECT_TRUE(writer.MAKEXML(request("DRE")).is(rt::ErrorKind::Invalid));
+        EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+        ASSERT_EQ(boxes_.stops.size(), 1u);
+        const std::string named =
+            *test ? "Pr\xFC" "fung 11: die Aufgabe \"Kur\" (AUFGABE in PR1.DBF) steht nicht in AUFGABEN.DBF oder hat "
+                    "dort keine Lektionen (ANZLEK)."
+                  : "Pr\xFC" "fung 11: die Pr\xFC" "fung schreibt die Noten der Richter (PRART \"DSG\"), aber ihre "
+                    "Aufgabe ist nicht gesetzt (AUFGABE in PR1.DBF ist leer).";
+        EXPECT_NE(boxes_.stops[0].find(named), std::string::npos) << boxes_.stops[0];
+        EXPECT_NE(boxes_.stops[0].find("ihre Aufgabe (AUFGABE in PR1.DBF), die in AUFGABEN.DBF"), std::string::npos);
+        EXPECT_EQ(boxes_.stops[0].find("Diese Aufgabe wurde nicht gefunden"), std::string::npos);
+    }
 }
 
 TEST_F(ResultExportDisciplines, FourCollectiveMarksWriteCommaPenaltiesAndTheLastFourMarksAsCollective)
@@ -278,9 +294,9 @@ TEST_F(ResultExportDisciplines, FourCollectiveMarksWriteCommaPenaltiesAndTheLast
     ASSERT_TRUE(writer.MAKEXML(r));
     const auto& lines = writer.lines();
     auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
-    // C's penalty 1.5 is written with a decimal comma; its whole part counts in Points.
+    // C's penalty 1.5 is written with a decimal comma and counts whole in Points (250.5 + 1.5).
     EXPECT_NE(at("<Result Position=\"C\" Rank=\"2\" PenaltiesPoints=\"1,5\" PenaltiesPercentage=\"0,25\" "
-                 "Points=\"251.5\" Percent=\"73.676\"/>"),
+                 "Points=\"252\" Percent=\"73.676\"/>"),
               lines.end());
     // Six marks: exercises 1 and 2, collective marks 1 to 4 holding marks 3 to 6.
     auto exercises = at("<Exercises>");
@@ -604,6 +620,9 @@ TEST_F(ResultExportDisciplines, ADrivingCompetitionShortOfItsRowsIsNamedWithWhat
                                     {"RUENUM", "0101"},
                                     {"RPNR", "100001"},
                                     {"KOPFNR1", "0001"},
+                                    {"DRE_B", "45"},
+                                    {"PLATZDRE", "1"},
+                                    {"PLATZ", "1"},
                                     {"SBEREIT", number == std::string("51") ? "-" : "\x11"}});
     }
     const std::vector<std::string> lacking = {

@@ -17,7 +17,7 @@ struct Competition {
 };
 
 // Rows of the tables beside the starters.
-enum class Table { Marks, TeamResults, Turnouts, Transfers };
+enum class Table { Marks, TeamResults, Turnouts, Transfers, Competitions };
 struct Extra {
     Table table;
     Row row;
@@ -72,6 +72,8 @@ struct Case {
     std::vector<std::string> absent = {};   // pieces it must not hold
     std::vector<std::string> refused = {};  // pieces of the refusal when no file may be written
     int participations = -1;                // how many participations the file holds, where it matters
+    Row combination = {};                   // driving: changes to competition 5's transfer row
+    int held = -1;                          // the starter (index in `starters`) another station holds
 };
 
 Row entry(const char* head, Row fields)
@@ -130,6 +132,7 @@ const char* const kDressage = "mit Richterpunkten, Noten oder Platz";
 const char* const kEventing = "mit Dressur-, Gel\xE4nde- oder Springergebnis oder Platz";
 const Competition kTeams{
     {{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "CSI3*"}, {"MAEI", "M"}}, {}};
+const Row kThreePhases{{"ZIEL1", "31"}, {"ZIEL2", "32"}, {"ZIEL3", "33"}};
 const Row kComputedDressage{{"DRE_H", "14"}, {"DRE_C", "14"}, {"DRE_M", "14"}, {"XGLOBINFO", "  2  2  2"},
                             {"ERGVISUMME", "2"}, {"PLATZ", "  2"}};
 // A dressage competition of five judges, with a test sheet of two marks.
@@ -303,6 +306,124 @@ std::vector<Case> cases()
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
           turnout("0103", "100003", {{"DRE_B", "55"}, {"PLATZ", "3"}})},
          {}, {}, {"Gespann 0103: Ergebnis ohne Abteilung", kDivideAgain}},
+        // A combination of three phases: a ready turnout is written with each phase's result;
+        // one that lacks a phase it is not out of keeps the file back, never "R" with zeros.
+        {"driving, a placed turnout without its phases", "A", {},
+         {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
+         {entry("0002", {{"RUENUM", "0102"}})}, {turnout("0102", "100002", {{"KOPFNR1", "0002"}, {"PLATZ", "2"}})}, {},
+         {}, {"Pr\xFC" "fung 5: startbereite Gespanne ohne das Ergebnis einer Teilpr\xFC" "fung der Kombination "
+              "(Gespann 0102: DRE_B, DRE_C, DRE_E leer in S000000001vafa.dbf).", kComputeElsewhere},
+         -1, kThreePhases},
+        {"driving, a placed turnout without one phase", "A", {},
+         {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
+         {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"DRE_E", "4"}, {"PLATZ", "2"}})}, {}, {},
+         {"(Gespann 0102: DRE_C leer in S000000001vafa.dbf)."}, -1, kThreePhases},
+        {"driving, out of a phase without its result", "A", {},
+         {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
+         {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"KOPFNR1", "0002"}, {"DRE_B", "50"}, {"DRE_E", "4"}, {"PLATZ", "2"}}),
+          {Table::Turnouts, {{"PRNUM", "32"}, {"ABTEILUNG", " "}, {"RUENUM", "0102"}, {"RPNR", "100002"},
+                             {"SBEREIT", "\x12"}, {"KOPFNR1", "0002"}}}},
+         {"<Athlete FEIID=\"10054321\"", "<Position Status=\"EL\" Rank=\"2\"/>",
+          "<PhaseResult Time=\"50\" Position=\"0\" Status=\"R\"/>\r\n<PhaseResult Status=\"EL\"/>\r\n"
+          "<PhaseResult Time=\"4\" Position=\"0\" Status=\"R\"/>",
+          "<Total TotalTime=\"54\"/>"},
+         {}, {}, -1, kThreePhases},
+        // Every number read from a text takes the decimal comma as the grades do.
+        {"driving, phase results with a decimal comma", "A", {},
+         {{"DRE_B", "7,5"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}, {"GEWINN", "12,50"}}, {}, {},
+         {"<PrizeMoney Value=\"12.50\"/>",
+          "<PhaseResult Time=\"7.5\" Position=\"1\" Status=\"R\"/>\r\n"
+          "<PhaseResult Time=\"100.2\" Position=\"0\" Status=\"R\"/>\r\n"
+          "<PhaseResult Time=\"3\" Position=\"0\" Status=\"R\"/>",
+          "<Total TotalTime=\"110.7\"/>"},
+         {"Time=\"7\""}, {}, 1, kThreePhases},
+        {"driving, a phase result with a decimal comma, not placed", "A", {}, {},
+         {entry("0002", {{"RUENUM", "0102"}})}, {turnout("0102", "100002", {{"DRE_B", "0,5"}})}, {}, {},
+         {"1 startbereite Gespanne mit Teilergebnissen ohne berechneten Gesamtplatz"}},
+        {"jumping, a time with a decimal comma", "JMP", {}, {},
+         {entry("0002", {{"ZEIT1", "71,25"}, {"FEHLER", "4"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})}, {},
+         {"<Result TotalFaults=\"4\" Time=\"71.25\"/>"}},
+        {"eventing, results with a decimal comma", "EV", {}, {},
+         {entry("0002", {{"ERGSPEZ", "45,3"}, {"ZEIT1", "80"}, {"FEHLER", "4"}, {"ERGVISUMME", "2"}, {"PLATZ", "  2"}})},
+         {}, {"<Total Penalty=\"49.3\"/>"}},
+        // Teams: a team number another program stored as "1 " beside the entry's "01" is one
+        // team; a team the team results hold in two rows keeps the file back, naming both.
+        {"team number in two forms, one team row", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "1 "}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"ZEIT1", "72"}, {"FEHLER", "4"},
+                         {"ERGVISUMME", "9B"}})},
+         {teamResult("08", "01")},
+         {"<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"1\"/>",
+          "<Horse FEIID=\"104AB3\" Name=\"Horse &lt;3&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"1\"/>",
+          "<TeamParticipation>\r\n<Team Name=\"GER01\" NF=\"GER\"/>", "</ParticipationList>"},
+         {}, {}, 3},
+        {"team number in two rows of the team results", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "1 "}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"ZEIT1", "72"}, {"FEHLER", "4"},
+                         {"ERGVISUMME", "9B"}})},
+         {teamResult("08", "01"), teamResult("08", "1 ")}, {}, {},
+         {"Pr\xFC" "fung 8: Mannschaft 1 der Pr\xFC" "fung 8 steht in S000000001MS.DBF unter MANUM \"01\" (Satz 1), "
+          "\"1 \" (Satz 2).",
+          "l\xF6schen Sie dort ihre Zeilen bis auf eine"}},
+        // A team member out, or ready without a result, is "EL" or "WD" with his team, never
+        // with its place.
+        {"team members out and without a result", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"SBEREIT", "\x12"}}),
+          entry("0004", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}})},
+         {teamResult("08", "01")},
+         {"<Horse FEIID=\"104AB4\" Name=\"Horse &lt;4&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"WD\" />",
+          "<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"1\"/>",
+          "<Horse FEIID=\"104AB3\" Name=\"Horse &lt;3&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"EL\" />",
+          "<TeamParticipation>"},
+         {}, {}, 4},
+        {"dressage team, a team number stored as 1 blank", "DRE",
+         {{{{"PRNR", "08"}, {"FEI_ID", "2026_CDI_0042_D_04"}, {"FEI_CODE", "CDI3*"}, {"MAEI", "M"}},
+           {{"PRART", "DS"}, {"ANZRI", "3"}, {"MAXPKT1", "20"}}}},
+         {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "1 "}, {"DRE_H", "15"}, {"DRE_C", "15"}, {"DRE_M", "15"},
+                         {"XGLOBINFO", "  1  1  1"}, {"ERGVISUMME", "1"}})},
+         {teamResult("08", "1 ")},
+         {"<Team Name=\"GER01\" NF=\"GER\"/>\r\n<Position Status=\"R\" Rank=\"1\"/>\r\n<Total Score=\"75.000\"/>"}},
+        // A starter out with a stored result has it taken away before the file; one another
+        // station holds keeps the file back, named, and nothing is written into the starters.
+        {"out with a result", "JMP", {}, {}, {entry("0002", {{"SBEREIT", "\x12"}, {"ERGVISUMME", "9B"}})}, {},
+         {after(2, "<Position Status=\"EL\" />")}},
+        {"out with a result, held by another station", "JMP", {}, {},
+         {entry("0002", {{"SBEREIT", "\x12"}, {"ERGVISUMME", "9B"}})}, {}, {}, {},
+         {"Pr\xFC" "fung 5: ausgeschiedene Starter mit einem gespeicherten Ergebnis, das nicht weggenommen werden kann, "
+          "weil eine andere Station sie gerade bearbeitet (Kopfnummer 0002).",
+          "wenn die andere Station diese Starter freigegeben hat"},
+         -1, {}, 0},
+        // A competition marked for the export without its details, as an entry import whose
+        // details append another station refused leaves it, keeps the file back.
+        {"marked for the export without details", "JMP", {}, {}, {},
+         {{Table::Competitions, {{"PRNR", "07"}, {"ABTLG", " "}, {"FEI", "1"}, {"FEI_ID", "2026_CI_0042_S_03"}}}}, {},
+         {}, {"Pr\xFC" "fung 7: zum FEI-Export vorgesehen (FEI in PR.DBF ist \"1\"), aber ohne Angaben in PR1.DBF",
+              "leeren Sie ihr Feld FEI in PR.DBF"}},
+        // Divided by "Teilung nach Leistung" is divided with one division left as with two.
+        {"divided, one division left", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "1"}, {"TLPLATZ", "  2"}})}, {},
+         {"<Competition FEIID=\"2026_CI_0042_S_01_01\"", after(1, "<Position Status=\"R\" Rank=\"1\"/>"),
+          after(2, "<Position Status=\"R\" Rank=\"2\"/>")},
+         {"<Competition FEIID=\"2026_CI_0042_S_01\""}, {}, 2},
+        {"divided, one division left, a starter in none", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})}, {}, {}, {},
+         {"Kopfnummer 0002: Ergebnis ohne Abteilung", kDivideAgain}},
+        // Look-ups reach every form the tables hold: marks under "5 " and head number "2   " for
+        // the starter of "05" and "0002", the horse "0002" for head number "2   ".
+        {"dressage, marks under another form of the numbers", "DRE", {}, {},
+         {entry("2   ", kComputedDressage)},
+         {marks("5 ", "2   ", "H", {"7", "8"}), marks("5 ", "0002", "C", {"7", "8"}), marks("05", "2   ", "M", {"7", "8"})},
+         {"Name=\"Horse &lt;2&gt;\" HeadNumber=\"2\"", "<Mark Position=\"H\" Total=\"7", "Points=\"45\"/>"},
+         {"HeadNumber=\"0\""}},
         // Another program stores single-digit numbers as "6 ": the details, the team
         // competition PRIMPORT names and the phases of a combination are found in whatever form
         // they stand; starters under another form than their competition keep the file back.
@@ -368,6 +489,12 @@ protected:
         case Table::Turnouts: add(*turnouts_, extra.row); break;
         case Table::TeamResults: add(*tables().openTeamResults(), extra.row); break;
         case Table::Transfers: add(*transfers_, extra.row); break;
+        case Table::Competitions: {
+            Row row = extra.row;
+            row["VNR"] = "000000001";
+            add(*pr_, row);
+            break;
+        }
         }
     }
 };
@@ -393,13 +520,20 @@ TEST_P(ResultExportSweep, TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritt
         (driving ? placedTurnout : placed)[name] = value;
     starter(placed);
     if (driving) {
-        add(*transfers_, {{"PRNR", "05"}, {"ABTEILUNG", " "}, {"ZIEL1", "32"}, {"ZIEL1ABT", " "}});
+        Row combination{{"PRNR", "05"}, {"ABTEILUNG", " "}, {"ZIEL1", "32"}, {"ZIEL1ABT", " "}};
+        for (const auto& [name, value] : c.combination)
+            combination[name] = value;
+        add(*transfers_, combination);
         addExtra(turnout("0101", "100001", placedTurnout));
     }
     for (const Row& row : c.starters)
         starter(row);
     for (const Extra& extra : c.extra)
         addExtra(extra);
+    // Another station edits a starter while the export runs.
+    dbs::DbServer station(dbs::OpenSpec{data_ / "S000000001vapr.dbf"});
+    if (c.held >= 0)
+        ASSERT_TRUE(station.RLOCK(static_cast<std::uint32_t>(c.held) + 2)) << station.STATUS();
 
     ResultExportRequest r = request(kind.code);
     r.drivingEventCode = "CAI2*";

@@ -257,6 +257,38 @@ TEST(TablesTool, TheCheckNamesTwoCompetitionsOfOneNumber)
     EXPECT_EQ(snapshot(folder), before);
 }
 
+// Team 1 stored as "1 " by another program beside the entry's "01": the check names both forms
+// in the starters, a team the team results hold in two rows, and what to do; nothing changes.
+TEST(TablesTool, TheCheckNamesATeamNumberInTwoForms)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    const std::pair<const char*, const char*> files[] = {{"S000000001vapr.dbf", "PRNUM"},
+                                                         {"S000000001MS.DBF", "PRNR"}};
+    for (const auto& [file, competition] : files) {
+        dbs::DbServer table(dbs::OpenSpec{folder / file});
+        ASSERT_TRUE(table.isOpen()) << file << ": " << table.STATUS();
+        for (const char* team : {"1 ", "01"}) {
+            ASSERT_TRUE(table.APPEND());
+            ASSERT_TRUE(table.FIELDPUT(competition, dbs::FieldValue(std::string("08"))) &&
+                        table.FIELDPUT("ABTEILUNG", dbs::FieldValue(std::string(" "))) &&
+                        table.FIELDPUT("MANUM", dbs::FieldValue(std::string(team))) && table.COMMIT() &&
+                        table.UNLOCK());
+        }
+    }
+    const auto before = snapshot(folder);
+    const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(check.code, 1) << check.out;
+    for (const char* file : {"S000000001vapr.dbf", "S000000001MS.DBF"})
+        EXPECT_NE(check.out.find(std::string("DOPPELT: Mannschaft 1 der Pr\xFC" "fung 8 steht in ") + file +
+                                 " unter MANUM \"1 \" (Satz "),
+                  std::string::npos)
+            << check.out;
+    EXPECT_NE(check.out.find("Eine Mannschaftsnummer in zwei Formen"), std::string::npos) << check.out;
+    EXPECT_EQ(snapshot(folder), before);
+}
+
 TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreate)
 {
     test::TempDir root;

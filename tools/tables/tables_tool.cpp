@@ -8,6 +8,7 @@
 #include "data/tournament/competition_key.h"
 #include "data/tournament/localisation_tables.h"
 #include "data/tournament/repair_advice.h"
+#include "data/tournament/team_number.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -198,12 +199,35 @@ bool nameDoubledCompetitions(const CheckedTable& checked, std::ostream& out)
     return !doubled.empty();
 }
 
+// The teams of one competition a sound starters or team results table holds under two forms
+// of their number ("1 " beside "01"), or in two rows of the team results, a line each under
+// the table's; true when there is one.
+bool nameTeamsInTwoForms(const CheckedTable& checked, std::ostream& out)
+{
+    const std::string_view name = checked.table->className;
+    const bool starters = name == "VAPR";
+    if (!starters && name != "MSERGEBNIS")
+        return false;
+    const auto found = dbs::findFile(checked.path);
+    if (!found)
+        return false;
+    dbs::DbServer table(dbs::OpenSpec{*found, true, true});
+    if (!table.isOpen() || table.FIELDPOS("MANUM") <= 0)
+        return false;
+    const std::vector<tt::TeamInTwoForms> teams =
+        tt::teamsInTwoForms(table, starters ? "PRNUM" : "PRNR", "ABTEILUNG", !starters);
+    for (const tt::TeamInTwoForms& team : teams)
+        out << "  DOPPELT: " << tt::teamInTwoFormsText(team, found->filename().string()) << '\n';
+    return !teams.empty();
+}
+
 int check(const Command& command, std::ostream& out)
 {
     const std::vector<std::string> events = checkedEvents(command);
     int result = kExitDone;
     FaultTally tally;
     bool doubled = false;
+    bool teamsDoubled = false;
     // Two classes may name one file ("VI.DBF", "vi.dbf"): it is checked and listed once.
     std::set<std::string> listed;
     for (const auto& checked : checkedTables(command, events)) {
@@ -215,11 +239,16 @@ int check(const Command& command, std::ostream& out)
         else if (nameDoubledCompetitions(checked, out)) {
             result = kExitTableFault;
             doubled = true;
+        } else if (nameTeamsInTwoForms(checked, out)) {
+            result = kExitTableFault;
+            teamsDoubled = true;
         }
     }
     adviseOn(tally, command, out);
     if (doubled)
         out << tt::kDoubledCompetitionAdvice << '\n';
+    if (teamsDoubled)
+        out << tt::kTeamInTwoFormsAdvice << '\n';
     out << checkedEventsLine(events) << '\n';
     return result;
 }

@@ -70,6 +70,38 @@ std::vector<std::string> competitionNumberForms(std::string_view prnr)
     return forms;
 }
 
+std::vector<std::string> keyNumberForms(std::string_view stored, std::size_t width)
+{
+    std::vector<std::string> forms{std::string(stored)};
+    const std::size_t first = stored.find_first_not_of(' ');
+    const std::size_t last = stored.find_last_not_of(' ');
+    if (first == std::string_view::npos || stored.size() > width)
+        return forms;
+    std::string_view digits = stored.substr(first, last - first + 1);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return forms;
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
+    if (digits == "0")
+        return forms;
+    const std::string number(digits);
+    const std::string padding(width - number.size(), ' ');
+    for (const std::string& form :
+         {std::string(width - number.size(), '0') + number, number + padding, padding + number})
+        if (std::find(forms.begin(), forms.end(), form) == forms.end())
+            forms.push_back(form);
+    return forms;
+}
+
+std::optional<std::string> seekKeyNumberForms(dbs::DbServer& table, std::string_view prefix, std::string_view stored,
+                                              std::size_t width, std::string_view rest)
+{
+    for (const std::string& form : keyNumberForms(stored, width))
+        if (table.SEEK(dbs::FieldValue(std::string(prefix) + form + std::string(rest))) && table.FOUND())
+            return form;
+    return std::nullopt;
+}
+
 std::optional<std::string> seekNumberForms(dbs::DbServer& table, std::string_view prefix, std::string_view prnr,
                                            std::string_view rest)
 {

@@ -30,6 +30,15 @@ std::optional<int> storedCompetitionNumber(std::string_view prnr);
 // text that is no number of 1 to 99 stands alone, as it is.
 std::vector<std::string> competitionNumberForms(std::string_view prnr);
 
+// Every form a program may have stored a whole number of a key field `width` characters wide
+// in: the head number KOPFNR "0012", "12  " or "  12", `stored` first, the others in that
+// order. A text that is no whole number above 0 of at most `width` digits stands alone.
+std::vector<std::string> keyNumberForms(std::string_view stored, std::size_t width);
+// Seeks `prefix` + form + `rest` for each form of `stored` (keyNumberForms) in turn: the form
+// found, the server then on its record; none when no form is stored.
+std::optional<std::string> seekKeyNumberForms(dbs::DbServer& table, std::string_view prefix, std::string_view stored,
+                                              std::size_t width, std::string_view rest = {});
+
 // Seeks `prefix` + form + `rest` on the server's current order for each form of `prnr` in
 // turn (a key shorter than the order's finds its first record beginning so): the form
 // found, the server then on its record; none when no form is stored.

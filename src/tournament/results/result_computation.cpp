@@ -1,5 +1,7 @@
 #include "tournament/results/result_computation.h"
 
+#include "data/tournament/competition_key.h"
+#include "data/tournament/team_number.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
@@ -74,7 +76,8 @@ std::uint32_t ResultComputation::recordOf(const std::string& entry)
 
 std::string ResultComputation::teamKeyOfCurrent() const
 {
-    return starter_.text("PRNUM") + starter_.text("ABTEILUNG") + starter_.text("MANUM");
+    // "1 " and "01" are one team: its members are those of every form of its number.
+    return starter_.text("PRNUM") + starter_.text("ABTEILUNG") + data::tournament::teamNumberKey(starter_.text("MANUM"));
 }
 
 void ResultComputation::emptyResult() const
@@ -204,10 +207,13 @@ void ResultComputation::RECHNEMANNSCHAFT()
             teamTableNotOpened(teams);
             return;
         }
+        // The team's row under whichever form of its number it was stored.
         teams->GOTOP();
-        teams->SEEK(dbs::FieldValue(teamKey));
+        const bool found = data::tournament::seekNumberForms(
+                               *teams, starter_.text("PRNUM") + starter_.text("ABTEILUNG"), starter_.text("MANUM"))
+                               .has_value();
         bool writable = true;
-        if (!teams->FOUND()) {
+        if (!found) {
             writable = teams->APPEND();
             if (writable) {
                 writable = dbs::RecordWrite(*teams)

@@ -87,6 +87,26 @@ TEST_F(TeamResults, AnIncompleteTeamCarriesItsStartsDigitAndRanksBehindCompleteT
     EXPECT_EQ(incomplete.at("PLATZ"), "0002");
 }
 
+// Another program stores team 1 as "1 " where the entry stored "01": its riders are one team
+// with one row in the team table, whichever form the row was first stored under.
+TEST_F(TeamResults, ATeamNumberInTwoFormsIsOneTeamWithOneRow)
+{
+    ride("1 ", {{"FEHLER", "0"}, {"ZEIT1", "70"}});
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "71"}});
+    ride("1 ", {{"FEHLER", "8"}, {"ZEIT1", "72"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ride("2 ", {{"FEHLER", "0"}, {"ZEIT1", "61"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "62"}});
+    EXPECT_EQ(teamOpener()()->LASTREC(), 2u);
+    const Fields one = teamRow("1 ");
+    EXPECT_EQ(one.at("ERGEBNIS"), "12.00/213.00");
+    EXPECT_EQ(one.at("NUMSTART"), "03");
+    EXPECT_EQ(one.at("PLATZ"), "0002");
+    const Fields two = teamRow("02");
+    EXPECT_EQ(two.at("ERGEBNIS"), "0.00/183.00");
+    EXPECT_EQ(two.at("PLATZ"), "0001");
+}
+
 TEST_F(TeamResults, KindFiveDecidedInRoundOneKeepsIncompleteTeamsBehind)
 {
     settings_.CSTREICH = "";
