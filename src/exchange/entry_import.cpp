@@ -125,8 +125,10 @@ public:
         };
         for (EntryRow& athlete : file_.athletes) {
             host_.processPendingEvents();
-            if (athlete[kCompetingFor] == "GER")
-                continue;  // national riders come from the national federation's data
+            if (athlete[kCompetingFor] == "GER") {
+                ++plan.nationalAthletes;  // national riders come from the national federation's data
+                continue;
+            }
             if (const KnownRider* known = lists_.riderByFeiId(feiId15(athlete[kAthleteFeiId]))) {
                 athlete[kAthleteNfId] = known->number;
                 plan.nations.push_back({known->record, known->number, athlete[kCompetingFor]});
@@ -502,6 +504,17 @@ std::string outcomeText(const EntryImportOutcome& outcome)
         for (const std::string& record : outcome.gone)
             text += "\n- " + record;
     }
+    if (!outcome.passedOver.empty()) {
+        text += "\n" + std::to_string(outcome.passedOver.size()) +
+                " Eintr\xE4ge der Datei geh\xF6ren zu einem dieser gel\xF6schten Datens\xE4tze; sie wurden nicht "
+                "geschrieben.";
+        for (const std::string& entry : outcome.passedOver)
+            text += "\n- " + entry;
+    }
+    if (outcome.nationalAthletes > 0)
+        text += "\n" + std::to_string(outcome.nationalAthletes) +
+                " Reiter der Datei starten f\xFCr GER und wurden \xFC"
+                "bergangen: nationale Reiter kommen aus den Daten des nationalen Verbands.";
     return text;
 }
 

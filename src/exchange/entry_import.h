@@ -100,6 +100,12 @@ struct EntryImportOutcome {
     // The letters of the file written as their plain letters, one line per record
     // (ImportedLetters::lines).
     std::vector<std::string> changedLetters;
+    // Entries of the file not written because the rider or horse they belong to is one of
+    // those gone: each named with what it belongs to.
+    std::vector<std::string> passedOver;
+    // Athletes of the file competing for GER, passed over (national riders come from the
+    // national federation's data).
+    int nationalAthletes = 0;
 };
 
 // The closing box's text: what was written and how many writes a lock refused.

@@ -159,7 +159,7 @@ rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::Data
         const std::string horseId = storedFeiId15(rt::PadR(field(pf, "FEINR2"), 15));
         const std::string pair = rt::PadR(field(pf, "RPNR"), 7) + horseId;
         if (pairKeys.insert(pair).second)
-            lists.horses.push_back({pair, pf.RECNO(), horseId});
+            lists.horses.push_back({pair, pf.RECNO(), horseId, field(pf, "KOPFNR"), rt::AllTrim(field(pf, "PFNAM"))});
     }
     pf.SETORDER(1);
 

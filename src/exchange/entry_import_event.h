@@ -40,6 +40,8 @@ struct KnownHorse {
     std::string pairKey;  // RPNR followed by the horse's FEI id in 15-character form
     std::uint32_t record = 0;
     std::string feiId15;
+    std::string head;  // KOPFNR as stored
+    std::string name;  // PFNAM, trimmed
 };
 
 struct KnownStartPlace {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace velm::exchange {
 namespace {
@@ -198,8 +199,10 @@ public:
         bool created = false;
         if (known) {
             if (!stillHolds(pr, known->record, name,
-                            [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; }))
+                            [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; })) {
+                goneCompetitions_.insert(data::tournament::storedCompetitionNumber(number).value_or(0));
                 return;
+            }
         } else if (!pr.SEEK(*key)) {
             if (!append(pr))
                 return;
@@ -271,8 +274,10 @@ public:
             return;
         const std::string name = "Reiter " + rt::AllTrim(update.number);
         record_ = name;
-        if (!stillHolds(rt, update.record, name, [&] { return storedField(rt, "RPNR") == update.number; }))
+        if (!stillHolds(rt, update.record, name, [&] { return storedField(rt, "RPNR") == update.number; })) {
+            goneRiders_.insert(rt::AllTrim(update.number));  // nothing is written for him
             return;
+        }
         if (!lock(rt, name))
             return;
         RecordWrite locked(rt);
@@ -280,6 +285,29 @@ public:
         put(rt, "FEINAT", update.nation);
         if (finish(rt, locked) && changed_)
             ++outcome.ridersUpdated;
+    }
+
+    // The horses of the file the event held when the import began and another station has
+    // deleted since: named, and their head numbers noted, so that no start place the import
+    // writes keeps pointing at them.
+    void findGoneHorses(dbs::DbServer& scratch)
+    {
+        dbs::DbServer& pf = *tables_.PF;
+        std::set<std::uint32_t> named;
+        for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
+            const std::string pair = rt::PadR(storedField(scratch, "RPNR"), 7) +
+                                     storedFeiId15(rt::PadR(storedField(scratch, "FEINR2"), 15));
+            const KnownHorse* known = lists_.horseByPair(pair);
+            if (!known || !named.insert(known->record).second)
+                continue;
+            if (pf.GOTO(known->record) && !pf.deleted() &&
+                rt::PadR(storedField(pf, "RPNR"), 7) + storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == pair)
+                continue;
+            gone(pf, "Pferd " + known->name);
+            if (!rt::EmptyText(known->head))
+                for (const std::string& form : data::tournament::keyNumberForms(known->head, 4))
+                    goneHeads_.insert(form);
+        }
     }
 
     // FEIMODIFYENTRIES.
@@ -293,6 +321,18 @@ public:
             const char state = xinfo[3];
             const std::string key =
                 startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
+            const std::string rider = rt::AllTrim(storedField(scratch, "RPNR"));
+            const std::string entry = "Startplatz " + rt::AllTrim(storedField(scratch, "NAME")) + " (Pr\xFC" "fung " +
+                                      rt::AllTrim(storedField(scratch, "PRNUM")) + ")";
+            if (goneRiders_.count(rider) > 0) {
+                outcome.passedOver.push_back(entry + " des Reiters " + rider + ": nicht geschrieben");
+                continue;
+            }
+            if (goneCompetitions_.count(
+                    data::tournament::storedCompetitionNumber(storedField(scratch, "PRNUM")).value_or(-1)) > 0) {
+                outcome.passedOver.push_back(entry + " der gel\xF6schten Pr\xFC" "fung: nicht geschrieben");
+                continue;
+            }
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
                 const auto sameStart = [&] {
                     return startPlaceKey(rt::PadR(storedField(vapr, "XINFO"), 15), storedField(vapr, "RPNR"),
@@ -310,6 +350,13 @@ public:
                 if (storedField(vapr, "SBEREIT") == "-")
                     number = parkedNumber(state, number);
                 put(vapr, "PRNUM", number);
+                // Its horse is gone: the start place waits for a horse as a new one does.
+                if (const std::string head = storedField(vapr, "KOPFNR"); goneHeads_.count(head) > 0) {
+                    put(vapr, "KOPFNR", "XXXX");
+                    put(vapr, "PFNAM", "***");
+                    outcome.passedOver.push_back(name + ": die Kopfnummer " + rt::AllTrim(head) +
+                                                 " des gel\xF6schten Pferdes entfernt");
+                }
                 if (finish(vapr, locked) && changed_)
                     ++outcome.startPlacesUpdated;
                 continue;
@@ -333,7 +380,12 @@ public:
             const std::string rider = rt::PadR(storedField(scratch, "RPNR"), 7);
             const std::string horseId = storedFeiId15(rt::PadR(storedField(scratch, "FEINR2"), 15));
             if (lists_.horseByPair(rider + horseId))
+                continue;  // known: kept as stored, or named as gone (findGoneHorses)
+            if (goneRiders_.count(rt::AllTrim(rider)) > 0) {
+                outcome.passedOver.push_back("Pferd " + rt::AllTrim(storedField(scratch, "PFNAM")) + " des Reiters " +
+                                             rt::AllTrim(rider) + ": nicht geschrieben");
                 continue;
+            }
             const KnownHorse* other = lists_.horseByFeiId(horseId);
             std::vector<dbs::FieldValue> copy;
             // The other rider's horse, while its record still holds it (else the file's).
@@ -595,6 +647,11 @@ private:
     }
 
     bool changed_ = false;  // a put of the record being written changed a stored value
+    // The riders (RPNR, trimmed) and the horses' head numbers (each form) of the file that
+    // another station deleted while the import ran: nothing is written for them.
+    std::set<std::string> goneRiders_;
+    std::set<std::string> goneHeads_;
+    std::set<int> goneCompetitions_;  // the known competitions deleted meanwhile, by number
 };
 
 rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)
@@ -649,6 +706,7 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
         writer.writeCompetition(write);
     for (const NationUpdate& update : plan.nations)
         writer.updateNation(update);
+    writer.findGoneHorses(**horses);
     writer.takeOverStartPlaces(**starts);
     writer.takeOverHorses(**horses);
     writer.giveHeadNumbers();
@@ -661,6 +719,7 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
             failure = rt::Error{tableName(hold->server()) + ": " + hold->server().STATUS(),
                                 hold->server().statusKind()};
     writer.outcome.changedLetters = letters.lines();
+    writer.outcome.nationalAthletes = plan.nationalAthletes;
     if (failure)
         return rt::fail(failure->kind, std::string(kNotSavedText) + failure->message + "\n" +
                                            kWrittenBeforeText + "\n" + outcomeText(writer.outcome));

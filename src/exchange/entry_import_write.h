@@ -26,6 +26,9 @@ struct NationUpdate {
 struct EntryImportPlan {
     std::vector<CompetitionWrite> competitions;
     std::vector<NationUpdate> nations;
+    // Athletes of the file competing for GER: national riders come from the national
+    // federation's data and are passed over.
+    int nationalAthletes = 0;
 };
 
 // Writes the competitions, the nations of known riders, the start places (FEIMODIFYENTRIES),

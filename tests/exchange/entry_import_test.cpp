@@ -167,6 +167,17 @@ protected:
         return result;
     }
 
+    // How many records of the table that are not marked deleted hold `value` in `name`.
+    int liveRowsOf(const char* file, const char* name, const std::string& value)
+    {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        EXPECT_TRUE(table.isOpen()) << table.STATUS();
+        int count = 0;
+        for (table.GOTOP(); !table.eof(); table.SKIP())
+            count += !table.deleted() && rt::AllTrim(field(table, name)) == value ? 1 : 0;
+        return count;
+    }
+
     ScriptedUi ui;
 };
 
@@ -661,6 +672,81 @@ TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNot
     EXPECT_EQ(recordOne("PR.DBF", "RULE"), "");
     EXPECT_EQ(recordOne("PR.DBF", "FEI"), "");
     EXPECT_EQ(recordOne("S000000001rt.dbf", "FEINAT"), "");
+    // Nothing is written for the deleted rider or competition: no horse, no start place points
+    // at them, and each entry passed over is named.
+    for (const char* file : {"S000000001pf.dbf", "S000000001vapr.dbf"})
+        EXPECT_EQ(liveRowsOf(file, "RPNR", "F012345"), 0) << file;
+    const std::string text = exchange::outcomeText(*outcome);
+    EXPECT_NE(text.find("\n7 Eintr\xE4ge der Datei geh\xF6ren zu einem dieser gel\xF6schten Datens\xE4tze; sie wurden "
+                        "nicht geschrieben.\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des Reiters F012345: nicht "
+                        "geschrieben\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 05) der gel\xF6schten Pr\xFC" "fung: nicht "
+                        "geschrieben"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n- Pferd Anton des Reiters F012345: nicht geschrieben"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n- Pferd Berta des Reiters F012345: nicht geschrieben"), std::string::npos) << text;
+    EXPECT_EQ(outcome->horsesAdded, 2);
+    EXPECT_EQ(outcome->startPlacesAdded, 2);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
+}
+
+// The second import of the file, while the mapping is shown another station deletes a horse
+// the event holds for the file's rider and the start place of another entry: neither is
+// written again, each is named, and the start place that carried the horse's head number
+// waits for a horse as a new one does instead of pointing at the deleted row.
+TEST_F(EntryImportTest, AHorseAndAStartPlaceAnotherStationDeletesAreNamedAndNothingPointsAtThem)
+{
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    // The office gave the first start place (Meier with Anton, competition 07) its horse.
+    {
+        dbs::DbServer starts(dbs::OpenSpec{dataFolder() / "S000000001vapr.dbf"});
+        ASSERT_TRUE(starts.GOTO(1) && starts.RLOCK());
+        ASSERT_TRUE(starts.FIELDPUT("KOPFNR", dbs::FieldValue(std::string("0042"))) &&
+                    starts.FIELDPUT("PFNAM", dbs::FieldValue(std::string("Anton"))) && starts.COMMIT() &&
+                    starts.UNLOCK());
+    }
+    const auto deleteRecord = [&](const char* file, std::uint32_t record) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        ASSERT_TRUE(table.GOTO(record) && table.RLOCK());
+        ASSERT_TRUE(table.DELETE());
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    };
+    ui.whileAsked = [&] {
+        deleteRecord("S000000001pf.dbf", 2);    // Anton of F012345, head number 0042
+        deleteRecord("S000000001vapr.dbf", 2);  // the start place of F100000 in 07
+    };
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    const std::string text = exchange::outcomeText(*outcome);
+    EXPECT_EQ(outcome->recordsGone, 2) << text;
+    EXPECT_NE(text.find("\n- Pferd Anton (S000000001pf.dbf)"), std::string::npos) << text;
+    EXPECT_NE(text.find("(S000000001vapr.dbf)"), std::string::npos) << text;
+    EXPECT_NE(text.find(": die Kopfnummer 0042 des gel\xF6schten Pferdes entfernt"), std::string::npos) << text;
+    EXPECT_EQ(outcome->horsesAdded, 0);
+    EXPECT_EQ(outcome->startPlacesAdded, 0);
+    const auto starts = rows("S000000001vapr.dbf", {"KOPFNR", "PFNAM"});
+    EXPECT_EQ(starts[0].at("KOPFNR"), "XXXX");
+    EXPECT_EQ(starts[0].at("PFNAM"), "***");
+    EXPECT_EQ(liveRowsOf("S000000001pf.dbf", "PFNAM", "Anton"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "KOPFNR", "0042"), 0);
+}
+
+// Athletes competing for GER are passed over, and the closing text says how many.
+TEST_F(EntryImportTest, TheClosingTextCountsTheAthletesPassedOverAsCompetingForGer)
+{
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome->nationalAthletes, 1);
+    const std::string text = exchange::outcomeText(*outcome);
+    EXPECT_NE(text.find("\n1 Reiter der Datei starten f\xFCr GER und wurden \xFC" "bergangen: nationale Reiter "
+                        "kommen aus den Daten des nationalen Verbands."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(liveRowsOf("S000000001rt.dbf", "FEINR", "10055555"), 0);
 }
 
 // A value the import keeps in a record the event already holds, changed meanwhile: the
@@ -809,8 +895,9 @@ TEST_F(EntryImportTest, ARowAnotherStationDeletesWhileTheImportWritesIsNamedAndP
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restoreEventTables(saved);
-        if (c.secondImport)
+        if (c.secondImport) {
             ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+        }
         mapped = false;
         dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
         ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();

@@ -532,8 +532,9 @@ TEST_P(ResultExportSweep, TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritt
         addExtra(extra);
     // Another station edits a starter while the export runs.
     dbs::DbServer station(dbs::OpenSpec{data_ / "S000000001vapr.dbf"});
-    if (c.held >= 0)
+    if (c.held >= 0) {
         ASSERT_TRUE(station.RLOCK(static_cast<std::uint32_t>(c.held) + 2)) << station.STATUS();
+    }
 
     ResultExportRequest r = request(kind.code);
     r.drivingEventCode = "CAI2*";

@@ -77,7 +77,8 @@ std::uint32_t ResultComputation::recordOf(const std::string& entry)
 std::string ResultComputation::teamKeyOfCurrent() const
 {
     // "1 " and "01" are one team: its members are those of every form of its number.
-    return starter_.text("PRNUM") + starter_.text("ABTEILUNG") + data::tournament::teamNumberKey(starter_.text("MANUM"));
+    return starter_.text("PRNUM") + starter_.text("ABTEILUNG") +
+           data::tournament::teamNumberKey(starter_.text("MANUM"));
 }
 
 void ResultComputation::emptyResult() const
