@@ -2,6 +2,7 @@
 // by a scope on the event's VNR.
 
 #include "data/tournament/competition_key.h"
+#include "data/tournament/team_number.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -193,6 +194,30 @@ TEST_F(Competitions, CompetitionFiveIsFoundInTheFormAnotherProgramStoredIt)
     EXPECT_EQ(seekNumberForms(*table_, "000000003", "05", " "), std::optional<std::string>("5 "));
     EXPECT_EQ(name(), "Dressur A fremd");
     EXPECT_EQ(seekNumberForms(*table_, "000000003", "07", " "), std::nullopt);
+}
+
+// A head number and a team number in every form a program stores them: "12  ", "  12" and
+// "0012" are head number 12, "1 " and "01" team 1; a text that is no number stands alone.
+TEST(KeyNumberForms, EveryStoredFormOfAHeadOrTeamNumber)
+{
+    const struct {
+        const char* stored;
+        std::vector<std::string> forms;
+    } heads[] = {
+        {"12  ", {"12  ", "0012", "  12"}},
+        {"0012", {"0012", "12  ", "  12"}},
+        {"  12", {"  12", "0012", "12  "}},
+        {"1234", {"1234"}},
+        {"XXXX", {"XXXX"}},
+        {"0000", {"0000"}},
+        {"    ", {"    "}},
+    };
+    for (const auto& c : heads)
+        EXPECT_EQ(keyNumberForms(c.stored, 4), c.forms) << c.stored;
+    for (const char* team : {"1 ", " 1", "01"})
+        EXPECT_EQ(teamNumberKey(team), "01") << team;
+    EXPECT_EQ(teamNumberKey("12"), "12");
+    EXPECT_EQ(teamNumberKey("  "), "  ");
 }
 
 // An event that holds competition 5 twice ("5 " beside "05") is refused, naming both records:
