@@ -1,5 +1,6 @@
 #include "data/base_servers.h"
 
+#include "data/scrambled_write.h"
 #include "data/scrambler.h"
 
 #include "platform/dbserver/table_files.h"
@@ -68,8 +69,7 @@ bool MAINSERVER::DELETEUNIQUE()
 bool MAINSERVER::putScrambled(std::string_view field, std::string_view plain)
 {
     auto scrambled = scrambledExactly(field, plain);
-    // The scrambled form is no text to refuse characters of: its bytes are written as they are.
-    return scrambled ? putCopiedField(FIELDPOS(field), dbs::FieldValue(*scrambled)) : acceptWrite(scrambled.failure());
+    return scrambled ? putScrambledField(*this, field, plain, *scrambled) : acceptWrite(scrambled.failure());
 }
 
 bool MAINSERVER::acceptWrite(const rt::Status& written)

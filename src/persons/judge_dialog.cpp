@@ -4,6 +4,7 @@
 
 #include "data/data_host.h"
 #include "data/natfei.h"
+#include "data/scrambled_write.h"
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/judge_archive.h"
@@ -334,10 +335,9 @@ bool RICHTERDATEN::writeRecord()
     put("STATDIS", LNEU ? std::string() : controlText("STATDIS"));
     for (const JudgeField& field : kFields) {
         const std::string text = controlText(field.control);
-        // The scrambled form is no text to refuse characters of: its bytes are written as
-        // they are.
+        // The typed text is checked for the table's code page, its scrambled form written.
         if (field.scrambled)
-            ok = ok && server_->putCopiedField(server_->FIELDPOS(field.field), dbs::FieldValue(data::ENCODESTR(text)));
+            ok = ok && data::putScrambledField(*server_, field.field, text, data::ENCODESTR(text));
         else
             put(field.field, text);
     }

@@ -294,6 +294,46 @@ TEST_F(JudgeDialog, AValueAScrambledFieldWouldNotGiveBackIsRefusedNamingTheField
     EXPECT_EQ(open(false, judges + 1)->controlText("ORT"), "Den Bosch 's");
 }
 
+// A scrambled field's typed text is checked for the table's code page (850) before it is
+// scrambled, as the surname is: "Šumperk" or "€" is refused naming the character and the
+// field, nothing is stored; a text the page holds is stored and read back exactly.
+TEST_F(JudgeDialog, AScrambledFieldRefusesACharacterTheTablesPageLacksAsTheSurnameDoes)
+{
+    const struct {
+        const char* control;
+        const char* field;
+        const char* value;
+        const char* character;  // refused, or none
+    } cases[] = {
+        {"ORT", "ORT", "\x8Aumperk", "\x8A"},        {"PLZ", "PLZ", "CZ \x8A", "\x8A"},
+        {"STRASSE", "STRASSE", "N\xE1m\x9Ast\xED", "\x9A"}, {"TEL1", "TEL1", "\x80 0221", "\x80"},
+        {"FAX", "FAX", "0221 \x80", "\x80"},          {"EMAIL", "EMAIL", "\x84" "a\x93@b.cz", "\x84"},
+        {"NNAME", "NAME", "\x8Ai\x9Aka", "\x8A"},  // refused in the full name composed of it
+        {"ORT", "ORT", "K\xF6ln \xE4\xFC\xDF", nullptr},
+    };
+    const std::uint32_t judges = data::RICHTERDB(host).LASTREC();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto dialog = open(true);
+        dialog->show();
+        dialog->setControlText("PNR", "42");
+        dialog->setControlText(c.control, c.value);
+        boxes.boxes.clear();
+        dialog->SPEICHERN();
+        if (!c.character) {
+            ASSERT_EQ(dialog->dialogResult(), 1);
+            EXPECT_EQ(open(false, judges + 1)->controlText(c.control), c.value);
+            continue;
+        }
+        EXPECT_NE(dialog->dialogResult(), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_NE(text.find(std::string("Das Zeichen \x84") + c.character + "\x93"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("Das Feld ") + c.field + " der Tabelle RICHTER.DBF"), std::string::npos) << text;
+        EXPECT_EQ(data::RICHTERDB(host).LASTREC(), judges);
+    }
+}
+
 TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)
 {
     const auto judge = add<data::RICHTERDB>({{"PNR", "0000002"},

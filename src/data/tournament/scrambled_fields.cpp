@@ -1,5 +1,6 @@
 #include "data/tournament/scrambled_fields.h"
 
+#include "data/scrambled_write.h"
 #include "data/scrambler.h"
 
 namespace velm::data::tournament {
@@ -29,8 +30,7 @@ rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::str
     auto scrambled = scrambledExactly(field, value);
     if (!scrambled)
         return scrambled.failure();
-    // The scrambled form is no text to refuse characters of: its bytes are written as they are.
-    if (!table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(*scrambled)))
+    if (!putScrambledField(table, field, value, *scrambled))
         return table.statusError();
     return {};
 }

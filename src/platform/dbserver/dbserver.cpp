@@ -4,6 +4,7 @@
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 
@@ -599,6 +600,20 @@ bool DbServer::FIELDPUT(int position, const FieldValue& value)
 bool DbServer::putCopiedField(int position, const FieldValue& value)
 {
     return putField(position, [&](auto& table) { return table.fieldPutCopied(position, value); });
+}
+
+bool DbServer::takesText(int position, std::string_view text, std::string_view held)
+{
+    VELM_REQUIRE_OPEN(false)
+    const rt::CodePage page = codePage();
+    const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, page);
+    if (!missing || rt::RTrim(text) == rt::RTrim(held)) {
+        succeed();
+        return true;
+    }
+    fail(rt::missingCharacterRefusal(rt::RTrim(text), *missing, FIELDNAME(position),
+                                     rt::fromUtf8(path_.filename().string()), page));
+    return false;
 }
 
 std::string DbServer::storedField(int position) const

@@ -153,6 +153,11 @@ public:
     // FIELDPUT of a value read from another record or table (a copy, a rebuild): a character
     // the table's code page lacks keeps the stand-in it was read as (Table::fieldPutCopied).
     [[nodiscard]] bool putCopiedField(int position, const FieldValue& value);
+    // Whether field `position` can take `text`, a typed text the field stores in another
+    // form (scrambled): false, with FIELDPUT's refusal of a character the table's code page
+    // lacks in STATUS(), when it cannot. `held` is the text the field holds now: written
+    // back as it stands (another program's character), it is not refused.
+    [[nodiscard]] bool takesText(int position, std::string_view text, std::string_view held);
     // A field's bytes in the current record as the file stores them (an N field's digits,
     // right-aligned), empty for a bad position; and the write of an N or F field's stored
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).

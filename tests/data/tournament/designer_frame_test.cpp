@@ -143,9 +143,9 @@ TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
 
     EventSettings settings(host_);
     ASSERT_TRUE(settings.APPEND());
-    ASSERT_TRUE(settings.VABANK(" Sparkasse \x81\x89 "));
+    ASSERT_TRUE(settings.VABANK(" Sparkasse \xE4\xF6 "));
     ASSERT_TRUE(settings.COMMIT());
-    EXPECT_EQ(settings.VABANK(), "Sparkasse \x81\x89");
+    EXPECT_EQ(settings.VABANK(), "Sparkasse \xE4\xF6");
     EXPECT_EQ(dbs::asText(settings.FIELDGET("VABANK")).find("Sparkasse"), std::string::npos);
 
     PFERD horses(host_);

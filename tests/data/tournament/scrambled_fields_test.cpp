@@ -5,6 +5,7 @@
 #include "data/scrambler.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/runtime/codepage.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ protected:
 TEST_F(Scrambled, EventBankFieldsRoundTripEveryByteAndAreNotStoredInClear)
 {
     dbs::DbServer& va = open("VA");
-    const std::string bank = "\x81\x82\x83\x84\x85\x86\x87\x88\x89";
+    // Letters the table's page holds, whose scrambled bytes are other characters.
+    const std::string bank = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xE9\xF1";
     ASSERT_TRUE(writeScrambled(va, "VABANK", "  " + bank + " "));
     ASSERT_TRUE(writeScrambled(va, "VABLZ", "37050198"));
     ASSERT_TRUE(va.COMMIT());
@@ -42,6 +44,30 @@ TEST_F(Scrambled, EventBankFieldsRoundTripEveryByteAndAreNotStoredInClear)
     EXPECT_EQ(readScrambled(va, "VABLZ"), "37050198");
     EXPECT_EQ(stored("VABLZ").find("37050198"), std::string::npos);
     EXPECT_EQ(readScrambled(va, "VAKONTO"), "");  // an empty field reads empty
+}
+
+// The clear text is checked for the table's code page (850) before it is scrambled, as a
+// plain field's text is: a character the page lacks is refused naming it, the field and the
+// table, and nothing is written; a text the field holds already is written back as it stands.
+TEST_F(Scrambled, TheClearTextIsCheckedForTheTablesPageBeforeItIsScrambled)
+{
+    dbs::DbServer& va = open("VA");
+    ASSERT_EQ(va.codePage(), rt::CodePage::Oem850);
+    const std::string before = stored("VABANK");
+    for (const char* refused : {"\x8Aumperk", "Bank \x80", "\x84Nord\x93"}) {
+        SCOPED_TRACE(refused);
+        const rt::Status written = writeScrambled(va, "VABANK", refused);
+        ASSERT_FALSE(written.ok());
+        EXPECT_TRUE(rt::isMissingCharacterRefusal(written.failure())) << written.error();
+        EXPECT_NE(written.error().find("Das Feld VABANK der Tabelle"), std::string::npos) << written.error();
+        EXPECT_EQ(stored("VABANK"), before);
+    }
+    // Another program's character, read back as this one, goes back as it stands.
+    ASSERT_TRUE(va.putCopiedField(va.FIELDPOS("VABANK"), dbs::FieldValue(ENCODESTR("\x8Aumperk"))));
+    EXPECT_TRUE(writeScrambled(va, "VABANK", "\x8Aumperk"));
+    EXPECT_TRUE(writeScrambled(va, "VABANK", "M\xFCnster \xE4\xF6\xDF"));
+    ASSERT_TRUE(va.COMMIT());
+    EXPECT_EQ(readScrambled(va, "VABANK"), "M\xFCnster \xE4\xF6\xDF");
 }
 
 TEST_F(Scrambled, AnUnmarkedRecordReadsAsStoredAndTheFirstWriteMarksAndMendsIt)
