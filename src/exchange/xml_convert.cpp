@@ -184,10 +184,23 @@ rt::Status XMLBASE::OPENDBF()
     }
     fields_ = std::move(fields);
     CDATASETNAME = dataSetNameOf(sourceFile_);
-    auto codePage = dbs::storedCodePage(server->filePath());
+    auto codePage = dbs::storedTextCodePage(server->filePath());
     if (!codePage)
         return failedBecause(codePage.failure(), "The table " + shownSource() + " cannot be read");
-    ansi_ = *codePage == dbs::TableCodePage::Ansi;
+    // A table of another code page than these is refused rather than read as one of them,
+    // which would write other characters than the table holds.
+    if (!codePage->page) {
+        char mark[8];
+        std::snprintf(mark, sizeof mark, "0x%02X", codePage->mark);
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "The table " + shownSource() + " is marked as a table of " +
+                            (codePage->markedPage.empty() ? std::string("an unknown code page")
+                                                          : "code page " + codePage->markedPage) +
+                            " (mark " + mark + " in its header); the converter converts only tables of code page " +
+                            std::string(kOem437CodePage) + ", " + std::string(kOemCodePage) + " and " +
+                            std::string(kAnsiCodePage) + ". Nothing was written.");
+    }
+    page_ = *codePage->page;
     server_ = std::move(server);
     return {};
 }
@@ -231,16 +244,18 @@ std::string XMLBASE::tableTextAsUtf8(std::string_view programText) const
 {
     // The table gives its text as program text (Windows-1252); an OEM table's characters
     // that page lacks (the dotless i, the box-drawing lines) are taken from the bytes the
-    // table stores, which the program text maps one to one.
-    if (ansi_)
-        return rt::toUtf8(programText, rt::CodePage::Windows1252);
-    return rt::toUtf8(rt::convert(programText, rt::CodePage::Windows1252, rt::CodePage::Oem850),
-                      rt::CodePage::Oem850);
+    // table stores in its own code page, which the program text maps one to one.
+    return rt::toUtf8(rt::convert(programText, rt::CodePage::Windows1252, page_), page_);
 }
 
 std::string_view XMLBASE::codePageText() const
 {
-    return ansi_ ? kAnsiCodePage : kOemCodePage;
+    switch (page_) {
+    case rt::CodePage::Oem850: return kOemCodePage;
+    case rt::CodePage::Oem437: return kOem437CodePage;
+    case rt::CodePage::Windows1252: break;
+    }
+    return kAnsiCodePage;
 }
 
 // ---- output ------------------------------------------------------------------------

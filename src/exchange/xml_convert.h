@@ -14,6 +14,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
 
 #include <chrono>
@@ -47,6 +48,7 @@ rt::Error failedBecause(const rt::Error& cause, const std::string& what);
 // a document without it holds an ANSI table.
 inline constexpr std::string_view kAnsiCodePage = "1252";
 inline constexpr std::string_view kOemCodePage = "850";
+inline constexpr std::string_view kOem437CodePage = "437";
 // The schema file's type of a date value: eight digits YYYYMMDD.
 inline constexpr std::string_view kDateType = "dbfDate";
 
@@ -142,7 +144,7 @@ private:
     std::string fileName_;
     std::string sourceFile_;
     std::vector<XmlField> fields_;
-    bool ansi_ = true;
+    rt::CodePage page_ = rt::CodePage::Windows1252;  // the code page of the table's text
     std::unique_ptr<dbs::DbServer> server_;
     std::unique_ptr<Output> output_;
     unsigned indent_ = 0;

@@ -416,6 +416,58 @@ TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused
     }
 }
 
+// A DOS table is written by its own code-page mark: a 437 table's characters as 437 has
+// them (not read as 850), with CodePage="437"; a mark of a page the converter does not
+// convert is refused naming it, and no document is written.
+TEST(XmlConvertWriter, ADosTableIsWrittenByItsOwnMarkOrRefusedNamingIt)
+{
+    const struct {
+        unsigned char mark;
+        rt::CodePage page;      // how the bytes are meant
+        const char* bytes;      // the field's bytes in the table
+        const char* utf8;       // what the document holds, or none
+        const char* refusal;    // what the refusal names, or none
+    } cases[] = {
+        {0x01, rt::CodePage::Oem437, "A\xB5" "B\xE0" "C\x9D" "D\x81", "A\xE2\x95\xA1" "B\xCE\xB1" "C\xC2\xA5" "D\xC3\xBC", nullptr},
+        {0x0F, rt::CodePage::Oem437, "A\xB5" "B\xE0", "A\xE2\x95\xA1" "B\xCE\xB1", nullptr},
+        {0x02, rt::CodePage::Oem850, "I\xD5 \xB3", "I\xC4\xB1 \xE2\x94\x82", nullptr},
+        {0x64, rt::CodePage::Oem850, "A\xB5", nullptr, "code page 852 (mark 0x64"},
+        {0x65, rt::CodePage::Oem850, "A\xB5", nullptr, "code page 866 (mark 0x65"},
+        {0x6A, rt::CodePage::Oem850, "A\xB5", nullptr, "code page 737 (mark 0x6A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mark));
+        TempDir dir;
+        const fs::path table = dir / "DOS.DBF";
+        makeTable(table, {{"NAME", 'C', 12, 0}}, {}, false);
+        std::string header = slurp(table);
+        header[29] = static_cast<char>(c.mark);  // as another program marks its table
+        spit(table, header);
+        {
+            dbs::DbServer server(dbs::OpenSpec{table, false});
+            ASSERT_TRUE(server.isOpen()) << server.STATUS();
+            ASSERT_TRUE(server.APPEND());
+            const std::string programText = rt::convert(c.bytes, c.page, rt::CodePage::Windows1252);
+            ASSERT_TRUE(server.putCopiedField(1, dbs::FieldValue(programText))) << server.STATUS();
+            ASSERT_TRUE(server.COMMIT());
+        }
+        ASSERT_NE(slurp(table).find(c.bytes), std::string::npos) << "the table holds the bytes";
+        const rt::Status written = toXml(dir.path(), "DOS.DBF", "DOS.XML");
+        if (c.refusal) {
+            ASSERT_FALSE(written.ok());
+            EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
+            EXPECT_FALSE(fs::exists(dir / "DOS.XML"));
+            continue;
+        }
+        ASSERT_TRUE(written.ok()) << written.error();
+        const std::string document = slurp(dir / "DOS.XML");
+        EXPECT_NE(document.find(std::string("<NAME>") + c.utf8 + "</NAME>"), std::string::npos) << document;
+        EXPECT_NE(document.find(std::string("CodePage=\"") + (c.page == rt::CodePage::Oem437 ? "437" : "850") + "\""),
+                  std::string::npos)
+            << document;
+    }
+}
+
 TEST(XmlConvertReader, ExistingTargetAnsweredNoStaysUntouched)
 {
     TempDir dir;

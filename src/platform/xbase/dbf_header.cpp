@@ -40,18 +40,35 @@ bool DbfHeader::hasMemo() const
     });
 }
 
-rt::CodePage DbfHeader::codePage() const
+std::optional<rt::CodePage> DbfHeader::knownCodePage() const
 {
-    if (codePageMark == 0x01)
+    // The DOS marks of the 437 and 850 families (the national drivers' among them) and the
+    // Windows-1252 marks.
+    static constexpr unsigned char k437[] = {0x01, 0x09, 0x0D, 0x0F, 0x11, 0x15, 0x18, 0x19, 0x1B};
+    static constexpr unsigned char k850[] = {0x02, 0x0A, 0x0E, 0x10, 0x12, 0x14, 0x16, 0x1A, 0x25, 0x37};
+    static constexpr unsigned char k1252[] = {0x03, 0x57, 0x58, 0x59};
+    const auto in = [this](const auto& marks) {
+        return std::find(std::begin(marks), std::end(marks), codePageMark) != std::end(marks);
+    };
+    if (in(k437))
         return rt::CodePage::Oem437;
-    if (isOemMark(codePageMark))
+    if (in(k850))
         return rt::CodePage::Oem850;
-    if (codePageMark != 0)
+    if (in(k1252))
         return rt::CodePage::Windows1252;
+    if (codePageMark != 0)
+        return std::nullopt;
     // Unmarked: CA-VO marks ANSI tables with version 0x07/0x87; DOS-era files are OEM.
     if (version == 0x07 || version == 0x87)
         return rt::CodePage::Windows1252;
     return rt::CodePage::Oem850;
+}
+
+rt::CodePage DbfHeader::codePage() const
+{
+    if (const auto known = knownCodePage())
+        return *known;
+    return isOemMark(codePageMark) ? rt::CodePage::Oem850 : rt::CodePage::Windows1252;
 }
 
 rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)

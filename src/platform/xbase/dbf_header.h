@@ -7,6 +7,7 @@
 #include "platform/runtime/result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ struct DbfHeader {
     bool isVisualFoxPro() const { return version >= 0x30 && version <= 0x32; }
     // The code page of the stored text, from the mark (and CA-VO's version byte).
     rt::CodePage codePage() const;
+    // The code page of a mark this program converts (437, 850 and their national marks,
+    // 1252; an unmarked table by the rule of codePage()); none for another page's mark
+    // (852, 866, 737, ...), which codePage() reads as its family's page all the same.
+    std::optional<rt::CodePage> knownCodePage() const;
     bool isAnsi() const { return codePage() == rt::CodePage::Windows1252; }
 };
 
