@@ -22,19 +22,19 @@ namespace velm::data {
 
 // What the windows show, print and check of an event, its texts trimmed.
 struct EventSummary {
-    std::string number;
-    std::string name;
-    std::string postcode;
-    std::string place;
-    std::string street;
-    std::string federation;  // the regional federation's number (LVBNUM)
+    std::string number{};
+    std::string name{};
+    std::string postcode{};
+    std::string place{};
+    std::string street{};
+    std::string federation{};  // the regional federation's number (LVBNUM)
     // The two days as stored (trimmed) and as dates: a blank day is today; a stored text that
     // is no date ("03.04.1985" written by another program) gives an empty date, and a message
     // that rests on it names the stored text.
-    std::string storedFirstDay;
-    std::string storedLastDay;
-    rt::Date firstDay;
-    rt::Date lastDay;
+    std::string storedFirstDay{};
+    std::string storedLastDay{};
+    rt::Date firstDay{};
+    rt::Date lastDay{};
 };
 
 // A stored day as the windows check it: today when blank.

@@ -91,9 +91,9 @@ struct ServerDecl {
 };
 
 struct OpenArgs {
-    std::optional<std::filesystem::path> file;  // open this table instead of the default
-    std::optional<bool> shared;                 // default: shared
-    std::optional<bool> readOnly;               // default: read-write
+    std::optional<std::filesystem::path> file{};// open this table instead of the default
+    std::optional<bool> shared{};               // default: shared
+    std::optional<bool> readOnly{};             // default: read-write
     // The driver, or a list of drivers of which the first the table layer knows is used;
     // empty: the declaration's.
     std::vector<std::string> driver{};
@@ -121,7 +121,7 @@ struct TableChoice {
     bool tableCreated = false;
     // Why the host takes no writes into this table (DataHost::writeRefusal): an open for
     // writing is then refused with it, one for reading goes ahead.
-    std::optional<rt::Error> writesRefused;
+    std::optional<rt::Error> writesRefused{};
 };
 
 // FIELDDESC of a server of this declaration: one entry per described field, in its order,

@@ -67,7 +67,7 @@ struct UnreadableDate {
     DateHolder holder;
     std::string who;         // the event, exam or participant, as the message names it
     std::string_view field;  // the field as its dialog labels it
-    std::string stored;      // trimmed
+    std::string stored{};    // trimmed
 };
 
 constexpr std::size_t kListedUnreadableDates = 10;

@@ -224,7 +224,7 @@ private:
 // and clubs tables), run before the open and again after a repair.
 struct TableSetup {
     const std::vector<data::SeedRow>* seedRows = nullptr;
-    std::function<rt::Status()> create;
+    std::function<rt::Status()> create{};
 };
 
 // A save cut by a crash left its record beyond the table's count: it is counted now, with

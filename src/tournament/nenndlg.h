@@ -189,7 +189,7 @@ private:
     // look-up replaced, in each field that still shows the look-up's value: the form never
     // shows one rider's name and address under another key.
     struct LookUpFill {
-        std::vector<std::string> before, taken;  // one text per field that a look-up fills
+        std::vector<std::string> before{}, taken{};  // one text per field that a look-up fills
         int taxKindBefore = 0, taxKindTaken = 0;
     };
     std::optional<LookUpFill> typedLookUp_;

@@ -29,8 +29,9 @@ protected:
             ASSERT_TRUE(table.APPEND());
             EXPECT_TRUE(table.VANUM(exam.event));
             EXPECT_TRUE(table.PRNUM(exam.number));
-            if (exam.deleted)
+            if (exam.deleted) {
                 EXPECT_TRUE(table.DELETE());
+            }
         }
     }
 
@@ -41,8 +42,9 @@ protected:
             ASSERT_TRUE(table.APPEND());
             ASSERT_TRUE(table.RLOCK());
             EXPECT_TRUE(table.ID(id));
-            if (deleted)
+            if (deleted) {
                 EXPECT_TRUE(table.DELETE());
+            }
             EXPECT_TRUE(table.UNLOCK());
         }
     }

@@ -370,7 +370,7 @@ TEST_F(BackupRestore, AWaitForAnotherStationsLockIsShownAndEndsBeforeItsOneBox)
         std::function<bool()> act;           // whether the action reached its end
         std::vector<std::string> waitLines;  // the dialog's lines while it waits; none: no wait
         std::vector<std::string> boxParts;   // what the one box says, caption first
-        fs::path unchanged;                  // a folder the refusal leaves as it was
+        fs::path unchanged{};                // a folder the refusal leaves as it was
     };
     const std::vector<Case> cases{
         {"backup, the results table held throughout",
@@ -422,15 +422,17 @@ TEST_F(BackupRestore, AWaitForAnotherStationsLockIsShownAndEndsBeforeItsOneBox)
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         EXPECT_TRUE(besideTheBox.front().empty())
             << "the progress dialog went before the box: " << besideTheBox.front().front().lines[1];
-        if (!c.boxParts.front().empty())
+        if (!c.boxParts.front().empty()) {
             EXPECT_EQ(boxes.boxes[0].caption, c.boxParts.front());
+        }
         for (std::size_t part = 1; part < c.boxParts.size(); ++part)
             EXPECT_NE(boxes.boxes[0].text.find(c.boxParts[part]), std::string::npos)
                 << c.boxParts[part] << "\n"
                 << boxes.boxes[0].text;
         EXPECT_TRUE(shownProgress().empty()) << "no progress dialog stays after the action";
-        if (!c.unchanged.empty())
+        if (!c.unchanged.empty()) {
             EXPECT_TRUE(folderBytes(c.unchanged) == before);
+        }
     }
 }
 
@@ -465,8 +467,9 @@ TEST_F(BackupRestore, TheRestoredEventsRecordStaysLockedFromItsAppendUntilItIsFi
             if (station->isOpen() && station->GOTO(station->LASTREC()) && station->RLOCK()) {
                 // Held there while it carries its number alone, let go at once when filled.
                 grabbed = rt::AllTrim(station->storedField(station->FIELDPOS("OORT"))).empty();
-                if (!grabbed)
+                if (!grabbed) {
                     EXPECT_TRUE(station->UNLOCK());
+                }
             }
             return std::nullopt;
         }
@@ -872,11 +875,12 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
         const std::string& message = boxes.boxes[0].text;
         const std::string ended = "Das Packprogramm hat seine Arbeit nicht beendet (Code 1).\n";
         EXPECT_EQ(message.rfind(ended + "Das Archiv kann nicht gelesen werden: " + reason, 0), 0u) << message;
-        if (!reason.empty())
+        if (!reason.empty()) {
             EXPECT_NE(message.find(reason + "\r\nDer Datenordner bleibt unver\xE4ndert. Pr\xFC" "fen Sie, ob das Archiv "
                                             "vollst\xE4ndig ist"),
                       std::string::npos)
                 << message;
+        }
         EXPECT_EQ(message.find("VelmZip"), std::string::npos) << message;
         EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == dataBefore);
         EXPECT_FALSE(fs::exists(scratchFolder() / "VelmZip.err"));
@@ -948,9 +952,10 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].text.rfind(testCase.says, 0), 0u) << boxes.boxes[0].text;
         EXPECT_EQ(boxes.boxes[0].caption, testCase.caption);
-        if (!testCase.cancel)
+        if (!testCase.cancel) {
             EXPECT_NE(boxes.boxes[0].text.find("\r\nWiederholen Sie die Datensicherung"), std::string::npos)
                 << boxes.boxes[0].text;
+        }
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData")) << "no archive and no copy of a table stays";
         EXPECT_FALSE(fs::exists(scratchFolder() / "zip.out"));

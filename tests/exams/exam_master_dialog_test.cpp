@@ -244,11 +244,13 @@ TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
         gui::processPendingEvents();
         forward.push_back(focusedControl(&dialog));
         const auto* timeEdit = dialog.timePicker()->findChild<QLineEdit*>();
-        if (forward.back() != "ZEIT")
+        if (forward.back() != "ZEIT") {
             EXPECT_FALSE(timeEdit->hasSelectedText()) << "with the focus in " << forward.back();
+        }
         const auto* dateEdit = dialog.datePicker()->findChild<QLineEdit*>();
-        if (forward.back() != "DATUM")
+        if (forward.back() != "DATUM") {
             EXPECT_FALSE(dateEdit->hasSelectedText()) << "with the focus in " << forward.back();
+        }
     }
     EXPECT_EQ(forward, order);
     std::vector<std::string> backward{focusedControl(&dialog)};

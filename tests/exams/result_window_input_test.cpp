@@ -136,8 +136,9 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     key(Qt::Key_Space);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
     EXPECT_EQ(refused.boxes.size(), 1u);
-    if (!refused.boxes.empty())
+    if (!refused.boxes.empty()) {
         EXPECT_EQ(refused.boxes[0].text, exams::kNoParticipantText);
+    }
     EXPECT_EQ(read<data::APR>(albers, "FELD1"), "6.0");
     EXPECT_EQ(read<data::APR>(claasen, "FELD1"), "");
     EXPECT_TRUE(fake->statusTexts.empty());
@@ -281,12 +282,14 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
         case Leave::Close: EXPECT_EQ(fake->removals > 0, c.left); break;
         case Leave::Print:
             EXPECT_EQ(fake->printed.size(), c.left ? 1u : 0u);
-            if (c.left)
+            if (c.left) {
                 EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), c.saved ? "9" : "6.0") << "the form shows what is printed";
+            }
             break;
         }
-        if (!c.left)
+        if (!c.left) {
             EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "9") << "what was typed stays";
+        }
         fake->removals = 0;
     }
 }

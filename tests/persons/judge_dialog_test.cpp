@@ -434,8 +434,9 @@ TEST_F(JudgeDialog, AnEditedJudgeIsHeldUntilTheDialogSavesOrCloses)
         data::RICHTERDB elsewhere(host);
         elsewhere.GOTO(highlighted);
         const bool locked = elsewhere.RLOCK();
-        if (locked)
+        if (locked) {
             EXPECT_TRUE(elsewhere.UNLOCK());
+        }
         return !locked;
     };
     for (const bool saved : {true, false}) {

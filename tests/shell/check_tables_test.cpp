@@ -319,8 +319,9 @@ TEST_F(StartupCheck, UnwritableBackupFolderIsNamedAndTheCheckGoesOn)
         EXPECT_EQ(boxes.boxes[0].text,
                   shell::folderNotWritableText(backup.string(), "keine Berechtigung (Zugriff verweigert)") + "\n" +
                       std::string(shell::kBackupFolderRefusedText));
-        if (backup == missing)
+        if (backup == missing) {
             EXPECT_EQ(boxes.boxes[1].text, shell::kSampleEventText);
+        }
         EXPECT_TRUE(exists("QMARCHIV.DBF"));
         EXPECT_TRUE(exists("S000000001APR.DBF"));
         EXPECT_EQ(window->_CVANUMMER, "S000000001");
@@ -409,8 +410,9 @@ TEST_F(StartupCheck, AnActiveEventRecordLeftBlankByACutFillIsFilledAtTheNextStar
         {
             data::VASTAMMLOC active(host());
             ASSERT_TRUE(active.APPEND());
-            if (takenBack)
+            if (takenBack) {
                 EXPECT_TRUE(active.DELETE());
+            }
             EXPECT_TRUE(active.COMMIT() && active.UNLOCK());
         }
         BoxRecorder boxes;

@@ -151,11 +151,6 @@ void collectTexts(QWidget& window, Texts& into)
         }
 }
 
-void collectTexts(QWidget&& window, Texts& into)
-{
-    collectTexts(window, into);
-}
-
 // The texts of a menu's entries and of its tool bar's buttons.
 void collectTexts(const gui::MenuSpec& menu, Texts& into)
 {
@@ -456,9 +451,10 @@ TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)
                              "message) in otherTexts()";
             continue;
         }
-        if (!other->program.empty())
+        if (!other->program.empty()) {
             EXPECT_NE(plain(other->program).find(quote), std::string::npos)
                 << quote << " is not in the program's text: " << plain(other->program);
+        }
     }
     for (const OtherText& text : otherTexts())
         EXPECT_NE(std::find(quotes.begin(), quotes.end(), text.quote), quotes.end())

@@ -31,8 +31,9 @@ inline void writeTable(const std::filesystem::path& path, const dbs::TableLayout
         ASSERT_TRUE(table.APPEND());
         for (const auto& [field, value] : records[index])
             ASSERT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        if (std::find(deleted.begin(), deleted.end(), static_cast<int>(index)) != deleted.end())
+        if (std::find(deleted.begin(), deleted.end(), static_cast<int>(index)) != deleted.end()) {
             EXPECT_TRUE(table.DELETE());
+        }
         EXPECT_TRUE(table.COMMIT());
         EXPECT_TRUE(table.UNLOCK());
     }

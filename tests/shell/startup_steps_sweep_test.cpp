@@ -293,13 +293,15 @@ TEST_P(StartupSteps, LaterStepsRunNothingIsWrittenIntoTheTableAndTheBoxNamesTheC
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << boxes.captionsAndTexts();
     if (!failing.empty()) {
         EXPECT_TRUE(fileBytes(failing) == before) << c.table << " was written";
-        if (c.heldOlder)
+        if (c.heldOlder) {
             EXPECT_TRUE(fileIn(dataFolder(), failing.stem().string() + ".cdx").empty() == indexMissing)
                 << "an index was written for " << c.table;
+        }
     }
-    if (c.heldOlder)
+    if (c.heldOlder) {
         EXPECT_TRUE(heldForOlderLayout(*window, c.table))
             << c.table << " is not held back";
+    }
     if (end == shell::CheckEnd::Stopped)
         return;
     // The steps after the failing one ran: the active event is loaded, its results table is

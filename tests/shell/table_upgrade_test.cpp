@@ -334,8 +334,9 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
             EXPECT_TRUE(results.NNAME(surname));
             EXPECT_TRUE(results.VNUMMER("123451067"));
             EXPECT_TRUE(results.COMMIT());
-            if (std::string(surname) == "Gel\xF6scht")
+            if (std::string(surname) == "Gel\xF6scht") {
                 EXPECT_TRUE(results.DELETE());
+            }
             EXPECT_TRUE(results.UNLOCK());
         }
     }

@@ -134,8 +134,9 @@ std::function<void()> newEventMasterData(UnusableReferenceTables& t, std::shared
 {
     auto master = keepNew<events::STAMMTAB>(keep, nullptr, t.shell().dataHost(), t.iniFile());
     master->SETUP(nullptr, true, true);
-    if (t.readOnly())
+    if (t.readOnly()) {
         EXPECT_GT(master->page(pageNumber)->combo(combo)->count(), 0) << "the choices are listed";
+    }
     return {};
 }
 
@@ -166,17 +167,19 @@ const TableRow kRows[] = {
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto participant = keepNew<persons::VAREITER>(keep, nullptr, t.shell().dataHost());
          participant->SETUP(0);
-         if (t.readOnly())
+         if (t.readOnly()) {
              EXPECT_GT(participant->countryBox()->count(), 0) << "the countries are listed";
+         }
          return {};
      }},
     {"Pr\xFC" "fungsauswahl", "Abztyp.dbf", true,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
          EXPECT_EQ(list->list()->count(), 2) << "the exams are listed";
-         if (t.readOnly())
+         if (t.readOnly()) {
              EXPECT_NE(gui::listItemText(list->list(), 0).find("BASIS"), std::string::npos)
                  << gui::listItemText(list->list(), 0);
+         }
          return {};
      }},
     {"Abzeichenpr\xFC" "fung Stammdaten", "NOTENFOLGE.DBF", true, newExamMasterData},
@@ -257,8 +260,9 @@ TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAW
     ASSERT_EQ(boxes.boxes.size(), whenOpening)
         << (whenOpening ? "one box when the window opens:\n" : "a table only read serves as it is:\n")
         << boxes.captionsAndTexts();
-    if (whenOpening)
+    if (whenOpening) {
         EXPECT_TRUE(names(boxes.boxes[0])) << boxes.boxes[0].text;
+    }
     if (write) {
         write();
         EXPECT_EQ(dialogs.opened, 0) << "the write is refused before any dialog";

@@ -124,8 +124,9 @@ const WindowRow kRows[] = {
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto chooser = keepNew<exams::ABZEICHENART>(keep, nullptr, t.shell().dataHost());
          chooser->SETUP();
-         if (t.refusal() == Refusal::ReadOnly)
+         if (t.refusal() == Refusal::ReadOnly) {
              EXPECT_FALSE(chooser->ODB->eof()) << "the badge types are listed";
+         }
          return {};
      }},
     {"Richterarchiv", "RICHTER.DBF", true,

@@ -108,15 +108,17 @@ protected:
                                              {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000901"}}};
         writeTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT(), rows, {1});
         ASSERT_TRUE(dbs::ensureTable(exams, older ? olderExamsLayout() : data::PRSTAMM::LAYOUT()));
-        if (const auto damage = damageFor(c.reason))
+        if (const auto damage = damageFor(c.reason)) {
             ASSERT_NO_FATAL_FAILURE(spoilTable(exams, *damage));
+        }
         if (c.reason != Reason::WriteProtected) {
             // The start whose adaptation or repair is declined.
             BoxRecorder boxes(declineAdaptationAndRepair);
             ASSERT_TRUE(shell::runStartupCheck(*window));
         }
-        if (c.reason == Reason::OlderLayout)
+        if (c.reason == Reason::OlderLayout) {
             ASSERT_EQ(window->heldTables.olderLayout().size(), 1u);
+        }
         before = fileBytes(exams);
         indexBefore = fileBytes(dbs::indexPathFor(exams));
     }

@@ -49,8 +49,9 @@ public:
 
     void release()
     {
-        if (station_.isOpen())
+        if (station_.isOpen()) {
             EXPECT_TRUE(station_.UNLOCK());
+        }
         station_.CLOSE();
     }
 

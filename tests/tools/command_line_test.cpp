@@ -99,8 +99,9 @@ TEST(CommandLineModes, RunWithoutADisplayAndGiveTheirExitCodes)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err;
         EXPECT_EQ(program.exitCode(), mode.exitCode) << err;
         EXPECT_NE(err.find(mode.inStandardError), std::string::npos) << err;
-        if (*mode.madeFile)
+        if (*mode.madeFile) {
             EXPECT_TRUE(fs::exists(dir / mode.madeFile)) << mode.madeFile;
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "GONE.XSD"));
 }

@@ -752,9 +752,10 @@ TEST(TablesTool, KeysChangedInPlaceAreNamedByTheCheckAndMendedByTheRepair)
                                          "DIGT: Tabelle \"" +
                                          c.table + "\": Index \""))
             << lines[0];
-        if (c.tag)
+        if (c.tag) {
             EXPECT_NE(lines[0].find(std::string("Sortierung ") + c.tag + ": "), std::string::npos)
                 << lines[0];
+        }
         EXPECT_TRUE(
             lines[0].ends_with("1 Eintrag weicht von den Datens\xE4tzen ab (1 mit veraltetem Schl\xFC"
                                "ssel)"))

@@ -200,8 +200,9 @@ TEST_F(SettlementCommands, GlobalBalancingLeavesOutAPayerWhoseKeyChangedMeanwhil
         for (dbs::DbServer* table : {static_cast<dbs::DbServer*>(&payments), static_cast<dbs::DbServer*>(&fees)}) {
             ASSERT_TRUE(table->GOTO(1) && table->RLOCK(1));
             ASSERT_TRUE(table->FIELDPUT("RPNR", dbs::FieldValue(std::string("1000009"))));
-            if (table == &payments)
+            if (table == &payments) {
                 ASSERT_TRUE(table->FIELDPUT("BUKEY", dbs::FieldValue(std::string("00011000009"))));
+            }
             ASSERT_TRUE(table->COMMIT() && table->UNLOCK(1));
         }
     };

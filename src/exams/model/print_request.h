@@ -27,7 +27,7 @@ enum class PrintChoice {
 // its choices for the participant chosen in the window print (empty: none is chosen).
 struct PrintChoiceOffer {
     bool licenceChoices = false;
-    std::string participant;  // Windows-1252
+    std::string participant{};  // Windows-1252
 };
 
 // One print through the main window: the report template and how to put it out. The

@@ -22,7 +22,7 @@ struct ListedRecord {
     // What tells the record from the table's others, as the key reader makes it. An entry
     // without a key is named by its number alone: a list whose table stays open while it is
     // shown, so that no pack can renumber it.
-    std::string key;
+    std::string key{};
 
     bool empty() const { return record == 0; }
 };

@@ -33,7 +33,7 @@ struct CashEntry {
     bool expense = false;        // direction "A", else "E"
     std::string text;            // the booking text
     std::string cashBookNumber;  // CKABUNUM, four characters
-    rt::Date date;               // the chosen date, kept in DATETIME
+    rt::Date date{};             // the chosen date, kept in DATETIME
     std::string participantKey = std::string(kCashBookKey);
     std::string accountClass = std::string(kCashBookClass);
 };

@@ -15,7 +15,7 @@ struct Refusal {
     BoxKind box = BoxKind::Stop;
     // The dialog's control the refusal is about, which gets the focus after the message;
     // empty when it names none.
-    std::string field;
+    std::string field{};
 
     friend bool operator==(const Refusal&, const Refusal&) = default;
 };

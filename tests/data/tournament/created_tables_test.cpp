@@ -210,8 +210,9 @@ TEST(CreatedTableUniqueTags, ListOneOfTwoRecordsWithTheSameKey)
         for (int copy = 0; copy < 2; ++copy) {
             ASSERT_TRUE(server.APPEND(false));
             for (const ExpectedField& field : expected.fields)
-                if (field.type == 'C')
+                if (field.type == 'C') {
                     EXPECT_TRUE(server.FIELDPUT(field.name, dbs::FieldValue(std::string("A"))));
+                }
             ASSERT_TRUE(server.COMMIT());
         }
         for (std::size_t i = 0; i < expected.tags.size(); ++i) {

@@ -83,8 +83,9 @@ TEST_F(ListedRecordTest, FindsTheRecordTheEntryShowsOrNone)
         fill();
         if (c.deleted)
             deleteNumber(c.deleted);
-        if (c.packed)
+        if (c.packed) {
             ASSERT_TRUE(dbs::packTable(table())) << c.name;
+        }
         DbServer events(spec());
         // The server's order and scope play no part.
         events.SETORDER(1);

@@ -273,8 +273,9 @@ TEST_F(TableBatchTest, RecordsBeyondTheCountAreWrittenOverByAnAppendAndTakenInOn
         EXPECT_TRUE(table->eof() || table->recNo() <= 7u) << table->recNo();
 
         // The next append takes the place of record 8; none of the three comes back.
-        if (use == Use::FileLock)
+        if (use == Use::FileLock) {
             ASSERT_TRUE(table->flock());
+        }
         ASSERT_TRUE(table->append());
         ASSERT_TRUE(table->fieldPut("NAME", std::string("NEW")));
         ASSERT_TRUE(table->commit());
@@ -348,8 +349,9 @@ TEST_F(TableBatchTest, TakingInStopsAtARecordThatIsBlankDeletedOrLockedElsewhere
         writeFile(file("BATCH.CDX"), cdx);
         auto other = open("BATCH.DBF", true);
         ASSERT_TRUE(other);
-        if (c.lockedElsewhere)
+        if (c.lockedElsewhere) {
             ASSERT_TRUE(other->flock());
+        }
         auto table = open("BATCH.DBF", true);
         ASSERT_TRUE(table);
         auto taken = table->takeInUncounted();

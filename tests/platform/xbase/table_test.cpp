@@ -202,7 +202,7 @@ TEST_F(TableTest, AnOemTableRefusesACharacterItsCodePageLacksAndKeepsWhatItHolds
                 }
                 ASSERT_FALSE(put);
                 EXPECT_TRUE(rt::isMissingCharacterRefusal(put.failure()));
-                for (const std::string named : {"\x84" + std::string(1, c.refused) + "\x93", "\x84" + c.value + "\x93",
+                for (const std::string& named : {"\x84" + std::string(1, c.refused) + "\x93", "\x84" + c.value + "\x93",
                                                 std::string(field), std::string("KURS.DBF"), std::string("850")})
                     EXPECT_NE(put.error().find(named), std::string::npos) << named << " in " << put.error();
                 EXPECT_EQ(rt::RTrim(text(table->fieldGet(field))), "alt");

@@ -430,8 +430,9 @@ TEST_F(ReportTemplates, BlankFormsLeaveTheResultAndTheMarksToBeFilledIn)
             EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
         EXPECT_NE(text.find(rt::toUtf8(exam.texts.badge)), std::string::npos) << text;
         for (const std::string& label : exam.texts.labels)
-            if (!label.empty())
+            if (!label.empty()) {
                 EXPECT_NE(text.find(rt::toUtf8(label)), std::string::npos) << rt::toUtf8(label) << "\n" << text;
+            }
         // Each of the two pages has the blank for the result.
         const std::size_t first = text.find(fillIn);
         ASSERT_NE(first, std::string::npos) << text;
@@ -496,8 +497,9 @@ TEST_F(ReportTemplates, ListHeadsPlaceTheDateAtTheRightEdgeAndDrawLabelsAtTheirS
         EXPECT_EQ(date->align, Align::Right);
         EXPECT_NEAR(date->x + date->width, rulesEnd, 0.01);
         EXPECT_GT(rulesEnd, pages.setup.width - pages.setup.marginRight - 5);
-        if (std::string(name) != "teilnehmer")
+        if (std::string(name) != "teilnehmer") {
             EXPECT_EQ(labels.size(), exam.labels.size());
+        }
     }
 }
 
@@ -644,8 +646,9 @@ TEST_F(ReportTemplates, ThePreviewDrawsEveryTextAsThePdfDoes)
             EXPECT_NEAR(preview[k].place.right(), pdf[k].place.right(), 0.05);
             EXPECT_NEAR(preview[k].place.top(), pdf[k].place.top(), 0.05);
             for (const DrawnText* drawn : {&preview[k], &pdf[k]})
-                if (!drawn->clip.isEmpty())
+                if (!drawn->clip.isEmpty()) {
                     EXPECT_LE(drawn->place.right(), drawn->clip.right() + 0.05) << "cut by its box";
+                }
         }
     }
 }

@@ -177,8 +177,9 @@ protected:
             EXPECT_NE(dialog, nullptr) << "a search-term dialog for " << text;
             if (!dialog)
                 return false;
-            if (question)
+            if (question) {
                 EXPECT_EQ(dialog->controlText("FRAGE"), question);
+            }
             dialog->SETSUCHWERT(text);
             dialog->OK();
             return true;

@@ -195,8 +195,9 @@ Opener feeCaptureWith(void (tournament::GELDERFASSUNG::*command)())
 {
     return [command](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
         QPointer<tournament::GELDERFASSUNG> window(t.feeCapture());
-        if (!t.paymentsUnreadable())
+        if (!t.paymentsUnreadable()) {
             EXPECT_TRUE(window && window->OSRV() && !window->OSRV()->eof()) << "the payments are listed";
+        }
         if (!window || !command)
             return {};
         return [window, command] { (window->*command)(); };
@@ -227,8 +228,9 @@ Opener feeListWith(void (tournament::GEBUEHRNENNER::*command)())
     return [command](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
         auto fees = std::make_shared<tournament::GEBUEHRNENNER>(nullptr, t.turnier(), "1234567", "0002");
         keep = fees;
-        if (t.unusable() != Unusable::Unreadable)
+        if (t.unusable() != Unusable::Unreadable) {
             EXPECT_TRUE(fees->ODB() && !fees->ODB()->eof()) << "the bookings are listed";
+        }
         return [fees, command] { ((*fees).*command)(); };
     };
 }

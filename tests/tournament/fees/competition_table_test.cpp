@@ -37,8 +37,9 @@ TEST(CompetitionTable, AMissingTableIsAwaitedTenTimesThenCreatedUnlessTheTournam
     waits.clear();
     const auto appearing = [&](double seconds) {
         waits.push_back(seconds);
-        if (waits.size() == 3)
+        if (waits.size() == 3) {
             ASSERT_TRUE(data::tournament::createIfMissing(*data::tournament::findTable("PR"), folder.path(), ""));
+        }
     };
     EXPECT_TRUE(prepareCompetitionTable(folder.path(), {true, appearing}).ok());
     EXPECT_EQ(waits.size(), 3u);
