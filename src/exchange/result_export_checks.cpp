@@ -1,11 +1,14 @@
 // What the result document would say that the tables do not: looked at for every
 // competition of the document before a line of it is written. A competition whose FEI
 // identifier gives no event, an event whose competitions carry different event codes, ready
-// starters (turnouts) with a result field but no computed result, a division by performance
-// out of step with the results, a team competition whose riders have results without
-// their team's results, and starters stored under another form of their competition's
-// number ("05" while PR.DBF holds "5 ") each keep the file from being written, named with
-// the way on.
+// starters (turnouts) with a result field but no computed result, ready turnouts lacking a
+// phase result, a division by performance out of step with the results, a team competition
+// whose riders have results without their team's results or whose team results hold a team
+// twice, a "DSG" competition without its test, a competition marked for the export without
+// its details, and starters stored under another form of their competition's number ("05"
+// while PR.DBF holds "5 ") each keep the file from being written, named with the way on.
+// Starters out with a stored result have it taken away here, before the file, or keep the
+// file back while another station holds them.
 
 #include "exchange/result_export.h"
 #include "data/tournament/competition_key.h"
