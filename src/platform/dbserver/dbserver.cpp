@@ -602,6 +602,18 @@ bool DbServer::putCopiedField(int position, const FieldValue& value)
     return putField(position, [&](auto& table) { return table.fieldPutCopied(position, value); });
 }
 
+bool DbServer::putCopiedField(int position, const FieldValue& value, rt::CodePage from, std::uint32_t record)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (const auto* text = std::get_if<std::string>(&value))
+        if (const auto changed = rt::firstChangedByCopy(*text, from, codePage())) {
+            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from, codePage(), record, FIELDNAME(position),
+                                            rt::fromUtf8(path_.filename().string())));
+            return false;
+        }
+    return putCopiedField(position, value);
+}
+
 bool DbServer::takesText(int position, std::string_view text, std::string_view held)
 {
     VELM_REQUIRE_OPEN(false)

@@ -153,6 +153,11 @@ public:
     // FIELDPUT of a value read from another record or table (a copy, a rebuild): a character
     // the table's code page lacks keeps the stand-in it was read as (Table::fieldPutCopied).
     [[nodiscard]] bool putCopiedField(int position, const FieldValue& value);
+    // putCopiedField of a value read from record `record` of a table stored in code page
+    // `from`: a character this table's page would store as another one is refused before
+    // anything is written (rt::copiedCharacterRefusal in STATUS()).
+    [[nodiscard]] bool putCopiedField(int position, const FieldValue& value, rt::CodePage from,
+                                      std::uint32_t record);
     // Whether field `position` can take `text`, a typed text the field stores in another
     // form (scrambled): false, with FIELDPUT's refusal of a character the table's code page
     // lacks in STATUS(), when it cannot. `held` is the text the field holds now: written

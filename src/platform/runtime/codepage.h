@@ -9,6 +9,7 @@
 #include "platform/runtime/result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,16 @@ std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePa
 // table, and the way on. Its kind is Invalid; isMissingCharacterRefusal recognises it.
 Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field,
                               std::string_view table, CodePage page);
+// The position of the first character of `text` (program text read from a table of page
+// `from`) that a table of page `to` would store as another character: none when the copy
+// keeps every character (always when the pages are the same).
+std::optional<std::size_t> firstChangedByCopy(std::string_view text, CodePage from, CodePage to);
+// The refusal of a copy of record `record`'s field `field` into table `table` (page `to`),
+// whose text (read from page `from`) holds at `at` a character that page lacks: it names the
+// record, the field, the character and what would stand there, and the way on.
+Error copiedCharacterRefusal(std::string_view text, std::size_t at, CodePage from, CodePage to,
+                             std::uint32_t record, std::string_view field, std::string_view table);
+
 // The refusal's text when the error is one (a server may have put the file's name before it).
 std::optional<std::string> missingCharacterRefusalText(const Error& error);
 inline bool isMissingCharacterRefusal(const Error& error)

@@ -1,7 +1,11 @@
 // Copying records between tables by field name: DbApp, DbCopy and DbCopyStruct.
 
 #include "platform/runtime/ascii_case.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/workarea.h"
 
 #include <cstdio>
@@ -82,13 +86,46 @@ std::vector<FieldPair> matchFields(const Table& source, const Table& target,
     return pairs;
 }
 
+// The refusal of the current record of `source` when `target` would store one of its
+// characters as another one (a table of another code page), else nothing.
+rt::Status refuseChangedCharacters(Table& source, const Table& target, const std::vector<FieldPair>& pairs)
+{
+    const rt::CodePage from = source.header().codePage();
+    const rt::CodePage to = target.header().codePage();
+    if (from == to)
+        return {};
+    for (const auto& pair : pairs) {
+        const FieldValue value = source.fieldGet(pair.source);
+        if (auto read = source.lastRead(); !read)
+            return read;
+        if (const auto* text = std::get_if<std::string>(&value))
+            if (const auto changed = rt::firstChangedByCopy(*text, from, to))
+                return rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from, to, source.recNo(),
+                                                  pair.targetInfo->name,
+                                                  rt::fromUtf8(target.path().filename().string()));
+    }
+    return {};
+}
+
+// Every record `copied` names, checked before the first one is written: a copy into a
+// table of another code page is refused whole rather than cut after some records.
+template <class Records>
+rt::Status refuseChangedCharactersOf(Table& source, const Table& target, const std::vector<FieldPair>& pairs,
+                                     Records&& records)
+{
+    if (source.header().codePage() == target.header().codePage())
+        return {};
+    return records([&] { return refuseChangedCharacters(source, target, pairs); });
+}
+
 rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>& pairs)
 {
     for (const auto& pair : pairs) {
         FieldValue value = source.fieldGet(pair.source);
         if (auto read = source.lastRead(); !read)
             return read;
-        // A copy: another program's character keeps its bytes.
+        // A copy: another program's character keeps its bytes (one the target's code page
+        // would change is refused before the copy begins).
         if (auto status = target.fieldPutCopied(pair.target, convertFor(value, *pair.targetInfo)); !status)
             return status;
     }
@@ -132,6 +169,19 @@ rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std:
     if (!source)
         return source.failure();
     const auto pairs = matchFields(**source, *target, fields);
+    const std::uint32_t records = (*source)->lastRec();
+    if (auto refused = refuseChangedCharactersOf(**source, *target, pairs, [&](auto check) -> rt::Status {
+            for (std::uint32_t recno = 1; recno <= records; ++recno) {
+                if (auto moved = (*source)->goTo(recno); !moved)
+                    return moved;
+                if (!(*source)->deleted())
+                    if (auto refusal = check(); !refusal)
+                        return refusal;
+            }
+            return {};
+        });
+        !refused)
+        return refused;
     // A shared target is file-locked for the run when nobody holds a lock in it, so that
     // the records are written in one batch instead of one locked append each.
     const bool batched = target->shared() && !target->fileLocked() && target->flock();
@@ -190,6 +240,23 @@ rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std
         return target.failure();
     const auto pairs = matchFields(*source, **target, {});
     Table::ReadBatch batch(*source);
+    if (auto refused = refuseChangedCharactersOf(*source, **target, pairs, [&](auto check) -> rt::Status {
+            if (auto status = source->goTop(); !status)
+                return status;
+            for (; !source->eof(); (void)source->skip(1))
+                if (!test || test->evaluate().logical)
+                    if (auto refusal = check(); !refusal)
+                        return refusal;
+            return {};
+        });
+        !refused) {
+        // The new table holds no record yet: it goes (with its memo file) as if never made.
+        target->reset();
+        for (const std::filesystem::path& file : {targetPath, std::filesystem::path(targetPath).replace_extension(".fpt")})
+            if (const auto found = rt::findExisting(file))
+                (void)rt::removeFile(*found);  // the refusal is the answer
+        return refused;
+    }
     if (auto status = source->goTop(); !status)
         return status;
     while (!source->eof()) {

@@ -5,6 +5,7 @@
 #include "platform/dbserver/array_server.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
 #include <functional>
@@ -574,6 +575,32 @@ TEST_F(DbServerTest, IndexIsBuiltOnlyWhenMissingAndAHalfBuiltOneIsNotLeftBehind)
     DbServer people(spec());
     EXPECT_EQ(people.ORDERCOUNT(), 2);
     EXPECT_EQ(people.LASTREC(), 4u);
+}
+
+}  // namespace
+}  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+class CopiedFieldTest : public IsolatedFolders {};
+
+// A value copied from a table of another code page (the adaptation of an older table) is
+// refused, naming the record, the field and the character, when this table's page would
+// store another character; the same text from a table of this page keeps its bytes.
+TEST_F(CopiedFieldTest, AValueFromAnotherCodePageIsRefusedWhereItWouldChange)
+{
+    const dbs::TableLayout layout{"NEW.DBF", {{"NAME", 'C', 20, 0}}, {}, dbs::TableCodePage::Oem};
+    ASSERT_TRUE(dbs::ensureTable(root() / layout.fileName, layout));
+    dbs::DbServer table(dbs::OpenSpec{root() / layout.fileName, false});
+    ASSERT_TRUE(table.APPEND());
+    const dbs::FieldValue euro(std::string("5 \x80"));
+    EXPECT_FALSE(table.putCopiedField(1, euro, rt::CodePage::Windows1252, 7));
+    EXPECT_EQ(table.STATUS().rfind("Datensatz 7, Feld NAME: Das Zeichen \x84\x80\x93", 0), 0u) << table.STATUS();
+    EXPECT_EQ(rt::RTrim(dbs::asText(table.FIELDGET(1))), "");
+    EXPECT_TRUE(table.putCopiedField(1, euro, rt::CodePage::Oem850, 7));  // another program's, kept
+    EXPECT_TRUE(table.putCopiedField(1, dbs::FieldValue(std::string("\xE4\xF6\xFC\xDF")), rt::CodePage::Windows1252, 7));
+    EXPECT_EQ(rt::RTrim(dbs::asText(table.FIELDGET(1))), "\xE4\xF6\xFC\xDF");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "table_fixture.h"
 
 #include <chrono>
+#include <fstream>
 
 namespace velm::xbase::test {
 namespace {
@@ -196,6 +197,79 @@ TEST_F(WorkAreaTest, CopyToWithConditionAndCopyStructure)
     use(rt::settings().scratchFolder / "empty.dbf", "EM");
     EXPECT_EQ(FCount(), 2);
     EXPECT_EQ(LastRec(), 0u);
+}
+
+// A copy into a table of another code page (a Windows-1252 or 437 table copied while the
+// run time makes 850 tables) keeps every character or is refused before anything is
+// written, naming the record, the field and the character: never another character in its
+// place without a word.
+TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBeforeItWrites)
+{
+    const struct {
+        const char* name;
+        unsigned char sourceMark;  // 0x03 Windows-1252, 0x01 437
+        std::string second;        // the second record's NAME, as program text
+        bool ansiTarget;
+        const char* refusal;       // what the refusal names, or none
+    } cases[] = {
+        {"euro into 850", 0x03, "5 \x80", false, "Datensatz 2, Feld NAME: Das Zeichen \x84\x80\x93"},
+        {"quotes into 850", 0x03, "\x84Nord\x93", false, "Datensatz 2, Feld NAME: Das Zeichen \x84\x84\x93"},
+        {"euro into 1252", 0x03, "\x84Nord\x93 5 \x80", true, nullptr},
+        {"umlauts into 850", 0x03, "\xE4\xF6\xFC\xDF", false, nullptr},
+        {"437 alpha into 850", 0x01, rt::convert("A\xE0", rt::CodePage::Oem437, rt::CodePage::Windows1252), false,
+         "Datensatz 2, Feld NAME: Das Zeichen U+03B1"},
+        {"437 umlauts into 850", 0x01, "\xE4\xF6\xFC\xDF", false, nullptr},
+    };
+    const bool ansiBefore = rt::settings().ansi;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbCloseAll();
+        create("SRC.DBF", {{"NAME", 'C', 20, 0}}, c.sourceMark == 0x03);
+        if (c.sourceMark != 0x03) {
+            std::fstream header(file("SRC.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+            header.seekp(29);
+            header.put(static_cast<char>(c.sourceMark));  // as another program marks its table
+        }
+        {
+            // As another program stores them: the table's own characters.
+            auto table = open("SRC.DBF");
+            for (const std::string& name : {std::string("Erster"), c.second}) {
+                ASSERT_TRUE(table->append());
+                ASSERT_TRUE(table->fieldPutCopied(1, FieldValue(name)));
+            }
+            ASSERT_TRUE(table->commit());
+        }
+        // The copy (DbCopy) into a new table of the run time's page.
+        rt::settings().ansi = c.ansiTarget;
+        use(file("SRC.DBF"), "SRC", true);
+        const auto target = rt::settings().scratchFolder / "copy.dbf";
+        const rt::Status copied = DbCopy(target);
+        // The append (DbApp) into an existing table of that page.
+        create("INTO.DBF", {{"NAME", 'C', 20, 0}}, c.ansiTarget);
+        use(file("INTO.DBF"), "INTO");
+        const rt::Status appended = DbApp(file("SRC.DBF"), {});
+        const std::uint32_t appendedRecords = LastRec();
+        DbCloseAll();
+        rt::settings().ansi = ansiBefore;
+        if (c.refusal) {
+            for (const rt::Status* refused : {&copied, &appended}) {
+                ASSERT_FALSE(refused->ok());
+                EXPECT_EQ(refused->error().rfind(c.refusal, 0), 0u) << refused->error();
+            }
+            EXPECT_FALSE(std::filesystem::exists(target));
+            EXPECT_EQ(appendedRecords, 0u);  // nothing of the append was written
+            continue;
+        }
+        ASSERT_TRUE(copied.ok()) << copied.error();
+        ASSERT_TRUE(appended.ok()) << appended.error();
+        for (const auto& path : {target, file("INTO.DBF")}) {
+            auto table = Table::open(path, {});
+            ASSERT_TRUE(table) << table.error();
+            ASSERT_TRUE((*table)->goTo(2));
+            EXPECT_EQ(rt::RTrim(text((*table)->fieldGet(1))), c.second);
+        }
+        std::filesystem::remove(target);
+    }
 }
 
 TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
