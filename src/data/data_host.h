@@ -13,6 +13,14 @@
 
 namespace velm::data {
 
+// Whether a check of the tables has looked at a table in this session (see
+// DataHost::sessionCheck).
+enum class SessionCheck {
+    NoneRuns,  // the host runs no check of its tables (the tournament programs, the tools)
+    LookedAt,  // a check of this session looked at it: its opens build what it lacks
+    NotYet,    // the host checks its tables, and no check of this session has looked at this one
+};
+
 class DataHost {
 public:
     virtual ~DataHost() = default;
@@ -36,6 +44,15 @@ public:
     virtual std::optional<rt::Error> writeRefusal(const std::filesystem::path& /*table*/) const
     {
         return std::nullopt;
+    }
+    // Whether a check of this session has looked at the table at `table`: an open of a table
+    // no check has looked at builds nothing in it (no index file, no header mark) and reads
+    // it with orders from its records, until a check has asked what the table needs. A host
+    // that runs no check answers NoneRuns: its opens then leave unwritten only the tables
+    // whose state calls for a question (see data/unasked_open.h).
+    virtual SessionCheck sessionCheck(const std::filesystem::path& /*table*/) const
+    {
+        return SessionCheck::NoneRuns;
     }
     // Why nothing may be written into the active event any more: another station deleted it
     // since this station made it active. The commands that work in the active event refuse
@@ -76,6 +93,31 @@ private:
     std::string eventNumber_;
     std::filesystem::path programFolder_;
     std::string localeCode_;
+};
+
+// The caller's host with the event `eventNumber` active in its place: for a look at the results
+// table of an event before it is made active. Everything else is the caller's: its folders,
+// the tables it holds back and the ones its checks have looked at.
+class OtherEventHost : public DataHost {
+public:
+    OtherEventHost(const DataHost& host, std::string eventNumber) : host_(host), eventNumber_(std::move(eventNumber))
+    {}
+
+    std::filesystem::path CDATAPATH() const override { return host_.CDATAPATH(); }
+    std::filesystem::path startDataPath() const override { return host_.startDataPath(); }
+    std::string CVANUMMER() const override { return eventNumber_; }
+    std::filesystem::path CAPPLPATH() const override { return host_.CAPPLPATH(); }
+    std::string CLOCALE() const override { return host_.CLOCALE(); }
+    std::optional<rt::Error> writeRefusal(const std::filesystem::path& table) const override
+    {
+        return host_.writeRefusal(table);
+    }
+    SessionCheck sessionCheck(const std::filesystem::path& table) const override { return host_.sessionCheck(table); }
+    bool firstNotice(const std::string& notice) const override { return host_.firstNotice(notice); }
+
+private:
+    const DataHost& host_;
+    std::string eventNumber_;
 };
 
 // The program's message for an event number that breaks the rule below.

@@ -67,6 +67,18 @@ void TableHold::releaseChecked(const std::filesystem::path& table)
     std::erase_if(tables_, heldForNothing);
 }
 
+void TableHold::noteLookedAt(const std::filesystem::path& table)
+{
+    if (!lookedAt(table))
+        lookedAt_.push_back(table);
+}
+
+bool TableHold::lookedAt(const std::filesystem::path& table) const
+{
+    return std::any_of(lookedAt_.begin(), lookedAt_.end(),
+                       [&table](const std::filesystem::path& looked) { return sameTableFile(looked, table); });
+}
+
 const HeldTable* TableHold::find(const std::filesystem::path& table) const
 {
     const auto found = std::find_if(tables_.begin(), tables_.end(),

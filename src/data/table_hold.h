@@ -6,7 +6,9 @@
 // never written: no open of it creates, builds or writes anything (its index file included,
 // whose orders then come from its records), and every write is refused with the hold's
 // reason (DataHost::writeRefusal). The next start, and the check an activation, a restore or
-// the reorganisation runs, asks again and holds anew.
+// the reorganisation runs, asks again and holds anew. Beside the holds it keeps the tables the
+// check has looked at: an open of a table no check has looked at builds nothing in it
+// (DataHost::sessionCheck). A check that stops before it looks keeps both as they were.
 
 #include "platform/runtime/result.h"
 
@@ -34,7 +36,17 @@ public:
     void setOlderLayout(const std::vector<std::filesystem::path>& tables);
     // A check found `table` sound, or it was repaired: only its older layout (if any) holds it.
     void releaseChecked(const std::filesystem::path& table);
-    void clear() { tables_.clear(); }
+    // A check that asks again begins: every hold and every look of the checks before goes.
+    void clear()
+    {
+        tables_.clear();
+        lookedAt_.clear();
+    }
+    // The check looks at `table` now: from here on an open of it builds what it lacks (its
+    // index file), unless a hold stands (see data/unasked_open.h for the tables no check has
+    // looked at).
+    void noteLookedAt(const std::filesystem::path& table);
+    bool lookedAt(const std::filesystem::path& table) const;
 
     // The hold of `table` (its file name compared without regard to case, in the same folder);
     // none when it is not held.
@@ -50,6 +62,7 @@ private:
     HeldTable& entry(const std::filesystem::path& table);
 
     std::vector<HeldTable> tables_;
+    std::vector<std::filesystem::path> lookedAt_;
 };
 
 // Whether `a` and `b` name the same table: the file name without regard to case, as the servers

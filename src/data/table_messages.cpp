@@ -111,10 +111,22 @@ rt::Error uncheckedRefusal()
     return rt::fail(rt::ErrorKind::ReadOnly, std::string(kUncheckedReason));
 }
 
+rt::Error notLookedAtRefusal()
+{
+    return rt::fail(rt::ErrorKind::ReadOnly, std::string(kNotLookedAtReason));
+}
+
+rt::Error notLookedAtOlderRefusal()
+{
+    return rt::fail(rt::ErrorKind::ReadOnly, std::string(kOlderNotLookedAtReason));
+}
+
 bool isHoldRefusal(const rt::Error& error)
 {
+    const auto saysItself = [&error](std::string_view reason) { return error.message == reason; };
     return isOlderLayoutRefusal(error) ||
-           (error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kUncheckedReason);
+           (error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 &&
+            (saysItself(kUncheckedReason) || saysItself(kNotLookedAtReason) || saysItself(kOlderNotLookedAtReason)));
 }
 
 std::string unrepairableTableAdvice(std::string_view folder)

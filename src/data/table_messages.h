@@ -63,6 +63,21 @@ inline constexpr std::string_view kUncheckedReason =
     "ft sie beim n\xE4"
     "chsten Start)";
 rt::Error uncheckedRefusal();
+// Why the program takes no writes into a table no check of this session has looked at, whose
+// open would have had to build its missing index file (data/unasked_open.h): it reads it
+// until a check has looked at it.
+inline constexpr std::string_view kNotLookedAtReason =
+    "noch von keiner Pr\xFC"
+    "fung der Tabellen angesehen (Velm pr\xFC"
+    "ft sie beim n\xE4"
+    "chsten Start, die Ergebnistabelle einer Veranstaltung auch bei ihrer \"Auswahl\")";
+rt::Error notLookedAtRefusal();
+// The same for such a table in an older layout: its adaptation is asked for first.
+inline constexpr std::string_view kOlderNotLookedAtReason =
+    "\xE4lterer Aufbau, noch von keiner Pr\xFC"
+    "fung der Tabellen angesehen (Velm bietet die Datenanpassung beim n\xE4"
+    "chsten Start an, f\xFCr die Ergebnistabelle einer Veranstaltung auch bei ihrer \"Auswahl\")";
+rt::Error notLookedAtOlderRefusal();
 // Whether `error` is a refusal of a table the start-up check holds (see data/table_hold.h) that
 // says its reason itself: the texts above give it in place of the kind's words.
 bool isHoldRefusal(const rt::Error& error);

@@ -1,6 +1,7 @@
 #include "data/table_server.h"
 
 #include "data/table_messages.h"
+#include "data/unasked_open.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
@@ -199,6 +200,12 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         // (openChosen) until a check takes it in hand.
         if (choice.writesRefused)
             break;
+        // Nor is anything built in a table nobody has asked for: one no check of this session
+        // has looked at is read with orders from its records (data/unasked_open.h).
+        if (UnaskedOpen unasked = unaskedOpen(path, decl.layout(), host); !unasked.buildsIndex) {
+            choice.writesRefused = std::move(unasked.writesRefused);
+            break;
+        }
         auto outcome = dbs::ensureTable(path, decl.layout());
         if (!outcome)
             return refuse(outcome.failure());

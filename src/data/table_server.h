@@ -24,6 +24,9 @@
 //      read-only file; an open for reading goes ahead; such a table that is missing is
 //      not created, and every open of it fails with the host's reason; one that lacks its
 //      index file does not get it built (step 1), and its orders come from its records;
+//      nor does an existing table that no check of this session has looked at, when the
+//      build is not the ordinary one its owner makes (data/unasked_open.h): it is read, its
+//      orders from its records, and an open for writing is refused with the reason;
 //   4. POSTINIT runs, also when the open failed.
 //
 // A table that cannot be created or opened leaves the server closed with STATUS() set;

@@ -34,11 +34,20 @@ rt::Status resultsTableUsable(const data::DataHost& host, const data::VASTAMM& e
     if (const auto table = rt::findExisting(host.CDATAPATH() / (number + data::APR::LAYOUT().fileName));
         table && host.writeRefusal(*table))
         return {};
-    const data::FixedDataHost eventHost(host.CDATAPATH(), number);
+    // The look goes through the caller's host: a results table no check of this session has
+    // looked at gets nothing built before the check after the activation has asked (an older
+    // one its adaptation, one whose index file is gone its repair); it is read until then.
+    const data::OtherEventHost eventHost(host, number);
     data::APR results(eventHost);
     if (results.isOpen())
         return {};
-    const rt::Error cause = results.failure();
+    rt::Error cause = results.failure();
+    if (results.hostWriteRefusal()) {
+        data::APR readable(eventHost, data::OpenArgs::forReading());
+        if (readable.isOpen())
+            return {};
+        cause = readable.failure();
+    }
     return rt::failAs(cause, activationRefusedText(number, data::tableErrorLine(number + "APR.DBF", cause)));
 }
 
@@ -62,7 +71,8 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
     std::uint32_t record = 0;
     std::string number;
     {
-        data::VASTAMM events(host.dataHost());
+        // The events table is only read: one held back for its adaptation serves as well.
+        data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
         const auto refuse = [](const rt::Error& error) {
             toolkit::STOPBOXFAILURE(error);
             return error;

@@ -152,6 +152,7 @@ public:
         noteCause(error);
     }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
+    void lookAt(const fs::path& table) { hold_.noteLookedAt(table); }
     // A table repaired in this check, with the backups of its files as the check found them.
     void addRepaired(const fs::path& path, std::vector<fs::path> backups)
     {
@@ -306,6 +307,8 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
                       const TableSetup& setup = {})
 {
     const fs::path table = data::TableServer::defaultTable(Server::DECL(), host).value_or(fs::path(what));
+    // From here on the check has the table in hand: its opens build what it lacks.
+    problems.lookAt(table);
     if (setup.create)
         // A damaged table is left to the open below, which names it and offers the repair.
         if (auto made = setup.create(); !made && !made.is(rt::ErrorKind::Damaged)) {
@@ -546,7 +549,7 @@ bool dataFolderReachable(const ShellState& state)
 bool CHECKTEMP()
 {
     // The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
-    return checkFolderWritable(rt::scratchFolder(), "acdfg.xxx");
+    return checkFolderWritable(rt::scratchFolder(), "acdfg.xxx", kCheckNotRunText);
 }
 
 bool CHECKBCKPATH(const ShellState& state)
@@ -721,12 +724,16 @@ CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& r
     const std::string iniFile = window._CAPPLPATH + "Velm.ini";
     // The tables an older release left are found from their headers before anything is
     // written: the start writes none of them until the upgrade below has asked for its
-    // adaptation and the user has answered "Ja". The active event is not loaded yet. A check
-    // that stops here leaves them held back as well. What an earlier check held is asked again.
-    window.heldTables.clear();
-    holdBackOlderTables(window, host, {});
+    // adaptation and the user has answered "Ja". The active event is not loaded yet (the
+    // results table of the event the station took is held too). A check that stops here looks
+    // at nothing: it leaves them held back, and keeps what the checks before it held and looked
+    // at, since nothing has been asked again. Once the check goes on, what an earlier check
+    // held is asked again.
+    holdBackOlderTables(window, host, window._CVANUMMER);
     if (!CHECKTEMP())
         return CheckEnd::Stopped;
+    window.heldTables.clear();
+    holdBackOlderTables(window, host, {});
     // Only the backup of an event and its restore need the backup folder: the box names it,
     // and the check goes on.
     bool named = !CHECKBCKPATH(window);

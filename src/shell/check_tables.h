@@ -104,6 +104,17 @@ inline std::string dataFolderReadOnlyText(std::string_view folder, std::string_v
            std::string(kDataFolderRightsWayText);
 }
 
+// Below the box of a scratch folder Velm cannot write: the check of the tables stops there.
+inline constexpr std::string_view kCheckNotRunText =
+    "Velm hat die Tabellen deshalb nicht gepr\xFC"
+    "ft. Was eine fr\xFC"
+    "here Pr\xFC"
+    "fung zur\xFC"
+    "ckgehalten hat, und jede Tabelle, die noch keine Pr\xFC"
+    "fung angesehen hat und der etwas fehlt (etwa ihre Indexdatei), liest Velm nur, bis eine Pr\xFC"
+    "fung sie angesehen hat. Lassen Sie sich von Ihrem Systembetreuer Schreibrechte f\xFCr den Ordner "
+    "geben und starten Sie Velm dann neu.";
+
 inline std::string folderNotWritableText(std::string_view folder, std::string_view reason)
 {
     return "In den Ordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) + ".";

@@ -126,11 +126,17 @@ public:
     {
         auto refusal = host_.writeRefusal(table);
         // Only the hold for the older layout alone is the upgrade's to lift.
-        const auto adapting = [&table](const fs::path& adapted) { return data::sameTableFile(adapted, table); };
         if (refusal && refusal->kind == rt::ErrorKind::ReadOnly && refusal->message == data::kOlderLayoutReason &&
-            std::any_of(adapting_.begin(), adapting_.end(), adapting))
+            adapting(table))
             return std::nullopt;
         return refusal;
+    }
+    // A table the user lets the upgrade adapt has been asked for: its opens build what it lacks.
+    data::SessionCheck sessionCheck(const fs::path& table) const override
+    {
+        if (adapting(table))
+            return data::SessionCheck::LookedAt;
+        return host_.sessionCheck(table);
     }
     std::optional<rt::Error> activeEventRefusal() const override { return host_.activeEventRefusal(); }
     bool firstNotice(const std::string& notice) const override { return host_.firstNotice(notice); }
@@ -139,6 +145,12 @@ public:
     void adapt(const fs::path& table) { adapting_.push_back(table); }
 
 private:
+    bool adapting(const fs::path& table) const
+    {
+        return std::any_of(adapting_.begin(), adapting_.end(),
+                           [&table](const fs::path& adapted) { return data::sameTableFile(adapted, table); });
+    }
+
     const data::DataHost& host_;
     std::vector<fs::path> adapting_;
 };

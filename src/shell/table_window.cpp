@@ -1,6 +1,8 @@
 #include "shell/table_window.h"
 
+#include "data/apr.h"
 #include "data/table_access.h"
+#include "data/table_messages.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/list_printer.h"
 #include "platform/gui/message_box.h"
@@ -8,7 +10,9 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
 #include "shell/menus.h"
+#include "shell/table_upgrade.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
 
@@ -325,13 +329,41 @@ bool STDDATAWINDOW::hasMethod(std::string_view name) const
     return gui::DataWindow::hasMethod(name);
 }
 
+namespace {
+
+// Whether `table` is one of Velm's tables in an older layout (a results table by its event
+// number), read from its header.
+bool inOlderLayout(const std::filesystem::path& table)
+{
+    const std::string name = rt::Upper(table.filename().string());
+    const std::string results = rt::Upper(data::APR::LAYOUT().fileName);
+    const std::string event = name.ends_with(results) ? name.substr(0, name.size() - results.size()) : std::string();
+    const auto older = tablesInOlderLayout(table.parent_path(), event);
+    return std::any_of(older.begin(), older.end(),
+                       [&table](const std::filesystem::path& found) { return data::sameTableFile(found, table); });
+}
+
+// Why a table of the data folder is shown, not written: the start-up check holds it back, or
+// no check of this session has looked at it (the results table of another event).
+std::optional<rt::Error> tableWindowRefusal(const data::DataHost& host, const std::filesystem::path& table)
+{
+    if (auto held = host.writeRefusal(table))
+        return held;
+    if (host.sessionCheck(table) != data::SessionCheck::NotYet)
+        return std::nullopt;
+    return inOlderLayout(table) ? data::notLookedAtOlderRefusal() : data::notLookedAtRefusal();
+}
+
+}  // namespace
+
 STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileName, bool readOnly)
 {
-    // A table the start-up check holds back is shown, not written: the box says why.
+    // A table the start-up check holds back, or one no check has looked at, is shown, not
+    // written: the box says why.
     const std::filesystem::path table = rt::toNativePath(fileName);
-    if (const auto held = owner.dataHost().writeRefusal(table); held && !readOnly) {
+    if (const auto refused = tableWindowRefusal(owner.dataHost(), table); refused && !readOnly) {
         readOnly = true;
-        toolkit::INFOBOX(data::tableReadOnlyText(data::tableErrorLine(table.filename().string(), *held)));
+        toolkit::INFOBOX(data::tableReadOnlyText(data::tableErrorLine(table.filename().string(), *refused)));
     }
     auto* window = new STDDATAWINDOW(&owner, fileName, readOnly);
     if (!window->isBound()) {

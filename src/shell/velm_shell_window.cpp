@@ -73,6 +73,18 @@ public:
     {
         return data::eventGoneRefusal(*this, state_._CVANUMMER);
     }
+    // The tables of the data folder are Velm's to check: one the check of this session did not
+    // look at (the results table of another event, every table when the check stopped before
+    // it looked) is read until a check has. A table elsewhere is no table of the check's.
+    data::SessionCheck sessionCheck(const std::filesystem::path& table) const override
+    {
+        const auto inFolder = [&table](const std::filesystem::path& folder) {
+            return !folder.empty() && data::sameTableFile(table, folder / table.filename());
+        };
+        if (!inFolder(CDATAPATH()) && !inFolder(startDataPath()))
+            return data::SessionCheck::NoneRuns;
+        return state_.heldTables.lookedAt(table) ? data::SessionCheck::LookedAt : data::SessionCheck::NotYet;
+    }
     bool firstNotice(const std::string& notice) const override { return state_.saidNotices.insert(notice).second; }
 
 private:

@@ -391,6 +391,9 @@ const std::vector<OtherText>& otherTexts()
         {"beim Start an einem anderen Arbeitsplatz benutzt und deshalb nicht geprüft (Velm prüft sie beim nächsten "
          "Start)",
          data::kUncheckedReason},
+        {"noch von keiner Prüfung der Tabellen angesehen (…)"},
+        {"älterer Aufbau, noch von keiner Prüfung der Tabellen angesehen (…)"},
+        {"Velm hat die Tabellen deshalb nicht geprüft.", kCheckNotRunText},
     };
     return texts;
 }

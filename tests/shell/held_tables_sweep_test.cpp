@@ -113,49 +113,6 @@ dbs::TableLayout olderLayoutOf(const std::string& table)
     return {};
 }
 
-// Every visible record of the table, field by field.
-std::vector<std::map<std::string, dbs::FieldValue>> recordsOf(const fs::path& table)
-{
-    std::vector<std::map<std::string, dbs::FieldValue>> records;
-    dbs::DbServer server(dbs::OpenSpec{.file = table, .readOnly = true});
-    for (server.GOTOP(); !server.eof(); server.SKIP(1)) {
-        if (server.deleted())
-            continue;
-        auto& record = records.emplace_back();
-        for (int position = 1; position <= server.FCOUNT(); ++position)
-            record[rt::Upper(server.fieldInfo(position).name)] = server.FIELDGET(position);
-    }
-    return records;
-}
-
-// The table written anew in its older layout with the records it holds (a text cut to its
-// field's older width), and its index built over them as the older release kept it.
-void rewriteInOlderLayout(const fs::path& table, const dbs::TableLayout& layout)
-{
-    const auto records = recordsOf(table);
-    if (const auto index = dbs::findFile(dbs::indexPathFor(table)))
-        fs::remove(*index);
-    ASSERT_TRUE(dbs::recreateTable(table, layout));
-    {
-        dbs::DbServer older(dbs::OpenSpec{.file = table, .shared = false});
-        ASSERT_TRUE(older.isOpen()) << older.STATUS();
-        for (const auto& record : records) {
-            ASSERT_TRUE(older.APPEND());
-            for (const auto& field : layout.fields) {
-                const auto value = record.find(rt::Upper(field.name));
-                if (value == record.end())
-                    continue;
-                dbs::FieldValue put = value->second;
-                if (auto* text = std::get_if<std::string>(&put); text && field.type == 'C')
-                    text->resize(std::min<std::size_t>(text->size(), field.length));
-                ASSERT_TRUE(older.FIELDPUT(field.name, put)) << field.name << ": " << older.STATUS();
-            }
-            ASSERT_TRUE(older.COMMIT() && older.UNLOCK());
-        }
-    }
-    ASSERT_TRUE(dbs::ensureTable(table, layout));
-}
-
 // Makes the table's header count one record more than its file holds.
 void countTooHigh(const fs::path& table)
 {
@@ -274,7 +231,7 @@ protected:
         const bool older =
             state == State::OlderLayout || state == State::OlderIndexMarked || state == State::OlderIndexAbsent;
         if (older) {
-            ASSERT_NO_FATAL_FAILURE(rewriteInOlderLayout(table.path, olderLayoutOf(table.path.filename().string())));
+            ASSERT_NO_FATAL_FAILURE(test::rewriteInOlderLayout(table.path, olderLayoutOf(table.path.filename().string())));
         }
         const fs::path index = test::fileIn(dataFolder(), table.path.stem().string() + ".cdx");
         if (state == State::OlderIndexMarked) {

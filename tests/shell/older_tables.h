@@ -73,6 +73,49 @@ inline dbs::TableLayout olderJudgesLayout()
     return layout;
 }
 
+// Every visible record of the table, field by field.
+inline std::vector<std::map<std::string, dbs::FieldValue>> recordsOf(const std::filesystem::path& table)
+{
+    std::vector<std::map<std::string, dbs::FieldValue>> records;
+    dbs::DbServer server(dbs::OpenSpec{.file = table, .readOnly = true});
+    for (server.GOTOP(); !server.eof(); server.SKIP(1)) {
+        if (server.deleted())
+            continue;
+        auto& record = records.emplace_back();
+        for (int position = 1; position <= server.FCOUNT(); ++position)
+            record[rt::Upper(server.fieldInfo(position).name)] = server.FIELDGET(position);
+    }
+    return records;
+}
+
+// The table written anew in its older layout with the records it holds (a text cut to its
+// field's older width), and its index built over them as the older release kept it.
+inline void rewriteInOlderLayout(const std::filesystem::path& table, const dbs::TableLayout& layout)
+{
+    const auto records = recordsOf(table);
+    if (const auto index = dbs::findFile(dbs::indexPathFor(table)))
+        std::filesystem::remove(*index);
+    ASSERT_TRUE(dbs::recreateTable(table, layout));
+    {
+        dbs::DbServer older(dbs::OpenSpec{.file = table, .shared = false});
+        ASSERT_TRUE(older.isOpen()) << older.STATUS();
+        for (const auto& record : records) {
+            ASSERT_TRUE(older.APPEND());
+            for (const auto& field : layout.fields) {
+                const auto value = record.find(rt::Upper(field.name));
+                if (value == record.end())
+                    continue;
+                dbs::FieldValue put = value->second;
+                if (auto* text = std::get_if<std::string>(&put); text && field.type == 'C')
+                    text->resize(std::min<std::size_t>(text->size(), field.length));
+                ASSERT_TRUE(older.FIELDPUT(field.name, put)) << field.name << ": " << older.STATUS();
+            }
+            ASSERT_TRUE(older.COMMIT() && older.UNLOCK());
+        }
+    }
+    ASSERT_TRUE(dbs::ensureTable(table, layout));
+}
+
 // The table with its rows, then its index built over them as the old release kept it.
 inline void writeOlderTable(const std::filesystem::path& path, const dbs::TableLayout& layout,
                             const std::vector<RecordValues>& records)

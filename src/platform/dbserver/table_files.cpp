@@ -4,6 +4,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/table.h"
 
@@ -147,6 +148,26 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
     for (const auto& field : header->fields)
         fields.push_back({field.name, field.type, field.length, field.decimals});
     return fields;
+}
+
+std::optional<UnaskedBuild> unaskedBuild(const std::filesystem::path& tablePath, const TableLayout& layout)
+{
+    const auto table = findFile(tablePath);
+    if (!table || layout.tags.empty() || findFile(indexPathFor(*table)))
+        return std::nullopt;
+    auto header = readHeader(*table);
+    if (!header)
+        return std::nullopt;
+    UnaskedBuild build;
+    build.indexMarked = (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
+    for (const auto& wanted : layout.fields) {
+        const auto found = std::find_if(header->fields.begin(), header->fields.end(), [&wanted](const auto& field) {
+            return rt::Upper(field.name) == rt::Upper(wanted.name);
+        });
+        if (found == header->fields.end() || found->length < wanted.length)
+            build.olderLayout = true;
+    }
+    return build;
 }
 
 std::filesystem::path existingOrGiven(const std::filesystem::path& path)

@@ -35,6 +35,21 @@ std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& 
 // kind NotFound for a missing file and Damaged for a header that cannot be a table's.
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath);
 
+// What an open of an existing table would have to write that its header calls into question:
+// the index file is missing (an open of its owner builds it, and sets the header's mark), and
+// either the header marks that index (the file was lost: the table is damaged, and the build
+// would hide it) or the table lacks a field of `layout`, or holds one narrower (a table of an
+// older layout, whose adaptation is to be asked first).
+struct UnaskedBuild {
+    bool indexMarked = false;
+    bool olderLayout = false;
+};
+// None when nothing would be built: the table is missing, its index file is there, the layout
+// has no tags, or its header cannot be read (the open names that itself). Both flags false:
+// the index is missing and the header calls nothing into question (a packed table, a copy
+// made without its index), so that its owner's open builds it.
+std::optional<UnaskedBuild> unaskedBuild(const std::filesystem::path& tablePath, const TableLayout& layout);
+
 // The layout's tags as the table layer creates them, in the layout's order.
 std::vector<xbase::OrderSpec> orderSpecsOf(const TableLayout& layout);
 
