@@ -1,12 +1,18 @@
 #include "data/unasked_open.h"
 
 #include "data/table_messages.h"
+#include "data/table_hold.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/settings.h"
 
 namespace velm::data {
 
 UnaskedOpen unaskedOpen(const std::filesystem::path& table, const dbs::TableLayout& layout, const DataHost* host)
 {
+    // The private scratch folder holds the program's own working copies of this session (the
+    // event import's copies, made without their index): no other program's table, and no check's.
+    if (sameTableFile(table, rt::scratchFolder() / table.filename()))
+        return {};
     const auto build = dbs::unaskedBuild(table, layout);
     if (!build)
         return {};

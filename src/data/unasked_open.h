@@ -27,7 +27,8 @@ struct UnaskedOpen {
 // - one in an older layout is read until a check offers its adaptation;
 // - on a host that checks its tables, every other one is read until a check looks at it;
 // - on a host that runs no check, one whose header marks the missing index opens as the
-//   damaged table it is (read only, its orders from its records, the damage named).
+//   damaged table it is (read only, its orders from its records, the damage named);
+// - a table of the private scratch folder (the program's own working copies) is built as before.
 UnaskedOpen unaskedOpen(const std::filesystem::path& table, const dbs::TableLayout& layout, const DataHost* host);
 
 }  // namespace velm::data
