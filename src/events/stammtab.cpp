@@ -8,6 +8,7 @@
 #include "data/text_helpers.h"
 #include "events/event_numbers.h"
 #include "events/stammtab_fields.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/page_keys.h"
@@ -315,11 +316,20 @@ bool STAMMTAB::SPEICHERNDATA()
     // was typed.
     if (refused || !OSRV->COMMIT()) {
         const rt::Error failure = OSRV->failure();
-        // What this save put into a stored event before the refusal is thrown away, so that
-        // leaving the dialog afterwards writes none of it; the event's lock stays.
-        if (!appendedNow)
+        std::string reported = data::tableErrorText("QMSTAMM.DBF", failure);
+        if (appendedNow) {
+            // The event appended by this save goes again with its number, so that "Abbruch"
+            // leaves no event behind and the next "Speichern" makes it anew.
+            const rt::Error abandoned = dbs::abandonRecord(*OSRV, failure, OSRV->RECNO(), true);
+            if (abandoned.message != failure.message)
+                reported += abandoned.message.substr(failure.message.size());
+            LNEU = true;
+        } else {
+            // What this save put into a stored event before the refusal is thrown away, so
+            // that leaving the dialog afterwards writes none of it; the event's lock stays.
             (void)OSRV->discardPending();  // the refusal is the answer; a failed discard writes nothing
-        toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", failure));
+        }
+        toolkit::STOPBOX(reported);
         if (refused)
             gui::focusControl(page(refused->page)->control(refused->control));
         return false;

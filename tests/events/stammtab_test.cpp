@@ -236,7 +236,11 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
         for (const char* part : {"\x84\x80\x93", "\x84" "Dvorak \x80\x93", "LNAME", "850"})
             EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_NE(eventField(1, "LNAME").find("Dvorak"), 0u) << "the refused text was stored";
+        EXPECT_NE(boxes.boxes[0].text.find("nichts gespeichert"), std::string::npos) << boxes.boxes[0].text;
+        // The event the save appended goes again: no empty event stays behind, not even
+        // when the dialog is left now.
+        EXPECT_EQ(recordCount(), 0);
+        EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
     }
     last->setText(QStringLiteral("Dvorak EUR"));
     {
@@ -244,14 +248,18 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
         dialog->control<QPushButton>("SPEICHERN")->click();
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     }
+    // The next save makes the event anew, once.
+    const std::uint32_t made = dialog->NRECNO;
     server.CLOSE();
-    EXPECT_EQ(rt::RTrim(eventField(1, "LVNAME")), "Lukasz");
-    EXPECT_EQ(rt::RTrim(eventField(1, "LNAME")), "Dvorak EUR");
+    EXPECT_EQ(recordCount(), 1);
+    EXPECT_EQ(rt::RTrim(eventField(made, "VANUM")), "S000000042");
+    EXPECT_EQ(rt::RTrim(eventField(made, "LVNAME")), "Lukasz");
+    EXPECT_EQ(rt::RTrim(eventField(made, "LNAME")), "Dvorak EUR");
 
     // The stored event edited, refused, and left by "Abbruch": the event list commits its
     // record as it releases the lock, and nothing of the refused save is in it.
     data::VASTAMM stored(host->dataHost());
-    ASSERT_TRUE(stored.GOTO(1) && stored.RLOCK());
+    ASSERT_TRUE(stored.GOTO(made) && stored.RLOCK());
     auto edit = dialogFor(stored, true, false);
     edit->show();
     edit->page(5)->edit("ODCLVNAME")->setText(QStringLiteral("Anna"));
@@ -265,8 +273,44 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
     edit->control<QPushButton>("ABBRUCH")->click();
     ASSERT_TRUE(stored.COMMIT() && stored.UNLOCK());
     stored.CLOSE();
-    EXPECT_EQ(rt::RTrim(eventField(1, "LVNAME")), "Lukasz");
-    EXPECT_EQ(rt::RTrim(eventField(1, "LNAME")), "Dvorak EUR");
+    EXPECT_EQ(rt::RTrim(eventField(made, "LVNAME")), "Lukasz");
+    EXPECT_EQ(rt::RTrim(eventField(made, "LNAME")), "Dvorak EUR");
+}
+
+// A new event whose save the disk refuses at any one write in turn, the append's or the
+// record's: the save says so and no event of the number stays in the table, as "Abbruch"
+// promises; once the disk writes again, the next save makes the event once.
+TEST_F(Stammtab, ANewEventRefusedAtAnyWriteLeavesNoEventBehind)
+{
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        ASSERT_LT(failing, 40) << "the save never went through";
+        data::VASTAMM server(host->dataHost());
+        auto dialog = dialogFor(server, false, true);
+        fillValid(*dialog);
+        BoxRecorder boxes;
+        FaultPlan plan;
+        plan.failWriteNumber("QMSTAMM.DBF", failing);
+        bool saved = false;
+        {
+            rt::ScopedFaultInjector faults(plan);
+            saved = dialog->SPEICHERNDATA();
+        }
+        if (saved) {
+            EXPECT_FALSE(plan.failed());
+            server.CLOSE();
+            EXPECT_EQ(recordCount(), 1);
+            break;
+        }
+        ASSERT_TRUE(plan.failed());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("QMSTAMM.DBF"), std::string::npos) << boxes.boxes[0].text;
+        dialog->ABBRUCH();
+        EXPECT_TRUE(server.COMMIT() && server.UNLOCK());
+        server.CLOSE();
+        EXPECT_EQ(recordCount(), 0);
+        EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
+    }
 }
 
 TEST_F(Stammtab, TheEventsDaysAreTypedFromTheKeyboard)
