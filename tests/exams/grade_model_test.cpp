@@ -405,13 +405,34 @@ TEST(Loading, StoredValuesReachTheControlsAndTheRuleDecides)
     // The rule replaces the stored tick by its decision.
     EXPECT_TRUE(model.passTicked());
 
-    // A grade leaves the item box as it is; any other text ticks it for "true" only.
-    record.fields[3] = "8";
-    model.load(record);
-    EXPECT_TRUE(model.position(4).checked);
-    record.fields[3] = "false";
-    model.load(record);
-    EXPECT_FALSE(model.position(4).checked);
+}
+
+// One model serves every participant of the exam: the next participant's item is his own,
+// whatever the one before had ticked. Only a stored "true" ticks it; "0", a grade (rows
+// another program wrote, or a sequence whose item moved), "false" or nothing leave it clear,
+// so that the rule and the save judge what he stored, as the reorganisation reads it.
+TEST(Loading, EachParticipantsItemIsHisOwn)
+{
+    for (const char* stored : {"0", "8", "false", "", "True"}) {
+        SCOPED_TRACE(stored);
+        GradeModel model(kA19);
+        GradeRecord ticked;
+        ticked.fields = {"7", "7", "7", "true"};
+        model.load(ticked);
+        ASSERT_TRUE(model.position(4).checked);
+        ASSERT_TRUE(model.passTicked());
+
+        GradeRecord next;
+        next.fields = {"7", "7", "7", stored};
+        next.BESTANDEN = false;
+        model.load(next);
+        EXPECT_FALSE(model.position(4).checked);
+        EXPECT_FALSE(model.passTicked());
+        model.prepareSave();
+        const GradeRecord saved = model.recordToSave();
+        EXPECT_EQ(saved.fields[3], "false");
+        EXPECT_FALSE(saved.BESTANDEN);
+    }
 }
 
 TEST(Saving, FieldsAsStored)

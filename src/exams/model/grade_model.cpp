@@ -442,9 +442,9 @@ void GradeModel::load(const GradeRecord& record)
     for (int p = 2; p <= kPositions; ++p) {
         PositionView& view = at(p);
         view.text = rt::AllTrim(record.fields[p - 1]);
-        // A grade leaves the check box as it is; anything else ticks it for "true" only.
-        if (view.text != "0" && !(data::gradeValue(view.text) > 0))
-            view.checked = view.text == "true";
+        // Each participant's item is his own: the box is ticked for a stored "true" only, so
+        // that "0", a grade or "false" never keeps the tick of the participant shown before.
+        view.checked = view.text == "true";
     }
     for (int p = 3; p <= kPositions; ++p)
         at(p).computedText = rt::AllTrim(record.fields[p - 1]);
