@@ -20,6 +20,9 @@ inline constexpr const char* kWrongEncodingText =
     "Die Datei ist als \"%1\" gekennzeichnet; eingelesen wird nur UTF-8.";
 inline constexpr const char* kMalformedText =
     "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
+inline constexpr const char* kOutsideEntityText =
+    "Die Datei wird nicht eingelesen: der Verweis &%1; holt Text, der nicht in der Datei steht (Zeile %2, "
+    "Spalte %3). Es wurde nichts \xFC" "bernommen; lassen Sie sich die Datei ohne diesen Verweis geben.";
 
 class ImportedLetters;
 
@@ -39,7 +42,10 @@ std::optional<std::string> wrongEncoding(const QXmlStreamReader& xml);
 
 // Reads the document to its end: its declared encoding is checked at the start, each start
 // element goes to `onStart` (a refusal ends the reading with it) and each end element to
-// `onEnd`; a document the reader finds malformed gives the malformed-file message.
+// `onEnd`; a document the reader finds malformed gives the malformed-file message. The
+// reader takes nothing but the document: an entity declared as another file's text is
+// refused wherever it would stand (in an attribute or in an element's text), and so is a
+// reference the reader cannot replace by text of the document, instead of reading as nothing.
 template <class OnStart, class OnEnd>
 rt::Status readElements(QXmlStreamReader& xml, OnStart&& onStart, OnEnd&& onEnd)
 {
@@ -48,11 +54,22 @@ rt::Status readElements(QXmlStreamReader& xml, OnStart&& onStart, OnEnd&& onEnd)
         if (token == QXmlStreamReader::StartDocument) {
             if (auto wrong = wrongEncoding(xml))
                 return rt::fail(rt::ErrorKind::Invalid, *wrong);
+        } else if (token == QXmlStreamReader::DTD) {
+            for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations())
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    return rt::fail(rt::ErrorKind::Invalid,
+                                    message(kOutsideEntityText, {entity.name().toString(),
+                                                                 QString::number(xml.lineNumber()),
+                                                                 QString::number(xml.columnNumber())}));
         } else if (token == QXmlStreamReader::StartElement) {
             if (rt::Status refused = onStart(); !refused.ok())
                 return refused;
         } else if (token == QXmlStreamReader::EndElement) {
             onEnd();
+        } else if (token == QXmlStreamReader::EntityReference) {
+            return rt::fail(rt::ErrorKind::Invalid,
+                            message(kOutsideEntityText, {xml.name().toString(), QString::number(xml.lineNumber()),
+                                                         QString::number(xml.columnNumber())}));
         }
     }
     if (xml.hasError())

@@ -397,6 +397,13 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
         bytes.replace(bytes.find(from), from.size(), to);
         return bytes;
     };
+    // The fixture with an entity declared as another file's text, used in place of `from`.
+    const auto withOutsideEntity = [&](const std::string& from, const std::string& to) {
+        std::string bytes = withEvent(from, to);
+        bytes.replace(bytes.find("<ABZIMPORT>"), 11,
+                      "<!DOCTYPE ABZIMPORT [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n<ABZIMPORT>");
+        return bytes;
+    };
     const struct {
         const char* name;
         std::string bytes;
@@ -432,6 +439,11 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
          "dateto=\"2026-04-31\"", false},
         {"date as day.month.year", withEvent("2026-09-02", "2.9.2026"), rt::ErrorKind::Invalid,
          "\"2.9.2026\"", false},
+        // An entity whose text lies outside the file, in an attribute or in an element's text.
+        {"outside entity in an attribute", withOutsideEntity("clubid=\"7654321\"", "clubid=\"&x;\""),
+         rt::ErrorKind::Invalid, "&x;", false},
+        {"outside entity in the licence", withOutsideEntity("Trainer B ", "&x;"), rt::ErrorKind::Invalid,
+         "&x;", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
