@@ -8,8 +8,9 @@ namespace velm::data {
 // Writes every field of the source's current record into the target's field of the same
 // name (names compare without regard to case); fields only one side has are left alone
 // and values pass unconverted. The caller positions the source and appends and locks the
-// target record before, and unlocks it after. Returns false when a field write failed
-// (the target could not take a value); the other fields are still copied.
+// target record before, and unlocks it after. Returns false at the first field write the
+// target refused, with the target's failure saying which and why; no field after it is
+// written, and the caller throws away what was (dbs::abandonRecord).
 [[nodiscard]] bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target);
 
 }  // namespace velm::data

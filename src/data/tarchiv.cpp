@@ -51,19 +51,38 @@ PersonValues personValues(const dbs::DataServer& row)
     return values;
 }
 
-bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive)
+bool isAddressField(std::string_view name)
 {
-    bool written = true;
+    return name == "STRASSE" || name == "PLZ" || name == "ORT" || name == "LAND";
+}
+
+bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
+                            CountryWrite country)
+{
+    const auto changed = [&](std::string_view name) {
+        const int position = saved.FIELDPOS(name);
+        const auto shown = before.find(name);
+        return position > 0 && valueOf(saved, position) != (shown == before.end() ? std::string() : shown->second);
+    };
+    // The address is one: a save that changed a part of it gives the archive all of it, so
+    // that no address is made of two saves' parts.
+    bool addressChanged = false;
+    for (const std::string_view name : {"STRASSE", "PLZ", "ORT", "LAND"})
+        addressChanged = addressChanged || changed(name);
     for (const dbs::FieldDef& field : TARCHIV::LAYOUT().fields) {
         const int position = saved.FIELDPOS(field.name);
         if (position <= 0 || !isPersonField(field.name))
             continue;
-        const auto shown = before.find(field.name);
-        if (valueOf(saved, position) == (shown == before.end() ? std::string() : shown->second))
+        if (!(isAddressField(field.name) ? addressChanged : changed(field.name)))
             continue;
-        written = archive.FIELDPUT(field.name, saved.FIELDGET(position)) && written;
+        if (field.name == "LAND" && country == CountryWrite::KeepStored &&
+            !rt::AllTrim(dbs::asText(archive.FIELDGET(field.name))).empty())
+            continue;
+        // The first refusal ends the writing, so that its reason is what the caller reports.
+        if (!archive.FIELDPUT(field.name, saved.FIELDGET(position)))
+            return false;
     }
-    return written;
+    return true;
 }
 
 }  // namespace velm::data

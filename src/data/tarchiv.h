@@ -50,11 +50,18 @@ public:
 using PersonValues = std::map<std::string, std::string, std::less<>>;
 PersonValues personValues(const dbs::DataServer& row);
 
+// Whether the archive takes the saved row's country: as saved, or kept where the archive
+// holds one (the form showed none, and the row holds the home country in its place).
+enum class CountryWrite { AsSaved, KeepStored };
+
 // Writes into the archive's current, locked record each person field whose value in the saved
 // results row differs from `before` (what the archive held when the form was filled): what this
 // save changed. The rest stays as the archive holds it now, so that a person in two exams keeps
-// the address the other exam saved meanwhile. Identifier and search name are the caller's.
-// False when a field write was refused.
-[[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive);
+// what the other exam saved meanwhile. The address (street, postcode, place, country) is
+// written whole when a part of it changed. Identifier and search name are the caller's.
+// False at the first field write refused, with the archive's failure saying which and why;
+// nothing after it is written.
+[[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
+                                          CountryWrite country = CountryWrite::AsSaved);
 
 }  // namespace velm::data

@@ -314,8 +314,23 @@ void VEREINEDIT::SPEICHERN()
             toolkit::STOPBOXFAILURE(failure);
             return;
         }
-    } else if (refuseTakenKey(key, OVEREIN->RECNO())) {
-        return;
+    } else {
+        const std::uint32_t record = OVEREIN->RECNO();
+        if (refuseTakenKey(key, record))
+            return;
+        // A changed key is checked again under the table lock, as a new club's is, so that no
+        // other station stores the same key between the test and the write; the club's own
+        // lock stays throughout.
+        if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
+            if (!OVEREIN->FLOCK()) {
+                toolkit::LOCKREFUSED(*OVEREIN);
+                return;
+            }
+            if (refuseTakenKey(key, record)) {
+                (void)OVEREIN->UNLOCKTABLEKEEPRECORD(record);  // nothing was written under the table lock
+                return;
+            }
+        }
     }
     // Releasing the table lock of a new club writes the record to disk. No half-written
     // club stays behind, also none that waits in memory for a later write, and a club being

@@ -579,6 +579,17 @@ std::string archiveDiffersQuestion(std::string_view differences)
            "Speichern \xFC" "bernimmt sie ins Archiv.";
 }
 
+std::string archiveChangedQuestion(std::string_view differences)
+{
+    return "Das Teilnehmerarchiv f\xFChrt f\xFCr diese Person inzwischen andere Angaben, als dieses Formular "
+           "zeigte, als es gef\xFCllt wurde (an einer anderen Station oder in einer anderen Pr\xFC" "fung "
+           "gespeichert):\r\n" +
+           std::string(differences) +
+           "Sollen die Angaben des Archivs \xFC" "bernommen werden?\r\n"
+           "Ja: das Formular zeigt die Angaben des Archivs; es wurde nichts gespeichert, pr\xFC" "fen Sie sie "
+           "und speichern Sie erneut. Nein: Speichern \xFC" "bernimmt die Angaben dieses Formulars ins Archiv.";
+}
+
 std::string clubGoneText(std::string_view name)
 {
     return "Den Verein \x84" + rt::AllTrim(name) +
@@ -650,17 +661,32 @@ void VAREITER::SPEICHERN()
         if (!IDOK())
             return;
     }
+    // A participant without a person identifier (new, or stored without one) gets a new
+    // one, and with it an archive record of its own.
+    if (CTID.empty())
+        CTID = newPersonId();
+    // The archive person is held before anything is written: the participant and his archive
+    // person are stored together or not at all.
+    std::optional<data::TARCHIV> archive;
+    ArchiveHold archiveHold = ArchiveHold::None;
+    if (archiveAccess_.writable()) {
+        archive.emplace(host_);
+        archiveHold = holdArchivePerson(*archive);
+        if (archiveHold == ArchiveHold::Asked)
+            return;
+    }
+    const auto letArchiveGo = [&] {
+        if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New)
+            (void)archive->UNLOCK();  // nothing was written under these locks
+    };
     // The append locks the new record and keeps it out of the file until the commit below
     // writes it with its fields: no station, and no start after a crash here, ever meets
     // the blank record. (A further lock now would write it out blank.)
     if (LNEU && !OSRV->APPEND()) {
         toolkit::STOPBOXSERVER(*OSRV);
+        letArchiveGo();
         return;
     }
-    // A participant without a person identifier (new, or stored without one) gets a new
-    // one, and with it an archive record of its own.
-    if (CTID.empty())
-        CTID = newPersonId();
     const std::uint32_t saved = OSRV->RECNO();
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
     const gui::ShownChoice club = gui::takeShownChoice(clubBox());
@@ -674,13 +700,38 @@ void VAREITER::SPEICHERN()
         CVEREINNAME = std::string(kNoClubName);
         CVNUMMER = std::string(kNoClubKey);
     }
-    if (!idWritten || !writeParticipant() || !OSRV->COMMIT() || !OSRV->UNLOCK(saved)) {
+    // Every field of both records is written before either goes to disk: the first refusal,
+    // in the participant or in the archive person, leaves both tables as they were.
+    const bool participantFilled = idWritten && writeParticipant();
+    bool archiveAppended = false;
+    const bool archiveFilled =
+        !participantFilled || archiveHold == ArchiveHold::None || archiveHold == ArchiveHold::Refused ||
+        writeArchivePerson(*archive, archiveHold == ArchiveHold::Held, archiveAppended);
+    if (!participantFilled || !archiveFilled || !OSRV->COMMIT() || !OSRV->UNLOCK(saved)) {
         // The failed change is thrown away, so that no later write brings it back, and a
-        // new participant the file already holds is marked deleted.
-        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OSRV, OSRV->failure(), saved, LNEU));
+        // new participant the file already holds is marked deleted; the archive person stays
+        // as stored, a new one goes.
+        const bool archiveRefused = participantFilled && !archiveFilled;
+        rt::Error failure = archiveRefused ? archive->failure() : OSRV->failure();
+        rt::Error reported = dbs::abandonRecord(*OSRV, failure, saved, LNEU);
+        if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New)
+            reported = dbs::abandonRecord(*archive, reported, 0, archiveAppended);
+        if (reported.message.find(data::kNothingSavedText) == std::string::npos)
+            reported.message += "\r\n" + std::string(data::kNothingSavedText);
+        toolkit::STOPBOXFAILURE(reported);
         return;
     }
-    updateArchive();
+    if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New) {
+        // The participant is stored; an archive that refuses its part now is named with what
+        // it means, and the archive person stays as stored, a new one goes.
+        if (!archive->COMMIT() || !archive->UNLOCK()) {
+            rt::Error reported = dbs::abandonRecord(*archive, archive->failure(), 0, archiveAppended);
+            reported.message += "\r\n" + std::string(kArchiveNotUpdatedText);
+            toolkit::STOPBOXFAILURE(reported);
+        }
+    } else if (archiveHold == ArchiveHold::Refused) {
+        toolkit::STOPBOX(kArchiveLockedText);
+    }
     endDialog(static_cast<int>(saved));
 }
 
@@ -704,40 +755,67 @@ std::string VAREITER::savedCountry() const
     return country.kind == gui::ShownChoice::Kind::Blank ? std::string("D-") : country.value;
 }
 
-void VAREITER::updateArchive()
+VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
 {
-    if (!archiveAccess_.writable())
-        return;  // said when the dialog opened
-    data::TARCHIV archive(host_);
     archive.SETORDER(3);
-    archive.GOTOP();
-    const std::string id = OSRV->TID();
-    const bool found = archive.SEEK(dbs::FieldValue(id));
-    if (found) {
-        if (!archive.RLOCK()) {
-            if (archive.recordDeleted())
-                toolkit::STOPBOX(std::string(kArchivePersonGoneText) + "\r\n" + std::string(kArchiveNotUpdatedText));
-            else
-                toolkit::STOPBOX(kArchiveLockedText);
-            return;
+    for (;;) {
+        archive.GOTOP();
+        if (!archive.SEEK(dbs::FieldValue(CTID))) {
+            // A person the archive lacks is looked up again under the table lock, so that no
+            // other station (a save, a start) appends the same person between the look-up and
+            // the append.
+            if (!archive.FLOCK())
+                return ArchiveHold::Refused;
+            archive.GOTOP();
+            if (!archive.SEEK(dbs::FieldValue(CTID)))
+                return ArchiveHold::New;  // the table lock stays for the append
+            if (!archive.UNLOCK())  // nothing was written: only the table lock goes
+                return ArchiveHold::Refused;
         }
-    } else if (!archive.APPEND()) {
-        toolkit::STOPBOXSERVER(archive);
-        return;
+        const std::uint32_t person = archive.RECNO();
+        if (!archive.RLOCK(person)) {
+            if (archive.recordDeleted())
+                continue;  // deleted meanwhile: the person is taken anew
+            return ArchiveHold::Refused;
+        }
+        // Under the row's lock: what the archive holds now against what the form was filled
+        // from. Unchanged, the save gives it what it changed; changed since (in another exam,
+        // at this station or another), the user is told what it holds now and chooses, as when
+        // the form opened.
+        const data::PersonValues stored = data::personValues(archive);
+        const std::string differences = personDifferences(stored, personShown_);
+        if (differences.empty())
+            return ArchiveHold::Held;
+        (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
+        personShown_ = stored;
+        if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption)) {
+            fillFromArchive(archive);
+            return ArchiveHold::Asked;
+        }
+        // This form's values count: with the archive's values now as the ones compared, the
+        // save gives the archive every field the form holds otherwise, the form's values whole.
     }
-    // A person the archive holds takes only what this save changed: the same person saved in
-    // another exam meanwhile (at this station or another) keeps that save's address, and the
-    // older copy this participant's row may hold never goes back over it. A new archive
-    // person takes the whole row.
-    const bool filled =
-        found ? data::putChangedPersonFields(*OSRV, personShown_, archive) : data::COPYFIELDS(*OSRV, archive);
-    const bool written = filled && archive.ID(CTID) &&
-                         archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(archive.NNAME())) +
-                                          data::MAKESUCHNAME(rt::AllTrim(archive.VNAME()))) &&
-                         archive.COMMIT() && archive.UNLOCK();
-    // A refused write leaves the archive person as stored, a new one marked deleted.
-    if (!written)
-        toolkit::STOPBOXFAILURE(dbs::abandonRecord(archive, archive.failure(), 0, !found));
+}
+
+bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appended)
+{
+    // A person the archive holds takes what this save changed; a new archive person takes the
+    // whole row. A country left blank is not put over a country the archive holds.
+    const gui::ShownChoice shownCountry = gui::takeShownChoice(countryBox());
+    const data::CountryWrite country =
+        shownCountry.kind == gui::ShownChoice::Kind::Blank || rt::AllTrim(shownCountry.value).empty()
+            ? data::CountryWrite::KeepStored
+            : data::CountryWrite::AsSaved;
+    if (held) {
+        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country))
+            return false;
+    } else {
+        appended = archive.APPEND(false);
+        if (!appended || !data::COPYFIELDS(*OSRV, archive))
+            return false;
+    }
+    return archive.ID(CTID) && archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(archive.NNAME())) +
+                                                data::MAKESUCHNAME(rt::AllTrim(archive.VNAME())));
 }
 
 void VAREITER::ABBRUCH()

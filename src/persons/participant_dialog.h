@@ -54,6 +54,9 @@ std::string clubDeletedFromArchiveText(std::string_view name, std::string_view k
 // (`differences`: a line for each field, with both values).
 inline constexpr std::string_view kArchiveDiffersCaption = "Teilnehmerarchiv";
 std::string archiveDiffersQuestion(std::string_view differences);
+// Asked at a save when the archive holds the person otherwise than when the form was filled
+// (`differences`: a line for each field, the archive's value now and the form's at the fill).
+std::string archiveChangedQuestion(std::string_view differences);
 
 class VAREITER : public gui::ResourceDialog {
     Q_OBJECT
@@ -140,7 +143,17 @@ private:
     bool writeParticipant();
     // The country code the form saves: the chosen one, the stored one kept, "D-" for none.
     std::string savedCountry() const;
-    void updateArchive();
+    // How the save holds the archive person: his row locked and unchanged since the form was
+    // filled (Held), or the table locked for a person the archive lacks (New); Refused when
+    // another station holds either (the participant is saved, the archive is not updated);
+    // Asked when the archive changed since and the user took its values into the form
+    // (nothing is saved); None without a writable archive.
+    enum class ArchiveHold { None, Held, New, Refused, Asked };
+    ArchiveHold holdArchivePerson(data::TARCHIV& archive);
+    // Writes the saved participant's person into the held archive row, or appends him under
+    // the table lock; false at the first refusal, with the archive's failure saying why.
+    // `appended` tells whether a record was appended (to be taken back on a refusal).
+    bool writeArchivePerson(data::TARCHIV& archive, bool held, bool& appended);
     std::uint32_t examRecordNumber() const;
     // Under the lock of the edited record: reports and sets examGone or participantGone
     // when either was deleted meanwhile.

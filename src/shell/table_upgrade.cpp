@@ -1,5 +1,7 @@
 #include "shell/table_upgrade.h"
 
+#include "platform/dbserver/record_write.h"
+
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/copy_fields.h"
@@ -13,6 +15,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/field_definition.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -681,11 +684,24 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
         }
         if (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND())
             continue;
-        if (!archive.APPEND() || !data::COPYFIELDS(results, archive) || !archive.ID(id) ||
-            !archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME())) +
-                              data::MAKESUCHNAME(rt::AllTrim(results.VNAME()))) ||
-            !archive.COMMIT() || !archive.UNLOCK())
-            return archive.failure();
+        // Looked up again under the table lock, so that no other station (a start, a
+        // participant's save) appends the same person between the look-up and the append.
+        if (!archive.FLOCK())
+            continue;  // another station writes the archive; the next start catches up
+        if (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()) {
+            if (!archive.UNLOCK())  // nothing was written: only the table lock goes
+                return archive.failure();
+            continue;
+        }
+        bool appended = false;
+        const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&
+                             archive.ID(id) &&
+                             archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME())) +
+                                              data::MAKESUCHNAME(rt::AllTrim(results.VNAME()))) &&
+                             archive.COMMIT() && archive.UNLOCK();
+        // Releasing the table lock writes the record; a refusal leaves no half-made person.
+        if (!written)
+            return dbs::abandonRecord(archive, archive.failure(), 0, appended);
     }
     archive.CLOSE();
     results.CLOSE();

@@ -877,6 +877,169 @@ TEST_F(ParticipantDialog, ASaveTheDiskRefusesLeavesTheParticipantAsStored)
     EXPECT_EQ(count<data::TARCHIV>(), 0u);
 }
 
+// Anna Berg, whom the archive holds as her rows in exams 001 and 002 do.
+constexpr const char* kBergId = "2025010100000000007";
+const Fields kBerg{{"TID", kBergId},          {"VNAME", "Anna"},          {"NNAME", "Berg"},
+                   {"STRASSE", "Alter Weg 1"}, {"PLZ", "12345"},          {"ORT", "Muenster"},
+                   {"GEBURT", "1990-05-17"},   {"LAND", "D"},             {"SEX", "W"},
+                   {"VEREIN", "Keine Vereinsmitgliedschaft"},            {"VNUMMER", "990001009"}};
+
+Fields bergIn(const char* exam)
+{
+    Fields row = kBerg;
+    row["PRNUM"] = exam;
+    return row;
+}
+
+Fields bergInArchive()
+{
+    Fields row = kBerg;
+    row.erase("TID");
+    row["ID"] = kBergId;
+    return row;
+}
+
+// The archive's row of a person, by identifier: field -> value.
+std::string archived(data::TARCHIV& archive, const char* field)
+{
+    return rt::RTrim(dbs::asText(archive.FIELDGET(std::string_view(field))));
+}
+
+// Anna Berg open at two stations, in exam 001 and in exam 002: the second save meets the
+// archive as the first left it, and is told so and asked before it writes. "Nein" stores its
+// form whole (the address as typed there, never one made of both saves' parts); "Ja" shows
+// the archive's values in the form and stores nothing until the next "Speichern".
+TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtTheSave)
+{
+    for (const gui::MsgAnswer answer : {gui::MsgAnswer::No, gui::MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == gui::MsgAnswer::No ? "Nein" : "Ja");
+        const auto atA = add<data::APR>(bergIn("001"));
+        const auto atB = add<data::APR>(bergIn("002"));
+        const auto person = add<data::TARCHIV>(bergInArchive());
+        auto stationA = open(atA, "001");
+        auto stationB = open(atB, "002");
+        ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+
+        stationB->setControlText("STRA", "B-Weg 2");
+        stationB->setControlText("ORT", "Neustadt");
+        stationB->SPEICHERN();
+        ASSERT_EQ(stationB->dialogResult(), static_cast<int>(atB)) << boxes.captionsAndTexts();
+
+        stationA->setControlText("STRA", "A-Weg 3");
+        {
+            BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
+            stationA->SPEICHERN();
+            ASSERT_EQ(asked.boxes.size(), 1u) << asked.captionsAndTexts();
+            for (const char* part : {"B-Weg 2", "Neustadt", "Alter Weg 1", "Muenster"})
+                EXPECT_NE(asked.boxes[0].text.find(part), std::string::npos) << part << " in " << asked.boxes[0].text;
+        }
+        data::TARCHIV archive(host);
+        archive.GOTO(person);
+        if (answer == gui::MsgAnswer::No) {
+            ASSERT_EQ(stationA->dialogResult(), static_cast<int>(atA));
+            EXPECT_EQ(archived(archive, "STRASSE"), "A-Weg 3");
+            EXPECT_EQ(archived(archive, "PLZ"), "12345");
+            EXPECT_EQ(archived(archive, "ORT"), "Muenster");
+            EXPECT_EQ(read<data::APR>(atA, "ORT"), "Muenster");
+        } else {
+            EXPECT_EQ(stationA->dialogResult(), 0);
+            EXPECT_EQ(stationA->controlText("STRA"), "B-Weg 2");
+            EXPECT_EQ(stationA->controlText("ORT"), "Neustadt");
+            EXPECT_EQ(read<data::APR>(atA, "STRASSE"), "Alter Weg 1");
+            EXPECT_EQ(archived(archive, "STRASSE"), "B-Weg 2");
+            EXPECT_EQ(archived(archive, "ORT"), "Neustadt");
+            // Saved again, the form's values go in without a further question.
+            archive.CLOSE();
+            stationA->setControlText("PLZ", "54321");
+            BoxRecorder again;
+            stationA->SPEICHERN();
+            EXPECT_TRUE(again.boxes.empty()) << again.captionsAndTexts();
+            ASSERT_EQ(stationA->dialogResult(), static_cast<int>(atA));
+            data::TARCHIV after(host);
+            after.GOTO(person);
+            EXPECT_EQ(archived(after, "STRASSE"), "B-Weg 2");
+            EXPECT_EQ(archived(after, "PLZ"), "54321");
+            EXPECT_EQ(archived(after, "ORT"), "Neustadt");
+        }
+        boxes.boxes.clear();
+        stationA.reset();
+        stationB.reset();
+        // The next round finds the person anew.
+        for (const std::uint32_t record : {atA, atB}) {
+            data::APR rows(host);
+            rows.GOTO(record);
+            ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
+        }
+        data::TARCHIV gone(host);
+        gone.GOTO(person);
+        ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+    }
+}
+
+// The results table as another program wrote it, in Windows-1252: it keeps a "\x80" the
+// archive (code page 850) cannot. The archive's refusal of a field leaves the participant and
+// the archive person as they were, and the box names the field, the table and the cause.
+TEST_F(ParticipantDialog, AFieldTheArchiveRefusesStoresNeitherTheParticipantNorTheArchivePerson)
+{
+    const auto stored = add<data::APR>(bergIn("001"));
+    const auto person = add<data::TARCHIV>(bergInArchive());
+    {
+        std::fstream table(dataFolder() / "S000000001APR.DBF", std::ios::in | std::ios::out | std::ios::binary);
+        table.seekp(29);
+        table.put('\x03');
+    }
+    struct Case {
+        const char* what;
+        std::uint32_t record;
+        const char* exam;
+    };
+    for (const Case& c : {Case{"edited", stored, "001"}, Case{"new, from the archive", 0, "002"}}) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        const std::uint32_t rowsBefore = count<data::APR>();
+        auto dialog = open(c.record, c.exam);
+        if (c.record == 0)
+            dialog->READARCHIV({person, {}});
+        dialog->setControlText("STRA", "Neuer Weg 5");
+        dialog->setControlText("ORT", "Telgte \x80");
+        dialog->SPEICHERN();
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        for (const char* part : {"ORT", "QMARCHIV.DBF", "Telgte", "nichts gespeichert"})
+            EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[0].text.find("Unbekannter Fehler"), std::string::npos) << boxes.boxes[0].text;
+        dialog->ABBRUCH();
+        dialog.reset();
+        EXPECT_EQ(count<data::APR>(), rowsBefore);
+        EXPECT_EQ(read<data::APR>(stored, "ORT"), "Muenster");
+        EXPECT_EQ(read<data::APR>(stored, "STRASSE"), "Alter Weg 1");
+        EXPECT_EQ(count<data::TARCHIV>(), 1u);
+        EXPECT_EQ(read<data::TARCHIV>(person, "ORT"), "Muenster");
+        EXPECT_EQ(read<data::TARCHIV>(person, "STRASSE"), "Alter Weg 1");
+    }
+}
+
+// A country left blank in the form (the participant's row holds none) is never put over the
+// country the archive holds for the person, also when the address goes into the archive.
+TEST_F(ParticipantDialog, ABlankCountryKeepsTheCountryTheArchiveHolds)
+{
+    Fields row = bergIn("001");
+    row["LAND"] = "";
+    const auto record = add<data::APR>(row);
+    Fields inArchive = bergInArchive();
+    inArchive["LAND"] = "A";
+    const auto person = add<data::TARCHIV>(inArchive);
+    BoxRecorder thisExam([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    auto dialog = open(record);
+    ASSERT_EQ(thisExam.boxes.size(), 1u) << thisExam.captionsAndTexts();  // asked which values count
+    dialog->setControlText("STRA", "Neuer Weg 5");
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record)) << thisExam.captionsAndTexts();
+    EXPECT_EQ(thisExam.boxes.size(), 1u) << thisExam.captionsAndTexts();
+    EXPECT_EQ(read<data::TARCHIV>(person, "STRASSE"), "Neuer Weg 5");
+    EXPECT_EQ(read<data::TARCHIV>(person, "LAND"), "A");
+}
+
 TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSave)
 {
     const auto record = add<data::APR>({{"PRNUM", "001"},

@@ -309,6 +309,41 @@ TEST_F(TableUpgrade, ResultsPassLeavesEmptyRowsOutOfTheArchive)
 // Rows with identifiers: the archive lacks some of them, out of ID order and one twice; a
 // deleted row is never archived. Each missing person is archived once, in the results' record
 // order, and a pass with nothing to do leaves every file as it was.
+// The start's archive pass looks a person up and appends him under the archive's table lock,
+// as the participant dialog does: while another station holds that lock (appending the same
+// person, say), the pass appends nobody and leaves the person to the next start, which
+// appends him once.
+TEST_F(TableUpgrade, ResultsPassAppendsUnderTheArchivesTableLock)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.TID("A000000000000000001"));
+        EXPECT_TRUE(results.NNAME("Berg"));
+        EXPECT_TRUE(results.VNUMMER("123451067"));
+        EXPECT_TRUE(results.COMMIT());
+        EXPECT_TRUE(results.UNLOCK());
+    }
+    const auto archivedIds = [&] {
+        data::TARCHIV archive(eventHost);
+        std::vector<std::string> ids;
+        for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
+            ids.push_back(rt::RTrim(archive.ID()));
+        return ids;
+    };
+    {
+        data::TARCHIV otherStation(eventHost);
+        ASSERT_TRUE(otherStation.FLOCK());
+        EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
+        EXPECT_TRUE(otherStation.UNLOCK());
+    }
+    EXPECT_EQ(archivedIds(), std::vector<std::string>{});
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
+    EXPECT_EQ(archivedIds(), std::vector<std::string>{"A000000000000000001"});
+}
+
 TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNothing)
 {
     data::FixedDataHost eventHost(dataFolder(), "S000000001");
