@@ -8,6 +8,7 @@
 #include "data/installation_data.h"
 #include "data/data_host.h"
 #include "data/event_presence.h"
+#include "data/exam_presence.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
@@ -183,6 +184,7 @@ const std::vector<OtherText>& otherTexts()
 {
     static const std::string unsavedInput = exams::unsavedInputQuestion("\x85");
     static const std::string archiveDiffers = persons::archiveDiffersQuestion("");
+    static const std::string archiveChanged = persons::archiveChangedQuestion("");
     // The short names of the example badge types, one a line.
     static const std::string sampleBadgeTypes = [] {
         std::string names;
@@ -359,6 +361,10 @@ const std::vector<OtherText>& otherTexts()
         {"Diesen Richter bearbeitet gerade eine andere Station.", persons::kJudgeHeldText},
         {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person andere Angaben als diese Pr\xC3\xBC" "fung",
          archiveDiffers},
+        {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person inzwischen andere Angaben, als dieses "
+         "Formular zeigte",
+         archiveChanged},
+        {"Es wurde nichts gespeichert.", data::kNothingSavedText},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},
