@@ -88,6 +88,7 @@ struct AUFTEILUNGDLG::AccountServers {
 AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer& payer)
     : _AUFTEILUNGDLG(owner), host_(host), payerRecord_(payer.RECNO()), lookUps_(host.dataHost())
 {
+    payer_ = fees::anchorOf(payer);
     CNENNERPK = fees::text(payer, "RPNR");
     payerName_ = dbs::asText(payer.FIELDGET("NAME"));
     toolkit::FABINIFILEDUNAP ini(host_.CDUNAPINI().string());
@@ -129,6 +130,7 @@ void AUFTEILUNGDLG::SETDATAAUFTEILUNG()
     list_->GOTO(payerRecord_);
     fees::scopeTo(*list_, "BSRT", "R" + fees::storedKey(fees::text(*list_, "ARPNR")));
     source_ = std::make_unique<gui::ServerRowSource>(*list_);
+    payerGone_ = false;
 
     // clang-format off
     static const std::vector<gui::ColumnSpec> columns{
@@ -181,6 +183,43 @@ std::string AUFTEILUNGDLG::balanceOf(const std::string& participant)
     if (!accounts_->opened)
         return fees::amountText(rt::Decimal::fromUnits(0, 2));
     return fees::amountText(fees::GETABRECHNUNGSDATEN4(accounts_->opened->tables(), participant));
+}
+
+bool AUFTEILUNGDLG::followPayer()
+{
+    if (!list_)
+        return false;
+    const auto now = fees::anchorNow(*list_, payerRecord_);
+    if (now && now->key == rt::AllTrim(payer_.key))
+        return false;
+    if (!now) {
+        // The payment was deleted at another station: nothing more can be split from it.
+        payerGone_ = true;
+        return true;
+    }
+    // Another station gave the payer another key: the list shows him under it now, and the
+    // next save books under it.
+    if (!LNEU && taken_.payer == rt::AllTrim(payer_.key))
+        taken_.payer = now->key;  // the row being changed is the payer's: it moves with him
+    payer_ = *now;
+    CNENNERPK = now->key;
+    list_->SUSPENDNOTIFICATION();
+    list_->clearScope();
+    list_->GOTO(payerRecord_);
+    fees::scopeTo(*list_, "BSRT", "R" + fees::storedKey(fees::text(*list_, "ARPNR")));
+    list_->RESETNOTIFICATION();
+    source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
+    AUFCALC();
+    return true;
+}
+
+std::string AUFTEILUNGDLG::payerChangedWayOn() const
+{
+    if (payerGone_)
+        return "Schlie\xDF"
+               "en Sie die Geldaufteilung; die Zahlung ist nicht mehr in der Liste.";
+    return "Die Liste zeigt den Nenner jetzt unter " + CNENNERPK +
+           ": speichern Sie erneut, um unter diesem Schl\xFCssel zu buchen.";
 }
 
 std::uint32_t AUFTEILUNGDLG::currentRecord() const
@@ -329,8 +368,14 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     list_->SUSPENDNOTIFICATION();
-    const auto saved = fees::saveSplitRow(*list_, CNENNERPK, share, LNEU ? 0 : changing_, LNEU ? nullptr : &taken_);
+    const auto saved = fees::saveSplitRow(*list_, payer_, share, LNEU ? 0 : changing_, LNEU ? nullptr : &taken_);
     list_->RESETNOTIFICATION();
+    if (!saved && followPayer()) {
+        // The payer's key was changed or his payment deleted at another station: nothing
+        // was booked, and the typed row stays for the next save.
+        toolkit::STOPBOX(saved.error() + "\r\n" + payerChangedWayOn());
+        return;
+    }
     if (!saved) {
         if (!LNEU && (saved.is(rt::ErrorKind::NotFound) || saved.is(rt::ErrorKind::Invalid))) {
             // The row was deleted or changed at another station: the list shows what is
@@ -442,7 +487,7 @@ void AUFTEILUNGDLG::NENNERGEBUEHREN()
     CRPNR = fees::text(*list_, "RPNR");
     CBUKEY = rt::Left(dbs::asText(list_->FIELDGET("BUKEY")), 4);
     {
-        GEBUEHRNENNER fees(this, host_, CRPNR, CBUKEY);
+        GEBUEHRNENNER fees(this, host_, fees::anchorOf(*list_));
         fees.showModal();
     }
     AUFCALC();

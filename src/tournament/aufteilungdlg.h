@@ -102,10 +102,19 @@ private:
     // deleted it since the list read it); else said so, and the list is shown anew.
     bool rowThere();
     void backTo(std::uint32_t record);
+    // After a refused booking: when another station changed the payer's key, the dialog takes
+    // the key as stored now (the list shows the payer under it); when it deleted the payment,
+    // that is noted. True when either happened.
+    bool followPayer();
+    // The way on after followPayer() found a change.
+    std::string payerChangedWayOn() const;
     std::string balanceOf(const std::string& participant);
 
     FeeCaptureHost& host_;
     std::uint32_t payerRecord_ = 0;
+    // The payer's payment with its key as the dialog took it (or followed it since).
+    fees::PaymentAnchor payer_;
+    bool payerGone_ = false;
     std::string payerName_;
     std::uint32_t changing_ = 0;
     // What the row being changed held when "Ändern" took it.

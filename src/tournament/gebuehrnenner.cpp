@@ -217,10 +217,10 @@ void NGEBUEHR::ABBRUCH()
     endDialog(0);
 }
 
-GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string participant,
-                             std::string bookingNumber)
-    : ResourceDialog(kListForm, owner, gui::DialogMode::Modal), host_(host),
-      participant_(std::move(participant)), bookingNumber_(std::move(bookingNumber))
+GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, fees::PaymentAnchor payment,
+                             dbs::DbServer* heldPayments)
+    : ResourceDialog(kListForm, owner, gui::DialogMode::Modal), host_(host), payment_(std::move(payment)),
+      heldPayments_(heldPayments)
 {
     grid_ = new toolkit::BBROWKEY(this, this);
     grid_->setReadOnly(true);
@@ -232,7 +232,7 @@ GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string p
     if (!toolkit::announceTableAccess(access_, data::kListStaysEmptyText))
         return;
     bookings_ = std::move(bookings.server);
-    fees::scopeTo(*bookings_, "GBICODE", fees::storedKey(participant_));
+    fees::scopeTo(*bookings_, "GBICODE", fees::storedKey(payment_.key));
     source_ = std::make_unique<gui::ServerRowSource>(*bookings_);
     // clang-format off
     columns_ = {
@@ -306,11 +306,43 @@ void GEBUEHRNENNER::NEU()
     entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - Neuanlage", 947));
     if (entry.showModal() != 1)
         return;
-    const auto booked =
-        fees::bookFee(*bookings_, participant_, bookingNumber_, *type,
-                      {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG});
-    showFailure(booked.ok() ? rt::Status{} : rt::Status(booked.failure()));
+    std::unique_ptr<data::tournament::TournamentServer> ownPayments;
+    dbs::DbServer* payments = heldPayments_;
+    if (!payments) {
+        ownPayments = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
+                                                                           host_.dataHost());
+        if (!ownPayments->isOpen()) {
+            toolkit::STOPBOX(ownPayments->STATUS());
+            return;
+        }
+        payments = ownPayments.get();
+    }
+    const auto booked = fees::bookFee(*bookings_, *payments, payment_, *type,
+                                      {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG});
+    if (!booked) {
+        if (const std::string wayOn = followPayment(*payments); !wayOn.empty())
+            toolkit::STOPBOX(booked.error() + "\r\n" + wayOn);
+        else
+            showFailure(booked.failure());
+    }
     bookings_->GOTOP();
+}
+
+std::string GEBUEHRNENNER::followPayment(dbs::DbServer& payments)
+{
+    const auto now = fees::anchorNow(payments, payment_.record);
+    if (!now)
+        return "Schlie\xDF"
+               "en Sie die Geb\xFChrenliste: die Zahlung, unter der sie bucht, gibt es nicht mehr.";
+    if (now->key == rt::AllTrim(payment_.key))
+        return {};
+    payment_.key = now->key;
+    bookings_->SUSPENDNOTIFICATION();
+    fees::scopeTo(*bookings_, "GBICODE", fees::storedKey(payment_.key));
+    bookings_->RESETNOTIFICATION();
+    source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
+    return "Die Liste zeigt jetzt die Geb\xFChren unter " + payment_.key +
+           ": w\xE4hlen Sie \x84Neu\x93 erneut, um unter diesem Schl\xFCssel zu buchen.";
 }
 
 void GEBUEHRNENNER::EDIT()
@@ -363,7 +395,7 @@ void GEBUEHRNENNER::DEL()
         return;
     }
     if (auto refused = fees::deleteRefusal(host_.dataHost().CVANUMMER(), fees::text(*bookings_, "BUKEY"),
-                                           participant_)) {
+                                           payment_.key)) {
         showRefusal(*refused);
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/gui/data_grid.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
+#include "tournament/fees/payment_anchor.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,9 +66,13 @@ inline constexpr std::string_view kBookingGoneText =
 class GEBUEHRNENNER : public gui::ResourceDialog {
     Q_OBJECT
 public:
-    // The bookings of `participant` (CRPNR); new ones get the booking number `bookingNumber`
-    // (CBUKEY, four characters) in their booking key.
-    GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string participant, std::string bookingNumber);
+    // The bookings of the participant of the payments row `payment` (his own payment or his
+    // split row; CRPNR its key); new ones get its booking number (CBUKEY, four characters)
+    // in their booking key and are written under the row's lock, with the key the row
+    // carries then. `heldPayments`: the owner's server that holds the row locked (the
+    // payment dialog's), else the list opens its own.
+    GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, fees::PaymentAnchor payment,
+                  dbs::DbServer* heldPayments = nullptr);
     ~GEBUEHRNENNER() override;
 
     void NEU();
@@ -91,10 +96,13 @@ private:
     // deleted it since the list read it); else said so, and the list is shown anew.
     bool bookingThere();
     bool hasBooking() const;
+    // After a refused booking: when another station gave the row another key, the list takes
+    // it (and shows the fees under it); the way on, or empty when the key is the same.
+    std::string followPayment(dbs::DbServer& payments);
 
     FeeCaptureHost& host_;
-    std::string participant_;
-    std::string bookingNumber_;
+    fees::PaymentAnchor payment_;
+    dbs::DbServer* heldPayments_ = nullptr;
     std::unique_ptr<dbs::DbServer> bookings_;
     // How far the bookings may be used: a table that takes no writes is listed, and each
     // command that books refuses at once with the reason.

@@ -612,11 +612,16 @@ void NENNDLG::NENNERGEBUEHREN()
         payment_ = std::make_unique<data::tournament::TournamentServer>(
             *data::tournament::findTable("SCHECK"), host_.dataHost());
         if (!payment_->isOpen() || !payment_->GOTO(NRECNO) || !payment_->RLOCK()) {
-            toolkit::DATENSATZBELEGT();
+            // Saved, but another station took the payment meanwhile: the dialog shows it as a
+            // payment held elsewhere, without "Speichern", and says so.
             ISLOCKED = true;
+            control("SPEICHERN")->hide();
+            toolkit::STOPBOX(std::string(kRelockFailedText));
         }
     }
-    GEBUEHRNENNER fees(this, host_, rt::AllTrim(controlText("RPNR")), CBUKEY);
+    // The fees go under the payment's key as stored: a key typed in "PK" counts once the
+    // payment is saved with it (the save moves the fees along).
+    GEBUEHRNENNER fees(this, host_, {NRECNO, ORIGRPNR, rt::Left(CBUKEY, 4)}, payment_.get());
     fees.showModal();
     AGEB = fees.AGEBUEHREN;
     GETKONTO();

@@ -43,6 +43,11 @@ inline constexpr std::string_view kDiscardQuestion =
 inline constexpr int kDiscardQuestionNumber = 1342;
 inline constexpr std::string_view kDiscardFeesQuestion =
     "Sie haben bereits Geb\xFChren zugewiesen. diese werden verworfen. Wollen Sie fortfahren ?";
+inline constexpr std::string_view kRelockFailedText =
+    "Die Zahlung wurde gespeichert, wird aber jetzt an einer anderen Station bearbeitet. \x84Speichern\x93 ist "
+    "deshalb ausgeblendet: was Sie hier noch \xE4ndern, wird nicht gespeichert. Die Geb\xFChren k\xF6nnen Sie "
+    "buchen, sobald die Zahlung dort gespeichert ist; um sie zu \xE4ndern, \xF6" "ffnen Sie sie dann erneut mit "
+    "\x84\xC4ndern\x93.";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
 inline constexpr std::string_view kChangedBalanceCaption =

@@ -212,6 +212,8 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
             });
         if (!booked)
             toolkit::STOPBOX(booked.error());
+        else if (!booked->leftOut.empty())
+            toolkit::STOPBOX(fees::handlingFeesLeftOutText(*booked));
     }
 
     const auto report = reportPath(context, kSingleSheetReport);
@@ -462,11 +464,13 @@ void DOGLOBALKONTO(const SettlementContext& context)
         return;
     }
     progress->setCaption(toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich - Update", 870));
-    auto bookedFees = openSettlementTable("NENNGB", context.host.dataHost());
-    auto payments = bookedFees ? openSettlementTable("SCHECK", context.host.dataHost()) : nullptr;
-    auto openItems = payments ? openScratch(scratchFile(fees::kScratchAccountFile)) : nullptr;
+    auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait(),
+                                              fees::AccountUse::Book);
+    if (!accounts)
+        toolkit::STOPBOX(accounts.error());
+    auto openItems = accounts ? openScratch(scratchFile(fees::kScratchAccountFile)) : nullptr;
     if (openItems) {
-        auto booked = fees::bookGlobalBalancing(*bookedFees, *payments, *openItems, balancingStamp());
+        auto booked = fees::bookGlobalBalancing((*accounts)->tables(), *openItems, balancingStamp());
         progress.end();
         if (!booked)
             toolkit::STOPBOX(booked.error());

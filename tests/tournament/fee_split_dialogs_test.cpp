@@ -915,7 +915,7 @@ TEST_F(FeeSplitDialogs, EveryLabelOfTheFeeCaptureShowsItsWholeText)
              competitions->SETDATA();
              return competitions;
          }},
-        {"GEBUEHRNENNER", [&] { return std::make_unique<GEBUEHRNENNER>(nullptr, *host, "V000001", "0001"); }},
+        {"GEBUEHRNENNER", [&] { return std::make_unique<GEBUEHRNENNER>(nullptr, *host, fees::PaymentAnchor{1, "V000001", "0001"}); }},
         {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }},
         {"KABUEINAUS", [&] { return std::make_unique<KABUEINAUS>(*host); }},
         {"TEGELD",
@@ -994,7 +994,7 @@ TEST_F(FeeSplitDialogs, ARecordChosenBeforeAPackElsewhereIsFoundByItsKey)
         EXPECT_EQ(dialog.controlText("RPNR"), "2222222");
     }
     {
-        GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+        GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
         std::string offered;
         whenModal([&offered](QWidget* modal) {
             auto* fee = qobject_cast<NGEBUEHR*>(modal);
@@ -1022,7 +1022,7 @@ TEST_F(FeeSplitDialogs, ARecordChosenBeforeAPackElsewhereIsFoundByItsKey)
     dialog.SETDATAAUFTEILUNG();
     dialog.ARCHIVGLOBAL();
     EXPECT_EQ(dialog.controlText("NAME"), "");
-    GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+    GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
     velm::test::DialogCloser dialogs;
     list.NEU();
     EXPECT_EQ(dialogs.opened, 0);
@@ -1060,7 +1060,7 @@ TEST_F(FeeSplitDialogs, ARowDeletedElsewhereIsSaidGoneByEveryCommand)
          {"EDIT", "DELETE", "NENNERGEBUEHREN", "PRUEFUNG"}},
         {"Geb\xFChren", kBookingGoneText, *bookedFees, booking,
          [this](dbs::DbServer*& shown) -> std::unique_ptr<QDialog> {
-             auto dialog = std::make_unique<GEBUEHRNENNER>(nullptr, *host, "1111111", "0002");
+             auto dialog = std::make_unique<GEBUEHRNENNER>(nullptr, *host, fees::PaymentAnchor{2, "1111111", "0002"});
              shown = dialog->ODB();
              return dialog;
          },
@@ -1102,7 +1102,7 @@ TEST_F(PreCaptureFeeList, RefusedCodesCountsAndAnotherParticipantsFee)
     host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
     add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Kwet"}, {"BUKEY", "00012222222"}});
 
-    GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+    GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
     list.NEU();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Keine teilnehmerbezogene Geb\xFChr");

@@ -8,6 +8,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 #include "tournament/fees/amount_text.h"
+#include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/pre_capture.h"
 #include "tournament/fees/server_steps.h"
 
@@ -207,12 +208,17 @@ std::optional<Refusal> countRefusal(const rt::Decimal& count)
                    "", BoxKind::Stop, "ANZAHL"};
 }
 
-rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view participant,
-                                  std::string_view bookingNumber, const FeeType& type, const FeeEntry& entry)
+rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& payments, const PaymentAnchor& payment,
+                                  const FeeType& type, const FeeEntry& entry)
 {
-    const std::string number(bookingNumber.substr(0, std::min<std::size_t>(4, bookingNumber.size())));
-    return appendBooking(bookedFees, participant, number + std::string(participant), type,
-                         data::MAKESUCHNAME(type.name), entry);
+    if (auto fits = checkFigures(bookedFees, entry); !fits)
+        return fits.failure();
+    HeldPayment held(payments);
+    if (auto taken = held.take(payment); !taken)
+        return taken.failure();
+    const std::string participant = rt::AllTrim(payment.key);
+    const std::string number = rt::Left(payment.bookingNumber, 4);
+    return appendBooking(bookedFees, participant, number + participant, type, data::MAKESUCHNAME(type.name), entry);
 }
 
 BookingState bookingState(const dbs::DbServer& bookedFees)
@@ -314,6 +320,25 @@ rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& b
     entry.amount = amount.sign() > 0 ? amount : type.amount;
     entry.count = count.sign() > 0 ? count : rt::Decimal::fromInteger(1);
     entry.kind = type.kind;
+    if (auto fits = checkFigures(bookedFees, entry); !fits)
+        return fits.failure();
+    // The participant's first payment as it stands now, held while the fee is written.
+    std::optional<PaymentAnchor> first;
+    {
+        KeptPosition kept(payments);
+        payments.SETORDER("RT");
+        payments.clearScope();
+        if (payments.SEEK(dbs::FieldValue(storedKey(participant))) && payments.FOUND())
+            first = anchorOf(payments);
+    }
+    if (!first)
+        return rt::fail(rt::ErrorKind::Deleted,
+                        std::string(participant) + ": keine Zahlung tr\xE4gt diesen Schl\xFCssel mehr (inzwischen an "
+                                                   "einer anderen Station ge\xE4ndert oder gel\xF6scht); es wurde "
+                                                   "nichts gebucht.");
+    HeldPayment held(payments);
+    if (auto taken = held.take(*first); !taken)
+        return taken.failure();
     return appendBooking(bookedFees, participant, NEXTBUCHUNGSKEY(payments, participant), type, type.search,
                          entry);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
+#include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/refusal.h"
 
 #include <cstdint>
@@ -78,11 +79,14 @@ rt::Decimal individualTaxRate(std::string_view taxField);
 // The count must be above 0 (1019).
 std::optional<Refusal> countRefusal(const rt::Decimal& count);
 
-// A new booking from the fee list: the fee type's name, search name, identifier and code,
-// the entry's figures, BUKEY `bookingNumber` (four characters) + participant. Returns its
-// record number.
-rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view participant,
-                                  std::string_view bookingNumber, const FeeType& type, const FeeEntry& entry);
+// A new booking from the fee list under the payments row `payment` (the participant's own
+// payment or his split row): the fee type's name, search name, identifier and code, the
+// entry's figures, RPNR the row's key, BUKEY its booking number (four characters) + key. The
+// row is held locked while the booking is written and must carry the key the list took
+// (HeldPayment): a row deleted, held or given another key at another station books nothing.
+// Returns the booking's record number.
+rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& payments, const PaymentAnchor& payment,
+                                  const FeeType& type, const FeeEntry& entry);
 // What a booking holds of what its change writes, as the fee list took it for the change
 // dialog: a save compares it with what the booking holds under its lock, so that a dialog
 // opened before another station's change never replaces that change unseen.
@@ -120,8 +124,12 @@ std::string NEXTBUCHUNGSKEY(dbs::DbServer& payments, std::string_view participan
 
 // BUCHGEBUEHR: books the fee type of `code` for the participant: the type's amount unless
 // `amount` is above 0, count 1 unless `count` is above 0, the type's own search name and
-// booking kind, BUKEY from NEXTBUCHUNGSKEY. A code GEB lacks books nothing and gives
-// NotFound naming the code.
+// booking kind, BUKEY from NEXTBUCHUNGSKEY. The participant's first payment (tag RT) is held
+// locked while the fee is written, so that it lands under a key a payment carries: a
+// participant whose key no payment carries now (changed or deleted at another station since
+// his key was gathered) books nothing (Deleted, naming him), one whose payment another
+// station holds nothing either (Locked). A code GEB lacks books nothing and gives NotFound
+// naming the code.
 rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& bookedFees,
                                       dbs::DbServer& payments, std::string_view participant,
                                       std::string_view code, const rt::Decimal& amount,

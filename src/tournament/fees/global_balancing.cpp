@@ -32,28 +32,32 @@ std::optional<std::uint32_t> rowOf(dbs::DbServer& payments, const std::string& k
 
 }  // namespace
 
-rt::Result<Balancing> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& payments,
-                                          dbs::DbServer& openItems, std::string_view stamp)
+rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp)
 {
+    dbs::DbServer& bookedFees = accounts.bookedFees;
+    dbs::DbServer& payments = accounts.payments;
     const std::string text = std::string(kBalancingText) + std::string(stamp);
     Balancing run;
     for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1)) {
-        const rt::Decimal debt = amountOr0(openItems, "LAST");
-        const rt::Decimal credit = amountOr0(openItems, "GUT");
-        if (debt.isZero() && credit.isZero())
+        if (amountOr0(openItems, "LAST").isZero() && amountOr0(openItems, "GUT").isZero())
             continue;
         const std::string key = fees::text(openItems, "RPNR");
         const std::string bookingKey = fees::text(openItems, "BUKEY");
         const std::string named = key + " " + rt::AllTrim(fees::text(openItems, "NAME")) + " (Buchung " + bookingKey + ")";
-        // The row the key came from, held while the entry is written: another station's
-        // change of the key waits for it, or has changed it before.
+        // The row the key came from and the participant's other rows, held while his balance
+        // is computed and its entry written: another station's key change or booking for him
+        // waits for them, or has happened before and is in the balance.
         const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey);
         if (!row) {
             run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
             continue;
         }
+        std::vector<std::uint32_t> rows{*row};
+        for (const PaymentRow& other : paymentRows(accounts, key))
+            if (other.record != *row)
+                rows.push_back(other.record);
         HeldRecords held(payments);
-        if (!held.take({*row})) {
+        if (!held.take(rows)) {
             run.leftOut.push_back(named + ": wird gerade an einer anderen Station bearbeitet");
             continue;
         }
@@ -62,6 +66,9 @@ rt::Result<Balancing> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServ
             run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
             continue;
         }
+        const rt::Decimal balance = GETABRECHNUNGSDATEN4(accounts, key);
+        if (balance.isZero())
+            continue;  // settled meanwhile: nothing left to balance
         if (!bookedFees.APPEND())
             return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
         dbs::RecordWrite entry(bookedFees);
@@ -72,8 +79,9 @@ rt::Result<Balancing> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServ
         put("GEBART", text);
         put("GEBSUCH", data::MAKESUCHNAME(text));
         put("GEBIDENT", "--");
-        entry.putDecimal("GEBDM", debt.isZero() ? credit : debt.abs()).putDecimal("ANZAHL", rt::Decimal::fromInteger(1));
-        put("RESDAT3", debt.isZero() ? "L" : "G");
+        // A debt is cleared by a credit of its amount, a credit by a debit.
+        entry.putDecimal("GEBDM", balance.abs()).putDecimal("ANZAHL", rt::Decimal::fromInteger(1));
+        put("RESDAT3", balance.sign() < 0 ? "G" : "L");
         put("RESDAT4", "  000.00");
         put("BUKEY", bookingKey);
         const std::uint32_t record = bookedFees.RECNO();

@@ -5,6 +5,7 @@
 // value, a credit (GUT) by a debit "L". Payments and earlier bookings stay as they are.
 
 #include "platform/runtime/result.h"
+#include "tournament/fees/account.h"
 
 #include <functional>
 #include <string>
@@ -29,16 +30,17 @@ struct Balancing {
 };
 
 // Appends the balancing entries to NGB from the lines of `openItems`; `stamp` is the date
-// and time text behind "Kontoausgleich " ("DD.MM.YYYY/hh:mm:ss"). The key and booking key
-// of each line were gathered when the run began: each is settled when its entry is
-// written, under the lock of the payments row (SCH) they came from, so that no entry lands
-// under a key another station changed meanwhile. A line whose row no longer holds them
-// (changed or deleted at another station) or is held by another station writes nothing and
-// is left out, named; a later run balances it under the key it has then. Each entry is
-// appended (locking it), filled and unlocked. An append that fails stops the run with the
-// table's error.
-rt::Result<Balancing> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& payments,
-                                          dbs::DbServer& openItems, std::string_view stamp);
+// and time text behind "Kontoausgleich " ("DD.MM.YYYY/hh:mm:ss"). The lines name who is to
+// be balanced; what is booked is settled when the entry is written: the payments row (SCH)
+// the line's key and booking key came from, and every other row of the participant, are
+// held locked (no other station books for him meanwhile: each booking takes the lock of
+// its row), and his balance is computed then, so that the entry clears what he stands at
+// now, also when another station booked for him since the lines were made (nothing when he
+// stands at 0 now). A line whose row no longer holds its key (changed or deleted at another
+// station) or whose rows another station holds writes nothing and is left out, named; a
+// later run balances it under the key it has then. Each entry is appended (locking it),
+// filled and unlocked. An append that fails stops the run with the table's error.
+rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp);
 
 // The closing message of a run that left lines out: each of them and the way on.
 std::string leftOutText(const Balancing& run);

@@ -73,31 +73,52 @@ rt::Result<std::optional<SettlementSelection>> evaluateSettlement(dbs::DbServer&
     return std::optional<SettlementSelection>(std::move(selection));
 }
 
-rt::Result<int> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
-                               const SettlementCriteria& criteria, const rt::Decimal& firstAmount,
-                               const rt::Decimal& secondAmount, const FeeBooker& book)
+rt::Result<HandlingFees> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
+                                        const SettlementCriteria& criteria, const rt::Decimal& firstAmount,
+                                        const rt::Decimal& secondAmount, const FeeBooker& book)
 {
-    int booked = 0;
+    HandlingFees run;
+    const auto bookFor = [&](const std::string& participant, std::string_view code,
+                             const rt::Decimal& amount) -> rt::Status {
+        rt::Status done = book(participant, code, amount);
+        if (done) {
+            ++run.booked;
+            return {};
+        }
+        if (done.is(rt::ErrorKind::Deleted) || done.is(rt::ErrorKind::Locked) || done.is(rt::ErrorKind::Invalid)) {
+            run.leftOut.push_back(std::string(code) + " " + participant + ": " + done.error());
+            return {};
+        }
+        return done;
+    };
     if (criteria.secondFee) {
         for (const std::string& participant : selection.ABG2) {
             if (!hasFee(bookedFees, participant, kFirstHandlingFee) ||
                 hasFee(bookedFees, participant, kSecondHandlingFee))
                 continue;
-            if (auto done = book(participant, kSecondHandlingFee, secondAmount); !done)
+            if (auto done = bookFor(participant, kSecondHandlingFee, secondAmount); !done)
                 return done.failure();
-            ++booked;
         }
     }
     if (criteria.firstFee) {
         for (const std::string& participant : selection.ABG1) {
             if (hasFee(bookedFees, participant, kFirstHandlingFee))
                 continue;
-            if (auto done = book(participant, kFirstHandlingFee, firstAmount); !done)
+            if (auto done = bookFor(participant, kFirstHandlingFee, firstAmount); !done)
                 return done.failure();
-            ++booked;
         }
     }
-    return booked;
+    return run;
+}
+
+std::string handlingFeesLeftOutText(const HandlingFees& run)
+{
+    std::string text = "Nicht gebucht wurden die Bearbeitungsgeb\xFChren:";
+    for (const std::string& line : run.leftOut)
+        text += "\r\n" + line;
+    return text + "\r\nDiese Zahlungen wurden seit der Auswertung an einer anderen Station ge\xE4ndert oder "
+                  "werden dort bearbeitet: starten Sie die Abrechnung erneut, sobald sie dort gespeichert sind; "
+                  "sie wertet sie dann unter ihrem jetzigen Schl\xFCssel.";
 }
 
 }  // namespace velm::tournament::fees

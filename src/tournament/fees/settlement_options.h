@@ -69,9 +69,19 @@ using FeeBooker =
 // to each of its list who has none, so that BG02 follows BG01 on a later run at the
 // earliest and a repeated run never books a fee twice. A participant has a fee when one
 // of its bookings in NGB has the code as the first four characters of the trimmed
-// RESDAT1. Returns the number of fees booked; a booking that fails stops the run.
-rt::Result<int> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
+// RESDAT1. Returns the number of fees booked; a participant whose fee is refused because
+// his payment changed since the evaluation (Deleted: no payment carries his key now; Invalid: it carries another) or is
+// held by another station (Locked) is left out and named with the reason, and the run goes
+// on; any other failed booking stops the run.
+struct HandlingFees {
+    int booked = 0;
+    std::vector<std::string> leftOut{};  // "BG01 1234567: why", one each
+};
+rt::Result<HandlingFees> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
                                const SettlementCriteria& criteria, const rt::Decimal& firstAmount,
                                const rt::Decimal& secondAmount, const FeeBooker& book);
+
+// The message of a run that left participants out: each of them and the way on.
+std::string handlingFeesLeftOutText(const HandlingFees& run);
 
 }  // namespace velm::tournament::fees

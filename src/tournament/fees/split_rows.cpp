@@ -133,9 +133,10 @@ Refusal payerRowRefusal(bool removing)
                     : Refusal{838, std::string(kPayerRowText), "Hier nicht \xE4nderbar", BoxKind::Stop};
 }
 
-rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
+rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnchor& payer,
                                        const SplitShare& share, std::uint32_t record, const SplitRowState* taken)
 {
+    const std::string payerKey = rt::AllTrim(payer.key);
     const std::optional<rt::Decimal> chequeTyped = typedAmount(share.cheque);
     const std::optional<rt::Decimal> cashTyped = typedAmount(share.cash);
     if (!chequeTyped || !cashTyped)
@@ -147,6 +148,11 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view
         if (!fitsField(payments, field, amount))
             return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
 
+    // The payer's payment, held until the row is written: a key change at another station
+    // waits for it, or has happened before and refuses the save.
+    HeldPayment heldPayer(payments);
+    if (auto held = heldPayer.take(payer); !held)
+        return held.failure();
     if (record == 0) {
         if (payments.LASTREC() >= kLastBookingRecord)
             return tooManyRecords().failure();

@@ -5,6 +5,7 @@
 // when a lock is held elsewhere nothing is written and the error is Locked.
 
 #include "platform/runtime/result.h"
+#include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/refusal.h"
 
 #include <cstdint>
@@ -56,14 +57,17 @@ inline constexpr std::string_view kSplitRowDeletedText =
     "gel\xF6scht. Es wurde nichts gespeichert.";
 std::string splitRowChangedText(const SplitRowState& now);
 
-// Saves the share: `record` 0 appends a new split row, else the row `record` is changed.
+// Saves the share of the payment `payer`: `record` 0 appends a new split row, else the row
+// `record` is changed. The payer's payment row is held locked while the row is written, and
+// the row is written only under the key the payment carries now (HeldPayment): a payment
+// another station deleted, holds or gave another key is refused, writing nothing.
 // BUKEY is the row's record number in four digits followed by the key as typed; a record
 // number past 9999 is refused (Invalid) and leaves no row behind. Amounts that do not fit
 // SCHECK or BAR, and shares that are no amount, are refused before anything is written. A
 // change is refused, writing nothing, when the row is deleted by now (NotFound) or no
 // longer holds `taken` (Invalid, the message names the row and what it holds now).
 // Returns the row's record number.
-rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
+rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnchor& payer,
                                        const SplitShare& share, std::uint32_t record,
                                        const SplitRowState* taken = nullptr);
 

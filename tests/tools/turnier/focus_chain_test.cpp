@@ -207,6 +207,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     ASSERT_EQ(fees->OSRV()->LASTREC(), 1u) << "the payer is saved";
     const std::string payer = rt::AllTrim(tournament::fees::text(*fees->OSRV(), "RPNR"));
     const std::string bookingNumber = tournament::fees::text(*fees->OSRV(), "BUKEY").substr(0, 4);
+    const tournament::fees::PaymentAnchor payment{fees->OSRV()->RECNO(), payer, bookingNumber};
 
     withModalDialogs({walkEntryForm("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
                      [&] { press(fees->control(tournament::geld::kEditPayer)); });
@@ -232,7 +233,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     // Opened from within the dialogs above, built as those build them.
     const test::FocusWindow dialogs[] = {
         {"Geb\xFChren des Teilnehmers",
-         [&] { return std::make_unique<tournament::GEBUEHRNENNER>(fees, *window, payer, bookingNumber); },
+         [&] { return std::make_unique<tournament::GEBUEHRNENNER>(fees, *window, payment); },
          "GEBUEHR"},
         {"Bankauswahl",
          [&] { return std::make_unique<tournament::AUSWAHL>(fees, window->dataHost(), "12345678"); },
@@ -251,7 +252,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     test::expectFocusChains(dialogs, test::Letters::OnEveryControl);
     {
         SCOPED_TRACE("Geb\xFChren des Teilnehmers: Enter and Up");
-        tournament::GEBUEHRNENNER booked(fees, *window, payer, bookingNumber);
+        tournament::GEBUEHRNENNER booked(fees, *window, payment);
         booked.show();
         booked.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&booked));

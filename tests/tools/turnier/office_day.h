@@ -38,7 +38,15 @@ inline void bookFeeByHand(tournament::FeeCaptureHost& host, const char* particip
                                .amount = *rt::Decimal::parse(amount),
                                .kind = type->kind,
                                .taxField = type->tax};
-    ASSERT_TRUE(fees::bookFee(tables.bookedFees, participant, number, *type, entry).ok());
+    // Under the payments row that carries the booking key, as the fee list books.
+    const std::string bookingKey = std::string(number) + participant;
+    fees::PaymentAnchor payment;
+    for (tables.payments.GOTOP(); !tables.payments.eof() && payment.record == 0; tables.payments.SKIP(1))
+        if (fees::text(tables.payments, "BUKEY") == bookingKey)
+            payment = fees::anchorOf(tables.payments);
+    ASSERT_NE(payment.record, 0u) << bookingKey;
+    const auto booked = fees::bookFee(tables.bookedFees, tables.payments, payment, *type, entry);
+    ASSERT_TRUE(booked.ok()) << booked.error();
 }
 
 // A cash-book entry of the first cash book.

@@ -226,7 +226,7 @@ Opener paymentWith(bool isNew, void (tournament::NENNDLG::*command)())
 Opener feeListWith(void (tournament::GEBUEHRNENNER::*command)())
 {
     return [command](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-        auto fees = std::make_shared<tournament::GEBUEHRNENNER>(nullptr, t.turnier(), "1234567", "0002");
+        auto fees = std::make_shared<tournament::GEBUEHRNENNER>(nullptr, t.turnier(), tournament::fees::PaymentAnchor{2, "1234567", "0002"});
         keep = fees;
         if (t.unusable() != Unusable::Unreadable) {
             EXPECT_TRUE(fees->ODB() && !fees->ODB()->eof()) << "the bookings are listed";

@@ -299,7 +299,7 @@ TEST_F(GlobalBalancing, EveryBalanceBecomesZeroThroughOneEntry)
 {
     AccountTables tables = accountTables();
     ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
-    const auto written = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:11:12");
+    const auto written = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:11:12");
     ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(written->written, 2);  // "Dritte" owes nothing
     EXPECT_TRUE(written->leftOut.empty());
@@ -342,7 +342,7 @@ TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNa
                 otherFees->UNLOCK(1));
     ASSERT_TRUE(station->RLOCK(1));
 
-    const auto run = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:11:12");
+    const auto run = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:11:12");
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run->written, 0);
     ASSERT_EQ(run->leftOut.size(), 2u);
@@ -360,7 +360,7 @@ TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNa
     accounts = std::make_unique<dbs::DbServer>(
         dbs::OpenSpec{scratchFolder() / std::string(kScratchAccountFile), false, false});
     ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
-    const auto again = bookGlobalBalancing(*bookedFees, *payments, *accounts, "15.03.2026/10:20:00");
+    const auto again = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:20:00");
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(again->written, 2);
     EXPECT_TRUE(again->leftOut.empty());

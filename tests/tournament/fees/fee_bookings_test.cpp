@@ -39,6 +39,12 @@ protected:
         return dbs::getDecimal(*bookedFees, name)->toString();
     }
 
+    // A payment of the participant with the booking number, the row a fee list books under.
+    PaymentAnchor paymentOf(const std::string& key, const std::string& number)
+    {
+        return {add(*payments, {{"RPNR", key}, {"ARPNR", key}, {"BUKEY", number + key}}), key, number};
+    }
+
     std::uint32_t box = 0;
 };
 
@@ -53,7 +59,7 @@ TEST_F(FeeBookings, AFeeBookedByHandCopiesItsTypeAndCanBeChangedAndDeleted)
                    .remark =
                        "zwei N\xE4"
                        "chte"};
-    const auto booked = bookFee(*bookedFees, "1111111", "0007", *type, entry);
+    const auto booked = bookFee(*bookedFees, *payments, paymentOf("1111111", "0007"), *type, entry);
     ASSERT_TRUE(booked.ok()) << booked.error();
     EXPECT_EQ(field(*booked, "RPNR"), "1111111");
     EXPECT_EQ(field(*booked, "GEBSUCH"), "PFERDEBOX UEBER NACHT");
@@ -85,7 +91,7 @@ TEST_F(FeeBookings, AFeeBookedByHandCopiesItsTypeAndCanBeChangedAndDeleted)
 
 TEST_F(FeeBookings, ABookingHeldElsewhereIsNeitherChangedNorDeleted)
 {
-    const auto booked = *bookFee(*bookedFees, "1111111", "0001", *feeTypeAt(*catalogue, box), FeeEntry{});
+    const auto booked = *bookFee(*bookedFees, *payments, paymentOf("1111111", "0001"), *feeTypeAt(*catalogue, box), FeeEntry{});
     auto elsewhere = another(*bookedFees);
     ASSERT_TRUE(elsewhere->RLOCK(booked));
     FeeEntry changed{.count = rt::Decimal::fromInteger(9)};
@@ -123,6 +129,18 @@ TEST_F(FeeBookings, TheProgramBooksAFeeCodeUnderTheParticipantsFirstBookingNumbe
     const auto missing = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", "QQ99", none, none);
     EXPECT_TRUE(missing.is(rt::ErrorKind::NotFound));
     EXPECT_NE(missing.error().find("QQ99"), std::string::npos);
+    EXPECT_EQ(visibleRecords(*bookedFees).size(), 2u);
+
+    // A participant whose key no payment carries any more (changed or deleted at another
+    // station since the run gathered it) gets no fee under a made-up booking number.
+    const auto gone = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "2222222", "PX00", none, none);
+    EXPECT_TRUE(gone.is(rt::ErrorKind::Deleted)) << gone.error();
+    EXPECT_NE(gone.error().find("2222222"), std::string::npos);
+    // One whose payment another station holds neither.
+    auto elsewhere = another(*payments);
+    payments->GOTO(1);
+    ASSERT_TRUE(elsewhere->RLOCK(1));
+    EXPECT_TRUE(BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", "PX00", none, none).is(rt::ErrorKind::Locked));
     EXPECT_EQ(visibleRecords(*bookedFees).size(), 2u);
 }
 

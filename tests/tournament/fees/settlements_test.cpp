@@ -151,7 +151,7 @@ TEST_F(SettlementRun, FirstRunBooksBg01SecondBg02ThirdNothing)
         const SettlementSelection chosen = evaluate(both);
         auto booked = UPDATEBGEBUEHR(*bookedFees, chosen, both, dec("5"), dec("7.50"), booker());
         EXPECT_TRUE(booked.ok()) << booked.error();
-        return booked ? *booked : -1;
+        return booked ? booked->booked : -1;
     };
     EXPECT_EQ(run(), 3);
     EXPECT_EQ(feesOf("BG01"), (std::vector<std::string>{"1000001", "1000003", "1000005"}));
@@ -162,8 +162,8 @@ TEST_F(SettlementRun, FirstRunBooksBg01SecondBg02ThirdNothing)
 
     // BG02 ticked alone reaches only those who have BG01; neither flag books nothing.
     const SettlementSelection others{.ABG1 = {"1000002"}, .ABG2 = {"1000002", "1000004"}};
-    EXPECT_EQ(*UPDATEBGEBUEHR(*bookedFees, others, {.secondFee = true}, dec("5"), dec("7.50"), booker()), 0);
-    EXPECT_EQ(*UPDATEBGEBUEHR(*bookedFees, others, {}, dec("5"), dec("7.50"), booker()), 0);
+    EXPECT_EQ(UPDATEBGEBUEHR(*bookedFees, others, {.secondFee = true}, dec("5"), dec("7.50"), booker())->booked, 0);
+    EXPECT_EQ(UPDATEBGEBUEHR(*bookedFees, others, {}, dec("5"), dec("7.50"), booker())->booked, 0);
 }
 
 class Settlements : public FeeTables {

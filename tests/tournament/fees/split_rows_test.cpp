@@ -31,17 +31,19 @@ protected:
         return text(*payments, name);
     }
 
+    PaymentAnchor payerAnchor() const { return {payer, "V000001", ""}; }
+
     std::uint32_t payer = 0;
 };
 
 TEST_F(SplitRows, ACheckSplitOntoTwoRidersIsStoredAsRowsOfThePayer)
 {
     auto first = saveSplitRow(
-        *payments, "V000001",
+        *payments, payerAnchor(),
         {.participant = "1111111", .name = "Reiter Eins", .postcode = "12345", .cheque = "100"}, 0);
     ASSERT_TRUE(first.ok()) << first.error();
     auto second =
-        saveSplitRow(*payments, "V000001",
+        saveSplitRow(*payments, payerAnchor(),
                      {.participant = "2222", .name = "Reiter Zwei", .cheque = "50,5", .cash = "12,5"}, 0);
     ASSERT_TRUE(second.ok()) << second.error();
 
@@ -63,7 +65,7 @@ TEST_F(SplitRows, ACheckSplitOntoTwoRidersIsStoredAsRowsOfThePayer)
 
     // A change rewrites the row in place, keeping its record.
     auto changed = saveSplitRow(
-        *payments, "V000001",
+        *payments, payerAnchor(),
         {.participant = "2222", .name = "Reiter Zwei", .cheque = "", .cash = "1", .assignment = "0502"},
         *second);
     ASSERT_TRUE(changed.ok());
@@ -90,7 +92,7 @@ TEST_F(SplitRows, SharesAreRefusedWithoutKeyNameOrOnThePayerItself)
     EXPECT_EQ(payerRowRefusal(true).caption, "Hier nicht l\xF6schbar");
 
     auto tooLarge =
-        saveSplitRow(*payments, "V000001", {.participant = "1", .name = "X", .cash = "100000000"}, 0);
+        saveSplitRow(*payments, payerAnchor(), {.participant = "1", .name = "X", .cash = "100000000"}, 0);
     ASSERT_FALSE(tooLarge.ok());
     EXPECT_TRUE(tooLarge.is(rt::ErrorKind::Invalid));
     EXPECT_EQ(payments->LASTREC(), 1u);
@@ -98,8 +100,8 @@ TEST_F(SplitRows, SharesAreRefusedWithoutKeyNameOrOnThePayerItself)
 
 TEST_F(SplitRows, RemovingARowRemovesEveryFeeOfItsParticipant)
 {
-    const auto row = *saveSplitRow(*payments, "V000001", {.participant = "1111111", .name = "Eins"}, 0);
-    const auto twin = *saveSplitRow(*payments, "V000001", {.participant = "1111111", .name = "Eins"}, 0);
+    const auto row = *saveSplitRow(*payments, payerAnchor(), {.participant = "1111111", .name = "Eins"}, 0);
+    const auto twin = *saveSplitRow(*payments, payerAnchor(), {.participant = "1111111", .name = "Eins"}, 0);
     add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Box"}});
     add(*bookedFees,
         {{"RPNR", "1111111"}, {"GEBART", "Strom"}, {"BUKEY", "00091111111"}});  // another payer's
@@ -118,7 +120,7 @@ TEST_F(SplitRows, RemovingARowRemovesEveryFeeOfItsParticipant)
 TEST_F(SplitRows, ARecordHeldElsewhereLeavesEverythingAsItWas)
 {
     const auto row =
-        *saveSplitRow(*payments, "V000001", {.participant = "1111111", .name = "Eins", .cash = "5"}, 0);
+        *saveSplitRow(*payments, payerAnchor(), {.participant = "1111111", .name = "Eins", .cash = "5"}, 0);
     const auto fee = add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Box"}});
 
     auto otherFees = another(*bookedFees);
@@ -134,7 +136,7 @@ TEST_F(SplitRows, ARecordHeldElsewhereLeavesEverythingAsItWas)
     auto otherPayments = another(*payments);
     ASSERT_TRUE(otherPayments->RLOCK(row));
     EXPECT_TRUE(
-        saveSplitRow(*payments, "V000001", {.participant = "1111111", .name = "Neu", .cash = "9"}, row)
+        saveSplitRow(*payments, payerAnchor(), {.participant = "1111111", .name = "Neu", .cash = "9"}, row)
             .is(rt::ErrorKind::Locked));
     EXPECT_TRUE(writeRemark(*payments, row, "Bemerkung").is(rt::ErrorKind::Locked));
     EXPECT_TRUE(removeSplitRow(*payments, *bookedFees, row).is(rt::ErrorKind::Locked));

@@ -1,0 +1,73 @@
+#include "tournament/fees/payment_anchor.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::tournament::fees {
+namespace {
+
+std::string named(const PaymentAnchor& anchor)
+{
+    return "Die Zahlung von " + rt::AllTrim(anchor.key) + " (Buchung " + anchor.bookingNumber + ")";
+}
+
+bool rowThere(const dbs::DbServer& payments, std::uint32_t record)
+{
+    return record != 0 && payments.RECNO() == record && !payments.eof() && !payments.deleted();
+}
+
+rt::Status deletedRefusal(const PaymentAnchor& anchor)
+{
+    return rt::fail(rt::ErrorKind::Deleted,
+                    named(anchor) +
+                        " gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es wurde "
+                        "nichts gebucht.");
+}
+
+}  // namespace
+
+PaymentAnchor anchorOf(const dbs::DbServer& payments)
+{
+    return {payments.RECNO(), rt::AllTrim(text(payments, "RPNR")), rt::Left(text(payments, "BUKEY"), 4)};
+}
+
+rt::Result<PaymentAnchor> anchorNow(dbs::DbServer& payments, std::uint32_t record)
+{
+    KeptPosition kept(payments);
+    payments.GOTO(record);
+    if (!rowThere(payments, record))
+        return rt::fail(rt::ErrorKind::NotFound, "Die Zahlung gibt es nicht mehr.");
+    return anchorOf(payments);
+}
+
+std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view keyNow)
+{
+    return named(taken) + " tr\xE4gt inzwischen den Schl\xFCssel " + std::string(keyNow) +
+           ": er wurde an einer anderen Station ge\xE4ndert. Es wurde nichts unter " + rt::AllTrim(taken.key) +
+           " gebucht.";
+}
+
+rt::Status HeldPayment::take(const PaymentAnchor& anchor)
+{
+    payments_.GOTO(anchor.record);
+    if (!rowThere(payments_, anchor.record))
+        return deletedRefusal(anchor);
+    if (auto locked = held_.take({anchor.record}); !locked) {
+        if (locked.is(rt::ErrorKind::Deleted))
+            return deletedRefusal(anchor);
+        return rt::fail(rt::ErrorKind::Locked,
+                        named(anchor) +
+                            " wird gerade an einer anderen Station bearbeitet. Es wurde nichts gebucht: "
+                            "versuchen Sie es erneut, sobald sie dort gespeichert ist.");
+    }
+    // Read fresh under the lock: what another station saved before is in it.
+    payments_.GOTO(anchor.record);
+    if (!rowThere(payments_, anchor.record))
+        return deletedRefusal(anchor);
+    const PaymentAnchor now = anchorOf(payments_);
+    if (now.key != rt::AllTrim(anchor.key))
+        return rt::fail(rt::ErrorKind::Invalid, payerKeyChangedText(anchor, now.key));
+    return {};
+}
+
+}  // namespace velm::tournament::fees

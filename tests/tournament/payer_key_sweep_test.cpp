@@ -1,0 +1,491 @@
+// Every window of the fee capture that keeps a payer's key while it is open (the split, the
+// fee list of a payer or of a split row, the payment dialog's fees, a settlement run's
+// handling fees, the global balancing, the cash book) against another station that changes
+// the key, deletes the payment, holds it or books for him meanwhile, and each of its saves.
+// Afterwards every booking is stored under a key a payment carries now (or none is stored
+// and the refusal names what changed), and the balances of all participants sum to what
+// the payments and the booked fees hold, before the save as after it.
+#include "fee_sweep_fixture.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/kabueinaus.h"
+#include "tournament/fees/account_overview.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/fee_bookings.h"
+#include "tournament/fees/global_balancing.h"
+#include "tournament/fees/settlement_options.h"
+
+#include <QComboBox>
+#include <set>
+
+namespace velm::tournament::payer_key_sweep {
+namespace {
+
+using namespace sweep;
+using velm::test::whenModal;
+
+constexpr std::string_view kNewKey = "7654321";
+
+class PayerKeySweep : public FeeSweep {
+protected:
+    // The fee type the fee list books here: "Box" 60.00, a debit without an individual tax
+    // statement (so that the account counts it), offered by the host's chooser.
+    void offerBox()
+    {
+        auto catalogue = station("GST");
+        const std::uint32_t record =
+            add(*catalogue, {{"GEBSCHL", "BX99"}, {"GEBART", "Box"}, {"GEBSUCH", "BOX"},
+                             {"GEBIDENT", "X000000000000000099"}, {"GEBDM", "60"}, {"RESDAT3", "L"}});
+        catalogue->GOTO(record);
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+    }
+
+    // Another station: the payment dialog on V000001, "PK" changed and saved.
+    void changeKeyElsewhere()
+    {
+        auto other = changePayment(1);
+        other->setControlText("RPNR", std::string(kNewKey));
+        other->SPEICHERN();
+        ASSERT_TRUE(other->LCLOSE) << said();
+    }
+
+    // Another station deletes the payer V000001 ("L\xF6schen" in the fee-capture window):
+    // his payment, split rows and own fees go.
+    void deletePayerElsewhere()
+    {
+        GELDERFASSUNG window(*host);
+        ASSERT_TRUE(window.OSRV()->GOTO(1));
+        window.NENNERDELETE();
+        auto payments = station("SCHECK");
+        ASSERT_TRUE(payments->GOTO(1) && payments->deleted()) << said();
+    }
+
+    // Another station removes the split row `record` ("L\xF6schen" in the split dialog) with
+    // its participant's fees.
+    void removeSplitRowElsewhere(std::uint32_t record)
+    {
+        auto payer = station("SCHECK");
+        auto other = splitOf(*payer);
+        other->ODB()->GOTO(record);
+        other->DELETE();
+    }
+
+    // Another station books "Box" with the amount typed on the fee list of `payment`.
+    void bookBoxElsewhere(fees::PaymentAnchor payment, const char* amount)
+    {
+        GEBUEHRNENNER other(nullptr, *host, std::move(payment));
+        whenModal([&](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            fee->setControlText("GEBDM", amount);
+            fee->SPEICHERN();
+        });
+        other.NEU();
+    }
+
+    // The fee list's "Neu" with the Box, saved as offered.
+    static void bookBox(GEBUEHRNENNER& list)
+    {
+        whenModal([](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            fee->SPEICHERN();
+        });
+        list.NEU();
+    }
+
+    // The split dialog of V000001 with a new row for 5555555, Ant.Bar 40, typed.
+    std::unique_ptr<AUFTEILUNGDLG> splitWithNewRow(dbs::DbServer& payer)
+    {
+        auto dialog = splitOf(payer);
+        dialog->setControlText("RPNR", "5555555");
+        dialog->setControlText("NAME", "Reiter F\xFCnf");
+        dialog->setControlText("TEILBAR", "40");
+        return dialog;
+    }
+
+    // The open-items table as the run before the balancing makes it with an event: a line per
+    // participant whose balance is not 0, with the key and booking key of his first payments
+    // row, GUT his credit or LAST his debt.
+    std::unique_ptr<dbs::DbServer> openItemsOfNow()
+    {
+        EXPECT_TRUE(fees::MAKEDB2(scratchFolder()).ok());
+        auto openItems = std::make_unique<dbs::DbServer>(
+            dbs::OpenSpec{scratchFolder() / std::string(fees::kScratchAccountFile), false, false});
+        for (const std::string& key : participants()) {
+            const rt::Decimal balance = fees::GETABRECHNUNGSDATEN4(accounts(), key);
+            const std::vector<fees::PaymentRow> rows = fees::paymentRows(accounts(), key);
+            if (balance.isZero() || rows.empty())
+                continue;
+            accounts().payments.GOTO(rows.front().record);
+            add(*openItems, {{"RPNR", key},
+                             {"NAME", fees::text(accounts().payments, "NAME")},
+                             {"BUKEY", rows.front().key},
+                             {balance.sign() < 0 ? "LAST" : "GUT", balance.toString()}});
+        }
+        return openItems;
+    }
+
+    fees::AccountTables& accounts()
+    {
+        if (!accounts_) {
+            auto opened = fees::EventAccounts::open(host->dataHost(), host->competitionTableWait(),
+                                                    fees::AccountUse::Book);
+            EXPECT_TRUE(opened.ok()) << opened.error();
+            accounts_ = std::move(*opened);
+        }
+        return accounts_->tables();
+    }
+
+    // The participants of the payments (the cash book is none), as stored now.
+    std::set<std::string> participants()
+    {
+        std::set<std::string> keys;
+        auto payments = station("SCHECK");
+        for (payments->GOTOP(); !payments->eof(); payments->SKIP(1))
+            if (!fees::isCashBookRecord(*payments) && !fees::text(*payments, "RPNR").starts_with("KBX"))
+                keys.insert(fees::text(*payments, "RPNR"));
+        return keys;
+    }
+
+    // The sum of every participant's balance.
+    rt::Decimal balances()
+    {
+        rt::Decimal sum;
+        for (const std::string& key : participants())
+            sum = sum + fees::GETABRECHNUNGSDATEN4(accounts(), key);
+        return sum;
+    }
+
+    // What the tables hold: the payers' own payments and every booked fee the account counts.
+    // Money split from one participant to another moves between balances and adds nothing.
+    rt::Decimal ledger()
+    {
+        rt::Decimal sum;
+        auto payments = station("SCHECK");
+        for (payments->GOTOP(); !payments->eof(); payments->SKIP(1))
+            if (fees::text(*payments, "BUCHART") == "N" && !fees::text(*payments, "RPNR").starts_with("KBX"))
+                sum = sum + fees::paidOf(*payments);
+        auto bookedFees = station("NENNGB");
+        for (bookedFees->GOTOP(); !bookedFees->eof(); bookedFees->SKIP(1)) {
+            const std::string tax = dbs::asText(bookedFees->FIELDGET("RESDAT4"));
+            const std::string kind = fees::text(*bookedFees, "RESDAT3");
+            if ((!tax.empty() && tax[0] != ' ') || kind.empty())
+                continue;
+            const rt::Decimal fee = dbs::getDecimal(*bookedFees, "ANZAHL")->times(*dbs::getDecimal(*bookedFees, "GEBDM"), 2);
+            sum = (kind == "G" || kind == "E") ? sum + fee : sum - fee;
+        }
+        return sum;
+    }
+
+    // Bookings under a key no payment carries now: a split row whose payer has no payment,
+    // a fee whose participant has none.
+    std::vector<std::string> orphans()
+    {
+        const std::set<std::string> keys = participants();
+        std::set<std::string> payers;
+        std::vector<std::string> found;
+        auto payments = station("SCHECK");
+        for (payments->GOTOP(); !payments->eof(); payments->SKIP(1))
+            if (fees::text(*payments, "BUCHART") == "N")
+                payers.insert(fees::text(*payments, "RPNR"));
+        for (payments->GOTOP(); !payments->eof(); payments->SKIP(1))
+            if (fees::text(*payments, "BUCHART") == "R" && !payers.contains(fees::text(*payments, "ARPNR")))
+                found.push_back("split row " + std::to_string(payments->RECNO()) + " under " +
+                                fees::text(*payments, "ARPNR"));
+        auto bookedFees = station("NENNGB");
+        for (bookedFees->GOTOP(); !bookedFees->eof(); bookedFees->SKIP(1))
+            if (!keys.contains(fees::text(*bookedFees, "RPNR")))
+                found.push_back("fee " + std::to_string(bookedFees->RECNO()) + " under " +
+                                fees::text(*bookedFees, "RPNR"));
+        return found;
+    }
+
+    // How far the sum of the balances is from what the tables hold: 0 while every booking
+    // lies under a key a payment carries (a payer's deletion leaves the fees his split rows'
+    // participants were booked through their rows, which then count nowhere).
+    std::string gap()
+    {
+        accounts_.reset();
+        const std::string now = (balances() - ledger()).toString();
+        accounts_.reset();
+        return now;
+    }
+
+    // The gap and the bookings under a key without a payment just before the save.
+    void beforeBooking()
+    {
+        gapBefore = gap();
+        orphansBefore = orphans();
+        beforeSave();
+        told.clear();
+    }
+
+    std::string saidOrTold() const { return said() + told; }
+
+    std::unique_ptr<fees::EventAccounts> accounts_;
+    std::string gapBefore;
+    std::vector<std::string> orphansBefore;
+    // What a run reported without a box of its own.
+    std::string told;
+};
+
+enum class Ends { Refused, Booked };
+
+struct KeyCase {
+    const char* window;
+    const char* meanwhile;
+    // Opens the window, lets the other station act, calls beforeBooking and saves.
+    std::function<void()> act;
+    Ends ends;
+    // Refused: a text the refusal says. Booked: what the last line of SCH or NGB holds,
+    // or the check `booked` does.
+    const char* said = nullptr;
+    std::function<void()> booked{};
+};
+
+TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesSumUp)
+{
+    const auto lastLine = [this](std::string_view className) {
+        const Dump rows = dump(className);
+        return rows.empty() ? std::string() : rows.back();
+    };
+    const std::string newKey(kNewKey);
+
+    const KeyCase cases[] = {
+        // ---- the split: a new row, a changed row
+        {"split, new row", "the payer's key changed",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitWithNewRow(*payer);
+             changeKeyElsewhere();
+             beforeBooking();
+             dialog->SPEICHERN();
+         },
+         Ends::Refused, "tr\xE4gt inzwischen den Schl\xFC"
+                        "ssel 7654321"},
+        {"split, new row", "the payer's key changed, saved again",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitWithNewRow(*payer);
+             changeKeyElsewhere();
+             dialog->SPEICHERN();
+             EXPECT_NE(said().find("jetzt unter 7654321"), std::string::npos) << said();
+             EXPECT_EQ(dialog->CNENNERPK, newKey);
+             beforeBooking();
+             dialog->SPEICHERN();
+         },
+         Ends::Booked, nullptr,
+         [&] { EXPECT_EQ(lastLine("SCHECK"), "5  5555555 7654321 00055555555 Reiter F\xFCnf 40.00 0.00 0.00"); }},
+        {"split, new row", "the payment deleted",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitWithNewRow(*payer);
+             deletePayerElsewhere();
+             beforeBooking();
+             dialog->SPEICHERN();
+         },
+         Ends::Refused, "gibt es nicht mehr"},
+        {"split, new row", "the payment open in the payment dialog",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitWithNewRow(*payer);
+             auto other = changePayment(1);
+             beforeBooking();
+             dialog->SPEICHERN();
+         },
+         Ends::Refused, "gerade bearbeitet"},
+        {"split, changed row", "the payer's key changed, saved again",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             dialog->EDIT();
+             dialog->setControlText("TEILBAR", "16");
+             changeKeyElsewhere();
+             dialog->SPEICHERN();
+             beforeBooking();
+             dialog->SPEICHERN();
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(dump("SCHECK")[1], "2  1111111 7654321 00021111111 Reiter Eins 16.00 0.00 0.00");
+         }},
+        // ---- the fee list of the payer, opened before the change
+        {"payer's fee list", "the payer's key changed",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {1, "V000001", "0001"});
+             changeKeyElsewhere();
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Refused, "tr\xE4gt inzwischen den Schl\xFC"
+                        "ssel 7654321"},
+        {"payer's fee list", "the payer's key changed, booked again",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {1, "V000001", "0001"});
+             changeKeyElsewhere();
+             bookBox(list);
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Booked, nullptr, [&] { EXPECT_EQ(lastLine("NENNGB"), "4  7654321 00017654321 Box 60.00 1.00"); }},
+        {"payer's fee list", "the payment open in the payment dialog",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {1, "V000001", "0001"});
+             auto other = changePayment(1);
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Refused, "gerade bearbeitet"},
+        {"payer's fee list", "the payment deleted",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {1, "V000001", "0001"});
+             deletePayerElsewhere();
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Refused, "gibt es nicht mehr"},
+        {"payment dialog held elsewhere, Geb\xFChren", "the payer's key changed once the other station saved",
+         [&] {
+             auto other = changePayment(1);
+             other->setControlText("RPNR", newKey);
+             auto shown = changePayment(1);  // without the lock: "Speichern" hidden
+             whenModal([&](QWidget* modal) {
+                 auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
+                 ASSERT_NE(list, nullptr);
+                 other->SPEICHERN();
+                 other.reset();
+                 beforeBooking();
+                 bookBox(*list);
+                 list->ABBRUCH();
+             });
+             shown->NENNERGEBUEHREN();
+         },
+         Ends::Refused, "tr\xE4gt inzwischen den Schl\xFC"
+                        "ssel 7654321"},
+        // ---- the fee list of a split row's participant
+        {"split row's fee list", "the split row deleted",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+             removeSplitRowElsewhere(2);
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Refused, "gibt es nicht mehr"},
+        {"split row's fee list", "the payer's key changed",
+         [&] {
+             GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+             changeKeyElsewhere();
+             beforeBooking();
+             bookBox(list);
+         },
+         Ends::Booked, nullptr, [&] { EXPECT_EQ(lastLine("NENNGB"), "4  1111111 00021111111 Box 60.00 1.00"); }},
+        // ---- the payment dialog's own fees
+        {"payment dialog, Geb\xFChren", "another key typed in \"PK\", not saved",
+         [&] {
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", "9999999");
+             beforeBooking();
+             whenModal([&](QWidget* modal) {
+                 auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
+                 ASSERT_NE(list, nullptr);
+                 bookBox(*list);
+                 list->ABBRUCH();
+             });
+             dialog->NENNERGEBUEHREN();
+             dialog->ABBRUCH();
+         },
+         Ends::Booked, nullptr, [&] { EXPECT_EQ(lastLine("NENNGB"), "4  V000001 0001V000001 Box 60.00 1.00"); }},
+        // ---- the handling fees of a settlement run, keys gathered at "Ausführen"
+        {"settlement run, BG01", "the payer's key changed",
+         [&] {
+             add(*station("GST"), {{"GEBSCHL", "BG01"}, {"GEBART", "Bearbeitung"}, {"GEBSUCH", "BEARBEITUNG"},
+                                   {"GEBDM", "5"}, {"RESDAT3", "L"}});
+             const fees::SettlementSelection gathered{.ARECNO = {1, 2}, .ABG1 = {"V000001", "1111111"}};
+             changeKeyElsewhere();
+             beforeBooking();
+             fees::AccountTables& tables = accounts();
+             const auto run = fees::UPDATEBGEBUEHR(
+                 tables.bookedFees, gathered, {.NSOLL = rt::Decimal::fromInteger(1), .firstFee = true},
+                 rt::Decimal::fromInteger(5), rt::Decimal::fromInteger(7), [&](std::string_view who, std::string_view code,
+                                                                               const rt::Decimal& amount) -> rt::Status {
+                     auto done = fees::BUCHGEBUEHR(tables.catalogue, tables.bookedFees, tables.payments, who, code,
+                                                   amount, rt::Decimal::fromInteger(1));
+                     return done ? rt::Status() : rt::Status(done.failure());
+                 });
+             ASSERT_TRUE(run.ok()) << run.error();
+             EXPECT_EQ(run->booked, 1);
+             told = fees::handlingFeesLeftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(lastLine("NENNGB"), "4  1111111 00021111111 Bearbeitung 5.00 1.00");
+             EXPECT_NE(told.find("BG01 V000001"), std::string::npos) << told;
+         }},
+        // ---- the global balancing, the open items made before another station booked
+        {"global balancing", "a fee booked for a participant",
+         [&] {
+             auto openItems = openItemsOfNow();
+             bookBoxElsewhere({2, "1111111", "0002"}, "7,5");
+             beforeBooking();
+             const auto run = fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             ASSERT_TRUE(run.ok()) << run.error();
+             EXPECT_TRUE(run->leftOut.empty()) << fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             for (const std::string& who : participants())
+                 EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), who).toString(), "0.00") << who;
+         }},
+        {"global balancing", "the payer's key changed",
+         [&] {
+             auto openItems = openItemsOfNow();
+             changeKeyElsewhere();
+             beforeBooking();
+             const auto run = fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_NE(told.find("V000001"), std::string::npos) << told;
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), newKey).toString(), "90.00") << "left for the next run";
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "1111111").toString(), "0.00");
+         }},
+        // ---- the cash book books under its own key, whatever a payer's key does
+        {"cash book", "the payer's key changed",
+         [&] {
+             KABUEINAUS cash(*host);
+             cash.SETDATA("", rt::Date(), "", false, std::string(fees::kCashBookKey), "0001",
+                          std::string(fees::kCashBookClass));
+             cash.control<QComboBox>("BUCHART")->setEditText(QStringLiteral("Bareinnahme"));
+             cash.setControlText("BETRAG", "5");
+             changeKeyElsewhere();
+             beforeBooking();
+             cash.SPEICHERN();
+         },
+         Ends::Booked, nullptr,
+         [&] { EXPECT_EQ(lastLine("SCHECK"), "5  KBX0001 KBX0001 0004KBX0001 Bareinnahme[KASSE] 5.00 0.00 0.00"); }},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + ", " + c.meanwhile);
+        freshTables();
+        offerBox();
+        accounts_.reset();
+        told.clear();
+        c.act();
+        EXPECT_EQ(orphans(), orphansBefore) << "every booking of the save under a key a payment carries";
+        EXPECT_EQ(gap(), gapBefore) << "the balances sum up as before the save";
+        if (c.ends == Ends::Refused) {
+            EXPECT_EQ((std::pair{dump("SCHECK"), dump("NENNGB")}), before) << "nothing of the save";
+            EXPECT_NE(saidOrTold().find(c.said), std::string::npos) << saidOrTold();
+        } else {
+            c.booked();
+        }
+        onQuestion = {};
+    }
+}
+
+}  // namespace
+}  // namespace velm::tournament::payer_key_sweep
