@@ -271,6 +271,21 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
              dialog->DELETE();
          },
          Ends::None, "gibt es nicht mehr"},
+        {"split row removed", "the row's delete refused after its fees were deleted",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitOf(*payer);
+             dialog->ODB()->GOTO(2);
+             velm::test::FaultPlan plan;
+             plan.failWriteNumber("SCH.DBF", 1);
+             onQuestion = [&] { beforeSave(); };
+             {
+                 rt::ScopedFaultInjector faults(plan);
+                 dialog->DELETE();
+             }
+             EXPECT_TRUE(plan.failed());
+         },
+         Ends::None, "Es wurde nichts gel\xF6scht."},
         {"split row removed", "whole, its fees named",
          [&] {
              auto payer = station("SCHECK");
@@ -419,6 +434,15 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
              deletePayerWhile([] {});
          },
          Ends::None, "gerade bearbeitet"},
+        {"payer deleted", "his payment's delete refused after his fee was deleted",
+         [&] {
+             velm::test::FaultPlan plan;
+             plan.failWriteNumber("SCH.DBF", 1);
+             rt::ScopedFaultInjector faults(plan);
+             deletePayerWhile([] {});
+             EXPECT_TRUE(plan.failed());
+         },
+         Ends::None, "Es wurde nichts gel\xF6scht."},
         {"payer deleted", "whole",
          [&] { deletePayerWhile([] {}); },
          Ends::All, nullptr,

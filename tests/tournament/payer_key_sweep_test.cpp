@@ -6,6 +6,7 @@
 // and the refusal names what changed), and the balances of all participants sum to what
 // the payments and the booked fees hold, before the save as after it.
 #include "fee_sweep_fixture.h"
+#include "data/tournament/table_creation.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/kabueinaus.h"
 #include "tournament/fees/account_overview.h"
@@ -397,6 +398,41 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              dialog->ABBRUCH();
          },
          Ends::Booked, nullptr, [&] { EXPECT_EQ(lastLine("NENNGB"), "4  V000001 0001V000001 Box 60.00 1.00"); }},
+        {"payment dialog new, Geb\xFChren", "the payment taken by another station between its save and the fee list",
+         [&] {
+             // The save passes its tax kind to the rider archive: that is the moment between.
+             ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable("REITER"), dataFolder(),
+                                                            kSweepEvent)
+                             .ok());
+             NENNDLG dialog(nullptr, *host, false);
+             dialog.READDATANEU();
+             dialog.setControlText("RPNR", "1234567");
+             dialog.setControlText("NAME", "Neu");
+             dialog.setControlText("BAR", "5");
+             beforeBooking();
+             std::unique_ptr<dbs::DbServer> other;
+             OnFirst meanwhile(rt::FileOp::Open, path("REITER").filename().string(), [&] {
+                 other = station("SCHECK");
+                 ASSERT_TRUE(other->RLOCK(5));
+             });
+             rt::ScopedFaultInjector hook(meanwhile);
+             whenModal([&](QWidget* modal) {
+                 auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
+                 ASSERT_NE(list, nullptr);
+                 bookBox(*list);
+                 list->ABBRUCH();
+             });
+             dialog.NENNERGEBUEHREN();
+             EXPECT_TRUE(meanwhile.ran);
+             EXPECT_FALSE(dialog.control("SPEICHERN")->isVisibleTo(&dialog)) << "no Speichern that does nothing";
+             EXPECT_NE(said().find(std::string(kRelockFailedText)), std::string::npos) << said();
+             EXPECT_NE(said().find("gerade bearbeitet"), std::string::npos) << "the fee refused: " << said();
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(lastLine("SCHECK"), "5  1234567 1234567 00041234567 Neu 5.00 0.00 0.00");
+             EXPECT_EQ(dump("NENNGB").size(), 3u) << "no fee booked on a payment held elsewhere";
+         }},
         // ---- the handling fees of a settlement run, keys gathered at "Ausführen"
         {"settlement run, BG01", "the payer's key changed",
          [&] {

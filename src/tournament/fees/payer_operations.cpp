@@ -109,15 +109,50 @@ void unlockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
         (void)server.UNLOCK(record);  // writes nothing: see above
 }
 
-rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
+// A record as it stood before the delete emptied and marked it, to be put back.
+struct KeptRecord {
+    dbs::DbServer* server;
+    std::uint32_t record;
+    std::vector<dbs::FieldValue> fields;
+};
+
+// Empties and marks the records deleted, each kept in `kept` before it is touched.
+rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>& records,
+                        std::vector<KeptRecord>& kept)
 {
     for (std::uint32_t record : records) {
         if (!server.GOTO(record))
             return rt::fail(server.statusKind(), server.STATUS());
+        KeptRecord before{&server, record, {}};
+        for (int field = 1; field <= server.FCOUNT(); ++field)
+            before.fields.push_back(server.FIELDGET(field));
+        kept.push_back(std::move(before));
         if (!data::BLANKRECORD(server) || !server.COMMIT() || !server.DELETE() || !server.COMMIT())
             return rt::fail(server.statusKind(), server.STATUS());
     }
     return {};
+}
+
+// Puts back what a refused delete did (the records are still locked): each record gets its
+// fields again and loses its deletion mark. The answer names the records that could not
+// be put back.
+rt::Status putBack(std::vector<KeptRecord>& kept)
+{
+    std::string notBack;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        dbs::DbServer& server = *it->server;
+        (void)server.discardPending();  // the refused write goes; what was committed is put back below
+        bool back = server.GOTO(it->record) && (!server.deleted() || server.RECALL());
+        for (int field = 1; back && field <= static_cast<int>(it->fields.size()); ++field)
+            back = server.FIELDPUT(field, it->fields[field - 1]);
+        if (!back || !server.COMMIT()) {
+            (void)server.discardPending();
+            notBack += "\r\n" + server.filePath().filename().string() + " Datensatz " + std::to_string(it->record);
+        }
+    }
+    if (notBack.empty())
+        return {};
+    return rt::fail(rt::ErrorKind::Other, "Nicht wiederhergestellt werden konnten:" + notBack);
 }
 
 }  // namespace
@@ -257,16 +292,23 @@ rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, 
     }
     const int refused = count.refused;
     rt::Status deleted;
+    std::vector<KeptRecord> kept;
     if (refused == 0) {
-        deleted = deleteLocked(bookedFees, feeRecords);
+        deleted = deleteLocked(bookedFees, feeRecords, kept);
         if (deleted)
-            deleted = deleteLocked(payments, paymentRecords);
+            deleted = deleteLocked(payments, paymentRecords, kept);
     }
+    // Whole or none: a refused write takes back what the delete did before it, under the
+    // locks it still holds.
+    const rt::Status back = deleted ? rt::Status() : putBack(kept);
     unlockAll(bookedFees, lockedFees);
     unlockAll(payments, lockedPayments);
+    if (!deleted && back)
+        return rt::failAs(deleted.failure(), "Der Nenner konnte nicht gel\xF6scht werden: " + deleted.error() +
+                                                 "\r\nEs wurde nichts gel\xF6scht.");
     if (!deleted)
-        return rt::failAs(deleted.failure(),
-                          "Der Nenner konnte nicht gel\xF6scht werden: " + deleted.error());
+        return rt::failAs(deleted.failure(), "Der Nenner konnte nicht vollst\xE4ndig gel\xF6scht werden: " +
+                                                 deleted.error() + "\r\n" + back.error());
     return refused;
 }
 

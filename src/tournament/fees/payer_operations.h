@@ -49,7 +49,10 @@ inline constexpr int kDeleteWarningNumber = 846;
 // payer is gone). A payer of whom no record is left (deleted or given another key at
 // another station meanwhile) is NotFound, with a message; so is a payer one of whose
 // records (a fee, a split row) another station deleted after they were listed: nothing is
-// deleted, and the message names each record gone.
+// deleted, and the message names each record gone. A write refused midway takes back what
+// the delete did before it (the records get their fields again and lose their deletion
+// mark): nothing is deleted, and the message says so, or names the records it could not
+// put back.
 // The records of the payer `payerKey` a delete goes by: his payment and split records
 // (SCH) and his booked fees (NGB).
 struct PayerRecords {

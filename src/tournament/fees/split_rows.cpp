@@ -207,19 +207,44 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
                             "seine Geb\xFChren sind jetzt:" +
                             (now.empty() ? std::string("\r\nkeine") : now));
     }
-    // A refused delete stops the removal: the fees deleted before it stay deleted, the rest
-    // and the row stay, and the locks are released.
+    // Whole or none: the fees and the row are deleted under the locks, which are held to the
+    // end; a refused delete takes back the deletions before it, and the answer says so (or
+    // names what could not be taken back).
+    std::vector<std::uint32_t> deletedFees;
+    const auto releaseAll = [&] {
+        for (std::uint32_t fee : fees.records)
+            (void)bookedFees.UNLOCK(fee);  // each delete was committed, or refused and dropped
+        (void)payments.UNLOCK(record);
+    };
+    rt::Status removed;
     for (std::uint32_t fee : fees.records) {
         bookedFees.GOTO(fee);
-        if (auto removed = dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commitAndUnlock(fee); !removed) {
-            for (std::uint32_t other : fees.records)
-                (void)bookedFees.UNLOCK(other);  // the refused delete was thrown away: only the locks go
-            (void)payments.UNLOCK(record);       // nothing was written to the row: only its lock goes
-            return removed;
-        }
+        removed = dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commit();
+        if (!removed)
+            break;
+        deletedFees.push_back(fee);
     }
-    payments.GOTO(record);
-    return dbs::RecordWrite(payments).take(payments.DELETE()).commitAndUnlock(record);
+    if (removed) {
+        payments.GOTO(record);
+        removed = dbs::RecordWrite(payments).take(payments.DELETE()).commit();
+    }
+    if (removed) {
+        releaseAll();
+        return {};
+    }
+    std::string notBack;
+    for (std::uint32_t fee : deletedFees)
+        if (!bookedFees.GOTO(fee) || !bookedFees.RECALL() || !bookedFees.COMMIT()) {
+            (void)bookedFees.discardPending();
+            for (std::size_t line = 0; line < fees.records.size(); ++line)
+                if (fees.records[line] == fee)
+                    notBack += "\r\n" + fees.lines[line];
+        }
+    releaseAll();
+    if (notBack.empty())
+        return rt::failAs(removed.failure(), removed.error() + "\r\nEs wurde nichts gel\xF6scht.");
+    return rt::failAs(removed.failure(), removed.error() + "\r\nDie Zeile bleibt; gel\xF6scht bleiben die Geb\xFChren:" +
+                                             notBack);
 }
 
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark)

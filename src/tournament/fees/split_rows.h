@@ -81,7 +81,9 @@ struct ParticipantFees {
 ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view participant);
 
 // Removes the split row `record` and every fee NGB holds for its participant (also those
-// booked through another payer): all of them are locked first, then marked deleted. With
+// booked through another payer): all of them are locked first, then marked deleted, whole
+// or none: a refused delete takes back the deletions before it (the message says that
+// nothing was deleted, or names the fees that stay deleted). With
 // `asked` (the fees the user was told of), fees that differ from them under the locks (one
 // booked or deleted at another station meanwhile) refuse the removal, deleting nothing
 // (Invalid, naming them); a row deleted meanwhile is NotFound.
