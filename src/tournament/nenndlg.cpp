@@ -496,7 +496,11 @@ bool NENNDLG::store()
         // settled by the save that stores it: the field stays empty until then, so that a
         // refused save keeps no key another station's new payer may take.
         std::unique_ptr<data::tournament::TournamentServer> bookedFees;
+        std::optional<std::vector<std::uint32_t>> splitsMoving;
         if (fees::movesPayerKey(payment, ORIGRPNR)) {
+            // The split rows belong to the payer's key, not to one payment: when the old key
+            // keeps another payment, the user says which of them go with this one.
+            splitsMoving = chooseSplitsMoving(key);
             toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
                                   fees::kPayerKeyChangeNumber);
             bookedFees = std::make_unique<data::tournament::TournamentServer>(
@@ -506,7 +510,8 @@ bool NENNDLG::store()
                 return false;
             }
         }
-        auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR);
+        auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR,
+                                           splitsMoving ? &*splitsMoving : nullptr);
         if (!changed) {
             if (changed.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
@@ -520,6 +525,19 @@ bool NENNDLG::store()
     }
     endDialog(1);
     return true;
+}
+
+std::optional<std::vector<std::uint32_t>> NENNDLG::chooseSplitsMoving(const std::string& newKey)
+{
+    if (!payment_ || fees::otherPaymentsOf(*payment_, ORIGRPNR, NRECNO).empty())
+        return std::nullopt;  // his only payment: every split row goes with the key
+    const std::string target = newKey.empty() ? std::string("den neuen Schl\xFCssel") : newKey;
+    std::vector<std::uint32_t> moving;
+    for (const fees::PayerSplitRow& row : fees::splitRowsOf(*payment_, ORIGRPNR))
+        if (toolkit::FRAGEBOX(std::string(kSplitRowMovesQuestion) + "\r\n\r\n" + row.text + "\r\n\r\nJa: sie geht mit " +
+                              "dieser Zahlung an " + target + ". Nein: sie bleibt bei " + ORIGRPNR + "."))
+            moving.push_back(row.record);
+    return moving;
 }
 
 void NENNDLG::GETBANK()

@@ -48,6 +48,10 @@ inline constexpr std::string_view kRelockFailedText =
     "deshalb ausgeblendet: was Sie hier noch \xE4ndern, wird nicht gespeichert. Die Geb\xFChren k\xF6nnen Sie "
     "buchen, sobald die Zahlung dort gespeichert ist; um sie zu \xE4ndern, \xF6" "ffnen Sie sie dann erneut mit "
     "\x84\xC4ndern\x93.";
+inline constexpr std::string_view kSplitRowMovesQuestion =
+    "Unter dem bisherigen Schl\xFCssel bleibt eine weitere Zahlung. Die Aufteilungen geh\xF6ren zum "
+    "Schl\xFCssel, nicht zu einer Zahlung: soll diese Aufteilung mit dieser Zahlung zum neuen Schl\xFCssel "
+    "gehen?";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
 inline constexpr std::string_view kChangedBalanceCaption =
@@ -167,6 +171,9 @@ private:
     bool keyLeft();
     // SPEICHERN's checks and writes; false when a check refused or a write failed.
     bool store();
+    // Which split rows go with a changed key: nothing (all of them) when the old key keeps no
+    // other payment, else the rows the user says yes to, asked one by one.
+    std::optional<std::vector<std::uint32_t>> chooseSplitsMoving(const std::string& newKey);
 
     int taxKind() const;
     void setTaxKind(int kind);

@@ -237,10 +237,14 @@ protected:
     velm::test::BoxRecorder boxes{[this](const gui::MessageBoxRequest& request) {
         if (onQuestion && request.buttons == gui::MsgButtons::YesNo)
             std::exchange(onQuestion, {})();
+        if (answerQuestion && request.buttons == gui::MsgButtons::YesNo)
+            return answerQuestion(request.text);
         return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
     }};
     // Runs once, while the next question is open (another station acting meanwhile).
     std::function<void()> onQuestion;
+    // The answer to each question by its text, while set; else every question is answered yes.
+    std::function<gui::MsgAnswer(const std::string& question)> answerQuestion;
     std::pair<Dump, Dump> before;
 };
 

@@ -433,6 +433,31 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              EXPECT_EQ(lastLine("SCHECK"), "5  1234567 1234567 00041234567 Neu 5.00 0.00 0.00");
              EXPECT_EQ(dump("NENNGB").size(), 3u) << "no fee booked on a payment held elsewhere";
          }},
+        // ---- the key of one of a payer's two payments changed
+        {"payment dialog, the second payment of a payer", "its key changed, one split row chosen to go with it",
+         [&] {
+             add(*station("SCHECK"), {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                                      {"BUKEY", "0005V000001"}, {"NAME", "Muster"}, {"BAR", "50"}});
+             auto dialog = changePayment(5);
+             dialog->setControlText("RPNR", newKey);
+             beforeBooking();
+             answerQuestion = [](const std::string& question) {
+                 return question.find("2222222") != std::string::npos ? gui::MsgAnswer::Yes : gui::MsgAnswer::No;
+             };
+             dialog->SPEICHERN();
+             answerQuestion = {};
+             EXPECT_NE(said().find(std::string(kSplitRowMovesQuestion)), std::string::npos) << said();
+             EXPECT_NE(said().find("1111111 Reiter Eins, Teilscheck 0.00, Ant.Bar 12.00"), std::string::npos) << said();
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             const Dump rows = dump("SCHECK");
+             EXPECT_EQ(rows[1], "2  1111111 V000001 00021111111 Reiter Eins 12.00 0.00 0.00") << "stays with V000001";
+             EXPECT_EQ(rows[2], "3  2222222 7654321 00032222222 Reiter Zwei 8.00 0.00 0.00") << "goes with the payment";
+             EXPECT_EQ(rows[4], "5  7654321 7654321 00057654321 Muster 50.00 0.00 0.00");
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "V000001").toString(), "98.00");
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), newKey).toString(), "42.00");
+         }},
         // ---- the handling fees of a settlement run, keys gathered at "Ausführen"
         {"settlement run, BG01", "the payer's key changed",
          [&] {

@@ -1,10 +1,13 @@
 #include "tournament/fees/payer_keys.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/numbered_keys.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
+
+#include <algorithm>
 
 namespace velm::tournament::fees {
 namespace {
@@ -41,7 +44,37 @@ PayerKeyMove::PayerKeyMove(dbs::DbServer& bookedFees, dbs::DbServer& payments)
     : bookedFees_(bookedFees), payments_(payments), feeLocks_(bookedFees), splitLocks_(payments)
 {}
 
-rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view oldKey)
+std::vector<std::uint32_t> otherPaymentsOf(dbs::DbServer& payments, std::string_view key, std::uint32_t record)
+{
+    std::vector<std::uint32_t> others;
+    KeptPosition kept(payments);
+    scopeTo(payments, kKeyTag, storedKey(key));
+    dbs::DataServer::ReadRun run(payments);
+    for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+        if (payments.RECNO() != record && text(payments, "BUCHART") == "N" && text(payments, "RPNR") == key)
+            others.push_back(payments.RECNO());
+    return others;
+}
+
+std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view key)
+{
+    std::vector<PayerSplitRow> rows;
+    KeptPosition kept(payments);
+    scopeTo(payments, "BSRT", "R" + storedKey(key));
+    dbs::DataServer::ReadRun run(payments);
+    const auto figure = [&](std::string_view field) {
+        const auto value = dbs::getDecimal(payments, field);
+        return value ? value->rescaled(2).toString() : std::string("0.00");
+    };
+    for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+        if (text(payments, "BUCHART") == "R" && text(payments, "ARPNR") == key)
+            rows.push_back({payments.RECNO(), text(payments, "RPNR") + " " + rt::AllTrim(text(payments, "NAME")) +
+                                                  ", Teilscheck " + figure("SCHECK") + ", Ant.Bar " + figure("BAR")});
+    return rows;
+}
+
+rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view oldKey,
+                              const std::vector<std::uint32_t>* splitsMoving)
 {
     bookingNumber_ = std::string(bookingNumber);
     const std::string oldBookingKey = bookingNumber_ + std::string(oldKey);
@@ -60,7 +93,8 @@ rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view o
         scopeTo(payments_, "BSRT", "R" + storedKey(oldKey));
         dbs::DataServer::ReadRun run(payments_);
         for (payments_.GOTOP(); !payments_.eof(); payments_.SKIP(1))
-            if (text(payments_, "BUCHART") == "R" && text(payments_, "ARPNR") == oldKey)
+            if (text(payments_, "BUCHART") == "R" && text(payments_, "ARPNR") == oldKey &&
+                (!splitsMoving || std::ranges::find(*splitsMoving, payments_.RECNO()) != splitsMoving->end()))
                 splits_.push_back({payments_.RECNO(), std::string(oldKey)});
     }
     std::vector<std::uint32_t> feeRecords;

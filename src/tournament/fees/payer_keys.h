@@ -29,6 +29,18 @@ rt::Result<std::string> nextPayerKey(dbs::DbServer& payments);
 // meant).
 bool payerKeyExists(dbs::DbServer& payments, std::string_view key);
 
+// The payments (BUCHART "N") other than `record` that carry the key: a payer with two
+// payments keeps the other one under the old key when one of them gets another key.
+std::vector<std::uint32_t> otherPaymentsOf(dbs::DbServer& payments, std::string_view key, std::uint32_t record);
+
+// A split row of a payer (BUCHART "R", ARPNR his key), as the question which rows move
+// with a payment names it.
+struct PayerSplitRow {
+    std::uint32_t record = 0;
+    std::string text;  // "2222222 Reiter Zwei, Teilscheck 0.00, Ant.Bar 40.00"
+};
+std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view key);
+
 // The move of a payer's own bookings to a changed key: the NGB rows under his payment's
 // booking key (`bookingNumber` + the old key) get RPNR and BUKEY of the new key, his split
 // records of SCH (BUCHART "R", ARPNR the old key) ARPNR the new key; the booking number
@@ -44,8 +56,11 @@ public:
     PayerKeyMove& operator=(const PayerKeyMove&) = delete;
 
     // Collects the bookings of `oldKey` and locks them all before anything is written; when
-    // one is held by another station none is locked and the error is Locked.
-    rt::Status take(std::string_view bookingNumber, std::string_view oldKey);
+    // one is held by another station none is locked and the error is Locked. With
+    // `splitsMoving`, only the split rows of that list move (when the old key keeps another
+    // payment, the rows the user chose to go with this one); the others stay his.
+    rt::Status take(std::string_view bookingNumber, std::string_view oldKey,
+                    const std::vector<std::uint32_t>* splitsMoving = nullptr);
     // Writes the new key into each record taken. A refused write puts back the records
     // written before it, so that the bookings stay whole under the old key; the answer is
     // the refusal (with what could not be put back after it).

@@ -112,8 +112,7 @@ void unlockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
 // A record as it stood before the delete emptied and marked it, to be put back.
 struct KeptRecord {
     dbs::DbServer* server;
-    std::uint32_t record;
-    std::vector<dbs::FieldValue> fields;
+    StoredRecord before;
 };
 
 // Empties and marks the records deleted, each kept in `kept` before it is touched.
@@ -123,31 +122,27 @@ rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>&
     for (std::uint32_t record : records) {
         if (!server.GOTO(record))
             return rt::fail(server.statusKind(), server.STATUS());
-        KeptRecord before{&server, record, {}};
-        for (int field = 1; field <= server.FCOUNT(); ++field)
-            before.fields.push_back(server.FIELDGET(field));
-        kept.push_back(std::move(before));
+        kept.push_back({&server, StoredRecord(server)});
         if (!data::BLANKRECORD(server) || !server.COMMIT() || !server.DELETE() || !server.COMMIT())
             return rt::fail(server.statusKind(), server.STATUS());
     }
     return {};
 }
 
-// Puts back what a refused delete did (the records are still locked): each record gets its
-// fields again and loses its deletion mark. The answer names the records that could not
-// be put back.
+// Puts back what a refused delete did (the records are still locked): each record loses its
+// deletion mark and gets its fields again. The answer names the records that could not be
+// put back.
 rt::Status putBack(std::vector<KeptRecord>& kept)
 {
     std::string notBack;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         dbs::DbServer& server = *it->server;
         (void)server.discardPending();  // the refused write goes; what was committed is put back below
-        bool back = server.GOTO(it->record) && (!server.deleted() || server.RECALL());
-        for (int field = 1; back && field <= static_cast<int>(it->fields.size()); ++field)
-            back = server.FIELDPUT(field, it->fields[field - 1]);
-        if (!back || !server.COMMIT()) {
+        const bool recalled = server.GOTO(it->before.record()) && (!server.deleted() || server.RECALL());
+        if (!recalled || !it->before.putBack(server)) {
             (void)server.discardPending();
-            notBack += "\r\n" + server.filePath().filename().string() + " Datensatz " + std::to_string(it->record);
+            notBack += "\r\n" + server.filePath().filename().string() + " Datensatz " +
+                       std::to_string(it->before.record());
         }
     }
     if (notBack.empty())

@@ -113,39 +113,6 @@ rt::Result<std::string> settleKey(dbs::DbServer& payments, std::uint32_t record,
     return rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden.");
 }
 
-// A record's stored values, to put it back as it was after a change that could not be
-// completed.
-class StoredRecord {
-public:
-    explicit StoredRecord(const dbs::DbServer& server) : record_(server.RECNO())
-    {
-        for (int position = 1; position <= server.FCOUNT(); ++position) {
-            const char type = server.fieldInfo(position).type;
-            values_.push_back(type == 'N' || type == 'F' ? dbs::FieldValue(server.storedField(position))
-                                                         : server.FIELDGET(position));
-        }
-    }
-
-    // Writes the stored values back into the record, which the caller holds locked.
-    rt::Status putBack(dbs::DbServer& server) const
-    {
-        server.GOTO(record_);
-        dbs::RecordWrite row(server);
-        for (int position = 1; position <= static_cast<int>(values_.size()); ++position) {
-            const char type = server.fieldInfo(position).type;
-            if (type == 'N' || type == 'F')
-                row.putStored(position, dbs::asText(values_[position - 1]));
-            else
-                row.take(server.FIELDPUT(position, values_[position - 1]));
-        }
-        return row.commit();
-    }
-
-private:
-    std::uint32_t record_;
-    std::vector<dbs::FieldValue> values_;
-};
-
 // Writes the change of the payment `record`, which the caller holds locked, and commits it;
 // the lock stays.
 rt::Status writeChange(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
@@ -239,7 +206,8 @@ bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey)
 }
 
 rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
-                                      const PaymentRecord& payment, std::string_view originalKey)
+                                      const PaymentRecord& payment, std::string_view originalKey,
+                                      const std::vector<std::uint32_t>* splitsMoving)
 {
     if (auto fits = checkAmounts(payments, payment); !fits)
         return fits.failure();
@@ -257,7 +225,7 @@ rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bo
         if (!bookedFees)
             return rt::fail(rt::ErrorKind::Invalid, "Die Nennergeb\xFChren sind nicht ge\xF6""ffnet.");
         move.emplace(*bookedFees, payments);
-        if (auto taken = move->take(payment.bookingNumber, originalKey); !taken)
+        if (auto taken = move->take(payment.bookingNumber, originalKey, splitsMoving); !taken)
             return taken.failure();
     }
     payments.GOTO(record);

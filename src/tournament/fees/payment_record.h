@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -75,8 +76,10 @@ rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const P
 // written. A step that fails puts back what the change wrote (exactly the bookings it
 // moved, and the payment as it was) and answers the failure; the payment then stays locked
 // for its dialog. After a whole change the payment is unlocked. Returns the key stored.
+// With `splitsMoving`, only those split rows move with the key (PayerKeyMove::take).
 rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
-                                      const PaymentRecord& payment, std::string_view originalKey);
+                                      const PaymentRecord& payment, std::string_view originalKey,
+                                      const std::vector<std::uint32_t>* splitsMoving = nullptr);
 
 // Whether saving `payment` moves the bookings of the payer `originalKey` to another key
 // (an empty key moves them to the one it gets).

@@ -33,6 +33,20 @@ private:
     std::uint32_t record_;
 };
 
+// A record's field values as they were, to be put back: numbers as their stored text, so that
+// a value goes back exactly as it stood.
+class StoredRecord {
+public:
+    explicit StoredRecord(const dbs::DbServer& server);
+    std::uint32_t record() const { return record_; }
+    // Writes the stored values back into the record, which the caller holds locked.
+    rt::Status putBack(dbs::DbServer& server) const;
+
+private:
+    std::uint32_t record_;
+    std::vector<dbs::FieldValue> values_;
+};
+
 // Selects the tag, scopes it to `key` at both ends and goes to the first row; false when
 // the table has no such tag.
 bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key);
