@@ -521,17 +521,8 @@ void ERGDAT::SLEUSERAKTION(toolkit::KeySchemeEdit& edit)
     if (outcome.beepAndRefocus) {
         toolkit::MessageBeep(kResultWindowInformationSound);
         // The focus goes back into the edit, with the marker selected to be typed over, once
-        // the key has been handled. The key posts focus moves of its own (Tab one on before
-        // this evaluation and one back after it), so this move is posted behind them.
-        QPointer<QLineEdit> target = &edit;
-        gui::postCommand(this, [this, target] {
-            gui::postCommand(this, [target] {
-                if (!target)
-                    return;
-                target->setFocus(Qt::OtherFocusReason);
-                target->selectAll();
-            });
-        });
+        // the key has been handled.
+        edit.keepFocusAfterKey();
     }
     if (outcome.runPassRule)
         gui::postCommand(this, [this] { DISPATCH(273, kPassRuleCommand); });

@@ -78,32 +78,67 @@ void KeySchemeEdit::callOwner(EditOperation operation)
         owner_->callEditOperation(operation, *this);
 }
 
-void KeySchemeEdit::postFocusMove(bool forward)
-{
-    QPointer<QWidget> scope = scope_;
-    QPointer<QWidget> self = this;
-    gui::postCommand(scope_ ? static_cast<QObject*>(scope_) : this,
-                     [scope, self, forward] { moveFocusWithin(scope, self, forward); });
-}
-
 bool KeySchemeEdit::NEXTCONTROL()
 {
-    postFocusMove(true);
+    moveFocusWithin(scope_, this, true);
     return true;
 }
 
 void KeySchemeEdit::PREVIOUSCONTROL()
 {
-    postFocusMove(false);
+    moveFocusWithin(scope_, this, false);
+}
+
+void KeySchemeEdit::keepFocusAfterKey()
+{
+    if (handlingKey_) {
+        keepFocus_ = true;
+        return;
+    }
+    // Reported as the user left the edit another way (a click, Shift+Tab): back once the
+    // focus has gone where the user took it.
+    QPointer<KeySchemeEdit> self = this;
+    gui::postCommand(this, [self] {
+        if (self)
+            self->takeFocusBack();
+    });
+}
+
+void KeySchemeEdit::takeFocusBack()
+{
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    reported_ = false;
+}
+
+// Runs a key of the scheme: the focus is where the key takes it once the key is handled,
+// back in the edit when the owner kept it there.
+template <class Handle>
+void KeySchemeEdit::handleSchemeKey(Handle&& handle)
+{
+    const bool outer = !std::exchange(handlingKey_, true);
+    handle();
+    if (!outer)
+        return;
+    handlingKey_ = false;
+    if (std::exchange(keepFocus_, false))
+        takeFocusBack();
 }
 
 void KeySchemeEdit::handleEnter()
 {
     if (scheme_.enterMoves) {
-        if (NEXTCONTROL() && scheme_.enterReports) {
+        // An entry the edit refuses keeps the focus (a grade out of range). Else the owner
+        // looks at it while the focus is still in the edit, and the focus moves on at once,
+        // so that the keys after Enter land in the next control however soon they come.
+        if (!acceptEntry())
+            return;
+        if (scheme_.enterReports) {
             reported_ = true;
             callOwner(EditOperation::SLEUSERAKTION);
         }
+        if (!keepFocus_)
+            moveFocusWithin(scope_, this, true);
     } else if (scheme_.enterReports) {
         callOwner(EditOperation::SLEUSERAKTION);
     }
@@ -111,12 +146,11 @@ void KeySchemeEdit::handleEnter()
 
 void KeySchemeEdit::handleTab()
 {
-    // Tab leaves the edit whether or not its entry is accepted: the leaving is dealt with.
+    // Tab leaves the edit whether or not its entry is accepted: the leaving is dealt with
+    // here, while the focus is still in the edit, and the Tab key moves it on as usual.
     reported_ = true;
-    if (NEXTCONTROL() && ownerProvides(EditOperation::SLEUSERAKTION)) {
+    if (acceptEntry())
         callOwner(EditOperation::SLEUSERAKTION);
-        PREVIOUSCONTROL();
-    }
 }
 
 void KeySchemeEdit::focusInEvent(QFocusEvent* event)
@@ -142,10 +176,16 @@ bool KeySchemeEdit::event(QEvent* event)
 {
     // Tab never reaches keyPressEvent (the widget moves the focus itself), so the grade
     // edit looks at it here; the focus move of the Tab key follows as usual.
-    if (scheme_.tabReports && event->type() == QEvent::KeyPress) {
+    if (scheme_.tabReports && event->type() == QEvent::KeyPress && ownerProvides(EditOperation::SLEUSERAKTION)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && plainKey(key))
-            handleTab();
+        if (key->key() == Qt::Key_Tab && plainKey(key)) {
+            bool handled = false;
+            handleSchemeKey([&] {
+                handleTab();
+                handled = QLineEdit::event(event);
+            });
+            return handled;
+        }
     }
     return QLineEdit::event(event);
 }
@@ -155,7 +195,7 @@ void KeySchemeEdit::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (plainKey(event)) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            handleEnter();
+            handleSchemeKey([&] { handleEnter(); });
             // An Enter that moves on to the next control is done with: the dialog's default
             // button is not pressed as well (a half-typed payment would else be saved).
             if (scheme_.consumeSchemeKeys || scheme_.enterMoves)
@@ -164,16 +204,18 @@ void KeySchemeEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (key == Qt::Key_Down && (scheme_.arrowsMove || scheme_.downSelectsList)) {
-            if (scheme_.downSelectsList)
-                callOwner(EditOperation::LISTSELECT);
-            else
-                NEXTCONTROL();
+            handleSchemeKey([&] {
+                if (scheme_.downSelectsList)
+                    callOwner(EditOperation::LISTSELECT);
+                else
+                    NEXTCONTROL();
+            });
             if (!scheme_.consumeSchemeKeys)
                 QLineEdit::keyPressEvent(event);
             return;
         }
         if (key == Qt::Key_Up && scheme_.arrowsMove) {
-            PREVIOUSCONTROL();
+            handleSchemeKey([&] { PREVIOUSCONTROL(); });
             if (!scheme_.consumeSchemeKeys)
                 QLineEdit::keyPressEvent(event);
             return;

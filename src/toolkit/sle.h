@@ -4,8 +4,10 @@
 // owner (SLEUSERAKTION), and F1..F10 reach the owner's F1KEY..F10KEY. Only the keys
 // themselves count: a typed letter is never taken for a function or arrow key.
 //
-// Focus moves are posted: an owner operation called on a key runs while the focus is
-// still in the edit, and the focus moves afterwards. They go round the controls of the
+// Focus moves happen as the key is handled, as Tab's do: an owner operation called on a
+// key runs while the focus is still in the edit, the focus moves on at once afterwards, and
+// every key after it lands in the next control however soon it comes. An owner that refuses
+// the entry keeps the focus in the edit (keepFocusAfterKey). They go round the controls of the
 // edit's focus scope: in a dialog the way Tab goes, on the form surface of a data window by
 // the numbers of the form's table (see moveFocusWithin).
 //
@@ -30,7 +32,7 @@ inline constexpr QEvent::Type kF2Notice = static_cast<QEvent::Type>(QEvent::User
 struct KeyScheme {
     bool enterMoves = true;          // Enter: NEXTCONTROL
     bool enterReports = true;        // Enter: SLEUSERAKTION (after a successful move)
-    bool tabReports = false;         // Tab: NEXTCONTROL, SLEUSERAKTION, PREVIOUSCONTROL
+    bool tabReports = false;         // Tab: SLEUSERAKTION, then Tab's own move
     // Leaving the edit in any other way the user does (Shift+Tab, Up, Down, a click on another
     // control, a button's letter) reports too, once the entry is accepted as a move on
     // accepts it.
@@ -60,10 +62,15 @@ public:
     std::string TEXTVALUE() const;
     void setTEXTVALUE(std::string_view text);
 
-    // Posts the move to the next control; numeric edits check their entry first and
-    // answer false when the focus stays.
+    // Moves the focus to the next control at once; numeric edits check their entry first
+    // and answer false when the focus stays.
     virtual bool NEXTCONTROL();
     virtual void PREVIOUSCONTROL();
+
+    // The owner refused the entry while it handled a key of the edit: once the key is
+    // handled, the focus is back in the edit with its text selected to be typed over.
+    // Called outside a key (the user left the edit by a click), once the focus has moved.
+    void keepFocusAfterKey();
 
 protected:
     bool event(QEvent* event) override;
@@ -83,16 +90,20 @@ protected:
     // Calls the owner's operation when the owner provides it.
     void callOwner(EditOperation operation);
     bool ownerProvides(EditOperation operation) const;
-    void postFocusMove(bool forward);
 
 private:
     void handleEnter();
     void handleTab();
+    template <class Handle>
+    void handleSchemeKey(Handle&& handle);
+    void takeFocusBack();
 
     QPointer<QWidget> scope_;
     EditOwner* owner_;
     KeyScheme scheme_;
     bool reported_ = false;  // Enter or Tab has dealt with leaving since the edit took the focus
+    bool handlingKey_ = false;  // a key of the scheme is being handled
+    bool keepFocus_ = false;    // the owner refused the entry meanwhile
 };
 
 // Moves the focus from the focused control of the scope (or `from`) to the next or

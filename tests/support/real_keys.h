@@ -5,10 +5,13 @@
 // server's keyboard focus. A window the program forgot to hand the keyboard to gets no key,
 // which a key sent to a widget directly would never show.
 //
-// A KeyRoad is a list of steps, each a condition and the keys to press once it holds. It
+// A KeyRoad is a list of steps, each a condition and the keys to press once it holds (into a
+// question or refusal once it has been on the screen long enough to be read). It
 // watches the windows from a timer, so that it runs on inside the modal loops the keys open;
 // a test waits for it to end and learns which step found its condition unmet. A road that
 // fails ends the modal loops it leaves open, so that the test ends with its failure.
+
+#include "platform/gui/keys_typed_ahead.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -182,8 +185,30 @@ private:
         // loop that only ends after later steps.
         if (!finished())
             watch();
-        if (step.act ? !step.act() : !step.keys.isEmpty() && !pressRealKeys(step.keys))
-            fail("step " + std::to_string(next_) + " (" + step.description + "): xdotool failed");
+        const std::size_t number = next_;
+        const auto press = [this, number] {
+            const Step& pressed = steps_[number - 1];
+            if (pressed.act ? !pressed.act() : !pressed.keys.isEmpty() && !pressRealKeys(pressed.keys))
+                fail("step " + std::to_string(number) + " (" + pressed.description + "): xdotool failed");
+        };
+        if (const int reading = readingLeftMs(step); reading > 0)
+            QTimer::singleShot(reading, &context_, press);
+        else
+            press();
+    }
+
+    // A box answers no key pressed before it has been on the screen a moment (the user reads
+    // it first): keys meant for a box are pressed once it has been shown that long.
+    int readingLeftMs(const Step& step)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
+        if (!box || step.keys.isEmpty())
+            return 0;
+        if (box != box_) {
+            box_ = box;
+            boxSeen_.start();
+        }
+        return static_cast<int>(gui::kBoxReadingMs + 50 - boxSeen_.elapsed());
     }
 
     // A failed road leaves no loop behind that waits for keys that never come (a modal
@@ -210,6 +235,8 @@ private:
     std::string failed_;
     bool running_ = false;
     QElapsedTimer waited_;
+    QPointer<QMessageBox> box_;  // the box last seen, and since when
+    QElapsedTimer boxSeen_;
     QObject context_;  // the timers' context: none runs after the road is gone
 };
 

@@ -70,6 +70,32 @@ TEST_F(KeySchemeTest, DownAndUpMoveThroughTheControlsAndWrapRound)
     EXPECT_TRUE(owner->calls.empty());
 }
 
+// Keys that come right behind Enter, Down or Up (held keys typed again in one go, keys queued
+// while the program was busy) land in the control the key moved to: the focus moves while
+// the key is handled, with no turn of the event loop between them.
+TEST_F(KeySchemeTest, KeysRightBehindEnterDownAndUpLandInTheControlTheyMovedTo)
+{
+    struct Road {
+        const char* name;
+        std::vector<int> moves;  // the key pressed after each text
+    };
+    for (const Road& road : {Road{"Enter", {Qt::Key_Return, Qt::Key_Return}}, Road{"Down", {Qt::Key_Down, Qt::Key_Down}},
+                             Road{"Up", {Qt::Key_Up, Qt::Key_Up}}}) {
+        SCOPED_TRACE(road.name);
+        build<toolkit::SLE>({EditOperation::SLEUSERAKTION});
+        const char* texts[] = {"7", "5", "6"};
+        for (int i = 0; i < 3; ++i) {
+            typeText(QApplication::focusWidget(), texts[i]);
+            if (i < 2)
+                pressKey(QApplication::focusWidget(), road.moves[static_cast<std::size_t>(i)]);
+        }
+        const bool down = road.moves[0] != Qt::Key_Up;
+        EXPECT_EQ(edits[0]->TEXTVALUE(), "7");
+        EXPECT_EQ(edits[down ? 1 : 2]->TEXTVALUE(), "5");
+        EXPECT_EQ(edits[down ? 2 : 1]->TEXTVALUE(), "6");
+    }
+}
+
 TEST_F(KeySchemeTest, FocusMovesSkipDisabledAndHiddenControls)
 {
     build<toolkit::SLE>();

@@ -102,6 +102,11 @@ QWidget* Application::keyboardWindow()
     return g_instance ? g_instance->windowActivation_.keyboardWindow() : QApplication::activeWindow();
 }
 
+bool Application::windowOpening()
+{
+    return g_instance && g_instance->keysTypedAhead_.windowOpening();
+}
+
 int Application::exec()
 {
     return app_->exec();

@@ -49,6 +49,10 @@ public:
     // shows): the owner of a box or dialog shown without one. nullptr when none is shown.
     static QWidget* keyboardWindow();
 
+    // True while a window that blocks the others is being shown (KeysTypedAhead): calls
+    // posted for later wait until its show is complete.
+    static bool windowOpening();
+
     // Runs the event loop until the program ends; returns the exit code.
     int exec();
     void quit(int exitCode = 0);

@@ -1,5 +1,7 @@
 #include "platform/gui/event_pump.h"
 
+#include "platform/gui/application.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
@@ -41,7 +43,18 @@ void processEventsWaiting()
 
 void postCommand(QObject* target, std::function<void()> call)
 {
-    QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target,
+        [target, call = std::move(call)]() mutable {
+            // A window is being shown (a dialog whose own posted close would else hide it
+            // within its show, and leave it blocking every other window): later.
+            if (Application::windowOpening()) {
+                postCommand(target, std::move(call));
+                return;
+            }
+            call();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace velm::gui

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace velm::gui {
@@ -20,10 +21,20 @@ namespace velm::gui {
 namespace {
 
 constexpr const char* kWaitWindowProperty = "velmWaitWindow";
+// When a box was shown (milliseconds of the monotonic clock), and whether it beeped for a key
+// that came too early.
+constexpr const char* kBoxShownAtProperty = "velmBoxShownAt";
+constexpr const char* kBoxBeepedProperty = "velmBoxBeeped";
 
 // How long keys wait for a window that was shown to take the keyboard: the window system
 // answers at once; this bounds a window that never takes it.
 constexpr int kHandoverPatienceMs = 3000;
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool isKey(QEvent::Type type)
 {
@@ -151,30 +162,29 @@ enum class KeysTypedAhead::Keys {
 };
 
 struct KeysTypedAhead::Command {
+    CommandId id = 0;
     Keys keys = Keys::Held;
     QPointer<QWidget> window;
     std::vector<TypedKey> held;
     QPointer<QWidget> keyboardAtStart;  // the window that had the keyboard as it started
     bool running = true;  // its event is still being delivered
     bool beeped = false;  // for the box it drops keys for
-    QTimer patience;      // while Handing: the window never took the keyboard
+    int handing = 0;      // counts the windows it held keys for, for the patience's timer
 
-    void heldFor(Keys now, QWidget* to)
-    {
-        keys = now;
-        window = to;
-        beeped = false;
-        if (now == Keys::Handing)
-            patience.start();
-        else
-            patience.stop();
-    }
     bool catches() const { return keys != Keys::Given; }
 };
 
 KeysTypedAhead::KeysTypedAhead() = default;
 
 KeysTypedAhead::~KeysTypedAhead() = default;
+
+KeysTypedAhead::Command* KeysTypedAhead::find(CommandId id) const
+{
+    for (const std::unique_ptr<Command>& command : commands_)
+        if (command->id == id)
+            return command.get();
+    return nullptr;
+}
 
 KeysTypedAhead::Command* KeysTypedAhead::innermost() const
 {
@@ -200,7 +210,7 @@ bool KeysTypedAhead::takes(QObject& receiver, QEvent& event)
 {
     const QEvent::Type type = event.type();
     if (isKey(type) && event.spontaneous() && receiver.isWindowType())
-        return takeKey(receiver, event);
+        return boxNotReadYet(receiver, event) || takeKey(receiver, event);
     if (type == QEvent::Show && receiver.isWindowType())
         windowShown(static_cast<QWindow&>(receiver));
     else if (type == QEvent::Hide && receiver.isWidgetType() && static_cast<QWidget&>(receiver).isWindow())
@@ -222,22 +232,36 @@ void KeysTypedAhead::afterDelivery(const QObject& receiver, const QEvent& event)
             KeyBridge::claimFor(*keyboard);
 }
 
-KeysTypedAhead::Command& KeysTypedAhead::begin()
+KeysTypedAhead::CommandId KeysTypedAhead::begin()
 {
-    commands_.push_back(std::make_unique<Command>());
-    Command& command = *commands_.back();
-    command.keyboardAtStart = Application::keyboardWindow();
-    command.patience.setSingleShot(true);
-    command.patience.setInterval(kHandoverPatienceMs);
-    QObject::connect(&command.patience, &QTimer::timeout, this, [this, &command] {
-        // The window never took the keyboard: the keys go where it is.
-        std::vector<TypedKey> keys = std::exchange(command.held, {});
-        command.heldFor(Keys::Given, nullptr);
-        if (!command.running)
-            remove(command);
-        typeAll(std::move(keys));
-    });
-    return command;
+    auto command = std::make_unique<Command>();
+    command->id = ++lastId_;
+    command->keyboardAtStart = Application::keyboardWindow();
+    commands_.push_back(std::move(command));
+    return lastId_;
+}
+
+// A key that would answer a question or refusal the user has hardly seen: dropped with a
+// beep. Escape and Alt+F4 close it as ever, and Shift, Alt and the like alone do nothing.
+bool KeysTypedAhead::boxNotReadYet(QObject& receiver, QEvent& event)
+{
+    QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
+    if (!window || !isBox(*window))
+        return false;
+    const QVariant shownAt = window->property(kBoxShownAtProperty);
+    if (!shownAt.isValid() || monotonicMs() - shownAt.toLongLong() >= kBoxReadingMs)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (isModifierOnly(key.key()) || (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) ||
+        (key.key() == Qt::Key_F4 && modifiers == Qt::AltModifier))
+        return false;
+    if (event.type() == QEvent::KeyPress && !window->property(kBoxBeepedProperty).toBool()) {
+        messageBeep(kSimpleBeep);
+        window->setProperty(kBoxBeepedProperty, true);
+    }
+    event.accept();
+    return true;
 }
 
 bool KeysTypedAhead::takeKey(QObject& receiver, QEvent& event)
@@ -272,59 +296,93 @@ void KeysTypedAhead::drop(Command& command)
     command.held.clear();
 }
 
+// The command now holds its keys for `window` (a box drops them), which is about to take
+// the keyboard; a window that never takes it gets none of them after a while.
+void KeysTypedAhead::hand(Command& command, QWidget* window)
+{
+    command.keys = isBox(*window) ? Keys::Dropped : Keys::Handing;
+    command.window = window;
+    command.beeped = false;
+    const int handing = ++command.handing;
+    if (command.keys == Keys::Handing)
+        QTimer::singleShot(kHandoverPatienceMs, this,
+                           [this, id = command.id, handing] { patienceEnded(id, handing); });
+}
+
+void KeysTypedAhead::patienceEnded(CommandId id, int handing)
+{
+    Command* command = find(id);
+    if (!command || command->keys != Keys::Handing || command->handing != handing)
+        return;
+    // The window never took the keyboard: the keys go where it is.
+    std::vector<TypedKey> keys = std::exchange(command->held, {});
+    command->keys = Keys::Given;
+    command->window = nullptr;
+    if (!command->running)
+        retire(id);
+    typeAll(std::move(keys));
+}
+
 void KeysTypedAhead::windowShown(QWindow& window)
 {
-    Command* command = catching();
-    if (!command)
-        return;
     QWidget* widget = widgetOf(window);
-    if (!widget)
+    if (widget && isBox(*widget)) {
+        // The user reads it from now on.
+        widget->setProperty(kBoxShownAtProperty, monotonicMs());
+        widget->setProperty(kBoxBeepedProperty, false);
+    }
+    Command* command = catching();
+    if (!command || !widget)
         return;
     if (isPopup(*widget)) {
         // An open list or menu takes the keys at once.
-        command->heldFor(Keys::Handing, widget);
+        hand(*command, widget);
         lookForHandover();
         return;
     }
     if (!takesTheKeyboard(*widget))
         return;
     if (isBox(*widget)) {
-        command->heldFor(Keys::Dropped, widget);
+        hand(*command, widget);
         if (!command->held.empty())
             drop(*command);
     } else if (!isWaitWindow(*widget)) {
-        command->heldFor(Keys::Handing, widget);
+        hand(*command, widget);
     }
     lookForHandover();
     // The window is shown before it blocks the others: what was typed so far goes to the
     // window that has the keyboard (and is held or dropped here), and the bridge holds the
-    // keyboard until the shown window has it.
+    // keyboard until the shown window has it. Calls posted meanwhile wait (windowOpening).
     if (window.modality() != Qt::NonModal) {
         if (!bridge_)
             bridge_ = std::make_unique<KeyBridge>();
+        ++opening_;
         bridge_->holdFor(window);
+        --opening_;
     }
 }
 
 void KeysTypedAhead::windowHidden(const QWidget& window)
 {
     std::vector<TypedKey> keys;
-    std::vector<const Command*> gone;
+    std::vector<CommandId> gone;
     for (const std::unique_ptr<Command>& entry : commands_) {
         Command& command = *entry;
         if (command.window != &window)
             continue;
         if (command.running) {
             // The command goes on: keys typed now are held for its end.
-            command.heldFor(Keys::Held, nullptr);
+            command.keys = Keys::Held;
+            command.window = nullptr;
             continue;
         }
         if (command.keys != Keys::Dropped)
             keys.insert(keys.end(), command.held.begin(), command.held.end());
-        gone.push_back(&command);
+        command.held.clear();
+        gone.push_back(command.id);
     }
-    for (const Command* command : gone)
-        remove(*command);
+    for (CommandId id : gone)
+        retire(id);
     typeAll(std::move(keys));
 }
 
@@ -339,10 +397,10 @@ void KeysTypedAhead::lookForHandover()
         [this] {
             handoverPosted_ = false;
             for (std::size_t index = commands_.size(); index-- > 0;) {
-                Command& command = *commands_[index];
+                const Command& command = *commands_[index];
                 if ((command.keys == Keys::Handing || command.keys == Keys::Dropped) && command.window &&
                     hasKeyboard(*command.window)) {
-                    handOver(command);
+                    handOver(command.id);
                     return;
                 }
             }
@@ -350,66 +408,79 @@ void KeysTypedAhead::lookForHandover()
         Qt::QueuedConnection);
 }
 
-void KeysTypedAhead::handOver(Command& command)
+void KeysTypedAhead::handOver(CommandId id)
 {
-    const bool running = command.running;
-    std::vector<TypedKey> keys = std::exchange(command.held, {});
-    if (command.keys == Keys::Dropped)
+    Command* command = find(id);
+    if (!command)
+        return;
+    std::vector<TypedKey> keys = std::exchange(command->held, {});
+    if (command->keys == Keys::Dropped)
         keys.clear();
-    command.heldFor(Keys::Given, command.window);
-    if (!running)
-        remove(command);
+    command->keys = Keys::Given;
+    if (!command->running)
+        retire(id);
     typeAll(std::move(keys));
 }
 
-void KeysTypedAhead::ended(Command& command)
+void KeysTypedAhead::ended(CommandId id)
 {
-    command.running = false;
-    if (command.keys == Keys::Handing && command.window && command.window->isVisible())
+    Command* command = find(id);
+    if (!command)
+        return;
+    command->running = false;
+    if (command->keys == Keys::Handing && command->window && command->window->isVisible())
         return;  // the keys wait for the window the command opened
     bool windowChanged = false;
-    if (command.catches() && innermost() == &command) {
+    if (command->catches() && innermost() == command) {
         // The command closed or opened windows: the keys typed while it worked reach the
         // program now, while it still takes them, and not later in a window that is gone.
         QWidget* keyboard = Application::keyboardWindow();
-        windowChanged = keyboard && keyboard != command.keyboardAtStart;
+        windowChanged = keyboard && keyboard != command->keyboardAtStart;
         if (windowChanged)
             KeyBridge::claimFor(*keyboard);
+        // Events ran: the command may have been settled meanwhile.
+        command = find(id);
+        if (!command)
+            return;
         // The keyboard goes back from the bridge while the command still holds what is typed.
         const bool outerCatches = commands_.size() > 1 && commands_[commands_.size() - 2]->catches();
-        if (bridge_ && !outerCatches)
+        if (bridge_ && !outerCatches && innermost() == command)
             bridge_->handBackTo(Application::keyboardWindow());
+        command = find(id);
+        if (!command)
+            return;
     }
-    if (windowChanged && command.keys == Keys::Held && !command.held.empty() && innermost() == &command) {
+    if (windowChanged && command->keys == Keys::Held && !command->held.empty() && innermost() == command) {
         // The command closed its window (a dialog saved): the code that opened the dialog goes
         // on once the dialog's loop has ended, and shows what was saved (the new participant
         // in the result window). The keys wait for that, and keys typed meanwhile join them.
-        settleLater(command);
+        settleLater(id);
         return;
     }
-    release(command);
+    release(id);
 }
 
-void KeysTypedAhead::settleLater(Command& command)
+void KeysTypedAhead::settleLater(CommandId id)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, &command] {
-            const bool present = std::any_of(commands_.begin(), commands_.end(),
-                                              [&](const std::unique_ptr<Command>& entry) { return entry.get() == &command; });
+        [this, id] {
             // A window shown meanwhile took the keys (or dropped them); else they go now.
-            if (present && command.keys == Keys::Held)
-                release(command);
+            if (const Command* command = find(id); command && command->keys == Keys::Held && !command->running)
+                release(id);
         },
         Qt::QueuedConnection);
 }
 
-void KeysTypedAhead::release(Command& command)
+void KeysTypedAhead::release(CommandId id)
 {
-    std::vector<TypedKey> keys = std::exchange(command.held, {});
-    if (command.keys == Keys::Dropped)
+    Command* command = find(id);
+    if (!command)
+        return;
+    std::vector<TypedKey> keys = std::exchange(command->held, {});
+    if (command->keys == Keys::Dropped)
         keys.clear();
-    remove(command);
+    retire(id);
     if (keys.empty())
         return;
     if (Command* outer = catching()) {
@@ -423,9 +494,10 @@ void KeysTypedAhead::release(Command& command)
     typeAll(std::move(keys));
 }
 
-void KeysTypedAhead::remove(const Command& command)
+// Frees a command that has ended; one whose event is still being delivered stays until then.
+void KeysTypedAhead::retire(CommandId id)
 {
-    std::erase_if(commands_, [&](const std::unique_ptr<Command>& entry) { return entry.get() == &command; });
+    std::erase_if(commands_, [id](const std::unique_ptr<Command>& entry) { return entry->id == id && !entry->running; });
 }
 
 void KeysTypedAhead::typeAll(std::vector<TypedKey> keys)
@@ -434,17 +506,18 @@ void KeysTypedAhead::typeAll(std::vector<TypedKey> keys)
     // window hands them on to it, one that shows a box drops them.
     while (!keys.empty()) {
         const TypedKey key = keys.front();
-        Command& command = begin();
-        command.held.assign(keys.begin() + 1, keys.end());
+        const CommandId id = begin();
+        find(id)->held.assign(keys.begin() + 1, keys.end());
         keys.clear();
         type(key);
-        if (command.keys != Keys::Held) {
-            ended(command);
+        Command* command = find(id);  // still at work: no one frees it while it runs
+        if (command->keys != Keys::Held) {
+            ended(id);
             return;
         }
-        command.running = false;
-        keys = std::exchange(command.held, {});
-        remove(command);
+        command->running = false;
+        keys = std::exchange(command->held, {});
+        retire(id);
     }
 }
 

@@ -16,6 +16,15 @@
 // Keys held back are typed as the keyboard types them: each one may press a button or run a
 // shortcut in the window that takes it, which then holds the keys after it in turn.
 //
+// A question or a refusal takes no key pressed before the user can have read it: keys
+// pressed within its first moment on the screen (kBoxReadingMs) are dropped with a beep, as
+// those typed before it showed; Escape and Alt+F4 close it as ever.
+//
+// Each command is owned by the list of commands at work and named by its number wherever
+// events may run in between (a key typed again, a window's loop): a command is never freed
+// while its own event is being delivered, and one that ended is looked up again, never
+// reached through a reference that may have gone.
+//
 // On an X server a window that blocks the others (a modal dialog or box) gets the keyboard a
 // moment after it is shown, and a key typed in that moment would go to the window it blocks
 // and be lost. Until the shown window has the keyboard, a window of no size that the blocking
@@ -24,6 +33,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +48,9 @@ class KeyBridge;
 // Marks a window that only shows that the program is at work: it never takes keys typed ahead.
 void markAsWaitWindow(QWidget& window);
 bool isWaitWindow(const QWidget& window);
+
+// How long a question or refusal is on the screen before a key answers it.
+inline constexpr int kBoxReadingMs = 300;
 
 class KeysTypedAhead : public QObject {
 public:
@@ -55,7 +68,7 @@ public:
         if (takes(*receiver, *event))
             return true;
         if (startsCommand(*receiver, *event)) {
-            Command& command = begin();
+            const CommandId command = begin();
             const bool delivered = deliver();
             ended(command);
             return delivered;
@@ -64,6 +77,12 @@ public:
         afterDelivery(*receiver, *event);
         return delivered;
     }
+
+    // True while a window that blocks the others is being shown and the keyboard is taken
+    // over for it: calls posted meanwhile (a window that closes itself as it opens) wait
+    // until its show is complete, since a window hidden within its own show would stay
+    // registered as blocking every other window.
+    bool windowOpening() const { return opening_ > 0; }
 
     // A key as typed, to be typed again.
     struct TypedKey {
@@ -77,31 +96,39 @@ public:
     };
 
 private:
+    using CommandId = std::uint64_t;
     struct Command;
     enum class Keys;
 
+    Command* find(CommandId id) const;
     Command* innermost() const;
     Command* catching() const;
     bool takes(QObject& receiver, QEvent& event);
     bool startsCommand(const QObject& receiver, const QEvent& event) const;
-    Command& begin();
+    CommandId begin();
     void afterDelivery(const QObject& receiver, const QEvent& event);
     bool takeKey(QObject& receiver, QEvent& event);
+    bool boxNotReadYet(QObject& receiver, QEvent& event);
     void windowShown(QWindow& window);
     void windowHidden(const QWidget& window);
+    void hand(Command& command, QWidget* window);
     void lookForHandover();
-    void handOver(Command& command);
-    void ended(Command& command);
-    void settleLater(Command& command);
-    void release(Command& command);
-    void remove(const Command& command);
+    void handOver(CommandId id);
+    void patienceEnded(CommandId id, int handing);
+    void ended(CommandId id);
+    void settleLater(CommandId id);
+    void release(CommandId id);
+    void retire(CommandId id);
     void drop(Command& command);
     void typeAll(std::vector<TypedKey> keys);
     void type(const TypedKey& key);
 
-    std::vector<std::unique_ptr<Command>> commands_;  // the commands at work, innermost last
+    // The commands at work, innermost last; the list is each one's only owner.
+    std::vector<std::unique_ptr<Command>> commands_;
+    CommandId lastId_ = 0;
     std::unique_ptr<KeyBridge> bridge_;
     bool handoverPosted_ = false;
+    int opening_ = 0;
 };
 
 }  // namespace velm::gui
