@@ -207,8 +207,16 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
             break;
         }
         auto outcome = dbs::ensureTable(path, decl.layout());
-        if (!outcome)
+        if (!outcome) {
+            // A write-protected table whose index file is gone can be read all the same: it
+            // opens for reading only, its orders from its records as a held table's, and
+            // takes no writes, saying why.
+            if (outcome.failure().kind == rt::ErrorKind::ReadOnly && rt::findExisting(path)) {
+                choice.writesRefused = outcome.failure();
+                break;
+            }
             return refuse(outcome.failure());
+        }
         choice.indexBuilt = outcome->indexBuilt;
         choice.tableCreated = outcome->tableCreated;
         break;

@@ -528,7 +528,9 @@ bool ERGDAT::saveShown()
         const int invalid = model_->firstInvalidPosition();
         if (invalid > 0) {
             toolkit::STOPBOX(invalidGradeText(*model_, invalid));
+            // The cursor in the entry, selected, so that the next grade typed replaces it.
             gradeEdit(invalid)->setFocus();
+            gradeEdit(invalid)->selectAll();
         }
         return invalid > 0;
     };

@@ -10,10 +10,13 @@
 #include "data/prstamm.h"
 #include "data/qmptemp.h"
 #include "data/scrambler.h"
+#include "data/table_access.h"
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/xbase/table.h"
+#include "support/refused_open.h"
 #include "server_fixture.h"
 
 namespace velm::test {
@@ -134,6 +137,39 @@ TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
     data::QMPTEMP second;
     EXPECT_EQ(second.LASTREC(), 0u);
     EXPECT_EQ(second.HEAD1(), std::string(50, ' '));
+    EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(path)));
+}
+
+// A write-protected results table whose index file is gone: its index cannot be built, but the
+// table can be read. It opens for reading, its orders from its records, and says it takes no
+// writes; nothing is written beside it.
+TEST_F(ServerTest, AWriteProtectedTableWithoutItsIndexOpensForReadingWithOrdersFromItsRecords)
+{
+    const auto path = dataFolder() / "S000000001APR.DBF";
+    {
+        data::APR results(host);
+        ASSERT_TRUE(results.isOpen()) << results.STATUS();
+        for (const char* name : {"MEIER", "ADLER", "ZIMMER"}) {
+            ASSERT_TRUE(results.APPEND());
+            ASSERT_TRUE(results.FIELDPUT("PRNUM", std::string("001")));
+            ASSERT_TRUE(results.FIELDPUT("SUCHNAME", std::string(name)));
+            ASSERT_TRUE(results.COMMIT());
+        }
+    }
+    std::filesystem::remove(dbs::indexPathFor(path));
+    RefusedOpen writeProtected("S000000001APR.DBF", rt::FileOp::OpenForWrite, dataFolder());
+    rt::ScopedFaultInjector refused(writeProtected);
+    auto table = data::openReadable<data::APR>(host);
+    ASSERT_TRUE(table.readable()) << table.access.reason;
+    EXPECT_EQ(table.access.level, data::TableAccess::Level::ReadOnly);
+    EXPECT_NE(table.access.reason.find("keine Berechtigung"), std::string::npos) << table.access.reason;
+    ASSERT_TRUE(table.server->isOpen());
+    EXPECT_EQ(table.server->ORDERCOUNT(), 2u);
+    table.server->SETORDER(1);
+    std::vector<std::string> names;
+    for (table.server->GOTOP(); !table.server->eof(); table.server->SKIP(1))
+        names.push_back(rt::AllTrim(dbs::asText(table.server->FIELDGET("SUCHNAME"))));
+    EXPECT_EQ(names, (std::vector<std::string>{"ADLER", "MEIER", "ZIMMER"}));
     EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(path)));
 }
 

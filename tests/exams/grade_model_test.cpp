@@ -220,7 +220,7 @@ TEST(Evaluation, ColoursFlagsAndMarkersOfOneGrade)
         {"0000000100", "4,99", Colour::Red, false, false, "4,99"},  // kept as typed
         {"0000000100", "7.5.3", Colour::Green, true, false, "7.5.3"},
         {"0000000100", "10", Colour::Green, true, false, "10"},
-        {"0000000100", "10.01", Colour::None, true, true, "!!XRW!!"},
+        {"0000000100", "10.01", Colour::Red, true, true, "!!XRW!!"},
         {"0000000100", "false", Colour::Red, false, false, "false"},
         {"0000000100", "", Colour::Red, false, false, ""},
         {"0000000193", "0", Colour::Red, false, false, "0"},
@@ -229,7 +229,7 @@ TEST(Evaluation, ColoursFlagsAndMarkersOfOneGrade)
         {"0000000195", "4.5", Colour::Red, false, false, "4.5"},
         {"0000000195", "0", Colour::Red, false, false, "0"},
         {"0000000194", "6", Colour::Red, false, false, "6"},
-        {"0000000194", "6.01", Colour::None, true, true, "!XTV"},
+        {"0000000194", "6.01", Colour::Red, true, true, "!XTV"},
     };
     for (const Case& c : cases) {
         GradeModel model(makeExam(c.badgeType, "M", upTo(2)));

@@ -286,6 +286,32 @@ TEST_F(ResultWindow, AnEntryThatIsNoGradeStopsTheSaveBeforeThePassRuleReadsIt)
     EXPECT_EQ(QApplication::focusWidget(), window->gradeEdit(1));
 }
 
+// A grade above ten left standing (typed, and saved without leaving the field): the save
+// puts the marker in and refuses; the marker is red and selected, so that the next digit
+// typed replaces it instead of being appended ("!!XRW!!7"), also after a grade that showed
+// green before.
+TEST_F(ResultWindow, AGradeAboveTenRefusedAtTheSaveIsRedAndSelected)
+{
+    auto window = openBasisForKeys();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
+    enterGrade(*window, 1, "8");
+    ASSERT_EQ(window->model().position(1).editColour, exams::Colour::Green);
+    window->gradeEdit(2)->setTEXTVALUE("7");
+    window->gradeEdit(3)->setTEXTVALUE("6");
+    dressage->setFocus();
+    dressage->setTEXTVALUE("12");
+    BoxRecorder refused;
+    window->SPEICHERN();
+    ASSERT_EQ(refused.boxes.size(), 1u);
+    EXPECT_EQ(dressage->TEXTVALUE(), "!!XRW!!");
+    EXPECT_EQ(QApplication::focusWidget(), dressage);
+    EXPECT_EQ(dressage->selectedText(), QStringLiteral("!!XRW!!"));
+    EXPECT_EQ(window->model().position(1).editColour, exams::Colour::Red);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    EXPECT_EQ(dressage->TEXTVALUE(), "7");
+}
+
 TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);

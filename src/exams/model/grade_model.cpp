@@ -241,7 +241,9 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
     const PositionRole positionRole = role(p);
 
     if (v > kHighestGrade) {
+        // The marker shows red, whatever the grade it replaces showed.
         view.text = kAboveTenMarker;
+        view.editColour = Colour::Red;
         outcome.beepAndRefocus = true;
     } else if (!minimumsKnown()) {
         // Nothing to measure the grade against: it keeps its plain colour.
@@ -249,6 +251,7 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
         if (bandType_) {
             if (v > 6) {
                 view.text = kAboveBandMarker;
+                view.editColour = Colour::Red;
                 outcome.beepAndRefocus = true;
                 return outcome;
             }

@@ -498,6 +498,16 @@ void KeysTypedAhead::release(CommandId id)
 void KeysTypedAhead::retire(CommandId id)
 {
     std::erase_if(commands_, [id](const std::unique_ptr<Command>& entry) { return entry->id == id && !entry->running; });
+    // The bridge holds the keyboard only while a command holds the keys typed: once none
+    // does, the keyboard goes to the window that has it in the program's eyes.
+    if (bridge_ && !catching())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (bridge_ && !catching() && bridge_->holdsKeyboard())
+                    bridge_->handBackTo(Application::keyboardWindow());
+            },
+            Qt::QueuedConnection);
 }
 
 void KeysTypedAhead::typeAll(std::vector<TypedKey> keys)

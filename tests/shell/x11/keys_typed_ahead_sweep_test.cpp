@@ -2,8 +2,8 @@
 // is on the screen, in Velm and VelmTurnier: the keys go into the window the command opens
 // (its focused field), a question takes none of the keys typed before it showed, and a save
 // that waits for another station's lock shows the wait and leaves the keys typed meanwhile for
-// where the focus is afterwards. One table of commands, each with its keys typed 0, 10, 30
-// and 60 ms after the command's key; real key strokes on the test's own X server, what is
+// where the focus is afterwards. One table of commands, each with its keys typed 0, 10, 30,
+// 60 and 120 ms after the command's key; real key strokes on the test's own X server, what is
 // stored read back from the tables.
 
 #include "data/apr.h"
@@ -292,7 +292,8 @@ const SweepCommand kUnsavedGradeQuestion{
 };
 
 // The exam dialog of a new exam without an LK judge: Alt+S and "j" at once. The question
-// whether to save without the LK's judge takes no "j" typed before it; "Nein" stores nothing.
+// whether to save without the LK's judge takes no "j" typed before it or within its first
+// moment on the screen; "Nein" stores nothing.
 const SweepCommand kNoLkJudgeQuestion{
     "ExamDialogQuestionTakesNoKeyTypedBeforeIt", Program::Velm,
     [](TypedAheadSweep& sweep, KeyRoad::Step typing) {
@@ -548,13 +549,8 @@ std::vector<SweepCase> sweepCases()
 {
     std::vector<SweepCase> cases;
     for (const SweepCommand* command : kCommands)
-        for (int delay : {0, 10, 30, 60}) {
-            // The exam dialog asks within some 20 to 50 ms of Alt+S: a key typed later may
-            // come once the question is on the screen, and then answers it, as it should.
-            if (command == &kNoLkJudgeQuestion && delay > 10)
-                continue;
+        for (int delay : {0, 10, 30, 60, 120})
             cases.push_back({command, delay});
-        }
     return cases;
 }
 

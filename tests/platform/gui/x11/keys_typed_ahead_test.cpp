@@ -1,8 +1,9 @@
 // Keys typed right after a command's key, before the program has answered it, go where the
 // user meant them: into the window the command opens, never into a question or refusal the
-// user has not seen yet, and after a wait into the field that has the focus. A window of the
+// user has not seen yet (nor one on the screen for less than a moment), and after a wait into
+// the field that has the focus. A window of the
 // program's kind with a command of each sort, on an X server without a window manager; the
-// command's key and the keys after it (0 to 60 ms later) are real key strokes that xdotool
+// command's key and the keys after it (0 to 120 ms later) are real key strokes that xdotool
 // types on its own while the program works.
 
 #include "platform/gui/gui_test_app.h"
@@ -32,6 +33,7 @@ enum class CommandOutcome {
     SlowDialog,  // works a while without looking at the window, then opens a dialog
     Dialog,      // opens a dialog at once
     Question,    // works a while, then asks
+    QuickQuestion,  // asks at once: keys typed a moment later find it on the screen
     Refusal,     // works a while, then refuses with a box
     Wait,        // waits for a lock with a wait window, then saves the field
 };
@@ -63,6 +65,7 @@ public:
         };
         dialogButton = button("&Dialog", CommandOutcome::SlowDialog);
         button("&Frage", CommandOutcome::Question);
+        button("&Nachfragen", CommandOutcome::QuickQuestion);
         button("&Ablehnen", CommandOutcome::Refusal);
         button("&Speichern", CommandOutcome::Wait);
         window.setCentralWidget(central);
@@ -101,6 +104,8 @@ public:
         }
         case CommandOutcome::Question:
             QThread::msleep(kWorkMs);
+            [[fallthrough]];
+        case CommandOutcome::QuickQuestion:
             answer = gui::showMessageBox({&window, "Frage", "Die Eingaben sind noch nicht gespeichert. Jetzt speichern?",
                                           gui::MsgIcon::Question, gui::MsgButtons::YesNo});
             break;
@@ -142,11 +147,12 @@ const TypedCommand kTypedCommands[] = {
     {"EnterOnAButtonOpensASlowDialog", {"Return"}, CommandOutcome::SlowDialog, true},
     {"AcceleratorOpensADialog", {"F5"}, CommandOutcome::Dialog},
     {"ButtonLetterAsksAQuestion", {"alt+f"}, CommandOutcome::Question},
+    {"ButtonLetterAsksAtOnce", {"alt+n"}, CommandOutcome::QuickQuestion},
     {"ButtonLetterRefuses", {"alt+a"}, CommandOutcome::Refusal},
     {"ButtonLetterWaitsForALock", {"alt+s"}, CommandOutcome::Wait},
 };
 
-constexpr int kDelaysMs[] = {0, 10, 30, 60};
+constexpr int kDelaysMs[] = {0, 10, 30, 60, 120};
 
 struct TypedCase {
     TypedCommand command;
@@ -198,7 +204,8 @@ QString typedAfter(CommandOutcome outcome)
     switch (outcome) {
     case CommandOutcome::SlowDialog:
     case CommandOutcome::Dialog: return QStringLiteral("Anna");
-    case CommandOutcome::Question: return QStringLiteral("n");   // would answer "Nein"
+    case CommandOutcome::Question:
+    case CommandOutcome::QuickQuestion: return QStringLiteral("n");  // would answer "Nein"
     case CommandOutcome::Refusal: return QStringLiteral("\n");   // would close the box
     case CommandOutcome::Wait: return QStringLiteral("12");
     }
@@ -221,6 +228,7 @@ TEST_P(KeysTypedAheadTest, TheKeysGoWhereTheUserMeantThem)
         steps.push_back({"the dialog has closed", [this] { return office->dialogText.has_value(); }, {}});
         break;
     case CommandOutcome::Question:
+    case CommandOutcome::QuickQuestion:
         steps.push_back({"the question waits for its answer", [] { return activeBoxSaying(QStringLiteral("Jetzt speichern")) != nullptr; },
                          {"j"}});
         steps.push_back({"the question is answered", [this] { return office->answer.has_value(); }, {}});
@@ -246,6 +254,7 @@ TEST_P(KeysTypedAheadTest, TheKeysGoWhereTheUserMeantThem)
         EXPECT_EQ(beeps, 0);
         break;
     case CommandOutcome::Question:
+    case CommandOutcome::QuickQuestion:
         EXPECT_EQ(office->answer, gui::MsgAnswer::Yes);
         EXPECT_GE(beeps, 1) << "the key typed before the question was dropped without a beep";
         EXPECT_EQ(office->field->text().toStdString(), "Worms");

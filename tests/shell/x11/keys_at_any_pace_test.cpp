@@ -1,0 +1,173 @@
+// Keys typed at a person's pace in Velm's result window and participant dialog, on the test's
+// own X server: grades typed with Enter between them while the program stalls a moment land
+// each in its own field, and a question that Alt+S brings up takes no key pressed before the
+// user can have read it.
+
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/text_helpers.h"
+#include "exams/result_window.h"
+#include "persons/participant_dialog.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/sound.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "platform/win/user_folders.h"
+#include "print/crw.h"
+#include "shell/check_tables.h"
+#include "shell/exam_services.h"
+#include "shell/result_window_entry.h"
+#include "shell/shell_test_support.h"
+#include "support/real_keys.h"
+#include "support/temp_folders.h"
+#include "toolkit/sle_numeric.h"
+
+#include <gtest/gtest.h>
+#include <QListWidget>
+#include <QThread>
+#include <cstdlib>
+
+namespace velm::test {
+namespace {
+
+class VelmKeysAtAnyPace : public IsolatedFolders, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        shellApplication();
+        data::setPendingEventsHook([] { gui::processPendingEvents(); });
+        previousBeep_ = gui::setBeepHook([this](unsigned) { ++beeps; });
+        win::userFolders().applicationData = root() / "AppData";
+        ASSERT_TRUE(parkPointer());
+        velm = shellWindowOn(dataFolder(), programFolder());
+        shell::installStartupServices(*services);
+        shell::installExamServices(*services);
+        const char* bin = std::getenv("VELM_TEST_BIN");
+        ASSERT_TRUE(bin) << "VELM_TEST_BIN not set: run the test through ctest";
+        velm->CREPORTPATH = (std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm").string();
+        {
+            BoxRecorder boxes;
+            ASSERT_TRUE(shell::runStartupCheck(*velm));
+        }
+        addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
+        velm->show();
+        velm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(velm.get(), kRealKeyPatienceMs));
+        velm->CPRNUM = "001";
+        velm->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
+        velm->OPENPRUEFUNG();
+        result = qobject_cast<exams::ERGDAT*>(velm->activeChild());
+        ASSERT_TRUE(result);
+        ModalScript add({participantEntered("Anna", "Adler")});
+        ASSERT_TRUE(velm->dispatchCommand(14588));  // "Neuer Teilnehmer"
+        ASSERT_TRUE(add.finished());
+        beeps = 0;
+    }
+
+    void TearDown() override
+    {
+        if (typist.state() != QProcess::NotRunning)
+            typist.waitForFinished(kRealKeyPatienceMs);
+        velm.reset();
+        gui::setBeepHook(std::move(previousBeep_));
+        data::setPendingEventsHook({});
+        print::engineUse() = {};
+        win::userFolders() = {};
+        IsolatedFolders::TearDown();
+    }
+
+    // Presses the keys `GetParam()` ms apart, on their own while the program goes on.
+    bool typeApart(const QStringList& keys)
+    {
+        QStringList arguments;
+        for (const QString& key : keys) {
+            if (!arguments.isEmpty())
+                arguments += {QStringLiteral("sleep"), QString::number(GetParam() / 1000.0, 'f', 3)};
+            arguments += {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), key};
+        }
+        typist.start(QStringLiteral("xdotool"), arguments);
+        return typist.waitForStarted(kRealKeyPatienceMs);
+    }
+    bool typed()
+    {
+        return QTest::qWaitFor([this] { return typist.state() == QProcess::NotRunning; }, kRealKeyPatienceMs);
+    }
+
+    ScopedServices services;
+    std::unique_ptr<shell::VELMSHELLWINDOW> velm;
+    QPointer<exams::ERGDAT> result;
+    QProcess typist;
+    int beeps = 0;
+
+private:
+    gui::BeepHook previousBeep_;
+};
+
+// "7 Enter 5 Enter 6" into the grades while the program stalls half a second after the first
+// key (a slow share): every grade lands in its own field.
+TEST_P(VelmKeysAtAnyPace, GradesTypedWithEnterThroughAStallLandEachInItsField)
+{
+    result->nameBox()->setCurrentRow(0);
+    result->gradeEdit(1)->setFocus();
+    KeyRoad road({
+        {"the first grade has the keyboard", [this] { return holdsTheKeyboard(result->gradeEdit(1)); }, {},
+         [this] {
+             QTimer::singleShot(30, [] { QThread::msleep(500); });
+             return typeApart({"7", "Return", "5", "Return", "6"});
+         }},
+        {"the keys are typed", [this] { return typed(); }, {}},
+        {"the third grade holds its digit", [this] { return result->gradeEdit(3)->text() == QStringLiteral("6"); }, {}},
+    });
+    const bool passed = road.run();
+    EXPECT_EQ(result->gradeEdit(1)->text().toStdString(), "7");
+    EXPECT_EQ(result->gradeEdit(2)->text().toStdString(), "5");
+    EXPECT_EQ(result->gradeEdit(3)->text().toStdString(), "6");
+    ASSERT_TRUE(passed) << road.failure();
+}
+
+// A new participant born today: Alt+S, then "7 Enter" at a person's pace. The question about
+// the age under 4 years is seen before a key answers it: the Enter meant for a grade is
+// dropped with a beep, and "Nein" keeps the participant unsaved.
+TEST_P(VelmKeysAtAnyPace, TheAgeQuestionTakesNoKeyPressedBeforeItCouldBeRead)
+{
+    QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+    KeyRoad road({
+        {"the participant dialog is filled",
+         [] {
+             auto* dialog = qobject_cast<persons::VAREITER*>(QApplication::activeWindow());
+             if (!dialog || !QApplication::focusWidget())
+                 return false;
+             dialog->setControlText("VNAME", "Nora");
+             dialog->setControlText("NNAME", "Berg");
+             dialog->setControlText("PLZ", "67547");
+             dialog->setControlText("ORT", "Worms");
+             persons::setPickerDate(dialog->birthDate(), rt::today());
+             dialog->noClubBox()->setChecked(true);
+             dialog->control("ORT")->setFocus();
+             return holdsTheKeyboard(dialog->control("ORT"));
+         },
+         {}, [this] { return typeApart({"alt+s", "7", "Return"}); }},
+        {"the age question waits for its answer",
+         [] { return activeBoxSaying(QStringLiteral("kleiner als 4 Jahre")) != nullptr; }, {}},
+        {"the keys are typed", [this] { return typed(); }, {}},
+        {"the age question is still there to be read",
+         [] { return activeBoxSaying(QStringLiteral("kleiner als 4 Jahre")) != nullptr; }, {"n"}},
+        {"the participant dialog has the keyboard again",
+         [] { return qobject_cast<persons::VAREITER*>(QApplication::activeWindow()) && QApplication::focusWidget(); },
+         {"alt+b"}},
+        {"the result window has the keyboard again",
+         [this] { return QApplication::activeWindow() == velm.get(); }, {}},
+    });
+    ASSERT_TRUE(road.run()) << road.failure();
+    EXPECT_GE(beeps, 1) << "the keys pressed before the question could be read were dropped without a beep";
+    EXPECT_EQ(result->nameBox()->count(), 1) << "the participant born today was stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysApart, VelmKeysAtAnyPace, ::testing::Values(12, 100, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "ms";
+                         });
+
+}  // namespace
+}  // namespace velm::test
