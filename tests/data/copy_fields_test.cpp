@@ -63,11 +63,12 @@ protected:
     }
 };
 
-TEST_F(CopyFieldsBetweenTables, CopiesSharedFieldsAndReportsAValueTheTargetCannotTake)
+TEST_F(CopyFieldsBetweenTables, CopiesSharedFieldsAndStopsAtAValueTheTargetCannotTake)
 {
     const auto from =
         makeTable("QUELLE.DBF", {{"NAME", 'C', 20}, {"ORT", 'C', 20}, {"PLZ", 'C', 5}, {"DATUM", 'D', 8}});
-    // PLZ is a number here, so the text of the source cannot go in.
+    // PLZ is a number here, so the text of the source cannot go in: the copy stops there, so
+    // that the refusal keeps its reason and nothing after it is written.
     const auto to =
         makeTable("ZIEL.DBF", {{"NAME", 'C', 10}, {"PLZ", 'N', 5}, {"DATUM", 'D', 8}, {"NOTIZ", 'C', 10}});
     dbs::DbServer source(dbs::OpenSpec{from});
@@ -89,7 +90,7 @@ TEST_F(CopyFieldsBetweenTables, CopiesSharedFieldsAndReportsAValueTheTargetCanno
     ASSERT_TRUE(target.UNLOCK());
 
     EXPECT_EQ(rt::RTrim(dbs::asText(target.FIELDGET("NAME"))), "Meier");
-    EXPECT_EQ(dbs::asDate(target.FIELDGET("DATUM")), rt::Date::fromYmd(2024, 3, 5).value());
+    EXPECT_TRUE(dbs::asDate(target.FIELDGET("DATUM")).empty()) << "a field after the refused one";
     EXPECT_EQ(dbs::asNumber(target.FIELDGET("PLZ")), 0.0);
     EXPECT_EQ(rt::RTrim(dbs::asText(target.FIELDGET("NOTIZ"))), "bleibt");
 }
