@@ -159,6 +159,20 @@ public:
         if (!button->isHidden() && button->isEnabled())
             button->click();
     }
+    // The archive person changed at the other station since the form was filled: the save asks
+    // whose values count, "Ja" shows the archive's in the form and stores nothing, and the next
+    // save stores the form on top of what the archive holds now.
+    static void saveAfterTheArchiveChanged(QWidget& form, const std::function<void()>& thenType = {})
+    {
+        {
+            BoxRecorder yes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::Yes; });
+            save(form);
+            EXPECT_EQ(yes.boxes.size(), 1u) << "the save asks once";
+        }
+        if (thenType)
+            thenType();
+        save(form);
+    }
 
 private:
     static std::map<std::string, std::string> inaFields()
@@ -285,7 +299,9 @@ const OlderCopyCase kCases[] = {
          EXPECT_EQ(exam1->dialogResult(), static_cast<int>(t.inExam1()));
          OlderCopies::type(*exam2, "PFERD", "Sternchen");
          OlderCopies::type(*exam2, "TELEFON2", "0171 1234");
-         OlderCopies::save(*exam2);
+         // "Ja" shows every archive field in the form as the archive holds it now, the mobile
+         // number typed here among them: typed again, it is saved with the new address.
+         OlderCopies::saveAfterTheArchiveChanged(*exam2, [&] { OlderCopies::type(*exam2, "TELEFON2", "0171 1234"); });
          EXPECT_EQ(exam2->dialogResult(), static_cast<int>(t.inExam2()));
      },
      [](OlderCopies& t, const BoxRecorder&) {
@@ -301,7 +317,7 @@ const OlderCopyCase kCases[] = {
          OlderCopies::newAddress(*exam1);
          OlderCopies::save(*exam1);
          OlderCopies::type(*taken, "PFERD", "Sternchen");
-         OlderCopies::save(*taken);
+         OlderCopies::saveAfterTheArchiveChanged(*taken);
          EXPECT_GT(taken->dialogResult(), 0);
      },
      [](OlderCopies& t, const BoxRecorder&) { t.expectNewAddress(); }},
