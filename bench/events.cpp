@@ -50,7 +50,7 @@ public:
     std::uint32_t activeRecord() const override { return 0; }
     void setActiveRecord(std::uint32_t) override {}
     void eventActivatedHere(std::string_view) override {}
-    void CHECKTABLES() override {}
+    events::TablesCheck CHECKTABLES() override { return {}; }
     void tellEventLeft(std::string_view) override {}
     void HIDELOGO() override {}
     void SHOWLOGO() override {}

@@ -6,6 +6,7 @@
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
+#include "events/unchecked_command.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
@@ -116,11 +117,20 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
             return refuse(reason);
         number = rt::AllTrim(events.VANUM());
     }
+    // The event the station works on until the check below takes the new one.
+    const std::string stays = host.dataHost().CVANUMMER();
     host.eventActivatedHere(number);
-    host.CHECKTABLES();
+    const TablesCheck checked = host.CHECKTABLES();
     if (host.activeRecord() < kLastPlainRecord)
         host.setActiveRecord(record);
-    return {};
+    switch (checked.end) {
+    case TablesCheck::End::Ran: return {};
+    case TablesCheck::End::ProgramEnds: break;  // its box has said why the program ends
+    case TablesCheck::End::Stopped: toolkit::STOPBOX(activationUncheckedText(number, stays, checked.reason)); break;
+    }
+    // The event is written as active, but this station has not taken it: nothing may go on as
+    // if it had (the event list opens no window on it).
+    return rt::fail(rt::ErrorKind::Other, checked.reason);
 }
 
 }  // namespace velm::events

@@ -18,7 +18,10 @@ namespace velm::events {
 // the event table, is copied into LWEB of the active record, where the report file reads
 // it. A record number that names no event changes nothing (ErrorKind::NotFound). An event
 // whose results table cannot be opened or created is not made active: a stop box says why
-// and the active event stays as it was. Any other refused open or write is shown too.
+// and the active event stays as it was. Any other refused open or write is shown too. When
+// the check after the write stops before it looks at the tables, a stop box says that the
+// event is active in the data folder while this station works on its event until a check has
+// run, and why; the activation then fails (kind Other) so that nothing goes on with the event.
 rt::Status SETVA(EventHost& host, std::uint32_t record);
 // The same for the event a list entry shows, found again by its number (a pack may have
 // renumbered it); one another station deleted meanwhile is said to be gone (NotFound).

@@ -17,6 +17,18 @@ namespace velm::events {
 
 class EventFileReader;
 
+// How the check of the tables that a command runs after its writes ended.
+struct TablesCheck {
+    enum class End {
+        Ran,          // it looked at the tables (what it found wrong it has said)
+        Stopped,      // it stopped before it looked (a folder Velm cannot write): its box said so
+        ProgramEnds,  // it stopped, and the program ends (the data folder cannot be used)
+    };
+    End end = End::Ran;
+    // Stopped: why, a sentence naming the folder and the system's reason.
+    std::string reason;
+};
+
 class EventHost {
 public:
     virtual ~EventHost() = default;
@@ -48,8 +60,9 @@ public:
     // the event it leaves go (_RILK, _RILKPRNUM, _RISTD, _RISTDPRNUM), and the check that
     // follows takes the new event without a word.
     virtual void eventActivatedHere(std::string_view number) = 0;
-    // The full start-up check, which loads the active event and the caption anew.
-    virtual void CHECKTABLES() = 0;
+    // The full start-up check, which loads the active event and the caption anew. A command
+    // after whose writes it stopped says so and goes on as if nothing had been checked.
+    [[nodiscard]] virtual TablesCheck CHECKTABLES() = 0;
     // After a command whose check took another event from the data folder than the station
     // worked on (another station activated it): says so, with the event the station now works
     // on, the one it left and the way back. `command` names the command in the dative

@@ -8,6 +8,7 @@
 #include "events/event_backup.h"
 #include "events/event_numbers.h"
 #include "events/packer_job.h"
+#include "events/unchecked_command.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
@@ -418,10 +419,19 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
     // The check reads the data folder's active event: when another station has activated one
     // since this station took its event, the station works on that event from now on, its
     // caption (set by the check) names it, and the box at the end says so.
-    host.CHECKTABLES();
+    const TablesCheck checked = host.CHECKTABLES();
     if (host.dataHost().CVANUMMER() == eventBefore)
         host.setCaption(caption);
     toolkit::SETARROW(window);
+    if (checked.end != TablesCheck::End::Ran) {
+        // No word of success after a check that looked at nothing, and no activation of what
+        // it has not looked at: the restore says what it did, that the tables were not
+        // checked and why (the program that ends has said why in the check's box).
+        if (checked.end == TablesCheck::End::Stopped)
+            toolkit::STOPBOX(restoreUncheckedText(host.importOk(), checked.reason));
+        host.setCommandsHeld(false);
+        return 0;
+    }
     if (host.importOk())
         toolkit::INFOBOX(kImportDoneText, kImportDoneCaption);
     else if (cancelled)

@@ -34,7 +34,9 @@ std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumbe
 // (the reason, and what was written before it, has been shown).
 std::uint32_t IMPORTREADIN(EventHost& host);
 
-// Restores the event of the archive; returns its record number, 0 when nothing was added.
+// Restores the event of the archive; returns its record number, 0 when nothing was added or
+// the check after it stopped before it looked at the tables (a stop box then says what was
+// restored, that the tables were not checked and why: the event is not to be activated yet).
 std::uint32_t DOIMPORT(EventHost& host, const std::string& archive);
 
 }  // namespace velm::events

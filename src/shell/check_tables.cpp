@@ -463,26 +463,32 @@ bool offerRenewal(const fs::path& path, std::string_view what,
                       [&] { return dbs::renewEmptyTable(path, makeAnew); });
 }
 
-bool checkFolderWritable(const fs::path& folder, std::string_view probeName, std::string_view consequence)
+std::optional<std::string> folderWriteRefusal(const fs::path& folder, std::string_view probeName)
 {
     const fs::path probe = folder / std::string(probeName);
     auto created = rt::OsFile::create(probe, true);
     if (created) {
         created->close();
         (void)rt::removeFile(probe);  // a probe left behind harms nothing
-        return true;
+        return std::nullopt;
     }
     // A folder that is not there is made; one that is there refused the probe.
     std::error_code error;
     const rt::Status made = fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolder(folder);
     if (made)
-        return true;
+        return std::nullopt;
     const rt::Error& refused = made.failure();
     const std::string reason = refused.systemError != 0 ? rt::systemErrorText(refused.systemError) : refused.message;
     // The folder is named: the bare reason would not say which folder the program needs.
-    STOPBOX(folderNotWritableText(folder.string(), reason) +
-                (consequence.empty() ? std::string() : "\n" + std::string(consequence)),
-            std::string_view());
+    return folderNotWritableText(folder.string(), reason);
+}
+
+bool checkFolderWritable(const fs::path& folder, std::string_view probeName, std::string_view consequence)
+{
+    const auto refused = folderWriteRefusal(folder, probeName);
+    if (!refused)
+        return true;
+    STOPBOX(*refused + (consequence.empty() ? std::string() : "\n" + std::string(consequence)), std::string_view());
     return false;
 }
 
@@ -546,10 +552,25 @@ bool dataFolderReachable(const ShellState& state)
     return false;
 }
 
+namespace {
+
+constexpr std::string_view kScratchProbe = "acdfg.xxx";
+
+// The scratch folder's refusal, said in a stop box with the check's end; none when Velm can
+// write it. The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
+std::optional<std::string> scratchFolderStop()
+{
+    auto refused = folderWriteRefusal(rt::scratchFolder(), kScratchProbe);
+    if (refused)
+        STOPBOX(*refused + "\n" + std::string(kCheckNotRunText), std::string_view());
+    return refused;
+}
+
+}  // namespace
+
 bool CHECKTEMP()
 {
-    // The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
-    return checkFolderWritable(rt::scratchFolder(), "acdfg.xxx", kCheckNotRunText);
+    return !scratchFolderStop();
 }
 
 bool CHECKBCKPATH(const ShellState& state)
@@ -714,11 +735,11 @@ void loadIntoWindow(VELMSHELLWINDOW& window, const data::DataHost& host, TablePr
 
 }  // namespace
 
-CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
+CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
 {
     if (!dataFolderReachable(window)) {
         window.FILEEXIT();
-        return CheckEnd::Stopped;
+        return {CheckEnd::Stopped, {}, true};
     }
     const data::DataHost& host = window.dataHost();
     const std::string iniFile = window._CAPPLPATH + "Velm.ini";
@@ -730,8 +751,8 @@ CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& r
     // at, since nothing has been asked again. Once the check goes on, what an earlier check
     // held is asked again.
     holdBackOlderTables(window, host, window._CVANUMMER);
-    if (!CHECKTEMP())
-        return CheckEnd::Stopped;
+    if (auto stopped = scratchFolderStop())
+        return {CheckEnd::Stopped, std::move(*stopped), false};
     window.heldTables.clear();
     holdBackOlderTables(window, host, {});
     // Only the backup of an event and its restore need the backup folder: the box names it,
@@ -782,7 +803,7 @@ CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& r
         STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly), iniFile),
                               kProgramEndsText));
         window.FILEEXIT();
-        return CheckEnd::Stopped;
+        return {CheckEnd::Stopped, {}, true};
     }
     const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
     const UpgradeRun upgrade = adaptTables(window, host, problems, heldBack ? eventToBeActive(host) : std::string());
@@ -810,7 +831,12 @@ CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& r
                                : std::string());
     if (!report.empty())
         STOPBOX(report);
-    return named || !report.empty() ? CheckEnd::Named : CheckEnd::Clean;
+    return {named || !report.empty() ? CheckEnd::Named : CheckEnd::Clean, {}, false};
+}
+
+CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
+{
+    return checkTables(window, repairsDeclined).end;
 }
 
 bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined)
@@ -818,9 +844,17 @@ bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& re
     return startupCheck(window, repairsDeclined) != CheckEnd::Stopped;
 }
 
+events::TablesCheck tablesCheckOf(const CheckRun& run)
+{
+    using End = events::TablesCheck::End;
+    if (run.end != CheckEnd::Stopped)
+        return {};
+    return {run.programEnds ? End::ProgramEnds : End::Stopped, run.stopReason};
+}
+
 void installStartupServices(ShellServices& services)
 {
-    services.startupCheck = [](VELMSHELLWINDOW& window) { runStartupCheck(window); };
+    services.startupCheck = [](VELMSHELLWINDOW& window) { return tablesCheckOf(checkTables(window)); };
     services.reorganisation = [](VELMSHELLWINDOW& window) { DOREORG(window); };
     services.dataPathChange = [](VELMSHELLWINDOW& window) {
         changeDataFolder(window, defaultDataFolderChangeHooks());

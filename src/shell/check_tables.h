@@ -7,11 +7,13 @@
 // mark-sequence data. It runs at every start and after activation, restore and
 // reorganisation.
 
+#include "events/event_host.h"
 #include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -161,10 +163,11 @@ std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem
 // is shown in a stop box and nothing is made.
 bool dataFolderReachable(const ShellState& state);
 
-// Whether `folder` can be written to: a probe file is created and removed; when that fails
-// the folder is created. A folder that is neither writable nor creatable is reported in a
-// stop box naming the folder and the system's reason (then `consequence`, when given), with
-// an empty caption.
+// Why `folder` cannot be written to, naming the folder and the system's reason; none when it
+// can: a probe file is created and removed; when that fails the folder is created.
+std::optional<std::string> folderWriteRefusal(const std::filesystem::path& folder, std::string_view probeName);
+// The same, the refusal reported in a stop box (then `consequence`, when given), with an
+// empty caption.
 bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName,
                          std::string_view consequence = {});
 // The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx";
@@ -214,6 +217,15 @@ enum class CheckEnd {
 // declined in the command that runs the check (the reorganisation): they are not offered
 // again, and stay read-only as after a "Nein" at the start.
 CheckEnd startupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
+// The same with why a check stopped, for the command that ran it to say.
+struct CheckRun {
+    CheckEnd end = CheckEnd::Clean;
+    std::string stopReason;    // Stopped: the folder Velm cannot write and the system's reason
+    bool programEnds = false;  // Stopped: the main window is closed, the program ends
+};
+CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
+// How a command that ran the check sees its end.
+events::TablesCheck tablesCheckOf(const CheckRun& run);
 // The same; false when the check stopped.
 bool runStartupCheck(VELMSHELLWINDOW& window, const std::vector<std::string>& repairsDeclined = {});
 

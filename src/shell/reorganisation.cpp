@@ -10,6 +10,7 @@
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
+#include "events/unchecked_command.h"
 #include "exams/model/exam_definition.h"
 #include "exams/model/stored_grades.h"
 #include "platform/dbserver/table_files.h"
@@ -362,17 +363,23 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     // The check that follows does not ask again for a repair declined just now. A check that
     // stopped (a folder Velm cannot write, a data folder gone) or named what it found wrong is
     // followed by no word of success: its box ends the reorganisation.
-    const CheckEnd checked = startupCheck(window, repairsDeclined);
+    const CheckRun checked = checkTables(window, repairsDeclined);
     // A reorganisation that left a table as it was ends with that box alone: no word of
     // success follows a failure.
     const std::string decisionsText = decisions.empty() ? std::string() : "\n\n" + std::string(kReorgDecisionsIntro) +
                                                                        decisions + "\n" +
                                                                        std::string(kReorgDecisionsWayText);
+    // A check that looked at nothing is said, with why, in the box that ends the reorganisation.
+    const bool unchecked = checked.end == CheckEnd::Stopped && !checked.programEnds;
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
-                (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()) + decisionsText);
-    else if (checked == CheckEnd::Clean)
+                (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()) +
+                (unchecked ? "\n\n" + events::reorganisationUncheckedText(false, checked.stopReason) : std::string()) +
+                decisionsText);
+    else if (checked.end == CheckEnd::Clean)
         INFOBOX(std::string(kReorgDone) + decisionsText, std::string_view("Information"));
+    else if (unchecked)
+        STOPBOX(events::reorganisationUncheckedText(true, checked.stopReason) + decisionsText);
     else if (!decisions.empty())
         // What the office must look at stays said, without a word of success.
         INFOBOX(decisionsText.substr(2), std::string_view("Information"));

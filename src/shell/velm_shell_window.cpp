@@ -113,7 +113,7 @@ const gui::MethodTable<VELMSHELLWINDOW>& shellWindowMethods()
         {"DOLVDTA", &W::DOLVDTA},
         {"DOREORG", &W::DOREORG},
         {"CHANGEDATAPATH", &W::CHANGEDATAPATH},
-        {"CHECKTABLES", &W::CHECKTABLES},
+        {"CHECKTABLES", &W::checkTablesCommand},
     };
     return table;
 }
@@ -524,10 +524,18 @@ void VELMSHELLWINDOW::CHANGEDATAPATH()
         shellServices().dataPathChange(*this);
 }
 
-void VELMSHELLWINDOW::CHECKTABLES()
+events::TablesCheck VELMSHELLWINDOW::CHECKTABLES()
 {
     if (shellServices().startupCheck)
-        shellServices().startupCheck(*this);
+        return shellServices().startupCheck(*this);
+    return {};
+}
+
+void VELMSHELLWINDOW::checkTablesCommand()
+{
+    // Called by name, the check is the command: its own boxes say what it found, and a check
+    // that stops says in its box that it looked at nothing and why.
+    (void)CHECKTABLES();
 }
 
 void VELMSHELLWINDOW::DOLVDTA()

@@ -52,7 +52,7 @@ struct ShellServices {
     events::EventFileReader* eventFileReader = nullptr;
     std::function<void(VELMSHELLWINDOW&)> reorganisation;  // DOREORG
     std::function<void(VELMSHELLWINDOW&)> dataPathChange;  // CHANGEDATAPATH
-    std::function<void(VELMSHELLWINDOW&)> startupCheck;    // CHECKTABLES
+    std::function<events::TablesCheck(VELMSHELLWINDOW&)> startupCheck;  // CHECKTABLES
     // DOOPENFILE: opens a table file in the generic table window.
     std::function<void(VELMSHELLWINDOW&, const std::string& file, bool readOnly)> tableWindow;
     // How HELPINDEX opens the help file; a missing failure report gets the beep and the
@@ -144,7 +144,9 @@ public:
     void DOLVDTA();
     void DOREORG();
     void CHANGEDATAPATH();
-    void CHECKTABLES() override;
+    [[nodiscard]] events::TablesCheck CHECKTABLES() override;
+    // CHECKTABLES called by its name: the check alone, its boxes its answer.
+    void checkTablesCommand();
 
     // The event methods: activation, the event dialog service, backup and restore.
     void SETVA(std::uint32_t record);

@@ -80,7 +80,9 @@ bool App::startUp()
     window_->NVERSION = shell::kProgramVersion;
 
     gui::processPendingEvents();
-    window_->CHECKTABLES();
+    // At the start the check is the step itself: a check that stops has said in its box that
+    // it looked at nothing and why.
+    (void)window_->CHECKTABLES();
     gui::processPendingEvents();
     // The check closes the main window, after its stop box, when the program cannot go on
     // (a data folder that is not reachable or cannot be used).

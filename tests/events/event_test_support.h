@@ -58,7 +58,11 @@ public:
         judgesCleared = true;
         activatedHere = std::string(number);
     }
-    void CHECKTABLES() override { ++checks; }
+    events::TablesCheck CHECKTABLES() override
+    {
+        ++checks;
+        return checkEnds;
+    }
     void tellEventLeft(std::string_view command) override { toldLeft.emplace_back(command); }
     void HIDELOGO() override {}
     void SHOWLOGO() override {}
@@ -81,6 +85,7 @@ public:
     bool judgesCleared = false;
     std::string activatedHere;
     int checks = 0;
+    events::TablesCheck checkEnds;  // how every check ends
     std::vector<std::string> toldLeft;
     std::vector<std::string> captions;
     std::vector<bool> heldChanges;

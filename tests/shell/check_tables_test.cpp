@@ -459,7 +459,7 @@ TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
     ScopedServices services;
     shell::installStartupServices(*services);
     BoxRecorder boxes;
-    window->CHECKTABLES();
+    (void)window->CHECKTABLES();
     EXPECT_EQ(window->_CVANUMMER, "S000000001");
 }
 

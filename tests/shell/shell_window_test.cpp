@@ -444,10 +444,11 @@ TEST_F(ShellWindow, StartupCheckIsAService)
     services->startupCheck = [&](VELMSHELLWINDOW& main) {
         ++checks;
         main.setCaption(activeEventCaption(main));
+        return events::TablesCheck{};
     };
-    window->CHECKTABLES();
+    (void)window->CHECKTABLES();
     EXPECT_EQ(checks, 1);
-    window->CHECKTABLES();
+    (void)window->CHECKTABLES();
     EXPECT_EQ(checks, 2);
 }
 

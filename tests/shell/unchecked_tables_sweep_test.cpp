@@ -9,16 +9,22 @@
 
 #include "data/apr.h"
 #include "data/table_messages.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_server.h"
 #include "data/vastamm.h"
 #include "events/activation.h"
 #include "events/event_backup.h"
 #include "events/event_restore.h"
+#include "events/unchecked_command.h"
 #include "older_tables.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "shell/reorganisation.h"
 #include "shell/table_window.h"
 #include "support/dialog_closer.h"
 #include "support/table_damages.h"
+#include "support/temp_folders.h"
+#include "tournament/fees/fee_table_preparation.h"
 #include "velm_windows.h"
 
 #include <QApplication>
@@ -127,7 +133,7 @@ protected:
         const auto check = services->startupCheck;
         services->startupCheck = [this, check](VELMSHELLWINDOW& shell) {
             foundByChecks.push_back(untouched());
-            check(shell);
+            return check(shell);
         };
     }
 
@@ -313,6 +319,268 @@ TEST_F(StoppedCheck, KeepsTheHoldsAndSaysTheTablesWereNotChecked)
     EXPECT_TRUE(shell().heldTables.find(archive)) << "the stopped check dropped the hold of the damaged table";
     fs::remove(scratch);
 }
+
+// Every command that runs the check after its writes, when that check stops before it looks
+// (the scratch folder cannot be written): the command says what it did, that the tables were
+// not checked and why, and goes on as if nothing had been checked: "Auswahl" fails and the
+// station keeps its event, the restore offers no activation and says no word of success, the
+// reorganisation says no word of success.
+struct StoppedCommand {
+    std::string name;
+    // Runs the command; whether it went on as if checked (an activation that succeeded, a
+    // restored event offered for activation).
+    std::function<bool(VELMSHELLWINDOW&, const fs::path& archive)> run;
+    std::string_view success;  // its word of success, which must not come (none: it has none)
+    // Its own steps write into the scratch folder (the packer's command file): the folder is
+    // spoiled only as the check begins.
+    bool ownStepsNeedScratch = false;
+};
+
+void PrintTo(const StoppedCommand& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StoppedCheckCommands : public VelmWindowCommands, public ::testing::WithParamInterface<StoppedCommand> {
+protected:
+    void SetUp() override
+    {
+        VelmWindowCommands::SetUp();
+        fs::create_directories(window->backupFolder());
+        const char* bin = std::getenv("VELM_TEST_BIN");
+        ASSERT_NE(bin, nullptr);
+        fs::create_directories(programFolder());
+        fs::create_symlink(fs::path(bin) / "VelmZip", programFolder() / "VelmZip");
+        window->_CAPPLPATH = programFolder().string() + "/";
+        {
+            data::VASTAMM events(window->dataHost());
+            ASSERT_TRUE(events.APPEND());
+            ASSERT_TRUE(events.VANUM(kOther) && events.VABEZ("Zweite Veranstaltung") && events.COMMIT() &&
+                        events.UNLOCK());
+            otherRecord = events.RECNO();
+        }
+        // A backup of the second event, which then goes from the events table.
+        fs::create_directories(archive().parent_path());
+        {
+            BoxRecorder boxes;
+            ASSERT_TRUE(events::DOEXPORT(shell(), kOther, archive().string())) << boxes.captionsAndTexts();
+        }
+        BoxRecorder boxes;
+        ASSERT_TRUE(runStartupCheck(shell())) << boxes.captionsAndTexts();
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::remove(rt::scratchFolder(), error);
+        VelmWindowCommands::TearDown();
+    }
+    fs::path archive() const { return root() / "Stick" / "S000000002.zip"; }
+
+    // The scratch folder is a file from here on: no probe can be made in it.
+    static void spoilScratchFolder()
+    {
+        const fs::path scratch = rt::scratchFolder();
+        fs::remove_all(scratch);
+        std::ofstream(scratch) << "x";
+    }
+
+    std::uint32_t otherRecord = 0;
+};
+
+TEST_P(StoppedCheckCommands, TheCommandSaysTheTablesWereNotCheckedAndWhyAndGoesNoFurther)
+{
+    const StoppedCommand& command = GetParam();
+    if (command.name == "Veranstaltung einlagern") {
+        data::VASTAMM events(shell().dataHost());
+        ASSERT_TRUE(events.GOTO(otherRecord) && events.RLOCK() && events.DELETE() && events.COMMIT() &&
+                    events.UNLOCK());
+    }
+    if (!command.ownStepsNeedScratch)
+        spoilScratchFolder();
+    // The command's own steps run; its check finds the scratch folder spoiled.
+    const auto check = services->startupCheck;
+    services->startupCheck = [check](VELMSHELLWINDOW& shell) {
+        spoilScratchFolder();
+        return check(shell);
+    };
+    BoxRecorder boxes([](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    bool wentOn = false;
+    {
+        DialogCloser dialogs;
+        wentOn = command.run(shell(), archive());
+        QApplication::processEvents();
+    }
+    const std::string said = boxes.captionsAndTexts();
+    EXPECT_FALSE(wentOn) << said;
+    // The command's own box, beside the probe's: the tables not checked, and why.
+    const std::string why = folderNotWritableText(rt::scratchFolder().string(), "");
+    const std::string notChecked = "Velm hat die Tabellen danach nicht gepr\xFC"
+                                   "ft:\n" +
+                                   why.substr(0, why.find(':'));
+    EXPECT_NE(said.find(notChecked), std::string::npos) << said;
+    if (!command.success.empty()) {
+        EXPECT_EQ(said.find(command.success), std::string::npos) << said;
+    }
+    EXPECT_EQ(shell()._CVANUMMER, "S000000001") << "the station took an event no check has loaded";
+}
+
+std::vector<StoppedCommand> stoppedCommands()
+{
+    return {
+        {"Auswahl",
+         [](VELMSHELLWINDOW& shell, const fs::path&) {
+             data::VASTAMM events(shell.dataHost(), data::OpenArgs::forReading());
+             std::uint32_t other = 0;
+             for (events.GOTOP(); !events.eof() && other == 0; events.SKIP())
+                 if (rt::AllTrim(events.VANUM()) == kOther)
+                     other = events.RECNO();
+             events.CLOSE();
+             return events::SETVA(shell, other).ok();
+         },
+         {}},
+        {"Veranstaltung einlagern",
+         [](VELMSHELLWINDOW& shell, const fs::path& archive) { return events::DOIMPORT(shell, archive.string()) > 0; },
+         events::kImportDoneText, true},
+        {"Reorganisation",
+         [](VELMSHELLWINDOW& shell, const fs::path&) {
+             (void)DOREORG(shell);
+             return false;
+         },
+         kReorgDone},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, StoppedCheckCommands, ::testing::ValuesIn(stoppedCommands()),
+                         [](const ::testing::TestParamInfo<StoppedCommand>& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+// The tournament program's own tables (the fee catalogue with its default rows, the fees of an
+// event, the staff table, an event's competition extras), as VelmTurnier and the tools find them, through every path that
+// makes them or opens them on a host that runs no check: VelmTurnier's open of its server, the
+// tools' "create" (and the repair's renewal), the fee capture's preparation. One whose header
+// names the index file that is gone is damaged, and one of an older layout waits for its
+// adaptation: the open reads them, and neither gets an index, a header mark or rows. A table of
+// the current layout copied without its index gets it from its owner's open, as before.
+namespace tt = data::tournament;
+
+enum class OwnState {
+    IndexMarked,  // its index file gone while its header names it
+    OlderLayout,  // a field fewer, no index file (as an older release's copy without it)
+    IndexAbsent,  // the current layout, its header naming no index (packed, or copied so)
+};
+
+enum class OwnPath { ServerOpen, ToolCreate, FeePreparation };
+
+struct OwnCase {
+    const char* className;
+    OwnState state;
+    OwnPath path;
+    std::string name;
+};
+
+void PrintTo(const OwnCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr const char* kOwnEvent = "S000000001";
+
+class TournamentOwnTables : public ::testing::TestWithParam<OwnCase> {
+protected:
+    const tt::TournamentTable& table() const { return *tt::findTable(GetParam().className); }
+    fs::path file() const { return *tt::pathIn(table(), folder.path(), kOwnEvent); }
+    fs::path index() const { return test::fileIn(folder.path(), file().stem().string() + ".cdx"); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(tt::findTable(GetParam().className), nullptr);
+        // The table as its program made it, rows (default or seed ones) included.
+        ASSERT_TRUE(tt::createFromLayout(table(), folder.path(), kOwnEvent));
+        ASSERT_FALSE(index().empty());
+        switch (GetParam().state) {
+        case OwnState::IndexMarked: fs::remove(index()); break;
+        case OwnState::OlderLayout: {
+            const dbs::TableLayout& layout = table().layout();
+            ASSERT_NO_FATAL_FAILURE(test::rewriteInOlderLayout(file(), test::olderLayoutOf(layout, {layout.fields.back().name})));
+            ASSERT_TRUE(dbs::dropIndex(file()));
+            break;
+        }
+        case OwnState::IndexAbsent: ASSERT_TRUE(dbs::dropIndex(file())); break;
+        }
+        ASSERT_TRUE(index().empty());
+        bytes = test::readBytes(file());
+    }
+
+    // Runs the path; why it is not as it should be, empty when it is.
+    std::string run()
+    {
+        const data::FixedDataHost host(folder.path(), kOwnEvent);
+        switch (GetParam().path) {
+        case OwnPath::ServerOpen: {
+            tt::TournamentServer server(table(), host);
+            // Its rows are read as they are; a write, where the open took one, is refused.
+            if (server.isOpen() && server.APPEND())
+                (void)(server.COMMIT() && server.UNLOCK());
+            break;
+        }
+        case OwnPath::ToolCreate: (void)tt::createIfMissing(table(), folder.path(), kOwnEvent); break;
+        case OwnPath::FeePreparation:
+            (void)tournament::fees::prepareFeeTables(folder.path(), kOwnEvent);
+            break;
+        }
+        if (GetParam().state == OwnState::IndexAbsent)
+            return index().empty() ? "its owner's open built no index" : "";
+        if (!index().empty())
+            return "an index file was written";
+        if (test::readBytes(file()) != bytes)
+            return "the table was written";
+        return {};
+    }
+
+    test::TempDir folder;
+    std::string bytes;
+};
+
+TEST_P(TournamentOwnTables, AnOpenLeavesADamagedOrOlderTableAsItWasFound)
+{
+    EXPECT_EQ(run(), "");
+}
+
+// Whether the table's own server makes it (the others are made by the fee capture's steps).
+bool ownServer(const char* className)
+{
+    return tt::findTable(className)->creation == tt::TableCreation::OwnServer;
+}
+
+std::vector<OwnCase> ownCases()
+{
+    struct Table {
+        const char* className;
+        bool feeTable;  // one the fee capture prepares
+    };
+    const Table tables[] = {{"GST", true}, {"NENNGB", true}, {"STAFFDB", false}, {"PRXTP", false}};
+    const std::pair<OwnState, const char*> states[] = {
+        {OwnState::IndexMarked, "IndexMarked"}, {OwnState::OlderLayout, "OlderLayout"}, {OwnState::IndexAbsent, "IndexAbsent"}};
+    const std::pair<OwnPath, const char*> paths[] = {
+        {OwnPath::ServerOpen, "ServerOpen"}, {OwnPath::ToolCreate, "ToolCreate"}, {OwnPath::FeePreparation, "FeePreparation"}};
+    std::vector<OwnCase> cases;
+    for (const Table& table : tables)
+        for (const auto& [state, stateName] : states)
+            for (const auto& [path, pathName] : paths)
+                if ((path != OwnPath::FeePreparation || table.feeTable) &&
+                    (path != OwnPath::ServerOpen || ownServer(table.className)))
+                    cases.push_back({table.className, state, path,
+                                     std::string(table.className) + "_" + stateName + "_" + pathName});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStateAndPath, TournamentOwnTables, ::testing::ValuesIn(ownCases()),
+                         [](const ::testing::TestParamInfo<OwnCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velm::shell::unchecked_sweep

@@ -91,6 +91,7 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
         seen.dataPath = window.CDATAPATH;
         seen.startDataPath = window._CDATAPATH;
         seen.version = window.NVERSION;
+        return events::TablesCheck{};
     };
 
     App app;

@@ -9,6 +9,7 @@
 #include "data/tournament/event_lookups.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/xbase/table.h"
 #include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
@@ -289,7 +290,9 @@ TEST(TablesTool, TheCheckNamesATeamNumberInTwoForms)
     EXPECT_EQ(snapshot(folder), before);
 }
 
-TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreate)
+// A table whose header names the index file that is gone is damaged: create names it as the
+// check does and leaves it to the repair, which keeps a backup and builds the index.
+TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByCheckAndCreateAndGetsItBuiltByTheRepair)
 {
     test::TempDir root;
     const fs::path folder = root / "sample";
@@ -304,11 +307,20 @@ TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreat
     EXPECT_NE(check.out.find("\"PR.CDX\" fehlt"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("NOTIFY.DBF: OK"), std::string::npos) << check.out;
     EXPECT_EQ(snapshot(folder), before);
-    // Create builds the tags again, as the program does with a table of its own.
     const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
-    EXPECT_EQ(create.code, 0) << create.out;
-    EXPECT_NE(create.out.find("PR.DBF: vorhanden, Index aufgebaut"), std::string::npos) << create.out;
+    EXPECT_EQ(create.code, 1) << create.out;
+    EXPECT_NE(create.out.find("PR.DBF: vorhanden, BESCH"), std::string::npos) << create.out;
+    EXPECT_NE(create.out.find("\"PR.CDX\" fehlt"), std::string::npos) << create.out;
+    EXPECT_EQ(snapshot(folder), before);
+    const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_TRUE(fs::exists(folder / "PR.DBF.1.bak")) << repaired.out;
     EXPECT_EQ(run({"check", folder.string(), "--event", "S000000001"}).code, 0);
+    // A table copied without its index (its header naming none) gets it from create.
+    ASSERT_TRUE(dbs::dropIndex(folder / "PR.DBF"));
+    const ToolRun again = run({"create", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_NE(again.out.find("PR.DBF: vorhanden, Index aufgebaut"), std::string::npos) << again.out;
 }
 
 // Create without an event looks at the tables of every event of the folder as well: one
@@ -330,8 +342,9 @@ TEST(TablesTool, CreateWithoutAnEventLooksAtTheTablesOfEveryEvent)
             created.push_back(path->filename().string());
     }
     ASSERT_GE(created.size(), 2u);
+    // The first copied without its index (its header naming none), the second gone.
     const fs::path indexLost = (folder / created[0]).replace_extension(".cdx");
-    fs::remove(indexLost);
+    ASSERT_TRUE(dbs::dropIndex(folder / created[0]));
     fs::remove(folder / created[1]);
 
     const ToolRun create = run({"create", folder.string()});

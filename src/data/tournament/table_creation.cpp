@@ -1,6 +1,7 @@
 #include "data/tournament/table_creation.h"
 
 #include "data/tournament/fee_tables.h"
+#include "data/unasked_open.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_system.h"
@@ -174,10 +175,20 @@ rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, co
 // taken for a leftover), then the seed rows: into an empty table this call made, or, for
 // the staff tables, into an empty one whose index this call built. The rows go in under the
 // file lock after looking again, so that two stations never write them twice. What was
-// made counts over the tries made while another station kept the table busy.
-rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const std::filesystem::path& path)
+// made counts over the tries made while another station kept the table busy. An existing
+// table nobody has asked for anything is left as found (data/unasked_open.h); one this call
+// has just made (`madeHere`: the fee catalogue's copy of its template, whose header may name
+// the template's index) is the program's own and gets its index.
+rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const std::filesystem::path& path,
+                                             const DataHost* host, bool madeHere = false)
 {
     CreationOutcome outcome;
+    if (UnaskedOpen unasked = madeHere ? UnaskedOpen{} : unaskedOpen(path, table.layout(), host);
+        !unasked.buildsIndex) {
+        outcome.leftAsFound = true;
+        outcome.writesRefused = std::move(unasked.writesRefused);
+        return outcome;
+    }
     auto ensured = retryWhileBusy([&] {
         auto step = ensureNamed(path, table.layout());
         if (step) {
@@ -233,7 +244,7 @@ rt::Result<CreationOutcome> recreateScratch(const TournamentTable& table, const 
 }  // namespace
 
 rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder,
-                                                std::string_view eventNumber)
+                                                std::string_view eventNumber, const DataHost* host)
 {
     const TournamentTable* table = findTable("GST");
     auto path = pathIn(*table, folder, eventNumber);
@@ -248,9 +259,11 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
             outcome.tableCreated = *copied;
         }
     }
-    auto ensured = ensureFromLayout(*table, *path);
+    auto ensured = ensureFromLayout(*table, *path, host, outcome.tableCreated);
     if (!ensured)
         return ensured.failure();
+    if (ensured->leftAsFound)
+        return ensured;
     outcome.tableCreated = outcome.tableCreated || ensured->tableCreated;
     outcome.indexBuilt = ensured->indexBuilt;
     auto added = retryWhileBusy([&] { return addDefaultFeeRows(*path); });
@@ -261,19 +274,19 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
 }
 
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,
-                                            std::string_view eventNumber)
+                                            std::string_view eventNumber, const DataHost* host)
 {
     if (table.creation == TableCreation::Never)
         return rt::fail(rt::ErrorKind::Invalid,
                         std::string("Die Tabelle ") + table.fileLiteral + " wird nicht angelegt.");
     if (std::string_view(table.className) == "GST")
-        return prepareFeeCatalogue(folder, eventNumber);
+        return prepareFeeCatalogue(folder, eventNumber, host);
     auto path = pathIn(table, folder, eventNumber);
     if (!path)
         return path.failure();
     if (table.creation == TableCreation::Anew)
         return recreateScratch(table, *path);
-    return ensureFromLayout(table, *path);
+    return ensureFromLayout(table, *path, host);
 }
 
 rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,
@@ -285,7 +298,7 @@ rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,
     auto path = pathIn(table, folder, eventNumber);
     if (!path)
         return path.failure();
-    return ensureFromLayout(table, *path);
+    return ensureFromLayout(table, *path, nullptr);
 }
 
 }  // namespace velm::data::tournament

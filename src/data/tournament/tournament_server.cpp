@@ -50,13 +50,15 @@ TableChoice formDefault(const TournamentTable& table, const DataHost& host)
     choice.folder = std::move(*folder);
     choice.name = std::move(*name);
     if (table.creation == TableCreation::OwnServer || table.creation == TableCreation::Anew) {
-        auto outcome = createIfMissing(table, choice.folder, eventNumber);
+        auto outcome = createIfMissing(table, choice.folder, eventNumber, &host);
         if (!outcome) {
             choice.failure = outcome.failure();
             return choice;
         }
         choice.tableCreated = outcome->tableCreated;
         choice.indexBuilt = outcome->indexBuilt;
+        // A table left as found is read, its orders from its records, until someone has asked.
+        choice.writesRefused = std::move(outcome->writesRefused);
     }
     return choice;
 }
