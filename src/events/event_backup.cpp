@@ -90,15 +90,16 @@ std::string unopenedAdvice(const dbs::DbServer& table)
 }
 
 // What the backup says of a table whose records are whole but whose index is out of step
-// with them: the archive holds the records and no index, so the restore builds the index
-// anew; here the index waits for its repair where it is offered.
+// with them: the archive holds the records and no index, so the restored copy gets its index
+// anew from the check that its activation runs; here the index waits for its repair where it
+// is offered.
 std::string indexOutOfStepNote(std::string_view name, const data::TableDamage& damage, const RepairOffer& repair)
 {
     return "Der Index der Tabelle " + std::string(name) + " passt nicht zu ihren Datens\xE4tzen:\r\n" +
            damage.reason +
-           "\r\nDie Datens\xE4tze sind vollst\xE4ndig gesichert; ein Archiv enth\xE4lt keinen Index, beim "
-           "Einlagern der Veranstaltung wird er neu aufgebaut. Den Index hier repariert Velm nur mit Ihrer "
-           "Zustimmung: " +
+           "\r\nDie Datens\xE4tze sind vollst\xE4ndig gesichert; ein Archiv enth\xE4lt keinen Index, nach dem "
+           "Einlagern baut Velm ihn neu auf, wenn die Veranstaltung aktiviert wird. Den Index hier repariert "
+           "Velm nur mit Ihrer Zustimmung: " +
            repair.where;
 }
 

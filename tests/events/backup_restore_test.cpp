@@ -1473,7 +1473,7 @@ TEST_F(BackupRestore, AResultsTableWhoseIndexAloneIsOutOfStepIsBackedUpAndRestor
             EXPECT_NE(text.find("Der Index der Tabelle S000000042APR.DBF passt nicht zu ihren Datens\xE4tzen:\r\n"),
                       std::string::npos)
                 << text;
-            EXPECT_NE(text.find("beim Einlagern der Veranstaltung wird er neu aufgebaut"), std::string::npos) << text;
+            EXPECT_NE(text.find("nach dem Einlagern baut Velm ihn neu auf, wenn die Veranstaltung aktiviert wird"), std::string::npos) << text;
             EXPECT_NE(text.find(testCase.where), std::string::npos) << text;
         }
         EXPECT_EQ(fileBytes(results), spoiled) << "the backup changes nothing";
