@@ -499,6 +499,25 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              for (const std::string& who : participants())
                  EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), who).toString(), "0.00") << who;
          }},
+        {"global balancing", "a fee booked for a participant who stood at 0 when the open items were made",
+         [&] {
+             add(*station("NENNGB"), {{"RPNR", "2222222"}, {"BUKEY", "00032222222"}, {"GEBART", "Box"},
+                                      {"GEBSCHL", "PB00"}, {"GEBIDENT", "0000000000000000001"}, {"RESDAT3", "L"},
+                                      {"ANZAHL", "1"}, {"GEBDM", "8"}});
+             auto openItems = openItemsOfNow();
+             bookBoxElsewhere({3, "2222222", "0003"}, "7,5");
+             beforeBooking();
+             const auto run = fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             ASSERT_TRUE(run.ok()) << run.error();
+             EXPECT_TRUE(run->leftOut.empty()) << fees::leftOutText(*run);
+             EXPECT_EQ(run->written, 4);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(lastLine("NENNGB"), "9  2222222 00032222222 Kontoausgleich 16.12.2026/20:00:00 7.50 1.00");
+             for (const std::string& who : participants())
+                 EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), who).toString(), "0.00") << who;
+         }},
         {"global balancing", "the payer's key changed",
          [&] {
              auto openItems = openItemsOfNow();

@@ -6,8 +6,11 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/fees/settlements.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 namespace velm::tournament::fees {
 namespace {
@@ -30,66 +33,109 @@ std::optional<std::uint32_t> rowOf(dbs::DbServer& payments, const std::string& k
     return std::nullopt;
 }
 
+// Books the balance of the participant `key` as it stands while his rows are held, under
+// `bookingKey` (the booking key of the row `row`): nothing when he stands at 0 then, a line
+// in `run.leftOut` when the row no longer carries the keys or another station holds one of
+// his rows. An append or write the table refuses is the answer.
+rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, const std::string& bookingKey,
+                              std::uint32_t row, const std::string& text, const std::string& named, Balancing& run)
+{
+    dbs::DbServer& bookedFees = accounts.bookedFees;
+    dbs::DbServer& payments = accounts.payments;
+    // The row the key came from and the participant's other rows, held while his balance
+    // is computed and its entry written: another station's key change or booking for him
+    // waits for them, or has happened before and is in the balance.
+    std::vector<std::uint32_t> rows{row};
+    for (const PaymentRow& other : paymentRows(accounts, key))
+        if (other.record != row)
+            rows.push_back(other.record);
+    HeldRecords held(payments);
+    if (!held.take(rows)) {
+        run.leftOut.push_back(named + ": wird gerade an einer anderen Station bearbeitet");
+        return {};
+    }
+    payments.GOTO(row);
+    if (fees::text(payments, "RPNR") != key || fees::text(payments, "BUKEY") != bookingKey) {
+        run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
+        return {};
+    }
+    const rt::Decimal balance = GETABRECHNUNGSDATEN4(accounts, key);
+    if (balance.isZero())
+        return {};  // settled meanwhile: nothing left to balance
+    if (!bookedFees.APPEND())
+        return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
+    dbs::RecordWrite entry(bookedFees);
+    const auto put = [&](std::string_view field, std::string value) {
+        entry.put(field, dbs::FieldValue(std::move(value)));
+    };
+    put("RPNR", key);
+    put("GEBART", text);
+    put("GEBSUCH", data::MAKESUCHNAME(text));
+    put("GEBIDENT", "--");
+    // A debt is cleared by a credit of its amount, a credit by a debit.
+    entry.putDecimal("GEBDM", balance.abs()).putDecimal("ANZAHL", rt::Decimal::fromInteger(1));
+    put("RESDAT3", balance.sign() < 0 ? "G" : "L");
+    put("RESDAT4", "  000.00");
+    put("BUKEY", bookingKey);
+    const std::uint32_t record = bookedFees.RECNO();
+    const rt::Status amount = entry.commit();
+    (void)bookedFees.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
+    if (!amount)
+        return amount;
+    ++run.written;
+    return {};
+}
+
+std::string namedAs(const std::string& key, const std::string& name, const std::string& bookingKey)
+{
+    return key + " " + rt::AllTrim(name) + " (Buchung " + bookingKey + ")";
+}
+
 }  // namespace
 
 rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp)
 {
-    dbs::DbServer& bookedFees = accounts.bookedFees;
     dbs::DbServer& payments = accounts.payments;
     const std::string text = std::string(kBalancingText) + std::string(stamp);
     Balancing run;
+    std::set<std::string> lined;
+    // The booking numbers (the first four characters of a booking key) of the lines left
+    // out: a payment that carries one of them under another key now was changed at another
+    // station and is named already; the next run balances it.
+    std::set<std::string> leftOutBookings;
     for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1)) {
+        const std::string key = fees::text(openItems, "RPNR");
+        lined.insert(key);
         if (amountOr0(openItems, "LAST").isZero() && amountOr0(openItems, "GUT").isZero())
             continue;
-        const std::string key = fees::text(openItems, "RPNR");
         const std::string bookingKey = fees::text(openItems, "BUKEY");
-        const std::string named = key + " " + rt::AllTrim(fees::text(openItems, "NAME")) + " (Buchung " + bookingKey + ")";
-        // The row the key came from and the participant's other rows, held while his balance
-        // is computed and its entry written: another station's key change or booking for him
-        // waits for them, or has happened before and is in the balance.
-        const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey);
-        if (!row) {
+        const std::string named = namedAs(key, fees::text(openItems, "NAME"), bookingKey);
+        const std::size_t leftOutBefore = run.leftOut.size();
+        if (const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey); !row) {
             run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
-            continue;
+        } else if (rt::Status booked = balanceParticipant(accounts, key, bookingKey, *row, text, named, run); !booked) {
+            return booked.failure();
         }
-        std::vector<std::uint32_t> rows{*row};
-        for (const PaymentRow& other : paymentRows(accounts, key))
-            if (other.record != *row)
-                rows.push_back(other.record);
-        HeldRecords held(payments);
-        if (!held.take(rows)) {
-            run.leftOut.push_back(named + ": wird gerade an einer anderen Station bearbeitet");
+        if (run.leftOut.size() != leftOutBefore)
+            leftOutBookings.insert(bookingKey.substr(0, 4));
+    }
+    // A participant who stood at 0 when the lines were made has none; another station may
+    // have booked for him since. Each of them whose balance is not 0 now is balanced as he
+    // stands, under the booking key of his first row, so that afterwards no account is open.
+    for (const std::string& key : settlementParticipants(payments, {}, {})) {
+        if (lined.contains(key) || GETABRECHNUNGSDATEN4(accounts, key).isZero())
             continue;
-        }
-        payments.GOTO(*row);
-        if (fees::text(payments, "RPNR") != key || fees::text(payments, "BUKEY") != bookingKey) {
-            run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
-            continue;
-        }
-        const rt::Decimal balance = GETABRECHNUNGSDATEN4(accounts, key);
-        if (balance.isZero())
-            continue;  // settled meanwhile: nothing left to balance
-        if (!bookedFees.APPEND())
-            return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
-        dbs::RecordWrite entry(bookedFees);
-        const auto put = [&](std::string_view field, std::string value) {
-            entry.put(field, dbs::FieldValue(std::move(value)));
+        const std::vector<PaymentRow> rows = paymentRows(accounts, key);
+        const auto changedElsewhere = [&](const PaymentRow& row) {
+            return leftOutBookings.contains(row.key.substr(0, 4));
         };
-        put("RPNR", key);
-        put("GEBART", text);
-        put("GEBSUCH", data::MAKESUCHNAME(text));
-        put("GEBIDENT", "--");
-        // A debt is cleared by a credit of its amount, a credit by a debit.
-        entry.putDecimal("GEBDM", balance.abs()).putDecimal("ANZAHL", rt::Decimal::fromInteger(1));
-        put("RESDAT3", balance.sign() < 0 ? "G" : "L");
-        put("RESDAT4", "  000.00");
-        put("BUKEY", bookingKey);
-        const std::uint32_t record = bookedFees.RECNO();
-        const rt::Status amount = entry.commit();
-        (void)bookedFees.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
-        if (!amount)
-            return amount.failure();
-        ++run.written;
+        if (rows.empty() || std::any_of(rows.begin(), rows.end(), changedElsewhere))
+            continue;
+        payments.GOTO(rows.front().record);
+        const std::string named = namedAs(key, fees::text(payments, "NAME"), rows.front().key);
+        if (rt::Status booked = balanceParticipant(accounts, key, rows.front().key, rows.front().record, text, named, run);
+            !booked)
+            return booked.failure();
     }
     return run;
 }
@@ -97,7 +143,7 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
 std::string leftOutText(const Balancing& run)
 {
     std::string text = "Der globale Kontoausgleich hat " + std::to_string(run.written) +
-                       " Konten ausgeglichen. Nicht ausgeglichen wurden:";
+                       (run.written == 1 ? " Konto" : " Konten") + " ausgeglichen. Nicht ausgeglichen wurden:";
     for (const std::string& line : run.leftOut)
         text += "\r\n" + line;
     return text + "\r\nStarten Sie den globalen Kontoausgleich erneut, sobald diese Zahlungen an den anderen "

@@ -38,8 +38,12 @@ struct Balancing {
 // now, also when another station booked for him since the lines were made (nothing when he
 // stands at 0 now). A line whose row no longer holds its key (changed or deleted at another
 // station) or whose rows another station holds writes nothing and is left out, named; a
-// later run balances it under the key it has then. Each entry is appended (locking it),
-// filled and unlocked. An append that fails stops the run with the table's error.
+// later run balances it under the key it has then. A participant without a line (he stood
+// at 0 when the lines were made) whose balance is not 0 now was booked for since: he is
+// balanced the same way under the booking key of his first row, unless one of his rows
+// carries the booking number of a line left out (a key changed elsewhere, named already).
+// Each entry is appended (locking it), filled and unlocked. An append that fails stops the
+// run with the table's error.
 rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp);
 
 // The closing message of a run that left lines out: each of them and the way on.
