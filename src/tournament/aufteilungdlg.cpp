@@ -213,6 +213,18 @@ bool AUFTEILUNGDLG::followPayer()
     return true;
 }
 
+void AUFTEILUNGDLG::followPayerAfterWindow()
+{
+    const fees::PaymentAnchor taken = payer_;
+    if (!followPayer())
+        return;
+    if (payerGone_)
+        toolkit::STOPBOX(fees::paymentDeletedText(taken) + "\r\n" + payerChangedWayOn());
+    else
+        toolkit::INFOBOX(fees::payerKeyMovedText(taken, CNENNERPK) + "\r\nDie Liste zeigt den Nenner jetzt unter " +
+                         CNENNERPK + "; was Sie speichern, wird unter diesem Schl\xFCssel gebucht.");
+}
+
 std::string AUFTEILUNGDLG::payerChangedWayOn() const
 {
     if (payerGone_)
@@ -490,6 +502,7 @@ void AUFTEILUNGDLG::NENNERGEBUEHREN()
         GEBUEHRNENNER fees(this, host_, fees::anchorOf(*list_));
         fees.showModal();
     }
+    followPayerAfterWindow();
     AUFCALC();
     backTo(record);
 }
@@ -500,6 +513,7 @@ void AUFTEILUNGDLG::PRUEFUNG()
         return;
     const std::uint32_t record = currentRecord();
     editRecordCompetitions(this, *list_, record, CPRUEFUNG, LLOCAL ? kLocalRiderWarning : std::string_view());
+    followPayerAfterWindow();
     AUFCALC();
     backTo(record);
     LLOCAL = false;

@@ -106,6 +106,10 @@ private:
     // the key as stored now (the list shows the payer under it); when it deleted the payment,
     // that is noted. True when either happened.
     bool followPayer();
+    // After a window of its own (a row's fees or competitions): the list follows the payer
+    // when another station changed his key or deleted his payment meanwhile, and says so;
+    // under the key the dialog took it would show none of his rows.
+    void followPayerAfterWindow();
     // The way on after followPayer() found a change.
     std::string payerChangedWayOn() const;
     std::string balanceOf(const std::string& participant);

@@ -567,5 +567,39 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
     }
 }
 
+// The split dialog shows its list anew after a row's fees (or competitions): when another
+// station changed the payer's key meanwhile, the list follows him under the key of now and
+// says so, where the key the dialog took would show none of his rows; the next row saved
+// books under the new key.
+TEST_F(PayerKeySweep, TheSplitFollowsThePayerToHisKeyOfNowAfterARowsFees)
+{
+    freshTables();
+    offerBox();
+    auto payer = station("SCHECK");
+    auto dialog = splitOf(*payer);
+    ASSERT_EQ(dialog->grid()->model()->rowCount(), 3);
+    changeKeyElsewhere();
+    boxes.boxes.clear();
+    dialog->ODB()->GOTO(2);
+    whenModal([](QWidget* modal) {
+        auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
+        ASSERT_NE(list, nullptr);
+        list->ABBRUCH();
+    });
+    dialog->NENNERGEBUEHREN();
+    EXPECT_EQ(dialog->grid()->model()->rowCount(), 3) << "the payer and his two split rows";
+    EXPECT_EQ(dialog->CNENNERPK, std::string(kNewKey));
+    EXPECT_NE(said().find("tr\xE4gt inzwischen den Schl\xFCssel 7654321"), std::string::npos) << said();
+    EXPECT_NE(said().find("jetzt unter 7654321"), std::string::npos) << said();
+
+    boxes.boxes.clear();
+    dialog->setControlText("RPNR", "5555555");
+    dialog->setControlText("NAME", "Reiter F\xFCnf");
+    dialog->setControlText("TEILBAR", "40");
+    dialog->SPEICHERN();
+    EXPECT_EQ(said(), "");
+    EXPECT_EQ(dump("SCHECK").back(), "5  5555555 7654321 00055555555 Reiter F\xFCnf 40.00 0.00 0.00");
+}
+
 }  // namespace
 }  // namespace velm::tournament::payer_key_sweep

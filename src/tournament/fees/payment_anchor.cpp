@@ -18,10 +18,7 @@ bool rowThere(const dbs::DbServer& payments, std::uint32_t record)
 
 rt::Status deletedRefusal(const PaymentAnchor& anchor)
 {
-    return rt::fail(rt::ErrorKind::Deleted,
-                    named(anchor) +
-                        " gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es wurde "
-                        "nichts gebucht.");
+    return rt::fail(rt::ErrorKind::Deleted, paymentDeletedText(anchor) + " Es wurde nichts gebucht.");
 }
 
 }  // namespace
@@ -40,11 +37,20 @@ rt::Result<PaymentAnchor> anchorNow(dbs::DbServer& payments, std::uint32_t recor
     return anchorOf(payments);
 }
 
-std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view keyNow)
+std::string payerKeyMovedText(const PaymentAnchor& taken, std::string_view keyNow)
 {
     return named(taken) + " tr\xE4gt inzwischen den Schl\xFCssel " + std::string(keyNow) +
-           ": er wurde an einer anderen Station ge\xE4ndert. Es wurde nichts unter " + rt::AllTrim(taken.key) +
-           " gebucht.";
+           ": er wurde an einer anderen Station ge\xE4ndert.";
+}
+
+std::string paymentDeletedText(const PaymentAnchor& taken)
+{
+    return named(taken) + " gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
+}
+
+std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view keyNow)
+{
+    return payerKeyMovedText(taken, keyNow) + " Es wurde nichts unter " + rt::AllTrim(taken.key) + " gebucht.";
 }
 
 rt::Status HeldPayment::take(const PaymentAnchor& anchor)

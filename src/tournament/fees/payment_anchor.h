@@ -34,6 +34,10 @@ PaymentAnchor anchorOf(const dbs::DbServer& payments);
 // anew after a refusal): NotFound when it is deleted or gone.
 rt::Result<PaymentAnchor> anchorNow(dbs::DbServer& payments, std::uint32_t record);
 
+// What a window says when the row it took carries another key now, or is deleted.
+std::string payerKeyMovedText(const PaymentAnchor& taken, std::string_view keyNow);
+std::string paymentDeletedText(const PaymentAnchor& taken);
+
 // What a refusal of a booking says when its row carries another key now.
 std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view keyNow);
 
