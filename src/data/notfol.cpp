@@ -85,4 +85,9 @@ std::string positionLabel(std::string_view markSequenceText)
     return label;
 }
 
+bool positionShown(std::string_view label, std::string_view markSequence)
+{
+    return !rt::EmptyText(label) && !rt::EmptyText(markSequence);
+}
+
 }  // namespace velm::data

@@ -64,4 +64,11 @@ public:
 // shown, judged nor stored.
 std::string positionLabel(std::string_view markSequenceText);
 
+// Whether an exam shows the grade of a position (its edit, its item's box or its computed
+// average) and so judges, stores, prints and reports it: the exam names a mark sequence
+// (`markSequence`, its NOFOL) and the position's label as positionLabel reads it is not
+// empty. The result window lays its positions out by this rule; the lists, the certificates
+// and the report file leave out the grade of a position it hides, whatever the row holds.
+bool positionShown(std::string_view label, std::string_view markSequence);
+
 }  // namespace velm::data

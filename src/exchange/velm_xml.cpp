@@ -356,9 +356,13 @@ private:
     std::vector<AttributeValues> gradesOf()
     {
         std::vector<AttributeValues> grades;
+        const std::string sequence = exams_.NOFOL();
         for (int position = 1; position <= 12; ++position) {
             const std::string code = AllTrim(sequences_.code(position));
-            if (code.empty())
+            // A position the exam hides is neither shown nor judged in the result window:
+            // the grade a row still holds there is not reported.
+            const std::string label = data::positionLabel(dbs::asText(exams_.FIELDGET("FELD" + std::to_string(position))));
+            if (code.empty() || !data::positionShown(label, sequence))
                 continue;
             const std::string stored = dbs::asText(results_.FIELDGET("FELD" + std::to_string(position)));
             if (position == 1) {

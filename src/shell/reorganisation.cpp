@@ -12,6 +12,7 @@
 #include "data/vastamm.h"
 #include "events/unchecked_command.h"
 #include "exams/model/exam_definition.h"
+#include "exams/model/stored_decisions.h"
 #include "exams/model/stored_grades.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
@@ -235,15 +236,10 @@ private:
     std::map<std::string, exams::ExamDefinition> definitions_;
 };
 
-std::string passText(bool passed)
-{
-    return passed ? "bestanden" : "nicht bestanden";
-}
-
 // Normalises the grades of every results record and writes the average the result window
 // computes from them; the records that could not be locked or written are counted into
-// `failures` with the table's name. A participant whose stored pass flag the rewritten row
-// no longer gives is named in `decisions`; the flag itself stays as stored.
+// `failures` with the table's name. A participant whose stored pass flag the pass rule does
+// not give his row is named in `decisions`; the flag itself stays as stored.
 void normaliseResults(const data::DataHost& host, std::string& failures, std::string& decisions)
 {
     data::APR results(host);
@@ -257,7 +253,6 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             continue;
         }
         const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));
-        const exams::GradeRecord before = exams::readGradeRecord(results);
         const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1) &&
                              FILLAVERAGE(results, exam) && results.COMMIT();
         if (!written) {
@@ -265,12 +260,14 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             kind = results.statusKind();
             // The record stays as stored: what was written into it is thrown away.
             (void)results.discardPending();  // the failure is counted; a failed discard cannot add to it
-        } else if (const exams::GradeRecord after = exams::readGradeRecord(results); !exams::sameGrades(before, after)) {
-            const std::optional<bool> passed = exams::readAsWindow(exam, after).passed;
-            if (passed && *passed != after.BESTANDEN)
-                decisions += "\nPr\xFC" "fung " + rt::AllTrim(results.PRNUM()) + ": " + rt::AllTrim(results.NNAME()) +
-                             ", " + rt::AllTrim(results.VNAME()) + " (gespeichert: " + passText(after.BESTANDEN) +
-                             ", nach den Noten: " + passText(*passed) + ")";
+        } else {
+            // Every participant whose stored decision the rule does not give is named, whether
+            // this run rewrote his grades or the minimums or the mark sequence changed before.
+            const exams::GradeRecord after = exams::readGradeRecord(results);
+            if (const std::optional<bool> passed = exams::decisionByGradesIfOther(exam, after))
+                decisions += "\n" + exams::decisionLine({rt::AllTrim(results.PRNUM()),
+                                                         rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
+                                                         after.BESTANDEN, *passed});
         }
         (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes
     }

@@ -1,7 +1,5 @@
 #include "shell/table_upgrade.h"
 
-#include "platform/dbserver/record_write.h"
-
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/copy_fields.h"

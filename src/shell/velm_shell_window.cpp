@@ -8,6 +8,7 @@
 #include "events/event_backup.h"
 #include "events/event_restore.h"
 #include "events/load_vastamm.h"
+#include "exams/model/stored_decisions.h"
 #include "exchange/velm_xml.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
@@ -555,6 +556,11 @@ void VELMSHELLWINDOW::DOLVDTA()
         toolkit::STOPBOX(dates.error());
         return;
     }
+    // The report sends the stored decisions: a participant whose stored grades give another
+    // one is named and the user asked before the folder, "Nein" writing nothing.
+    if (const auto differing = exams::differingDecisions(dataHost(), {}); !differing.empty() &&
+        !toolkit::FRAGEBOX(exams::reportDecisionsQuestion(differing), std::string_view("Frage")))
+        return;
     const std::string folder = DIRDIALOG(this, "Ausgabepfad");
     // A cancelled folder choice writes nothing (the file would land in whatever folder the
     // process happens to run in).

@@ -60,11 +60,12 @@ protected:
         addExam({"003", "0000000225", "B", {"Fahren"}, {"Carl Drei", "", ""}});
         addExam({"004", "0000000226", "", {"Fahren"}, {"Dora Vier", "", ""}});
         addExam({"005", "0000000100", "A19", {"Dressur"}, {"Eva F\xFCnf", "", ""}});
-        meier = addParticipant({"001", "0000000100", "Meier", true, "1", "2001-03-07", {{3, "7.5"}}});
+        // Each stored decision is the one the stored grades give, as the result window saves it.
+        meier = addParticipant({"001", "0000000100", "Meier", true, "1", "2001-03-07", kPassingGrades});
         schulz = addParticipant({"001", "0000000100", "Schulz", false});
-        abel = addParticipant({"001", "0000000100", "Abel", true});
-        addParticipant({"002", "0000000100", "Other", true, "1"});
-        driver = addParticipant({"003", "0000000225", "Fahrer", true, "1"});
+        abel = addParticipant({"001", "0000000100", "Abel", true, " ", "2001-03-07", kPassingGrades});
+        addParticipant({"002", "0000000100", "Other", true, "1", "2001-03-07", {{1, "7.0"}}});
+        driver = addParticipant({"003", "0000000225", "Fahrer", true, "1", "2001-03-07", {{1, "7.0"}}});
         coach = addParticipant({"004", "0000000226", "Kutscher", true});
         for (const char* name : {"ABZ4M.rpt", "Bescheinigung.rpt", "FS5KFSA.rpt", "KFSA.rpt"})
             std::ofstream(reports() / name) << "template";
@@ -91,6 +92,10 @@ protected:
     }
 
     std::string report(const char* name) const { return (reports() / name).string(); }
+
+    // Grades of exam 001 (RA4 by A19) that pass: the item ticked, the average 7.2.
+    inline static const std::map<int, std::string> kPassingGrades = {
+        {1, "7.0"}, {2, "7.0"}, {3, "7.5"}, {4, "true"}, {5, "7.2"}};
 
     std::uint32_t meier = 0, schulz = 0, abel = 0, driver = 0, coach = 0;
 };
@@ -546,6 +551,113 @@ TEST_F(Printing, CertificatesFromABadgeTypeTableThatCanOnlyBeReadOrNotAtAll)
     ASSERT_EQ(dialogs.stops.size(), 1u);
     EXPECT_EQ(dialogs.stops[0], "Abztyp.dbf: keine Berechtigung (Zugriff verweigert)");
     EXPECT_TRUE(dialogs.prints.empty());
+}
+
+// A position the exam hides (its label empty, as a mark-sequence text of "Note" alone leaves
+// it) is neither shown nor judged by the window, and no print shows the grade its rows still
+// hold there: the lists and the certificates get it blank, the shown positions as stored.
+TEST_F(Printing, AGradeAtAPositionTheExamHidesIsPrintedNowhere)
+{
+    addExam({"006", "0000000100", "A19", {"Dressur", "", "Theorie"}, {"Eva Sechs", "", ""}});
+    const std::uint32_t passed =
+        addParticipant({"006", "0000000100", "Passed", true, "1", "2001-03-07", {{1, "7.0"}, {2, "4.0"}, {3, "7.5"}}});
+    const std::uint32_t failed =
+        addParticipant({"006", "0000000100", "Failed", false, "1", "2001-03-07", {{1, "4.0"}, {2, "8.0"}, {3, "7.5"}}});
+    const exams::GradeModel window(exams::readExamDefinition(host, "006"));
+    ASSERT_TRUE(window.position(1).editShown);
+    ASSERT_FALSE(window.position(2).frameShown);
+
+    struct Case {
+        PrintChoice choice;
+        std::uint32_t selected;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {PrintChoice::ResultList, 0, {"Passed", "Failed"}},
+        {PrintChoice::ParticipantList, 0, {"Passed", "Failed"}},
+        {PrintChoice::SelectedCertificate, passed, {"Passed"}},
+        {PrintChoice::SelectedCertificate, failed, {"Failed"}},
+        {PrintChoice::PassedCertificates, 0, {"Passed"}},
+        {PrintChoice::FailedConfirmations, 0, {"Failed"}},
+        {PrintChoice::BlankForms, 0, {"Passed", "Failed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        exams::DRUCK(host, contextOf("006"), dialogs, {c.selected, c.selected});
+        EXPECT_TRUE(dialogs.stops.empty()) << (dialogs.stops.empty() ? "" : dialogs.stops[0]);
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+        const auto rows = reportRows({"NNAME", "FELD1", "FELD2", "FELD3", "HEAD2"});
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].at("NNAME"), c.rows[i]);
+            EXPECT_EQ(rows[i].at("FELD1"), c.rows[i] == "Passed" ? "7.0" : "4.0");
+            EXPECT_EQ(rows[i].at("FELD2"), "");
+            EXPECT_EQ(rows[i].at("HEAD2"), "");
+            EXPECT_EQ(rows[i].at("FELD3"), "7.5");
+        }
+    }
+}
+
+// A stored decision the stored grades no longer give (the minimums or the mark sequence
+// changed since, or another program wrote the row) is named before any print that reads it,
+// by exam, name, what is stored and what the grades give: "Nein" prints nothing, "Ja" prints
+// the stored decision. Nothing of the row is changed either way, and a print that shows no
+// decision, or whose participants' decisions agree, asks nothing.
+TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatReadIt)
+{
+    const std::uint32_t other = addParticipant({"001", "0000000100", "Neu", true, "1"});
+    const std::string line =
+        "Pr\xFC" "fung 001: Neu, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)";
+    struct Case {
+        const char* name;
+        PrintChoice choice;
+        std::uint32_t selected;
+        bool asked;
+        std::vector<std::string> rowsOnYes;
+    };
+    const Case cases[] = {
+        {"ResultList", PrintChoice::ResultList, 0, true, {"Meier", "Schulz", "Abel", "Neu"}},
+        {"SelectedOther", PrintChoice::SelectedCertificate, other, true, {"Neu"}},
+        {"SelectedAgreeing", PrintChoice::SelectedCertificate, meier, false, {"Meier"}},
+        {"AllPassed", PrintChoice::PassedCertificates, 0, true, {"Meier", "Abel", "Neu"}},
+        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, true, {"Schulz"}},
+        {"AllLicences", PrintChoice::AllLicences, 0, true, {"Meier", "Neu"}},
+        {"ParticipantList", PrintChoice::ParticipantList, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
+        {"Crib", PrintChoice::Crib, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
+            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
+            RecordingDialogs dialogs;
+            dialogs.choice = c.choice;
+            dialogs.answer = answer;
+            exams::DRUCK(host, contextOf("001"), dialogs, {meier, c.selected});
+            const bool decisionAsked =
+                !dialogs.questions.empty() && dialogs.questions[0].find(line) != std::string::npos;
+            EXPECT_EQ(decisionAsked, c.asked) << (dialogs.questions.empty() ? "" : dialogs.questions[0]);
+            if (decisionAsked) {
+                EXPECT_EQ(dialogs.questions[0].find("Schulz"), std::string::npos);
+                EXPECT_NE(dialogs.questions[0].find("Trotzdem drucken?"), std::string::npos);
+            }
+            std::vector<std::string> printed;
+            for (auto& row : reportRows({"NNAME"}))
+                printed.push_back(row["NNAME"]);
+            if (c.asked && !answer) {
+                EXPECT_EQ(dialogs.questions.size(), 1u);
+                EXPECT_TRUE(dialogs.prints.empty());
+                EXPECT_TRUE(printed.empty());
+            } else if (answer) {
+                EXPECT_EQ(dialogs.prints.size(), 1u);
+                EXPECT_EQ(printed, c.rowsOnYes);
+            }
+        }
+    }
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(other));
+    EXPECT_TRUE(results.BESTANDEN());
 }
 
 TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)

@@ -160,8 +160,8 @@ protected:
         fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(), {event});
     }
 
-    // The active event S000000001 with exams 001 (type 225) and 002 (type 193), an exam of
-    // another event, three judges (one with a provisional "#" number, one the judges table
+    // The active event S000000001 with exams 001 (type 225, position 2 hidden) and 002 (type
+    // 193), an exam of another event, three judges (one with a provisional "#" number, one the judges table
     // lacks) and four participants.
     void writeReportFixture()
     {
@@ -214,12 +214,18 @@ protected:
                     {"PRNUM", text("002")},
                     {"ID", text("0000000193")},
                     {"NOFOL", text("N193")},
+                    {"FELD1", text("Gesamt")},
+                    {"FELD2", text("Sitz")},
                     {"RIRPNR1", text("0000002")},
                     {"RIRPNR2", text("12345")}},
                    {{"VANUM", text("S000000001")},
                     {"PRNUM", text("001")},
                     {"ID", text("0000000225")},
                     {"NOFOL", text("N225")},
+                    // The labels as the exam dialog stores them from N225: its "Note" alone
+                    // leaves position 2 without a label, hidden in the window and the report.
+                    {"FELD1", text("Gesamt")},
+                    {"FELD3", text("Theorie")},
                     {"DATISO", text("2026-05-11")},
                     {"RIRPNR1", text("#000001")},
                     {"RIRPNR2", text("0000002")},

@@ -1,3 +1,4 @@
+#include "data/prstamm.h"
 #include "exchange/event_file_import.h"
 #include "exchange/report_lines.h"
 #include "exchange/report_reader.h"
@@ -138,6 +139,35 @@ TEST_F(ReportWriter, ARefusedWriteLeavesNoDoneTextInTheStatusWindow)
     ASSERT_FALSE(written.ok());
     EXPECT_FALSE(fs::exists(root() / "gone"));
     EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000", "ended"}));
+}
+
+// A position the exam hides (the fixture's exam 001 stores no label at position 2, as N225's
+// "Note" alone leaves it) is not reported, whatever grade its rows hold there; given a label
+// again, its grade goes out under its code (an item holding a grade as "NSG").
+TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
+{
+    writeReportFixture();
+    const auto codesOfJoerg = [this] {
+        exchange::VELMXML writer(*host);
+        std::vector<std::string> codes;
+        EXPECT_TRUE(writer.built().ok()) << writer.built().error();
+        for (const auto& participation : writer.report().participations)
+            if (participation.rider[1] == "J\xF6rg" && participation.head[0] == "225")
+                for (const auto& result : participation.results)
+                    codes.push_back(result[0] + "=" + result[1]);
+        return codes;
+    };
+    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "THE=0"}));
+    {
+        data::PRSTAMM exams(host->dataHost());
+        for (exams.GOTOP(); !exams.eof() && !(exams.VANUM() == "S000000001" && exams.PRNUM() == "001"); exams.SKIP(1)) {
+        }
+        ASSERT_FALSE(exams.eof());
+        ASSERT_TRUE(exams.RLOCK());
+        ASSERT_TRUE(exams.FELD2("Sitz"));
+        ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "NSG=8", "THE=0"}));
 }
 
 TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)

@@ -1,6 +1,10 @@
 #include "shell/exchange_services.h"
 
+#include "data/abzeichentyp.h"
+#include "data/apr.h"
 #include "data/dbinterface.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
 #include "data/vastamm.h"
 #include "events/event_file_reader.h"
 #include "platform/gui/standard_dialogs.h"
@@ -162,6 +166,49 @@ TEST_F(ExchangeCommands, AStoredDateThatIsNoDateIsRefusedBeforeTheFolderIsAsked)
         << boxes.boxes[0].text;
     EXPECT_NE(boxes.boxes[0].text.find(data::kEnterEventDaysText), std::string::npos);
     EXPECT_EQ(filesIn(output), 0u);
+}
+
+// A participant whose stored decision his stored grades do not give (the minimums or the mark
+// sequence changed since) is named before the folder is asked for: "Nein" writes no file,
+// "Ja" reports the decision as stored; the row stays as it is either way.
+TEST_F(ExchangeCommands, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheReport)
+{
+    const data::DataHost& host = window->dataHost();
+    {
+        data::ABZEICHENTYP badges(host);
+        ASSERT_TRUE(badges.APPEND() && badges.ID("0000000100") && badges.NOFOL("X1") && badges.NOTEMIN(5) &&
+                    badges.NOTESP(6) && badges.NOTEAV(6) && badges.COMMIT() && badges.UNLOCK());
+        data::NOTFOL sequences(host);
+        ASSERT_TRUE(sequences.APPEND() && sequences.ID("X1") && sequences.FIELDPUT("XML1", dbs::FieldValue("GES")) &&
+                    sequences.COMMIT() && sequences.UNLOCK());
+        data::PRSTAMM exams(host);
+        ASSERT_TRUE(exams.APPEND() && exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000100") &&
+                    exams.NOFOL("X1") && exams.FELD1("Dressur") && exams.COMMIT() && exams.UNLOCK());
+        data::APR results(host);
+        ASSERT_TRUE(results.APPEND() && results.VANUM("S000000001") && results.PRNUM("001") &&
+                    results.ID("0000000100") && results.NNAME("Berg") && results.VNAME("Anna") &&
+                    results.FELD1("4.0") && results.BESTANDEN(true) && results.COMMIT() && results.UNLOCK());
+    }
+    const std::string line =
+        "Pr\xFC" "fung 001: Berg, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)";
+    {
+        BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        window->DOLVDTA();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find(line), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find("Trotzdem ausgeben?"), std::string::npos);
+        EXPECT_EQ(filesIn(output), 0u);
+    }
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[1].text.find("erfolgt"), std::string::npos);
+    std::ifstream in(output / "AEXS000000001.XML", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("passed=\"true\""), std::string::npos);
+    data::APR results(host);
+    results.GOTOP();
+    EXPECT_TRUE(results.BESTANDEN());
 }
 
 TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)

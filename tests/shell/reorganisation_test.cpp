@@ -145,8 +145,8 @@ TEST_F(Reorganisation, PacksTheTablesNormalisesTheGradesAndChecksAgain)
 
 // A grade another program changed ("7,5") in a row whose stored average was worked out
 // from the old grade: the reorganisation writes the average the result window shows (and
-// the lists and the report file print what is stored), and names the participant whose pass
-// decision the new average changes, leaving the stored decision as it is.
+// the lists and the report file print what is stored), and names every participant whose
+// stored decision the grades do not give, rewritten or not, leaving the stored decision as it is.
 TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedDecisionsAreNamed)
 {
     {
@@ -168,6 +168,9 @@ TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedD
         {"Kurz", {"6", "7,5", "5", "5.3"}, false, "6.2"},  // now above the minimum 6: named
         {"Lang", {"6", "7,5", "6.9", "6.0"}, true, "6.8"},  // passed either way
         {"Leer", {"", "", "", "7.0"}, false, ""},           // no grades, no average
+        // Nothing to rewrite, yet stored as passed while the grades give no pass (the
+        // minimums changed since): named as well.
+        {"Alt", {"4.0", "7.5", "4.0", "5.2"}, true, "5.2"},
     };
     std::vector<std::uint32_t> records;
     {
@@ -186,7 +189,8 @@ TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedD
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes.back().text,
               std::string(shell::kReorgDone) + "\n\n" + std::string(shell::kReorgDecisionsIntro) +
-                  "\nPr\xFC" "fung 001: Kurz, Karl (gespeichert: nicht bestanden, nach den Noten: bestanden)\n" +
+                  "\nPr\xFC" "fung 001: Kurz, Karl (gespeichert: nicht bestanden, nach den Noten: bestanden)"
+                  "\nPr\xFC" "fung 001: Alt, Karl (gespeichert: bestanden, nach den Noten: nicht bestanden)\n" +
                   std::string(shell::kReorgDecisionsWayText));
 
     const exams::ExamDefinition exam = exams::readExamDefinition(*host, "001");

@@ -79,4 +79,10 @@ ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view e
     return definition;
 }
 
+bool positionShown(const ExamDefinition& exam, int position)
+{
+    return exam.found && position >= 1 && position <= 12 &&
+           data::positionShown(exam.labels[position - 1], exam.CNOTENFOLGE);
+}
+
 }  // namespace velm::exams

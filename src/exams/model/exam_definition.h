@@ -42,4 +42,8 @@ struct ExamDefinition {
 // is named in `unreadable`.
 ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view examNumber);
 
+// Whether the exam shows position `position` (1 .. 12) with its grade, and so judges, stores
+// and prints it (data::positionShown); an exam whose master record is gone shows none.
+bool positionShown(const ExamDefinition& exam, int position);
+
 }  // namespace velm::exams

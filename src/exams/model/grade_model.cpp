@@ -84,7 +84,7 @@ void GradeModel::layOutPositions()
     for (int p = 1; p <= kPositions; ++p) {
         PositionView& view = at(p);
         const std::string& label = exam_.labels[p - 1];
-        if (!label.empty() && sequence) {
+        if (positionShown(exam_, p)) {
             view.frameShown = view.editShown = true;
             view.label = label;
             lastResult_ = p;

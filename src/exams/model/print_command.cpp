@@ -4,6 +4,7 @@
 #include "data/apr.h"
 #include "data/lookups.h"
 #include "data/table_damage.h"
+#include "exams/model/stored_decisions.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 
@@ -71,6 +72,15 @@ public:
 
     ReportFilling& filling() { return filling_; }
 
+    // A print that reads the stored decisions names the participants in `scope` whose
+    // decision the rule does not give their stored grades and asks first: "Nein" prints
+    // nothing, and the stored decisions stay as they are either way.
+    bool storedDecisionsAccepted(const data::DataHost& host, const DecisionScope& scope)
+    {
+        const std::vector<DifferingDecision> differing = differingDecisions(host, scope);
+        return differing.empty() || dialogs_.confirm(printDecisionsQuestion(differing));
+    }
+
 private:
     bool reportFailure(const rt::Status& status)
     {
@@ -110,11 +120,15 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;
     Command command(host, context, dialogs);
     ReportFilling& filling = command.filling();
+    const DecisionScope wholeExam{.examNumber = context.examNumber};
 
     switch (choice) {
     case PrintChoice::ParticipantList: command.printFixed(filling.GETDATATYP0(), "teilnehmer.rpt"); break;
     case PrintChoice::Crib: command.printFixed(filling.GETDATATYP0(), "faulenzer.rpt"); break;
-    case PrintChoice::ResultList: command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt"); break;
+    case PrintChoice::ResultList:
+        if (command.storedDecisionsAccepted(host, wholeExam))
+            command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt");
+        break;
     case PrintChoice::SelectedCertificate:
     case PrintChoice::SelectedLicence: {
         if (position.selectedRecord == 0) {
@@ -126,6 +140,8 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
             dialogs.stop(kNotMarkedForLicenceText);
             break;
         }
+        if (!command.storedDecisionsAccepted(host, {.record = position.selectedRecord}))
+            break;
         const std::string_view question = licence             ? kConfirmationPaperQuestion
                                           : confirmationsOnly ? kConfirmationsPaperQuestion
                                                               : kRightPaperQuestion;
@@ -135,13 +151,16 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     // The passes over all participants say a missing template too, where the program
     // used to end without a word.
     case PrintChoice::PassedCertificates:
-        command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
+        if (command.storedDecisionsAccepted(host, wholeExam))
+            command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
         break;
     case PrintChoice::AllLicences:
-        command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
+        if (command.storedDecisionsAccepted(host, {.examNumber = context.examNumber, .licenceOnly = true}))
+            command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
         break;
     case PrintChoice::FailedConfirmations:
-        command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
+        if (command.storedDecisionsAccepted(host, wholeExam))
+            command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
         break;
     case PrintChoice::BlankForms: {
         const auto filled = filling.GETDATATYP30();

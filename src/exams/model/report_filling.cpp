@@ -134,8 +134,12 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) && report.DATISO(exam.DATISO) &&
                 report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) && report.VAORT(place) &&
                 report.RICHTER1(judges[0]) && report.RICHTER2(judges[1]) && report.RICHTER3(judges[2]);
+            // A position the exam hides is neither shown nor judged in the window: whatever
+            // grade the row still holds there is not printed either.
             for (int p = 1; written && p <= 12; ++p)
-                written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
+                written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1])) &&
+                          (positionShown(exam, p) ||
+                           report.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(std::string())));
             if (written && badgeType) {
                 const std::array<std::string, 4>& texts = badgeType->value();
                 written = report.GEBURT(certificateBirthDate(results.GEBURT())) &&
