@@ -316,14 +316,34 @@ void VEREINEDIT::SPEICHERN()
         }
     } else {
         const std::uint32_t record = OVEREIN->RECNO();
+        // Without the lock taken at the open another station may have changed the club since,
+        // or holds him now: the form is not written over him.
+        if (!OVEREIN->isLocked(record)) {
+            toolkit::STOPBOX(kClubNotHeldText);
+            endDialog(0);
+            return;
+        }
         if (refuseTakenKey(key, record))
             return;
         // A changed key is checked again under the table lock, as a new club's is, so that no
-        // other station stores the same key between the test and the write; the club's own
-        // lock stays throughout.
+        // other station stores the same key between the test and the write; the table lock
+        // covers the club, and the club's own lock is kept when it ends.
         if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
             if (!OVEREIN->FLOCK()) {
-                toolkit::LOCKREFUSED(*OVEREIN);
+                // The table lock is asked for with the club's own lock let go; refused, the
+                // club is held again at once, so that the save can be tried again over what
+                // the form was read from (or, when another station took him meanwhile, is not).
+                const bool inUse = OVEREIN->statusKind() == rt::ErrorKind::Locked;
+                const rt::Error refusal = OVEREIN->failure();
+                if (!OVEREIN->RLOCK(record)) {
+                    toolkit::STOPBOX(kClubNotHeldText);
+                    endDialog(0);
+                    return;
+                }
+                if (inUse)
+                    toolkit::DATENSATZBELEGT();
+                else
+                    toolkit::STOPBOXFAILURE(refusal);
                 return;
             }
             if (refuseTakenKey(key, record)) {

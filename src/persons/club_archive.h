@@ -27,6 +27,11 @@ class DataHost;
 
 namespace velm::persons {
 
+// A save of an edited club whose lock the dialog does not hold (another station held him at
+// the open): the form is not written over him.
+inline constexpr std::string_view kClubNotHeldText =
+    "Der Verein ist hier nicht gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "
+    "Ihre Eingaben werden nicht gespeichert; \xF6" "ffnen Sie den Verein erneut.";
 inline constexpr std::string_view kClubGoneText =
     "Diesen Verein gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 

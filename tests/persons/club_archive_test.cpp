@@ -139,6 +139,84 @@ TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
     EXPECT_EQ(count<data::VE>(), 1u);
 }
 
+// A club open at two stations is the one station's that holds him: the other is told at the
+// open, and its save, before or after the first one's, writes nothing over him; the first
+// one's save stores its form whole.
+TEST_F(Clubs, AClubOpenAtTwoStationsIsStoredWholeFromTheStationHoldingIt)
+{
+    for (const bool secondSavesFirst : {true, false}) {
+        SCOPED_TRACE(secondSavesFirst ? "second saves first" : "first saves first");
+        const std::string tag = secondSavesFirst ? "1" : "2";
+        const auto club = addClub(("RV Linde " + tag).c_str(), ("12345100" + tag).c_str());
+        VEREINEDIT first(nullptr, host);
+        first.READDATA(club);
+        boxes.boxes.clear();
+        VEREINEDIT second(nullptr, host);
+        second.READDATA(club);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_FALSE(second.control("SPEICHERN")->isEnabled());
+        first.setControlText("VNAME", "RV Erster " + tag);
+        first.setControlText("VSCHL", "12345200" + tag);
+        second.setControlText("VNAME", "RV Zweiter " + tag);
+        second.setControlText("VSCHL", "12345300" + tag);
+        const auto saveSecond = [&] {
+            boxes.boxes.clear();
+            second.SPEICHERN();
+            EXPECT_EQ(second.dialogResult(), 0);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_EQ(boxes.boxes[0].text, persons::kClubNotHeldText);
+        };
+        if (secondSavesFirst)
+            saveSecond();
+        first.SPEICHERN();
+        EXPECT_EQ(first.dialogResult(), 1) << boxes.captionsAndTexts();
+        if (!secondSavesFirst)
+            saveSecond();
+        EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Erster " + tag);
+        EXPECT_EQ(read<data::VE>(club, "VSCHL"), "12345200" + tag);
+    }
+}
+
+// An edited club's new key is checked again under the club table's lock: while another
+// station edits a club of its own, the save of a changed key is refused without a write and
+// the club stays held for another try; a key another program gave that club meanwhile is
+// refused at the next try, nothing written.
+TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
+{
+    const auto club = addClub("RV Lindenhof", "123451001");
+    const auto other = addClub("RV Anderswo", "123451002");
+    VEREINEDIT edit(nullptr, host);
+    edit.READDATA(club);
+    edit.setControlText("VSCHL", "123451009");
+    {
+        data::VE elsewhere(host);
+        elsewhere.GOTO(other);
+        ASSERT_TRUE(elsewhere.RLOCK());
+        boxes.boxes.clear();
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451001");
+        // Meanwhile that club takes the key.
+        ASSERT_TRUE(elsewhere.VSCHL("123451009") && elsewhere.COMMIT() && elsewhere.UNLOCK());
+    }
+    boxes.boxes.clear();
+    edit.SPEICHERN();
+    EXPECT_EQ(edit.dialogResult(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[0].text.find("bereits vergeben"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451001");
+    // The club is still held: no other station changes him meanwhile.
+    data::VE stillHeld(host);
+    stillHeld.GOTO(club);
+    EXPECT_FALSE(stillHeld.RLOCK());
+    // With a free key the save goes through.
+    edit.setControlText("VSCHL", "123451008");
+    edit.SPEICHERN();
+    EXPECT_EQ(edit.dialogResult(), 1) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451008");
+}
+
 TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
 {
     addClub("RV Lindenhof", "123451001");

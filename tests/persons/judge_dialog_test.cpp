@@ -458,6 +458,41 @@ TEST_F(JudgeDialog, AnEditedJudgeIsHeldUntilTheDialogSavesOrCloses)
     }
 }
 
+// A judge open at two stations is the one station's that holds him: the other is told at the
+// open, and its save, before or after the first one's, writes nothing over him; the first
+// one's save stores its form whole.
+TEST_F(JudgeDialog, AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim)
+{
+    for (const bool secondSavesFirst : {true, false}) {
+        SCOPED_TRACE(secondSavesFirst ? "second saves first" : "first saves first");
+        const std::string tag = secondSavesFirst ? "1" : "2";
+        auto first = open(false);
+        boxes.boxes.clear();
+        auto second = open(false);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+        first->setControlText("NNAME", "Erster " + tag);
+        first->setControlText("TEL1", "0221 " + tag);
+        second->setControlText("NNAME", "Zweiter " + tag);
+        second->setControlText("TEL1", "0228 " + tag);
+        const auto saveSecond = [&] {
+            boxes.boxes.clear();
+            second->SPEICHERN();
+            EXPECT_EQ(second->dialogResult(), 0);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeNotHeldText)});
+        };
+        if (secondSavesFirst)
+            saveSecond();
+        first->SPEICHERN();
+        EXPECT_EQ(first->dialogResult(), 1) << boxes.captionsAndTexts();
+        if (!secondSavesFirst)
+            saveSecond();
+        EXPECT_EQ(read<data::RICHTERDB>(highlighted, "NNAME"), "Erster " + tag);
+        EXPECT_EQ(data::DECODESTR(storedText(highlighted, "TEL1")), "0221 " + tag);
+        first.reset();
+        second.reset();
+    }
+}
+
 // A judge another station deleted after the archive listed him opens no dialog: the archive
 // is told he is gone, and his deleted row stays as that station left it.
 TEST_F(JudgeDialog, AJudgeDeletedElsewhereBeforeTheDialogOpensIsGone)

@@ -976,6 +976,101 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
     }
 }
 
+// Anna Berg open at two stations, both saving in either order: in one exam the row is the
+// station's that opened it first (the other is told at the open and stores nothing, before
+// or after); in two exams the second save is told and asked, and the archive holds one
+// station's address whole ("Nein": the second's form; "Ja": the first's save), never a mix.
+TEST_F(ParticipantDialog, AParticipantEditedAtTwoStationsKeepsOneStationsValuesWhole)
+{
+    struct Address {
+        std::string street, postcode, town;
+        bool operator==(const Address&) const = default;
+    };
+    const Address typedAtFirst{"A-Weg 3", "12345", "Muenster"};  // the street alone changed
+    const Address typedAtSecond{"Alter Weg 1", "54321", "Neustadt"};  // postcode and town changed
+    const auto type = [](VAREITER& form, const Address& address) {
+        form.setControlText("STRA", address.street);
+        form.setControlText("PLZ", address.postcode);
+        form.setControlText("ORT", address.town);
+    };
+    const auto clear = [this](std::initializer_list<std::uint32_t> rows, std::uint32_t person) {
+        for (const std::uint32_t record : rows) {
+            data::APR stored(host);
+            stored.GOTO(record);
+            ASSERT_TRUE(stored.RLOCK() && stored.DELETE() && stored.UNLOCK());
+        }
+        data::TARCHIV gone(host);
+        gone.GOTO(person);
+        ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+    };
+    for (const bool secondSavesFirst : {false, true}) {
+        // One exam: the row is held by the station that opened it first.
+        {
+            SCOPED_TRACE(std::string("one exam, ") + (secondSavesFirst ? "second saves first" : "first saves first"));
+            const auto row = add<data::APR>(bergIn("001"));
+            const auto person = add<data::TARCHIV>(bergInArchive());
+            auto first = open(row, "001");
+            boxes.boxes.clear();
+            auto second = open(row, "001");
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_TRUE(second->control("SPEICHERN")->isHidden());
+            type(*first, typedAtFirst);
+            type(*second, typedAtSecond);
+            if (secondSavesFirst)
+                second->SPEICHERN();
+            first->SPEICHERN();
+            EXPECT_EQ(first->dialogResult(), static_cast<int>(row)) << boxes.captionsAndTexts();
+            if (!secondSavesFirst)
+                second->SPEICHERN();
+            EXPECT_EQ(second->dialogResult(), 0);
+            EXPECT_EQ((Address{read<data::APR>(row, "STRASSE"), read<data::APR>(row, "PLZ"), read<data::APR>(row, "ORT")}),
+                      typedAtFirst);
+            data::TARCHIV archive(host);
+            archive.GOTO(person);
+            EXPECT_EQ((Address{archived(archive, "STRASSE"), archived(archive, "PLZ"), archived(archive, "ORT")}),
+                      typedAtFirst);
+            archive.CLOSE();
+            first.reset();
+            second.reset();
+            clear({row}, person);
+        }
+        // Two exams: the archive person is compared at each save.
+        for (const gui::MsgAnswer answer : {gui::MsgAnswer::No, gui::MsgAnswer::Yes}) {
+            SCOPED_TRACE(std::string("two exams, ") + (secondSavesFirst ? "second saves first, " : "first saves first, ") +
+                         (answer == gui::MsgAnswer::No ? "Nein" : "Ja"));
+            const auto rowA = add<data::APR>(bergIn("001"));
+            const auto rowB = add<data::APR>(bergIn("002"));
+            const auto person = add<data::TARCHIV>(bergInArchive());
+            boxes.boxes.clear();
+            auto stationA = open(rowA, "001");
+            auto stationB = open(rowB, "002");
+            ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+            type(*stationA, typedAtFirst);
+            type(*stationB, typedAtSecond);
+            VAREITER& savesFirst = secondSavesFirst ? *stationB : *stationA;
+            VAREITER& savesLast = secondSavesFirst ? *stationA : *stationB;
+            const Address& firstValues = secondSavesFirst ? typedAtSecond : typedAtFirst;
+            const Address& lastValues = secondSavesFirst ? typedAtFirst : typedAtSecond;
+            savesFirst.SPEICHERN();
+            EXPECT_NE(savesFirst.dialogResult(), 0) << boxes.captionsAndTexts();
+            {
+                BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
+                savesLast.SPEICHERN();
+                EXPECT_EQ(asked.boxes.size(), 1u) << asked.captionsAndTexts();
+            }
+            data::TARCHIV archive(host);
+            archive.GOTO(person);
+            EXPECT_EQ((Address{archived(archive, "STRASSE"), archived(archive, "PLZ"), archived(archive, "ORT")}),
+                      answer == gui::MsgAnswer::No ? lastValues : firstValues);
+            archive.CLOSE();
+            boxes.boxes.clear();
+            stationA.reset();
+            stationB.reset();
+            clear({rowA, rowB}, person);
+        }
+    }
+}
+
 // The results table as another program wrote it, in Windows-1252: it keeps a "\x80" the
 // archive (code page 850) cannot. The archive's refusal of a field leaves the participant and
 // the archive person as they were, and the box names the field, the table and the cause.
