@@ -1,7 +1,8 @@
 #pragma once
 // A lock another station holds only for the moment of its own write is given that moment:
-// the attempt is repeated until it succeeds or the patience has run out, and a wait shows
-// itself (rt::LockWait, the program's "Warte auf …" window unless the caller shows its own).
+// the attempt is repeated until it succeeds or the patience has run out, and a wait that
+// lasts longer than that moment shows itself (rt::LockWait, the program's "Warte auf …"
+// window unless the caller shows its own).
 
 #include "platform/runtime/lock_wait.h"
 

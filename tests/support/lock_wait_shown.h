@@ -1,8 +1,10 @@
 #pragma once
 // What a test of a wait for another station's lock looks at: the progress or waiting
-// dialogs that stand, and a lock another station holds in a table.
+// dialogs that stand, and a lock another station holds in a table (a record's, or the
+// header lock of its appends).
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/os_file.h"
 #include "support/box_recorder.h"
 #include "toolkit/info_dialogs.h"
 
@@ -57,6 +59,39 @@ public:
 
 private:
     dbs::DbServer station_;
+};
+
+// The header (append) lock of a table, held as another station's append batch holds it,
+// until release() or the end of the case. Its byte is the one of the lock scheme every engine
+// of the data folder shares (design/formats.md).
+class HeaderLockElsewhere {
+public:
+    static constexpr std::uint64_t kHeaderLockByte = 0x7FFFFFFE;
+
+    explicit HeaderLockElsewhere(const std::filesystem::path& table)
+    {
+        auto opened = rt::OsFile::open(table, rt::OpenMode::ReadWrite);
+        EXPECT_TRUE(opened.ok()) << table;
+        if (!opened.ok())
+            return;
+        file_ = std::move(*opened);
+        held_ = file_.lock(kHeaderLockByte, 1, true).ok();
+        EXPECT_TRUE(held_) << table;
+    }
+    ~HeaderLockElsewhere() { release(); }
+    HeaderLockElsewhere(const HeaderLockElsewhere&) = delete;
+    HeaderLockElsewhere& operator=(const HeaderLockElsewhere&) = delete;
+
+    void release()
+    {
+        if (held_)
+            file_.unlock(kHeaderLockByte, 1);
+        held_ = false;
+    }
+
+private:
+    rt::OsFile file_;
+    bool held_ = false;
 };
 
 // Watches an action that may wait for the lock `station` holds, for its lifetime: every

@@ -94,6 +94,14 @@ inline bool parkPointer()
                        QStringLiteral("1023")});
 }
 
+// A real click into the middle of the widget, the pointer moved there first.
+inline bool clickRealMouse(const QWidget& widget)
+{
+    const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    return runXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+                       QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // The X window that holds the server's keyboard focus (0 when none could be read).
 inline WId xFocusWindow()
 {

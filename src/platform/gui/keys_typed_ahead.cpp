@@ -6,8 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -111,6 +114,54 @@ QWidget* keyTarget()
     return window;
 }
 
+// The window a control belongs to as the user sees it: its child window in a main window's
+// work area, else its top-level window.
+QWidget* placeOf(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->parentWidget())
+        if (at->isWindow() || qobject_cast<QMdiSubWindow*>(at))
+            return at;
+    return nullptr;
+}
+
+// Where a key that reaches the top-level window `window` goes: the control that has the focus
+// there, else the window.
+QWidget* keyPlaceIn(QWidget& window)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &window)
+        focus = window.focusWidget();
+    return placeOf(focus ? focus : &window);
+}
+
+// A wait window that leaves the other windows usable while it shows (a progress): it is
+// shown without blocking them and takes the keyboard as it shows.
+bool leavesOthersUsable(const QWidget& window)
+{
+    return isWaitWindow(window) && window.isVisible() && window.windowModality() == Qt::NonModal &&
+           !window.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+// True when a modal window blocks `window`: the window shown modal last, unless `window` is
+// that one or belongs to it, or it only blocks the windows it belongs to and `window` is none
+// of them. A key sent to a blocked window would act there past the dialog the user sees.
+bool blockedByModal(const QWidget& window)
+{
+    const QWindow* modal = QGuiApplication::modalWindow();
+    const QWindow* handle = window.windowHandle();
+    if (!modal || !handle)
+        return false;
+    const auto belongsTo = [](const QWindow* child, const QWindow* owner) {
+        for (const QWindow* at = child; at; at = at->transientParent())
+            if (at == owner)
+                return true;
+        return false;
+    };
+    if (belongsTo(handle, modal))
+        return false;
+    return modal->modality() == Qt::ApplicationModal || belongsTo(modal, handle);
+}
+
 // Shift, Ctrl, Alt and the like pressed alone: they come along in the modifiers of the key
 // they were held for, and typed again alone they would do what a lone key does (Alt alone
 // takes the keyboard to the menu bar).
@@ -167,6 +218,7 @@ struct KeysTypedAhead::Command {
     QPointer<QWidget> window;
     std::vector<TypedKey> held;
     QPointer<QWidget> keyboardAtStart;  // the window that had the keyboard as it started
+    QPointer<QWidget> placeAtStart;     // the window its key or click was meant for (placeOf)
     bool running = true;  // its event is still being delivered
     bool beeped = false;  // for the box it drops keys for
     int handing = 0;      // counts the windows it held keys for, for the patience's timer
@@ -232,13 +284,41 @@ void KeysTypedAhead::afterDelivery(const QObject& receiver, const QEvent& event)
             KeyBridge::claimFor(*keyboard);
 }
 
-KeysTypedAhead::CommandId KeysTypedAhead::begin()
+KeysTypedAhead::CommandId KeysTypedAhead::begin(const QObject& receiver, const QEvent& event)
+{
+    // A click is meant for the window under the pointer, a key for the one with the focus.
+    if (isClick(event.type()) && receiver.isWindowType())
+        if (QWidget* window = widgetOf(static_cast<const QWindow&>(receiver))) {
+            const QPoint at = static_cast<const QMouseEvent&>(event).position().toPoint();
+            QWidget* clicked = window->childAt(at);
+            return begin(placeOf(clicked ? clicked : window));
+        }
+    return begin(placeOf(keyTarget()));
+}
+
+KeysTypedAhead::CommandId KeysTypedAhead::begin(QWidget* place)
 {
     auto command = std::make_unique<Command>();
     command->id = ++lastId_;
     command->keyboardAtStart = Application::keyboardWindow();
+    command->placeAtStart = place;
     commands_.push_back(std::move(command));
     return lastId_;
+}
+
+// True while a progress leaves the other windows usable and the key reaching `receiver` goes
+// into a window that is none of the command's own: not the one it started in, nor one it
+// opened, nor a window that says the program is at work.
+bool KeysTypedAhead::meantForAnotherWindow(const Command& command, QObject& receiver) const
+{
+    QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
+    if (!window || isWaitWindow(*window) || window == command.window)
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(), [](const QWidget* shown) { return leavesOthersUsable(*shown); }))
+        return false;
+    QWidget* place = keyPlaceIn(*window);
+    return place && place != command.placeAtStart;
 }
 
 // A key that would answer a question or refusal the user has hardly seen: dropped with a
@@ -273,6 +353,9 @@ bool KeysTypedAhead::takeKey(QObject& receiver, QEvent& event)
     // window: the user may end the work there. Those typed before stay the command's.
     if (const QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
         window && isWaitWindow(*window) && offersAButton(*window) && hasKeyboard(*window))
+        return false;
+    // Another window the user works in while a progress runs takes its keys as ever.
+    if (meantForAnotherWindow(*command, receiver))
         return false;
     if (event.type() == QEvent::ShortcutOverride) {
         event.accept();  // no shortcut acts on a key held back
@@ -320,6 +403,8 @@ void KeysTypedAhead::patienceEnded(CommandId id, int handing)
     command->window = nullptr;
     if (!command->running)
         retire(id);
+    else
+        bridgeBackWhenIdle();
     typeAll(std::move(keys));
 }
 
@@ -498,8 +583,14 @@ void KeysTypedAhead::release(CommandId id)
 void KeysTypedAhead::retire(CommandId id)
 {
     std::erase_if(commands_, [id](const std::unique_ptr<Command>& entry) { return entry->id == id && !entry->running; });
-    // The bridge holds the keyboard only while a command holds the keys typed: once none
-    // does, the keyboard goes to the window that has it in the program's eyes.
+    bridgeBackWhenIdle();
+}
+
+// The bridge holds the keyboard only while a command holds the keys typed: once none does
+// (the last one ended, or gave up on a window that never took the keyboard), the keyboard
+// goes to the window that has it in the program's eyes.
+void KeysTypedAhead::bridgeBackWhenIdle()
+{
     if (bridge_ && !catching())
         QMetaObject::invokeMethod(
             this,
@@ -515,8 +606,15 @@ void KeysTypedAhead::typeAll(std::vector<TypedKey> keys)
     // Each key is a command of its own, which holds the keys after it: a key that opens a
     // window hands them on to it, one that shows a box drops them.
     while (!keys.empty()) {
+        // A window that a modal dialog blocks takes none of them (the dialog has not got the
+        // keyboard yet, or never takes it): a key sent there would act past the dialog the
+        // user sees. They are dropped with a beep, as the keys a blocked window is typed are.
+        if (const QWidget* target = keyTarget(); target && blockedByModal(*target->window())) {
+            messageBeep(kSimpleBeep);
+            return;
+        }
         const TypedKey key = keys.front();
-        const CommandId id = begin();
+        const CommandId id = begin(placeOf(keyTarget()));
         find(id)->held.assign(keys.begin() + 1, keys.end());
         keys.clear();
         type(key);

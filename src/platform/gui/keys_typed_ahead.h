@@ -12,7 +12,10 @@
 // - the command only works (or its window closed again): the keys go where the focus is once
 //   it has ended, the next field or the window the closed dialog hands the keyboard back to.
 // A window that only says that the program is at work (markAsWaitWindow: a progress or lock
-// wait) is no such window: keys typed while it shows stay held for the command's end.
+// wait) is no such window: keys typed while it shows stay held for the command's end. Only
+// keys meant for the command's own windows are held so: while a progress leaves the other
+// windows usable, a key typed into another window (another child window of the main window,
+// another dialog) acts there at once, as ever.
 // Keys held back are typed as the keyboard types them: each one may press a button or run a
 // shortcut in the window that takes it, which then holds the keys after it in turn.
 //
@@ -68,7 +71,7 @@ public:
         if (takes(*receiver, *event))
             return true;
         if (startsCommand(*receiver, *event)) {
-            const CommandId command = begin();
+            const CommandId command = begin(*receiver, *event);
             const bool delivered = deliver();
             ended(command);
             return delivered;
@@ -105,7 +108,9 @@ private:
     Command* catching() const;
     bool takes(QObject& receiver, QEvent& event);
     bool startsCommand(const QObject& receiver, const QEvent& event) const;
-    CommandId begin();
+    CommandId begin(const QObject& receiver, const QEvent& event);
+    CommandId begin(QWidget* place);
+    bool meantForAnotherWindow(const Command& command, QObject& receiver) const;
     void afterDelivery(const QObject& receiver, const QEvent& event);
     bool takeKey(QObject& receiver, QEvent& event);
     bool boxNotReadYet(QObject& receiver, QEvent& event);
@@ -119,6 +124,7 @@ private:
     void settleLater(CommandId id);
     void release(CommandId id);
     void retire(CommandId id);
+    void bridgeBackWhenIdle();
     void drop(Command& command);
     void typeAll(std::vector<TypedKey> keys);
     void type(const TypedKey& key);

@@ -37,9 +37,8 @@ LockWait shownLockWait(LockWaitPlace place)
     return display ? display(place) : LockWait{};
 }
 
-LockWaiting::LockWaiting(std::string_view file, LockWaitPlace place, std::chrono::milliseconds quiet,
-                         const LockWait& shown)
-    : file_(file), place_(place), showFrom_(std::chrono::steady_clock::now() + quiet), shown_(shown)
+LockWaiting::LockWaiting(std::string_view file, LockWaitPlace place, const LockWait& shown)
+    : file_(file), place_(place), showFrom_(std::chrono::steady_clock::now() + kQuietLockWait), shown_(shown)
 {}
 
 LockWaiting::~LockWaiting()

@@ -41,19 +41,18 @@ void setLockWaitDisplay(LockWaitDisplay display);
 // The display of one wait at `place` (empty without an installed display).
 LockWait shownLockWait(LockWaitPlace place);
 
-// How long the table layer waits for a lock that another station holds only for a moment
+// How long a wait for a lock that another station holds only for a moment goes on
 // before the wait shows itself.
 inline constexpr std::chrono::milliseconds kQuietLockWait{100};
 // The pause between two tries once a wait shows itself.
 inline constexpr std::chrono::milliseconds kLockRetryPause{20};
 
-// One wait for a lock, between the tries of its caller: quiet for `quiet` (retrying at
-// once), then shown with `shown` (or the installed display when that is empty) until the
-// object goes.
+// One wait for a lock, between the tries of its caller (retryLock): quiet for
+// `kQuietLockWait` (retrying at once), then shown with `shown` (or the installed display when
+// that is empty) until the object goes.
 class LockWaiting {
 public:
-    LockWaiting(std::string_view file, LockWaitPlace place, std::chrono::milliseconds quiet,
-                const LockWait& shown = {});
+    LockWaiting(std::string_view file, LockWaitPlace place, const LockWait& shown = {});
     ~LockWaiting();
     LockWaiting(const LockWaiting&) = delete;
     LockWaiting& operator=(const LockWaiting&) = delete;
@@ -70,16 +69,18 @@ private:
     int quietTries_ = 0;
 };
 
-// Tries `attempt` until it succeeds or `patience` has run out; a wait (the first try
-// failed) shows itself at once. True when the lock was taken.
+// Tries `attempt` until it succeeds or `patience` has run out. Another station holds such a
+// lock mostly for the moment of its own write: for `kQuietLockWait` the tries go on without a
+// sign, and only a wait that lasts longer shows itself (`shown`, or the installed display for
+// `place`) until the lock is taken or the patience has run out. True when the lock was taken.
 template <class Attempt>
 bool retryLock(Attempt attempt, std::chrono::milliseconds patience, std::string_view file = {},
-               const LockWait& shown = {})
+               const LockWait& shown = {}, LockWaitPlace place = LockWaitPlace::BetweenWrites)
 {
     if (attempt())
         return true;
     const auto giveUp = std::chrono::steady_clock::now() + patience;
-    LockWaiting waiting(file, LockWaitPlace::BetweenWrites, std::chrono::milliseconds(0), shown);
+    LockWaiting waiting(file, place, shown);
     while (std::chrono::steady_clock::now() < giveUp) {
         waiting.pause();
         if (attempt())

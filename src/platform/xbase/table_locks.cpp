@@ -173,15 +173,10 @@ bool Table::lockHeader()
 {
     // Another station holds the header lock for the moment of its own append; a longer
     // wait (a station that appends a batch) shows itself until the patience runs out.
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
-    rt::LockWaiting waiting(impl_->dbf.path().filename().string(), rt::LockWaitPlace::InsideWrite,
-                            rt::kQuietLockWait);
-    while (!impl_->dbf.lock(lockscheme::kHeader, 1, true)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        waiting.pause();
-    }
+    if (!rt::retryLock([this] { return impl_->dbf.lock(lockscheme::kHeader, 1, true); },
+                       std::chrono::milliseconds(lockscheme::kHeaderWaitMs), impl_->dbf.path().filename().string(),
+                       {}, rt::LockWaitPlace::InsideWrite))
+        return false;
     impl_->headerLocked = true;
     return true;
 }

@@ -317,7 +317,7 @@ TEST(OsFileTest, SharedMappingOfAFileCutToNothingAnswersGone)
 TEST(OsFileTest, WritesThroughAWritableMappingReachTheFile)
 {
     TempDir folder;
-    writeFile(folder / "table.dbf", std::string(100, '\x01'));
+    std::ofstream(folder / "table.dbf", std::ios::binary) << std::string(100, '\x01');
     auto writer = OsFile::open(folder / "table.dbf", OpenMode::ReadWrite);
     auto reader = OsFile::open(folder / "table.dbf", OpenMode::ReadOnly);
     ASSERT_TRUE(writer && reader);

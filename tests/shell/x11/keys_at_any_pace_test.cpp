@@ -1,7 +1,8 @@
 // Keys typed at a person's pace in Velm's result window and participant dialog, on the test's
-// own X server: grades typed with Enter between them while the program stalls a moment land
-// each in its own field, and a question that Alt+S brings up takes no key pressed before the
-// user can have read it.
+// own X server: texts and grades typed with Enter between them while the program stalls a
+// moment, or while a save waits for another station's lock, land each in its own field and
+// are stored so, and a question that Alt+S brings up takes no key pressed before the user can
+// have read it.
 
 #include "data/apr.h"
 #include "data/data_host.h"
@@ -18,8 +19,10 @@
 #include "shell/exam_services.h"
 #include "shell/result_window_entry.h"
 #include "shell/shell_test_support.h"
+#include "support/lock_wait_shown.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/sle_numeric.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +40,7 @@ protected:
         IsolatedFolders::SetUp();
         shellApplication();
         data::setPendingEventsHook([] { gui::processPendingEvents(); });
+        toolkit::installLockWaitDialogs();
         previousBeep_ = gui::setBeepHook([this](unsigned) { ++beeps; });
         win::userFolders().applicationData = root() / "AppData";
         ASSERT_TRUE(parkPointer());
@@ -69,8 +73,10 @@ protected:
     {
         if (typist.state() != QProcess::NotRunning)
             typist.waitForFinished(kRealKeyPatienceMs);
+        lockElsewhere.reset();
         velm.reset();
         gui::setBeepHook(std::move(previousBeep_));
+        rt::setLockWaitDisplay({});
         data::setPendingEventsHook({});
         print::engineUse() = {};
         win::userFolders() = {};
@@ -94,10 +100,40 @@ protected:
         return QTest::qWaitFor([this] { return typist.state() == QProcess::NotRunning; }, kRealKeyPatienceMs);
     }
 
+    // The new participant's dialog, when it has the keyboard: filled with Nora Berg, born long
+    // ago, the focus in `field`.
+    static persons::VAREITER* filledParticipantDialog(const char* field)
+    {
+        auto* dialog = qobject_cast<persons::VAREITER*>(QApplication::activeWindow());
+        if (!dialog || !QApplication::focusWidget())
+            return nullptr;
+        dialog->setControlText("VNAME", "Nora");
+        dialog->setControlText("NNAME", "Berg");
+        dialog->setControlText("PLZ", "67547");
+        dialog->setControlText("ORT", "Worms");
+        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog->noClubBox()->setChecked(true);
+        dialog->control(field)->setFocus();
+        return holdsTheKeyboard(dialog->control(field)) ? dialog : nullptr;
+    }
+    bool participantSaved() const
+    {
+        return !qobject_cast<persons::VAREITER*>(QApplication::activeWindow()) && result->nameBox()->count() == 2;
+    }
+    // The results table's row last appended.
+    std::unique_ptr<data::APR> lastRow() const
+    {
+        auto rows = std::make_unique<data::APR>(data::FixedDataHost(dataFolder(), "S000000001"));
+        EXPECT_TRUE(rows->isOpen());
+        rows->GOBOTTOM();
+        return rows;
+    }
+
     ScopedServices services;
     std::unique_ptr<shell::VELMSHELLWINDOW> velm;
     QPointer<exams::ERGDAT> result;
     QProcess typist;
+    std::unique_ptr<HeaderLockElsewhere> lockElsewhere;
     int beeps = 0;
 
 private:
@@ -124,6 +160,65 @@ TEST_P(VelmKeysAtAnyPace, GradesTypedWithEnterThroughAStallLandEachInItsField)
     EXPECT_EQ(result->gradeEdit(2)->text().toStdString(), "5");
     EXPECT_EQ(result->gradeEdit(3)->text().toStdString(), "6");
     ASSERT_TRUE(passed) << road.failure();
+}
+
+// The new participant's phone and mobile numbers, "0441 Enter 0171 Enter", while the program
+// stalls 0.6 s after the first key: each number in its own field, stored so by Alt+S.
+TEST_P(VelmKeysAtAnyPace, PhoneNumbersTypedWithEnterThroughAStallLandEachInItsField)
+{
+    QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+    QPointer<persons::VAREITER> dialog;
+    KeyRoad road({
+        {"the participant dialog is filled, the focus in the phone number",
+         [&dialog] { return (dialog = filledParticipantDialog("TELEFON1")) != nullptr; }, {},
+         [this] {
+             QTimer::singleShot(30, [] { QThread::msleep(600); });
+             return typeApart({"0", "4", "4", "1", "Return", "0", "1", "7", "1", "Return"});
+         }},
+        {"the keys are typed", [this] { return typed(); }, {}},
+        {"the mobile number holds its digits", [&dialog] { return dialog && dialog->controlText("TELEFON2") == "0171"; },
+         {"alt+s"}},
+        {"the participant is saved", [this] { return participantSaved(); }, {}},
+    });
+    const bool passed = road.run();
+    ASSERT_TRUE(passed) << road.failure();
+    const auto row = lastRow();
+    EXPECT_EQ(rt::AllTrim(row->VNAME()), "Nora");
+    EXPECT_EQ(rt::AllTrim(row->TELEFON()), "0441");
+    EXPECT_EQ(rt::AllTrim(row->MOBIL()), "0171");
+}
+
+// The new participant saved by Alt+S while another station holds the results table's header
+// lock, and "7 Enter 5 Enter 6" typed on at once: the keys wait for the save and land each in
+// its own grade field of the new participant, stored so by the result window's save.
+TEST_P(VelmKeysAtAnyPace, GradesTypedWithEnterWhileTheSaveWaitsForTheHeaderLockLandEachInItsField)
+{
+    QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+    KeyRoad road({
+        {"the participant dialog is filled",
+         [this] {
+             if (!filledParticipantDialog("ORT"))
+                 return false;
+             lockElsewhere = std::make_unique<HeaderLockElsewhere>(dataFolder() / "S000000001APR.DBF");
+             QTimer::singleShot(1500, [this] { lockElsewhere->release(); });
+             return true;
+         },
+         {}, [this] { return typeApart({"alt+s", "7", "Return", "5", "Return", "6"}); }},
+        {"the keys are typed", [this] { return typed(); }, {}},
+        {"the participant is saved and the third grade holds its digit",
+         [this] { return participantSaved() && result->gradeEdit(3)->text() == QStringLiteral("6"); }, {}},
+    });
+    const bool passed = road.run();
+    EXPECT_EQ(result->gradeEdit(1)->text().toStdString(), "7");
+    EXPECT_EQ(result->gradeEdit(2)->text().toStdString(), "5");
+    EXPECT_EQ(result->gradeEdit(3)->text().toStdString(), "6");
+    ASSERT_TRUE(passed) << road.failure();
+    result->SPEICHERN();
+    const auto row = lastRow();
+    EXPECT_EQ(rt::AllTrim(row->VNAME()), "Nora");
+    EXPECT_EQ(rt::AllTrim(row->FELD1()), "7");
+    EXPECT_EQ(rt::AllTrim(row->FELD2()), "5");
+    EXPECT_EQ(rt::AllTrim(row->FELD3()), "6");
 }
 
 // A new participant born today: Alt+S, then "7 Enter" at a person's pace. The question about

@@ -58,41 +58,8 @@ namespace {
 namespace fs = std::filesystem;
 
 
-// The byte of a table's header (append) lock in the lock scheme every engine of the data
-// folder shares (design/formats.md).
-constexpr std::uint64_t kHeaderLockByte = 0x7FFFFFFE;
 // How long another station holds a table's header lock in the cases that wait for it.
 constexpr int kLockHeldMs = 1500;
-
-// The header lock of a table, held as another station's append batch holds it, until
-// release() or the end of the case.
-class HeaderLockElsewhere {
-public:
-    explicit HeaderLockElsewhere(const fs::path& table)
-    {
-        auto opened = rt::OsFile::open(table, rt::OpenMode::ReadWrite);
-        EXPECT_TRUE(opened.ok()) << table;
-        if (!opened.ok())
-            return;
-        file_ = std::move(*opened);
-        held_ = file_.lock(kHeaderLockByte, 1, true).ok();
-        EXPECT_TRUE(held_) << table;
-    }
-    ~HeaderLockElsewhere() { release(); }
-    HeaderLockElsewhere(const HeaderLockElsewhere&) = delete;
-    HeaderLockElsewhere& operator=(const HeaderLockElsewhere&) = delete;
-
-    void release()
-    {
-        if (held_)
-            file_.unlock(kHeaderLockByte, 1);
-        held_ = false;
-    }
-
-private:
-    rt::OsFile file_;
-    bool held_ = false;
-};
 
 enum class Program { Velm, VelmTurnier };
 

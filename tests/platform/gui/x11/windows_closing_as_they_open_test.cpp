@@ -155,14 +155,6 @@ bool dialogTitledActive(const char* title)
            QApplication::focusWidget()->window() == window;
 }
 
-// A real click into the middle of the widget.
-bool clickRealMouse(const QWidget& widget)
-{
-    const QPoint centre = widget.mapToGlobal(widget.rect().center());
-    return runXdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
-                       QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
 // The keys of the command and the ones after it, typed `delayMs` apart.
 QStringList keysApart(const QStringList& keys, int delayMs)
 {
