@@ -334,7 +334,11 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
             if (dbs::isEmptyFile(server.tablePath()) &&
                 offerRenewal(server.tablePath(), what, [&] { return makeAsMissing<Server>(host, setup); }))
                 return checkTable<Server>(host, problems, what, setup);
-            if (Server readable(host, {.readOnly = true}); readable.isOpen() && !readable.isDamaged())
+            // A table the system lets read but not write is named as such, also when its index
+            // file is gone (it is read with its orders from its records, and no repair could
+            // write it anyway).
+            if (Server readable(host, {.readOnly = true});
+                readable.isOpen() && (!readable.isDamaged() || server.statusKind() == rt::ErrorKind::ReadOnly))
                 problems.addReadOnly(what, server.failure());
             else if (server.statusKind() == rt::ErrorKind::Damaged && !dbs::isEmptyFile(server.tablePath()))
                 problems.addUnrepairable(what, server.statusError());

@@ -418,6 +418,27 @@ TEST_F(StartedFolder, AReadableTableIsNamedAsReadOnlyAndAnUnreadableOneWithItsRe
     }
 }
 
+// A table the system lets read but not write whose index file is gone (the archive, the
+// results table): its index cannot be built, but it can be read, with its orders from its
+// records. The start names it as read-only, not as a table that could not be opened, and
+// writes nothing beside it.
+TEST_F(StartedFolder, AReadOnlyTableWithoutItsIndexFileIsNamedAsReadOnly)
+{
+    for (const char* table : {"QMARCHIV.DBF", "S000000001APR.DBF"}) {
+        const fs::path index = dbs::indexPathFor(*dbs::findFile(dataFolder() / table));
+        ASSERT_TRUE(fs::remove(index)) << index;
+        RefusedOpen readOnly(table, rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << allTexts(boxes);
+        EXPECT_EQ(boxes.boxes[0].text, "Folgende Tabellen k\xF6nnen nur gelesen werden:\n" + std::string(table) +
+                                           ": keine Berechtigung (Zugriff verweigert)\n\n" +
+                                           std::string(shell::kTableRightsWayText));
+        EXPECT_FALSE(dbs::findFile(index)) << index;
+    }
+}
+
 // A table whose header cannot be read (a version byte no dBase program writes) does not
 // open, and no repair can mend it: the summary names what is wrong and what the office does,
 // with the data folder, and the file stays as it is.
