@@ -292,6 +292,12 @@ bool STAMMTAB::SPEICHERNDATA()
         return toolkit::refuseAt(page(1)->edit("ODCVANUM"), kWrongNumberText);
     if (!PRUEFEDATEN() || !OSRV || !textsFit() || !sexesChosen() || refuseGoneFederation())
         return false;
+    // A stored event is written only under the lock taken for this dialog: without it another
+    // station may hold the event or have changed it since, and the form is not written over it.
+    if (!LNEU && !OSRV->isLocked(OSRV->RECNO())) {
+        toolkit::STOPBOX(kNotLockedText);
+        return false;
+    }
     const bool appendedNow = LNEU;
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);

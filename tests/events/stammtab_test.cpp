@@ -476,6 +476,50 @@ TEST_F(Stammtab, AnUnlockedEventOffersNoSave)
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
 }
 
+// An event open at two stations is the one station's that holds its lock: the other is told
+// at the open, and its save, before or after the first one's, writes nothing over it; the
+// first one's save stores its form whole.
+TEST_F(Stammtab, AnEventOpenAtTwoStationsIsStoredWholeFromTheStationHoldingIt)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"}});
+    for (const bool secondSavesFirst : {true, false}) {
+        SCOPED_TRACE(secondSavesFirst ? "second saves first" : "first saves first");
+        const std::string tag = secondSavesFirst ? "1" : "2";
+        data::VASTAMM atFirst(host->dataHost());
+        atFirst.GOTO(record);
+        ASSERT_TRUE(atFirst.RLOCK());
+        auto first = dialogFor(atFirst, true, false);
+        data::VASTAMM atSecond(host->dataHost());
+        atSecond.GOTO(record);
+        ASSERT_FALSE(atSecond.RLOCK());
+        BoxRecorder boxes;
+        auto second = dialogFor(atSecond, false, false);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        for (auto* dialog : {first.get(), second.get()})
+            fillValid(*dialog);
+        first->page(1)->setText("ODCVABEZ", "Erster " + tag);
+        first->page(1)->setText("ODCBTRNUM", "1111" + tag);
+        second->page(1)->setText("ODCVABEZ", "Zweiter " + tag);
+        second->page(1)->setText("ODCBTRNUM", "2222" + tag);
+        const auto saveSecond = [&] {
+            boxes.boxes.clear();
+            EXPECT_FALSE(second->SPEICHERNDATA());
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, events::kNotLockedText);
+        };
+        if (secondSavesFirst)
+            saveSecond();
+        EXPECT_TRUE(first->SPEICHERNDATA()) << boxes.captionsAndTexts();
+        ASSERT_TRUE(atFirst.UNLOCK());
+        if (!secondSavesFirst)
+            saveSecond();
+        data::VASTAMM stored(host->dataHost());
+        stored.GOTO(record);
+        EXPECT_EQ(rt::AllTrim(stored.VABEZ()), "Erster " + tag);
+        EXPECT_EQ(rt::AllTrim(stored.BTRNUM()), "1111" + tag);
+    }
+}
+
 TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
 {
     data::VASTAMM server(host->dataHost());
