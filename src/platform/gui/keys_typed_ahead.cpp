@@ -321,8 +321,8 @@ bool KeysTypedAhead::meantForAnotherWindow(const Command& command, QObject& rece
     return place && place != command.placeAtStart;
 }
 
-// A key that would answer a question or refusal the user has hardly seen: dropped with a
-// beep. Escape and Alt+F4 close it as ever, and Shift, Alt and the like alone do nothing.
+// A key that would answer a question or refusal the user has hardly seen, or pressed while
+// he was still typing on without a pause since it showed: dropped with a beep. Escape and Alt+F4 close it as ever, and Shift, Alt and the like alone do nothing.
 bool KeysTypedAhead::boxNotReadYet(QObject& receiver, QEvent& event)
 {
     QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
@@ -336,9 +336,14 @@ bool KeysTypedAhead::boxNotReadYet(QObject& receiver, QEvent& event)
     if (isModifierOnly(key.key()) || (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) ||
         (key.key() == Qt::Key_F4 && modifiers == Qt::AltModifier))
         return false;
-    if (event.type() == QEvent::KeyPress && !window->property(kBoxBeepedProperty).toBool()) {
-        messageBeep(kSimpleBeep);
-        window->setProperty(kBoxBeepedProperty, true);
+    if (event.type() == QEvent::KeyPress) {
+        // Keys still coming in without a pause are typed ahead, not an answer: the moment the
+        // box needs to be read starts again with each key it drops.
+        window->setProperty(kBoxShownAtProperty, monotonicMs());
+        if (!window->property(kBoxBeepedProperty).toBool()) {
+            messageBeep(kSimpleBeep);
+            window->setProperty(kBoxBeepedProperty, true);
+        }
     }
     event.accept();
     return true;

@@ -21,7 +21,9 @@
 //
 // A question or a refusal takes no key pressed before the user can have read it: keys
 // pressed within its first moment on the screen (kBoxReadingMs) are dropped with a beep, as
-// those typed before it showed; Escape and Alt+F4 close it as ever.
+// those typed before it showed, and so is every key after them until the typing pauses for
+// that moment (a stream of keys meant for the fields behind it answers nothing); Escape and
+// Alt+F4 close it as ever.
 //
 // Each command is owned by the list of commands at work and named by its number wherever
 // events may run in between (a key typed again, a window's loop): a command is never freed
@@ -52,7 +54,8 @@ class KeyBridge;
 void markAsWaitWindow(QWidget& window);
 bool isWaitWindow(const QWidget& window);
 
-// How long a question or refusal is on the screen before a key answers it.
+// How long a question or refusal is on the screen, and the typing has paused, before a key
+// answers it.
 inline constexpr int kBoxReadingMs = 300;
 
 class KeysTypedAhead : public QObject {

@@ -221,9 +221,10 @@ TEST_P(VelmKeysAtAnyPace, GradesTypedWithEnterWhileTheSaveWaitsForTheHeaderLockL
     EXPECT_EQ(rt::AllTrim(row->FELD3()), "6");
 }
 
-// A new participant born today: Alt+S, then "7 Enter" at a person's pace. The question about
-// the age under 4 years is seen before a key answers it: the Enter meant for a grade is
-// dropped with a beep, and "Nein" keeps the participant unsaved.
+// A new participant born today: Alt+S, then "7 Enter 8 Enter" at a person's pace. The question
+// about the age under 4 years is seen before a key answers it: the keys meant for the grades,
+// the last Enter too although it comes after the question's first moment, are dropped with a
+// beep, and "Nein" keeps the participant unsaved.
 TEST_P(VelmKeysAtAnyPace, TheAgeQuestionTakesNoKeyPressedBeforeItCouldBeRead)
 {
     QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
@@ -242,7 +243,7 @@ TEST_P(VelmKeysAtAnyPace, TheAgeQuestionTakesNoKeyPressedBeforeItCouldBeRead)
              dialog->control("ORT")->setFocus();
              return holdsTheKeyboard(dialog->control("ORT"));
          },
-         {}, [this] { return typeApart({"alt+s", "7", "Return"}); }},
+         {}, [this] { return typeApart({"alt+s", "7", "Return", "8", "Return"}); }},
         {"the age question waits for its answer",
          [] { return activeBoxSaying(QStringLiteral("kleiner als 4 Jahre")) != nullptr; }, {}},
         {"the keys are typed", [this] { return typed(); }, {}},
