@@ -1,14 +1,29 @@
 #include "data/copy_fields.h"
 
+#include "platform/dbserver/dbserver.h"
+
 namespace velm::data {
 
 bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
 {
+    // Between two tables the copy keeps every character the source holds, those its code page
+    // has and Windows-1252 lacks included (another program's dotless i goes across byte for
+    // byte), and a character the target's page would store as another one is refused naming
+    // the record, the field and the character (DbServer::putCopiedField).
+    const auto* sourceTable = dynamic_cast<const dbs::DbServer*>(&source);
+    auto* targetTable = dynamic_cast<dbs::DbServer*>(&target);
     // The first refusal ends the copy, so that the target's failure still gives its reason
     // (a later write that succeeds would leave none) and nothing after it is written.
     for (int field = 1; field <= source.FCOUNT(); ++field) {
         const int targetField = target.FIELDPOS(source.FIELDNAME(field));
-        if (targetField > 0 && !target.FIELDPUT(targetField, source.FIELDGET(field)))
+        if (targetField <= 0)
+            continue;
+        const bool written =
+            sourceTable && targetTable
+                ? targetTable->putCopiedField(targetField, source.FIELDGET(field), sourceTable->codePage(),
+                                              sourceTable->RECNO())
+                : target.FIELDPUT(targetField, source.FIELDGET(field));
+        if (!written)
             return false;
     }
     return true;

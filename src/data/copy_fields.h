@@ -7,7 +7,9 @@ namespace velm::data {
 
 // Writes every field of the source's current record into the target's field of the same
 // name (names compare without regard to case); fields only one side has are left alone
-// and values pass unconverted. The caller positions the source and appends and locks the
+// and values pass unconverted. Between two tables a text keeps the characters the source
+// table holds (also those Windows-1252 lacks), or the copy is refused naming the record,
+// the field and the character the target's code page would change. The caller positions the source and appends and locks the
 // target record before, and unlocks it after. Returns false at the first field write the
 // target refused, with the target's failure saying which and why; no field after it is
 // written, and the caller throws away what was (dbs::abandonRecord).

@@ -257,8 +257,8 @@ bool ERGDAT::mayLeaveForm()
 void ERGDAT::SETDATA()
 {
     shown_ = dbs::listedHere(*OSERVER, data::participantKey());
-    setText("VORNACHNAME", data::BUILDNAMEBLOCK(*OSERVER));
-    setText("PFERD", rt::AllTrim(OSERVER->PFERD()));
+    setText("VORNACHNAME", data::BUILDNAMEBLOCK(*OSERVER), OSERVER->codePage());
+    setText("PFERD", rt::AllTrim(OSERVER->PFERD()), OSERVER->codePage());
     loadedGrades_ = readGradeRecord(*OSERVER);
     model_->load(loadedGrades_);
     render();

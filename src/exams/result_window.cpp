@@ -371,10 +371,10 @@ bool ERGDAT::controlShown(std::string_view name) const
     return widget && !widget->isHidden();
 }
 
-void ERGDAT::setText(std::string_view name, std::string_view text)
+void ERGDAT::setText(std::string_view name, std::string_view text, rt::CodePage tablePage)
 {
     if (auto* label = qobject_cast<QLabel*>(control(name)))
-        label->setText(gui::toQt(text));
+        label->setText(gui::toQt(text, tablePage));
 }
 
 int ERGDAT::GETSLEOBJECT(const QWidget* control) const
@@ -453,7 +453,7 @@ void ERGDAT::RELOADDATA()
         entries.emplace_back(rt::AllTrim(OSERVER->NNAME()) + "," + rt::AllTrim(OSERVER->VNAME()),
                              dbs::listedHere(*OSERVER, data::participantKey()));
     for (const auto& [text, listed] : entries)
-        gui::addRecordItem(list, text, listed);
+        gui::addRecordItem(list, text, listed, OSERVER->codePage());
     list->setCurrentRow(-1);
 }
 

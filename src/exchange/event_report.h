@@ -1,8 +1,10 @@
 #pragma once
 // The event report ("ABZIMPORT") as data: what the writer composes into lines and the
 // reader parses back. Every element is a list of attribute values in the fixed order of
-// its attribute table below; values are Windows-1252 text as they appear in the file
-// (after the report's own value rules, before XML escaping).
+// its attribute table below; values are as they appear in the file (after the report's own
+// value rules, before XML escaping): UTF-8 in the report the writer collects, each read from
+// its table in the table's own code page so that the file carries the letters the tables
+// hold; Windows-1252 text in what the reader parses, which the import stores.
 //
 // The same vocabulary carries the regional federation's event file; the few things only
 // such a file holds (a judge's "Lk", the course leader's licence text, a root tag without

@@ -1,7 +1,5 @@
 #include "exchange/report_lines.h"
 
-#include "exchange/text_conversions.h"
-
 #include <string>
 
 namespace velm::exchange {
@@ -109,7 +107,7 @@ std::string reportFileBytes(const std::vector<std::string>& lines)
         size += line.size() + 8;
     bytes.reserve(size);
     for (const std::string& line : lines) {
-        bytes += STR2UTF8(line);
+        bytes += line;
         bytes += "\r\n";
     }
     return bytes;

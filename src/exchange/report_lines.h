@@ -1,8 +1,9 @@
 #pragma once
 // Composing an event report into the lines of its file: one tag per line, attributes in
 // the fixed order of their tables, the two "A" lines of judges and riders ending "/> ".
-// Lines are Windows-1252 text; the file holds them in UTF-8, each ended by CR LF, without
-// a byte-order mark.
+// Lines are UTF-8, as the report's values are (each read from its table in the table's own
+// code page, see event_report.h); the file holds them each ended by CR LF, without a
+// byte-order mark.
 
 #include "exchange/event_report.h"
 
@@ -19,7 +20,7 @@ std::string reportValue(std::string_view text);
 std::string escapeAttribute(std::string_view value);
 
 std::vector<std::string> composeReportLines(const EventReport& report);
-// The bytes of the file: every line converted to UTF-8 and followed by CR LF.
+// The bytes of the file: every line (UTF-8) followed by CR LF.
 std::string reportFileBytes(const std::vector<std::string>& lines);
 
 }  // namespace velm::exchange

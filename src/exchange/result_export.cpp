@@ -4,7 +4,6 @@
 #include "data/tournament/tournament_table.h"
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
-#include "exchange/text_conversions.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
@@ -324,7 +323,7 @@ void GENXML::EVENT()
     add("<EventResult>");
     add("<Show FEIID= " + xmlValue(s.CSHOW_ID) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\"" +
         XMLDATE(s.DENDE) + "\" NF=" + xmlValue(s.CNF) + ">");
-    add("<Venue Name=" + xmlValue(s.CVEN_NAME) + " Country=" + xmlValue(s.CVEN_LAND) + " />");
+    add("<Venue Name=" + xmlValue(s.CVEN_NAME, tables_.va.codePage()) + " Country=" + xmlValue(s.CVEN_LAND) + " />");
 }
 
 void GENXML::GETPRFARRAY()
@@ -508,7 +507,7 @@ bool GENXML::COMPETITION()
         const std::string number = wholeText(textNumber(field(pr, "PRNR")));
         std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number) +
                            " ScheduleCompetitionNr=" + xmlValue(number) +
-                           " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name) +
+                           " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name, pr.codePage()) +
                            " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
         if (s.request.kind == "EV")
             line += " SJBeforeXC=" + xmlValue(s.LSJBEFOREXC ? "true" : "false");
@@ -692,8 +691,8 @@ void GENXML::GETATHLET()
     const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
     auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
     const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
-    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first) +
-        " FamilyName=" + xmlValue(name.family) + " CompetingFor=" + xmlValue(value("FEINAT")) +
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first, riders.codePage()) +
+        " FamilyName=" + xmlValue(name.family, riders.codePage()) + " CompetingFor=" + xmlValue(value("FEINAT")) +
         " NFID=" + xmlValue(value("RPNR")) + "/>");
 }
 
@@ -702,7 +701,8 @@ void GENXML::GETHORSE()
     dbs::DbServer& horses = tables_.horses;
     const bool found = seekHorse(field(tables_.starters, "KOPFNR"));
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
-    std::string line = "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"));
+    std::string line =
+        "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"), horses.codePage());
     if (!s_->LMAEI) {
         line += " HeadNumber=" + xmlValue(wholeText(textNumber(value("KOPFNR"))));
         const std::string iso = found ? field(horses, "ISOSCHL") : std::string();
@@ -756,7 +756,8 @@ void GENXML::prizeAndTeam()
         dbs::DbServer& teams = tables_.teams;
         if (!data::tournament::seekNumberForms(teams, "", team))
             return;
-        add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) + "/>");
+        add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM")), teams.codePage()) +
+            "/>");
         if (!s.teamPrizesStarted) {
             // An eventing competition that feeds a team competition starts its rows here.
             s.AMAGEWINN.push_back({"XX", {}, {}, {}});
@@ -802,7 +803,7 @@ rt::Status GENXML::WRITEXML(const std::filesystem::path& file)
     std::string bytes;
     for (const std::string& line : AXMLRECORD) {
         sink_.progress();
-        bytes += STR2UTF8(line) + "\r\n";
+        bytes += line + "\r\n";  // UTF-8 already (xmlValue)
     }
     sink_.endProgress();
     // The file is written whole beside its target and then takes its name, so that a failed

@@ -120,11 +120,12 @@ public:
     // user was told with the path).
     rt::Result<std::filesystem::path> MAKEXML(const ResultExportRequest& request);
 
-    // The officials block of the request's discipline alone (the lines of OFFICIAL),
+    // The officials block of the request's discipline alone (the lines of OFFICIAL, UTF-8),
     // without a file; NotFound when the event has no federation id for the discipline.
     rt::Result<std::vector<std::string>> officialsBlock(const ResultExportRequest& request);
 
-    // The collected lines of the last MAKEXML (ANSI text, without line ends).
+    // The collected lines of the last MAKEXML (UTF-8, as the file holds them, without line
+    // ends); the values read from tables carry the characters their tables hold.
     const std::vector<std::string>& lines() const { return AXMLRECORD; }
 
     // The competitions the last written file holds without a participant, each with what

@@ -110,8 +110,8 @@ void GENXML::JUDGE()
         const SplitName split = SPLITPERSONNAME(name);
         s_->CNF = GETNF(k, nations);
         add("<Judge Position=" + xmlValue(GETJUDGEPOSNEW(k, field(pr1, ("SPK" + n).c_str()))) + " FEIID = " +
-            xmlValue(trimmed(pr1, ("RI_FEI" + n).c_str())) + " FirstName=" + xmlValue(split.first) +
-            " FamilyName=" + xmlValue(split.family) + " NF=" + xmlValue(s_->CNF) + " />");
+            xmlValue(trimmed(pr1, ("RI_FEI" + n).c_str())) + " FirstName=" + xmlValue(split.first, pr1.codePage()) +
+            " FamilyName=" + xmlValue(split.family, pr1.codePage()) + " NF=" + xmlValue(s_->CNF) + " />");
     }
 }
 
@@ -145,8 +145,9 @@ void GENXML::OFFICIAL()
             const SplitName split = SPLITPERSONNAME(rt::AllTrim(slot.name));
             s.CNF = GETNF(slot.position, nations);
             add("<Judge FEIID = " + xmlValue(rt::AllTrim(slot.id)) +
-                " Role=" + xmlValue(GETROLE(slot.position, roles)) + " FirstName=" + xmlValue(split.first) +
-                " FamilyName=" + xmlValue(split.family) + " NF=" + xmlValue(s.CNF) + " />");
+                " Role=" + xmlValue(GETROLE(slot.position, roles)) +
+                " FirstName=" + xmlValue(split.first, pr1.codePage()) +
+                " FamilyName=" + xmlValue(split.family, pr1.codePage()) + " NF=" + xmlValue(s.CNF) + " />");
         }
     }
     OFFICIAL2();
@@ -177,8 +178,9 @@ void GENXML::OFFICIAL2()
                 std::string("<") + pass.element + " FEIID = " + xmlValue(trimmed(*officials, "FEI_ID"));
             if (withRole)
                 line += " Role=" + xmlValue(roleOfCode(role));
-            add(line + " FirstName=" + xmlValue(trimmed(*officials, "FIRSTNAM")) + " FamilyName=" +
-                xmlValue(trimmed(*officials, "FAMNAM")) + " NF=" + xmlValue(field(*officials, "NF")) + " />");
+            add(line + " FirstName=" + xmlValue(trimmed(*officials, "FIRSTNAM"), officials->codePage()) +
+                " FamilyName=" + xmlValue(trimmed(*officials, "FAMNAM"), officials->codePage()) +
+                " NF=" + xmlValue(field(*officials, "NF")) + " />");
         }
     }
     officials->clearScope();

@@ -12,6 +12,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "exchange/report_lines.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
@@ -120,14 +121,28 @@ std::string unreadableDatesText(const std::vector<UnreadableDate>& dates)
            "ckmeldung danach erneut.";
 }
 
-AttributeValues values(std::initializer_list<std::string> items)
+// The values of one element, read from a table whose text is stored in `page`: each as the
+// file carries it, UTF-8 with the characters the table holds (an OEM table's dotless i goes
+// out as the dotless i, not as the character of the byte the program text holds it in).
+// Texts the report makes itself
+// (numbers, dates, codes) are ASCII, which every page keeps.
+AttributeValues values(rt::CodePage page, std::initializer_list<std::string> items)
 {
     AttributeValues result;
     result.reserve(items.size());
     for (const std::string& item : items)
-        result.push_back(reportValue(item));
+        result.push_back(reportValue(rt::tableTextToUtf8(item, page)));
     return result;
 }
+
+AttributeValues values(const dbs::DbServer& table, std::initializer_list<std::string> items)
+{
+    return values(table.codePage(), items);
+}
+
+// The clear text of a scrambled field is program text: it was checked and scrambled as
+// Windows-1252 text before the table stored it.
+constexpr rt::CodePage kClearText = rt::CodePage::Windows1252;
 
 struct Judge {
     std::string number;
@@ -195,7 +210,7 @@ public:
             reportDate(event_.BEGINN(), Blank::Untrimmed, {DateHolder::Event, event, "VA-Beginn"});
         const std::string lastDay =
             reportDate(event_.ENDE(), Blank::Untrimmed, {DateHolder::Event, event, "VA-Ende"});
-        report.event = values({AllTrim(event_.VANUM()), AllTrim(withoutCharacter(event_.VABEZ(), '"')),
+        report.event = values(event_, {AllTrim(event_.VANUM()), AllTrim(withoutCharacter(event_.VABEZ(), '"')),
                                withoutCharacter(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
                                AllTrim(event_.LVBNAME()), firstDay, lastDay, "08:00"});
         collectJudgesAndTypes();
@@ -203,7 +218,7 @@ public:
             report.judges.push_back(judgeOf(judge));
         countPassedResults();
         for (const auto& [type, count] : typeCounts_)
-            report.badgeCounts.push_back(values({plainNumber(type), std::to_string(count)}));
+            report.badgeCounts.push_back(values(kClearText, {plainNumber(type), std::to_string(count)}));
         addContacts(report);
         addParticipations(report);
         if (!unreadableDates_.empty())
@@ -276,13 +291,15 @@ private:
         judgesTable_.GOTO(judge.record);
         const std::string pnr = judgesTable_.PNR();
         ReportPerson person;
-        person.person =
-            values({pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
-                    AllTrim(judgesTable_.NNAME()), AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "", "",
-                    data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "", ""});
+        person.person = values(judgesTable_, {pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
+                                              AllTrim(judgesTable_.NNAME()),
+                                              AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "", ""});
+        const AttributeValues contact = values(
+            kClearText, {data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "", ""});
+        person.person.insert(person.person.end(), contact.begin(), contact.end());
         person.address =
-            values({data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
-                    AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
+            values(kClearText, {data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
+                                AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
         return person;
     }
 
@@ -316,22 +333,22 @@ private:
     {
         const auto& e = event_;
         report.contact.person =
-            values({AllTrim(e.APID()), AllTrim(e.AVNAME()), AllTrim(e.ANAME()), sexOfPerson(e.ASEX()), "", "",
+            values(e, {AllTrim(e.APID()), AllTrim(e.AVNAME()), AllTrim(e.ANAME()), sexOfPerson(e.ASEX()), "", "",
                     AllTrim(e.AEMAIL()), AllTrim(e.AFAX1()), AllTrim(e.ATEL1()), AllTrim(e.ATEL2()),
                     AllTrim(e.ATEL3()), AllTrim(e.AWEB())});
         report.contact.address =
-            values({AllTrim(e.ASTRASSE()), AllTrim(e.APLZ()), AllTrim(e.AORT()), country(e.ALAND()), ""});
+            values(e, {AllTrim(e.ASTRASSE()), AllTrim(e.APLZ()), AllTrim(e.AORT()), country(e.ALAND()), ""});
         report.courseLeader.person =
-            values({AllTrim(e.LLID()), AllTrim(e.LVNAME()), AllTrim(e.LNAME()), sexOfPerson(e.LSEX()), "", "",
+            values(e, {AllTrim(e.LLID()), AllTrim(e.LVNAME()), AllTrim(e.LNAME()), sexOfPerson(e.LSEX()), "", "",
                     AllTrim(e.LEMAIL()), AllTrim(e.LFAX1()), AllTrim(e.LTEL1()), AllTrim(e.LTEL2()),
                     AllTrim(e.LTEL3()), AllTrim(e.WEB())});
         report.courseLeader.address =
-            values({AllTrim(e.LSTRASSE()), AllTrim(e.LPLZ()), AllTrim(e.LORT()), country(e.LLAND()), ""});
+            values(e, {AllTrim(e.LSTRASSE()), AllTrim(e.LPLZ()), AllTrim(e.LORT()), country(e.LLAND()), ""});
         report.venue =
-            values({AllTrim(e.OSTRASSE()), AllTrim(e.OPLZ()), AllTrim(e.OORT()), country(e.OLAND()), ""});
+            values(e, {AllTrim(e.OSTRASSE()), AllTrim(e.OPLZ()), AllTrim(e.OORT()), country(e.OLAND()), ""});
         report.invoice =
-            values({AllTrim(e.RSTRASSE()), AllTrim(e.RPLZ()), AllTrim(e.RORT()), country(e.RLAND()), ""});
-        report.account = values({AllTrim(e.KONTO()), AllTrim(e.BLZ()), AllTrim(e.BANK()), AllTrim(e.KTONAM()),
+            values(e, {AllTrim(e.RSTRASSE()), AllTrim(e.RPLZ()), AllTrim(e.RORT()), country(e.RLAND()), ""});
+        report.account = values(e, {AllTrim(e.KONTO()), AllTrim(e.BLZ()), AllTrim(e.BANK()), AllTrim(e.KTONAM()),
                                  AllTrim(e.BIC()), AllTrim(e.IBAN())});
     }
 
@@ -366,13 +383,13 @@ private:
                 continue;
             const std::string stored = dbs::asText(results_.FIELDGET("FELD" + std::to_string(position)));
             if (position == 1) {
-                grades.push_back(values({code, resultNumber(stored)}));
+                grades.push_back(values(sequences_, {code, resultNumber(stored)}));
             } else if (stored.find("true") != std::string::npos) {
-                grades.push_back(values({code, "true"}));
+                grades.push_back(values(sequences_, {code, "true"}));
             } else if (stored.find("false") != std::string::npos) {
-                grades.push_back(values({code, "false"}));
+                grades.push_back(values(sequences_, {code, "false"}));
             } else {
-                grades.push_back(values({code == "NSY" ? "NSG" : code, resultNumber(stored)}));
+                grades.push_back(values(sequences_, {code == "NSY" ? "NSG" : code, resultNumber(stored)}));
             }
         }
         return grades;
@@ -390,7 +407,7 @@ private:
             const std::string date =
                 reportDate(exams_.DATISO(), Blank::Trimmed, {DateHolder::Exam, exam, "Beginn"});
             ReportParticipation participation;
-            participation.head = values({plainNumber(results_.ID()), passed, official, date});
+            participation.head = values(results_, {plainNumber(results_.ID()), passed, official, date});
             participation.results = gradesOf();
             const auto& r = results_;
             const std::string participant = "Teilnehmer " +
@@ -399,11 +416,11 @@ private:
             const std::string birthDate =
                 reportDate(r.GEBURT(), Blank::Trimmed, {DateHolder::Participant, participant, "Geb.Datum"});
             participation.rider =
-                values({AllTrim(r.RPNR()), AllTrim(r.VNAME()), AllTrim(r.NNAME()), "", sexOfPerson(r.SEX()),
+                values(r, {AllTrim(r.RPNR()), AllTrim(r.VNAME()), AllTrim(r.NNAME()), "", sexOfPerson(r.SEX()),
                         AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), birthDate, AllTrim(r.TELEFON()),
                         AllTrim(r.MOBIL()), AllTrim(r.EMAIL())});
             participation.address =
-                values({AllTrim(r.STRASSE()), AllTrim(r.PLZ()), AllTrim(r.ORT()), country(r.LAND()), ""});
+                values(r, {AllTrim(r.STRASSE()), AllTrim(r.PLZ()), AllTrim(r.ORT()), country(r.LAND()), ""});
             report.participations.push_back(participation);
             // The driving-licence badge with the licence mark also reports badge 226.
             if (AllTrim(r.KFSA()) == "1" && rt::Val(r.ID()) == 225) {

@@ -41,7 +41,7 @@ public:
 
     const rt::Status& built() const { return built_; }
     const EventReport& report() const { return report_; }
-    // The file's lines (Windows-1252), in order, without their line ends.
+    // The file's lines (UTF-8), in order, without their line ends.
     const std::vector<std::string>& AXMLRECORD() const { return lines_; }
 
     // Writes the file under a temporary name in its folder and renames it into place, so

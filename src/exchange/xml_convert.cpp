@@ -242,10 +242,7 @@ std::string XMLBASE::XMLFIELDTYPEXSD(const XmlField& field)
 
 std::string XMLBASE::tableTextAsUtf8(std::string_view programText) const
 {
-    // The table gives its text as program text (Windows-1252); an OEM table's characters
-    // that page lacks (the dotless i, the box-drawing lines) are taken from the bytes the
-    // table stores in its own code page, which the program text maps one to one.
-    return rt::toUtf8(rt::convert(programText, rt::CodePage::Windows1252, page_), page_);
+    return rt::tableTextToUtf8(programText, page_);
 }
 
 std::string_view XMLBASE::codePageText() const

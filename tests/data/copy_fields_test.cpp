@@ -5,9 +5,13 @@
 #include "platform/dbserver/table_files.h"
 #include "support/temp_folders.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace velm::data {
 namespace {
@@ -93,6 +97,45 @@ TEST_F(CopyFieldsBetweenTables, CopiesSharedFieldsAndStopsAtAValueTheTargetCanno
     EXPECT_TRUE(dbs::asDate(target.FIELDGET("DATUM")).empty()) << "a field after the refused one";
     EXPECT_EQ(dbs::asNumber(target.FIELDGET("PLZ")), 0.0);
     EXPECT_EQ(rt::RTrim(dbs::asText(target.FIELDGET("NOTIZ"))), "bleibt");
+}
+
+// Between two tables the copy keeps what the source holds: another program's dotless i of a
+// code-page-850 table goes into another 850 table byte for byte (before, the copy took it for a
+// typed character and refused it as the stand-in "\x98"), and into a Windows-1252 table, which
+// lacks it, the copy is refused naming the record, the field and the letter.
+TEST_F(CopyFieldsBetweenTables, KeepsTheLettersTheSourceTableHoldsOrNamesTheOneTheTargetLacks)
+{
+    const auto from = makeTable("QUELLE.DBF", {{"NAME", 'C', 20}});
+    dbs::DbServer source(dbs::OpenSpec{from});
+    ASSERT_EQ(source.codePage(), rt::CodePage::Oem850);
+    ASSERT_TRUE(source.APPEND());
+    const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    ASSERT_TRUE(source.putCopiedField(1, FieldValue{held}));  // as another program stores it
+    ASSERT_TRUE(source.COMMIT());
+    for (const bool ansi : {false, true}) {
+        SCOPED_TRACE(ansi ? "1252" : "850");
+        dbs::TableLayout layout{ansi ? "ZIELA.DBF" : "ZIELO.DBF", {{"NAME", 'C', 20}}, {},
+                                ansi ? dbs::TableCodePage::Ansi : dbs::TableCodePage::Oem};
+        const auto to = dataFolder() / layout.fileName;
+        ASSERT_TRUE(dbs::ensureTable(to, layout).ok());
+        {
+            dbs::DbServer target(dbs::OpenSpec{to});
+            ASSERT_TRUE(target.APPEND());
+            const bool copied = COPYFIELDS(source, target);
+            EXPECT_EQ(copied, !ansi) << target.STATUS();
+            if (ansi) {
+                for (const char* named : {"Datensatz 1", "Feld NAME", "U+0131"})
+                    EXPECT_NE(target.STATUS().find(named), std::string::npos) << named << " in " << target.STATUS();
+                ASSERT_TRUE(target.discardPending());
+                continue;
+            }
+            ASSERT_TRUE(target.COMMIT());
+            ASSERT_TRUE(target.UNLOCK());
+        }
+        std::ifstream file(to, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        EXPECT_NE(bytes.find("Y\xD5ld\xD5z"), std::string::npos);
+    }
 }
 
 }  // namespace

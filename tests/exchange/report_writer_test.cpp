@@ -15,6 +15,106 @@ namespace fs = std::filesystem;
 
 class ReportWriter : public ExchangeTest {};
 
+// A report the reader parsed (program text) with its values as the writer collects them.
+exchange::EventReport inUtf8(exchange::EventReport report)
+{
+    const auto convert = [](exchange::AttributeValues& values) {
+        for (std::string& value : values)
+            value = rt::toUtf8(value);
+    };
+    convert(report.event);
+    for (auto* person : {&report.contact, &report.courseLeader}) {
+        convert(person->person);
+        convert(person->address);
+    }
+    for (auto& judge : report.judges) {
+        convert(judge.person);
+        convert(judge.address);
+    }
+    for (auto& count : report.badgeCounts)
+        convert(count);
+    convert(report.venue);
+    convert(report.invoice);
+    convert(report.account);
+    for (auto& participation : report.participations) {
+        convert(participation.head);
+        for (auto& result : participation.results)
+            convert(result);
+        convert(participation.rider);
+        convert(participation.address);
+    }
+    return report;
+}
+
+// Stores `text` (the table's own bytes `stored`, in code page `page`) into a field of record
+// `record`, as another program stores it: whatever character the page has.
+void storeAsAnotherProgram(const fs::path& path, std::uint32_t record, const char* field, std::string_view stored,
+                           rt::CodePage page)
+{
+    dbs::OpenSpec spec{path};
+    spec.shared = false;
+    dbs::DbServer table(spec);
+    ASSERT_TRUE(table.isOpen()) << table.STATUS();
+    ASSERT_EQ(table.codePage(), page) << path;
+    ASSERT_TRUE(table.GOTO(record));
+    ASSERT_TRUE(table.RLOCK());
+    const std::string programText = rt::convert(stored, page, rt::CodePage::Windows1252);
+    ASSERT_TRUE(table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(programText))) << table.STATUS();
+    ASSERT_TRUE(table.COMMIT()) << table.STATUS();
+    ASSERT_TRUE(table.UNLOCK());
+}
+
+// What the tables hold is what the file sends: a participant's, a judge's and the event's
+// names read from their tables in the tables' own code page, the letters Windows-1252 lacks
+// of a code-page-850 table (the dotless i, the box-drawing lines) among them, and a
+// Windows-1252 table's own letters (the euro sign, typographic quotes and dashes) alike.
+TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
+{
+    const struct {
+        const char* name;
+        dbs::TableCodePage table;
+        rt::CodePage page;
+        const char* stored;  // the table's bytes
+        const char* sent;    // UTF-8
+    } cases[] = {
+        {"850, its own letters", dbs::TableCodePage::Oem, rt::CodePage::Oem850, "Y\xD5ld\xD5z \xB3 \xB0",
+         "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"},
+        {"850, umlauts", dbs::TableCodePage::Oem, rt::CodePage::Oem850, "\x84\x94\x81\xE1",
+         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"1252, its own letters", dbs::TableCodePage::Ansi, rt::CodePage::Windows1252, "\x84Sommer\x93 \x96 5 \x80",
+         "\xE2\x80\x9ESommer\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC"},
+        {"1252, umlauts", dbs::TableCodePage::Ansi, rt::CodePage::Windows1252, "\xE4\xF6\xFC\xDF",
+         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataFolder());
+        fs::create_directories(dataFolder());
+        writeReportFixture();
+        // The tables as another program made them, in the case's code page.
+        for (const fs::path& made : {dataFolder() / "S000000001APR.DBF", dataFolder() / "RICHTER.DBF",
+                                     table(data::VASTAMM::LAYOUT())}) {
+            std::string marked = fileBytes(made);
+            marked[29] = static_cast<char>(c.table == dbs::TableCodePage::Ansi ? 0x03 : 0x02);
+            writeBytes(made, marked);
+        }
+        storeAsAnotherProgram(dataFolder() / "S000000001APR.DBF", 1, "NNAME", c.stored, c.page);
+        storeAsAnotherProgram(dataFolder() / "RICHTER.DBF", 1, "NNAME", c.stored, c.page);
+        storeAsAnotherProgram(table(data::VASTAMM::LAYOUT()), 1, "VABEZ", c.stored, c.page);
+        exchange::VELMXML writer(*host);
+        rt::FileSpec target;
+        target.setPath(root().string());
+        target.setFileName("AEXS000000001.XML");
+        const rt::Status written = writer.WRITEXML(target);
+        ASSERT_TRUE(written.ok()) << written.error();
+        const std::string file = fileBytes(root() / "AEXS000000001.XML");
+        for (const std::string attribute : {"<Event number=\"S000000001\" name=\"",
+                                            "<Ref id=\"0000002\" firstname=\"Eva\" lastname=\"",
+                                            "firstname=\"Ute\" lastname=\""})
+            EXPECT_NE(file.find(attribute + c.sent + "\""), std::string::npos) << attribute << " in " << file;
+    }
+}
+
 TEST_F(ReportWriter, FileOfTheFixtureEventIsByteForByteTheHandWrittenOne)
 {
     writeReportFixture();
@@ -40,7 +140,8 @@ TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
     // reader's alone: the writer writes no licence.
     EXPECT_EQ(exchange::licenceClass(read->courseLeader.licence), " ");
     read->courseLeader.licence.clear();
-    EXPECT_EQ(*read, writer.report());
+    // The writer's values are the file's (UTF-8); the reader's are program text.
+    EXPECT_EQ(inUtf8(*read), writer.report());
     // Values come back as the program holds them (Windows-1252, entities decoded).
     EXPECT_EQ(read->event[2], "RV Gr\xFCn <Nord>");
     EXPECT_EQ(read->participations[2].rider[2], "O\"Brien");
@@ -152,7 +253,7 @@ TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
         std::vector<std::string> codes;
         EXPECT_TRUE(writer.built().ok()) << writer.built().error();
         for (const auto& participation : writer.report().participations)
-            if (participation.rider[1] == "J\xF6rg" && participation.head[0] == "225")
+            if (participation.rider[1] == "J\xC3\xB6rg" && participation.head[0] == "225")  // UTF-8, as sent
                 for (const auto& result : participation.results)
                     codes.push_back(result[0] + "=" + result[1]);
         return codes;

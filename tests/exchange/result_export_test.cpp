@@ -190,6 +190,89 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
     EXPECT_EQ(venue, QString::fromUtf8("Reitanlage M\xC3\xBCller + S\xC3\xB6hne"));
 }
 
+// What the tables hold is what the file sends: the venue, a rider's family name and a
+// horse's name read from their tables in the tables' own code page, those letters of a
+// code-page-850 table that Windows-1252 lacks (the dotless i, the box-drawing lines) among
+// them, and a Windows-1252 table's own letters (the euro sign, typographic quotes) alike.
+TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
+{
+    const struct {
+        const char* name;
+        unsigned char mark;
+        rt::CodePage page;
+        const char* stored;  // the table's bytes
+        const char* sent;    // UTF-8
+    } cases[] = {
+        {"850, its own letters", 0x02, rt::CodePage::Oem850, "Y\xD5ld\xD5z \xB3 \xB0",
+         "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"},
+        {"850, umlauts", 0x02, rt::CodePage::Oem850, "\x84\x94\x81\xE1", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"1252, its own letters", 0x03, rt::CodePage::Windows1252, "\x84Sommer\x93 \x96 5 \x80",
+         "\xE2\x80\x9ESommer\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC"},
+        {"1252, umlauts", 0x03, rt::CodePage::Windows1252, "\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every case on tables of its own.
+        for (auto* server : {&va_, &pr_, &pr1_, &starters_, &riders_, &horses_, &teams_, &testSheets_, &marks_,
+                             &officials_, &faults_, &starterKeys_, &turnouts_, &transfers_})
+            server->reset();
+        for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+            std::filesystem::remove_all(entry.path());
+        SetUp();
+        // The event's tables as another program made them, in the case's code page.
+        const struct {
+            std::unique_ptr<dbs::DbServer>* server;
+            dbs::TableLayout layout;
+            int order;
+        } remade[] = {
+            {&va_, data::tournament::eventSettingsLayout(), 1},
+            {&riders_, riderLayout(), 2},
+            {&horses_, named(data::tournament::eventHorseLayout(), "S000000001pf.dbf"), 1},
+        };
+        for (const auto& table : remade) {
+            table.server->reset();
+            const auto path = data_ / table.layout.fileName;
+            std::filesystem::remove(path);
+            std::filesystem::remove(dbs::indexPathFor(path));
+            ASSERT_TRUE(dbs::ensureTable(path, table.layout));
+            std::string bytes = readFile(path);
+            bytes[29] = static_cast<char>(c.mark);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            open(*table.server, table.layout);
+            (*table.server)->SETORDER(table.order);
+        }
+        event();
+        competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}, {"RULE", "238.2.2"}},
+                    {});
+        starter({{"PRNUM", "05"},
+                 {"KOPFNR", "0001"},
+                 {"RPNR", "100001"},
+                 {"ZEIT1", "61.8"},
+                 {"FEHLER", "0"},
+                 {"ERGVISUMME", "9A"},
+                 {"PLATZ", "  1"}});
+        const std::string held = rt::convert(c.stored, c.page, rt::CodePage::Windows1252);
+        for (const auto& [table, record, field, value] :
+             {std::tuple{va_.get(), 1u, "VEN_NAME", held}, std::tuple{riders_.get(), 1u, "NAME", held + ", Ali"},
+              std::tuple{horses_.get(), 1u, "PFNAM", held}}) {
+            ASSERT_EQ(table->codePage(), c.page);
+            ASSERT_TRUE(table->GOTO(record));
+            ASSERT_TRUE(table->RLOCK());
+            // As another program stores it: whatever character the page has.
+            ASSERT_TRUE(table->putCopiedField(table->FIELDPOS(field), dbs::FieldValue(value))) << table->STATUS();
+            ASSERT_TRUE(table->COMMIT());
+            ASSERT_TRUE(table->UNLOCK());
+        }
+        GENXML writer(tables(), boxes_);
+        auto file = writer.MAKEXML(request());
+        ASSERT_TRUE(file) << file.error();
+        const std::string written = readFile(*file);
+        for (const std::string attribute : {"<Venue Name=\"", "FamilyName=\"", "<Horse FEIID=\"104AB1\" Name=\""})
+            EXPECT_NE(written.find(attribute + c.sent + "\""), std::string::npos) << attribute << " in " << written;
+        EXPECT_NE(written.find("FirstName=\"Ali\""), std::string::npos);
+    }
+}
+
 TEST_F(ResultExport, NothingToExportWritesNoFileAndSaysWhichLookUpFailed)
 {
     event("");

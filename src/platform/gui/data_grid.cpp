@@ -126,7 +126,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (column.checkBox)
         return checkBoxData(rowValues(index.row())[index.column()], role);
     switch (role) {
-    case Qt::DisplayRole: return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture));
+    // Shown with the characters the table holds; edited as program text, so that an edit
+    // that leaves such a character writes back the table's bytes as they were.
+    case Qt::DisplayRole:
+        return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture), source_->textPage());
     case Qt::EditRole: return toQt(rowValues(index.row())[index.column()]);
     case Qt::TextAlignmentRole:
         switch (column.align) {

@@ -12,14 +12,21 @@ namespace velm::gui {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
+// The program text of an item whose shown text holds characters Windows-1252 lacks.
+constexpr int kProgramTextRole = Qt::UserRole + 2;
 
-int sortedRow(int count, const QString& text, const std::function<QString(int)>& textAt)
+std::string programTextOf(const QListWidgetItem* item)
 {
-    const std::string shown = fromQt(text);
+    const QVariant kept = item->data(kProgramTextRole);
+    return kept.isValid() ? kept.toByteArray().toStdString() : fromQt(item->text());
+}
+
+int sortedRow(int count, std::string_view shown, const std::function<std::string(int)>& textAt)
+{
     int low = 0, high = count;
     while (low < high) {  // after equal texts, so equal names keep their order of insertion
         const int mid = (low + high) / 2;
-        if (rt::collate(fromQt(textAt(mid)), shown) <= 0)
+        if (rt::collate(textAt(mid), shown) <= 0)
             low = mid + 1;
         else
             high = mid;
@@ -29,14 +36,16 @@ int sortedRow(int count, const QString& text, const std::function<QString(int)>&
 
 }  // namespace
 
-int addListItem(QListWidget* list, std::string_view text, const QVariant& value)
+int addListItem(QListWidget* list, std::string_view text, const QVariant& value, rt::CodePage tablePage)
 {
-    const QString shown = toQt(text);
+    const QString shown = toQt(text, tablePage);
     int row = list->count();
     if (list->property(kSortedProperty).toBool())
-        row = sortedRow(list->count(), shown, [list](int i) { return list->item(i)->text(); });
+        row = sortedRow(list->count(), text, [list](int i) { return programTextOf(list->item(i)); });
     auto* item = new QListWidgetItem(shown);
     item->setData(Qt::UserRole, value);
+    if (shown != toQt(text))
+        item->setData(kProgramTextRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     list->insertItem(row, item);
     return row;
 }
@@ -46,7 +55,7 @@ int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value)
     const QString shown = toQt(text);
     int row = combo->count();
     if (combo->property(kSortedProperty).toBool())
-        row = sortedRow(combo->count(), shown, [combo](int i) { return combo->itemText(i); });
+        row = sortedRow(combo->count(), text, [combo](int i) { return fromQt(combo->itemText(i)); });
     combo->insertItem(row, shown, value);
     return row;
 }
@@ -72,12 +81,13 @@ QVariant listItemValue(const QListWidget* list, int row)
 std::string listItemText(const QListWidget* list, int row)
 {
     const QListWidgetItem* item = list->item(row);
-    return item ? fromQt(item->text()) : std::string();
+    return item ? programTextOf(item) : std::string();
 }
 
-int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record)
+int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record,
+                  rt::CodePage tablePage)
 {
-    const int row = addListItem(list, text, QVariant(record.record));
+    const int row = addListItem(list, text, QVariant(record.record), tablePage);
     list->item(row)->setData(kKeyRole, QByteArray(record.key.data(), static_cast<qsizetype>(record.key.size())));
     return row;
 }

@@ -9,6 +9,11 @@ QString toQt(std::string_view ansi)
     return QString::fromStdString(rt::toUtf8(ansi));
 }
 
+QString toQt(std::string_view programText, rt::CodePage tablePage)
+{
+    return QString::fromStdString(rt::tableTextToUtf8(programText, tablePage));
+}
+
 std::string fromQt(const QString& text)
 {
     return rt::fromUtf8(text.toStdString());

@@ -2,6 +2,8 @@
 // Program text is Windows-1252 bytes; widgets take QString. These two functions are the
 // only crossing point, used where text enters or leaves a widget.
 
+#include "platform/runtime/codepage.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -9,6 +11,11 @@
 namespace velm::gui {
 
 QString toQt(std::string_view ansi);
+// Program text read from a table whose text is stored in `tablePage`, shown with the
+// characters the table holds (rt::tableTextToUtf8): an OEM table's dotless i shows as itself.
+// For what a window only shows; an edit takes program text (toQt), which writes back the
+// table's bytes as they were.
+QString toQt(std::string_view programText, rt::CodePage tablePage);
 std::string fromQt(const QString& text);
 
 }  // namespace velm::gui

@@ -8,10 +8,11 @@ namespace velm::report {
 
 namespace {
 
-std::string escaped(std::string_view ansi)
+// Program text (read from a table of `page`) as HTML text in UTF-8.
+std::string escaped(std::string_view ansi, rt::CodePage page = rt::CodePage::Windows1252)
 {
     std::string out;
-    for (char c : rt::toUtf8(ansi)) {
+    for (char c : rt::tableTextToUtf8(ansi, page)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -64,7 +65,7 @@ std::string htmlDocument(const PageSet& pages, std::string_view title)
                               e.font.underline ? ";text-decoration:underline" : "");
                 html += std::string("<div") + (e.wrap ? " class=\"wrap\"" : "") + " style=\"" + box(e) +
                         ";font-family:'" + escaped(e.font.family) + "'" + font + "\">" +
-                        escaped(pages.textOf(e, index)) + "</div>\n";
+                        escaped(pages.textOf(e, index), e.page) + "</div>\n";
                 break;
             }
             case PageElement::Line: {

@@ -1,7 +1,11 @@
 #include "platform/report/report_export.h"
 
+#include "platform/runtime/codepage.h"
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace velm::report {
@@ -14,14 +18,21 @@ long twips(double mm)
 }
 
 // Text as RTF: control characters of RTF rtfEscaped, Windows-1252 bytes above 127 as \'hh.
-std::string rtfEscaped(std::string_view ansi)
+// Program text read from a table of `page` keeps that table's characters: one Windows-1252
+// lacks (the dotless i of a code-page-850 table) is written as \uN with "?" for readers
+// without Unicode.
+std::string rtfEscaped(std::string_view ansi, rt::CodePage page = rt::CodePage::Windows1252)
 {
     std::string out;
+    const unsigned char* toPage = rt::translationTable(rt::CodePage::Windows1252, page);
     for (char c : ansi) {
         auto byte = static_cast<unsigned char>(c);
+        const char32_t held = rt::characterOf(static_cast<char>(toPage[byte]), page);
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += c;
+        } else if (byte >= 0x80 && !rt::pageHolds(held, rt::CodePage::Windows1252)) {
+            out += "\\u" + std::to_string(static_cast<int>(static_cast<std::int16_t>(held))) + "?";
         } else if (byte >= 0x80 || byte < 0x20) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\'%02x", byte);
@@ -78,7 +89,7 @@ std::string rtfDocument(const PageSet& pages)
                        rtfNumber("\\f", static_cast<long>(fontIndex(e.font.family))) +
                        rtfNumber("\\fs", std::lround(e.font.pointSize * 2)) + (e.font.bold ? "\\b" : "") +
                        (e.font.italic ? "\\i" : "") + (e.font.underline ? "\\ul" : "") + " " +
-                       rtfEscaped(pages.textOf(e, index)) + "\\par}\n";
+                       rtfEscaped(pages.textOf(e, index), e.page) + "\\par}\n";
                 break;
             }
             case PageElement::Line:

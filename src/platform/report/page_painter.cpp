@@ -110,7 +110,7 @@ TextFit fitText(const PageElement& element, const std::string& text)
 {
     if (text.empty())
         return {};
-    const QString shown = gui::toQt(text);
+    const QString shown = gui::toQt(text, element.page);
     const double smallest =
         std::max(kSmallestScale, std::min(1.0, kSmallestPointSize / std::max(element.font.pointSize, 0.1)));
     for (double scale = 1.0; scale >= smallest - 1e-9; scale -= kShrinkStep) {
@@ -162,7 +162,8 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
             painter.setFont(fontFor(font, perMm, *painter.device()));
             painter.setPen(Qt::black);
             const double inset = textInset(element) * perMm;
-            painter.drawText(rect(element).adjusted(inset, 0, -inset, 0), alignment(element), gui::toQt(text));
+            painter.drawText(rect(element).adjusted(inset, 0, -inset, 0), alignment(element),
+                             gui::toQt(text, element.page));
             break;
         }
         case PageElement::Line:

@@ -3,6 +3,7 @@
 // page's top-left corner. The preview, the printer and the exports all draw from it.
 
 #include "platform/report/report_template.h"
+#include "platform/runtime/codepage.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct PageElement {
     enum Kind { Text, Line, Box, Image } kind = Text;
     double x = 0, y = 0, width = 0, height = 0;  // a line runs from (x, y) to (x + width, y + height)
     std::string text;                            // Windows-1252; an image's native file path
+    // The code page of the table a field's text was read from: the text is shown with the
+    // characters that table holds (rt::tableTextToUtf8), those Windows-1252 lacks included.
+    rt::CodePage page = rt::CodePage::Windows1252;
     FontSpec font;
     Align align = Align::Left;
     bool wrap = false;

@@ -4,6 +4,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/table.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace velm::report {
@@ -46,6 +47,20 @@ const MemoryTable* ReportData::find(std::string_view alias) const
     return nullptr;
 }
 
+rt::CodePage ReportData::pageOf(std::string_view fieldExpression) const
+{
+    const std::size_t arrow = fieldExpression.find("->");
+    if (arrow != std::string_view::npos) {
+        std::size_t start = arrow;
+        while (start > 0 && (std::isalnum(static_cast<unsigned char>(fieldExpression[start - 1])) ||
+                             fieldExpression[start - 1] == '_'))
+            --start;
+        if (const MemoryTable* table = find(fieldExpression.substr(start, arrow - start)))
+            return table->page();
+    }
+    return primary().page();
+}
+
 rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<ReportTable>& tables,
                                                          bool structureOnly)
 {
@@ -63,6 +78,7 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
             return rt::fail(rt::ErrorKind::Damaged, "Tabelle " + wanted.location + ": " + table.damage());
 
         auto memory = std::make_unique<MemoryTable>(*data, wanted.alias, wanted.location);
+        memory->page_ = table.header().codePage();
         std::vector<int> sourceIndex;
         for (std::size_t i = 0; i < table.fields().size(); ++i) {
             const xbase::FieldInfo& info = table.fields()[i];

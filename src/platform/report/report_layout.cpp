@@ -173,7 +173,10 @@ void ReportLayout::place(const Band& band)
         element.lineWidth = item.lineWidth;
         switch (item.kind) {
         case ItemKind::Text: element.text = item.content; break;
-        case ItemKind::Field: element.text = fieldText(valueText(*itemExpressions_.at(&item))); break;
+        case ItemKind::Field:
+            element.text = fieldText(valueText(*itemExpressions_.at(&item)));
+            element.page = data_.pageOf(item.content);
+            break;
         case ItemKind::Formula: element.text = valueText(*itemExpressions_.at(&item)); break;
         case ItemKind::PageNumber: element.pageOfPages = true; break;
         case ItemKind::PrintDate: element.text = printDate_; break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -242,6 +243,24 @@ Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string
     return Error{std::move(message), ErrorKind::Invalid, 0};
 }
 
+Error unconvertedPageRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
+                             std::string_view markedPage, unsigned char mark)
+{
+    const std::string character(1, at < text.size() ? text[at] : '?');
+    char markText[8];
+    std::snprintf(markText, sizeof markText, "0x%02X", mark);
+    std::string message(kMissingCharacterStart);
+    message += character + "\x93 in \x84" + std::string(text) + "\x93 kann nicht gespeichert werden: Das Feld " +
+               std::string(field) + " der Tabelle " + std::string(table) + " speichert Text " +
+               (markedPage.empty() ? std::string("in einem unbekannten Zeichensatz")
+                                   : "in Codepage " + std::string(markedPage)) +
+               " (Kennung " + markText +
+               " im Tabellenkopf), den Velm nicht umsetzt; dort st\xFCnde ein anderes Zeichen.\r\n"
+               "Bitte geben Sie den Text ohne Umlaute und Sonderzeichen ein, oder bearbeiten Sie die Tabelle mit "
+               "dem Programm, das sie angelegt hat. Es wurde nichts gespeichert.";
+    return Error{std::move(message), ErrorKind::Invalid, 0};
+}
+
 std::optional<std::size_t> firstChangedByCopy(std::string_view text, CodePage from, CodePage to)
 {
     if (from == to)
@@ -300,6 +319,13 @@ std::string toUtf8(std::string_view text, CodePage page)
             appendUtf8(out, high[b - 0x80]);
     }
     return out;
+}
+
+std::string tableTextToUtf8(std::string_view programText, CodePage page)
+{
+    if (page == CodePage::Windows1252)
+        return toUtf8(programText, page);
+    return toUtf8(convert(programText, CodePage::Windows1252, page), page);
 }
 
 std::string fromUtf8(std::string_view utf8, CodePage page)

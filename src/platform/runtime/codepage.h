@@ -42,6 +42,13 @@ std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePa
 // table, and the way on. Its kind is Invalid; isMissingCharacterRefusal recognises it.
 Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field,
                               std::string_view table, CodePage page);
+// The refusal of a text holding at `at` a character other than ASCII for a table whose mark
+// names a code page the program does not convert (`markedPage` "852", empty when unknown;
+// `mark` the header's byte): the table would store it as another character. It names the
+// character, the text, the field, the table and its mark; isMissingCharacterRefusal
+// recognises it.
+Error unconvertedPageRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
+                             std::string_view markedPage, unsigned char mark);
 // The position of the first character of `text` (program text read from a table of page
 // `from`) that a table of page `to` would store as another character: none when the copy
 // keeps every character (always when the pages are the same).
@@ -61,6 +68,12 @@ inline bool isMissingCharacterRefusal(const Error& error)
 
 // UTF-8 edges. A character that the page cannot hold becomes "?".
 std::string toUtf8(std::string_view text, CodePage page = CodePage::Windows1252);
+// Program text read from a table whose text is stored in `page`, as UTF-8 with the characters
+// the table holds: the table layer gives an OEM table's characters that Windows-1252 lacks
+// (the dotless i, the box-drawing lines) as other bytes of the program text, which map back
+// to the table's bytes one to one. What writes or shows such a text outside the program
+// (files in UTF-8, windows) reads it through this, never through toUtf8 alone.
+std::string tableTextToUtf8(std::string_view programText, CodePage page);
 std::string fromUtf8(std::string_view utf8, CodePage page = CodePage::Windows1252);
 
 // Appends one code point as UTF-8.

@@ -9,10 +9,17 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/list_items.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
+
+#include <QListWidget>
+#include <fstream>
+#include <iterator>
 
 namespace velm::test {
 namespace {
@@ -222,6 +229,47 @@ TEST_F(TableRowSourceTest, ASearchLandingOnARecordAddedElsewhereShowsItAsCurrent
     ASSERT_TRUE(riders.eof());
     EXPECT_FALSE(grid.currentIndex().isValid());
     EXPECT_TRUE(grid.selectionModel()->selectedRows().isEmpty());
+}
+
+// A code-page-850 table's own letters that Windows-1252 lacks (another program's dotless i)
+// show as the table holds them, in the grid's cells and in a list box's items; an edit takes
+// the program text and the item keeps it, so that an edit of another field writes the
+// table's bytes back as they were.
+TEST_F(TableRowSourceTest, ATablesOwnLettersShowAsItHoldsThemAndAnEditElsewhereKeepsTheirBytes)
+{
+    dbs::DbServer riders(spec());
+    ASSERT_EQ(riders.codePage(), rt::CodePage::Oem850);
+    const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    ASSERT_TRUE(riders.GOTO(1));
+    ASSERT_TRUE(riders.RLOCK());
+    ASSERT_TRUE(riders.putCopiedField(1, dbs::FieldValue(held)));  // as another program stores it
+    ASSERT_TRUE(riders.COMMIT());
+    ASSERT_TRUE(riders.UNLOCK());
+    ASSERT_TRUE(riders.SETORDER(0));
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.setSource(&source, kTableRowSourceColumns);
+    checkModel(grid);
+    grid.setReadOnly(false);
+
+    const QString shown = QStringLiteral("Y\u0131ld\u0131z");
+    EXPECT_EQ(cell(grid, 0, 0), shown);
+    QAbstractItemModel* model = grid.model();
+    EXPECT_EQ(gui::fromQt(model->index(0, 0).data(Qt::EditRole).toString()), held);
+    ASSERT_TRUE(model->setData(model->index(0, 1), "8.75", Qt::EditRole));
+    EXPECT_EQ(cell(grid, 0, 0), shown);
+    std::ifstream file(table(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("Y\xD5ld\xD5z"), std::string::npos);
+
+    QListWidget list;
+    list.setProperty(gui::kSortedProperty, true);
+    gui::addRecordItem(&list, "Anna", {2, {}}, riders.codePage());
+    gui::addRecordItem(&list, held, {1, {}}, riders.codePage());
+    EXPECT_EQ(list.item(1)->text(), shown);
+    EXPECT_EQ(gui::listItemText(&list, 1), held);
+    EXPECT_EQ(gui::listedRecord(&list, 1).record, 1u);
 }
 
 }  // namespace

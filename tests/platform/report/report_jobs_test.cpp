@@ -196,6 +196,38 @@ TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
     EXPECT_NE(rtf.find("<M\\'fcller & S\\'f6hne>"), std::string::npos);
 }
 
+// What the table holds is what a list shows and exports: a code-page-850 table's own letters
+// that Windows-1252 lacks (another program's dotless i and box-drawing lines) go into the
+// HTML export as themselves and into the RTF export as Unicode characters; umlauts as before.
+TEST_F(ReportJobs, ExportsCarryTheLettersTheTableHolds)
+{
+    const std::vector<xbase::FieldDef> fields = {{"VNAME", 'C', 30, 0}, {"NNAME", 'C', 30, 0}};
+    ASSERT_TRUE(xbase::Table::create(scratchFolder() / "TMPAPR.DBF", fields, false));
+    {
+        auto table = xbase::Table::open(scratchFolder() / "TMPAPR.DBF", xbase::OpenOptions{.shared = false});
+        ASSERT_TRUE(table);
+        ASSERT_TRUE((*table)->append());
+        ASSERT_TRUE((*table)->fieldPut("VNAME", std::string("J\xFCrgen")));
+        // As another program stores it: the table's bytes "Y\xD5ld\xD5z \xB3 \xB0".
+        const std::string held = rt::convert("Y\xD5ld\xD5z \xB3 \xB0", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE((*table)->fieldPutCopied((*table)->fieldPos("NNAME"), held));
+        ASSERT_TRUE((*table)->commit());
+    }
+    test::writeText(scratchFolder() / "liste.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
+    for (const auto& [dll, file] : {std::pair{"u2fhtml.dll", "liste.htm"}, std::pair{"u2fwordw.dll", "liste.doc"}}) {
+        JobNumber job = PEOpenPrintJob("C:\\Temp\\liste.rpt");
+        ASSERT_TRUE(PEExportTo(job, exportOptions(dll, std::string("C:\\Temp\\") + file)));
+        ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+        PEClosePrintJob(job);
+    }
+    const std::string html = test::readAll(scratchFolder() / "liste.htm");
+    EXPECT_NE(html.find("Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"), std::string::npos) << html;
+    EXPECT_NE(html.find("J\xC3\xBCrgen"), std::string::npos);
+    const std::string rtf = test::readAll(scratchFolder() / "liste.doc");
+    EXPECT_NE(rtf.find("Y\\u305?ld\\u305?z \\u9474? \\u9617?"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("J\\'fcrgen"), std::string::npos);
+}
+
 // The document title of a PDF file as a reader shows it (UTF-8).
 std::string pdfTitle(const std::filesystem::path& file)
 {
