@@ -58,7 +58,7 @@ std::string programText(QStringView text)
 // not in the code page; `missing` then names the first such one ("U+0131").
 std::optional<std::string> tableText(QStringView text, dbs::TableCodePage codePage, std::string& missing)
 {
-    const rt::CodePage page = codePage == dbs::TableCodePage::Oem ? rt::CodePage::Oem850 : rt::CodePage::Windows1252;
+    const rt::CodePage page = dbs::textPageOf(codePage);
     std::string bytes;
     for (const char32_t character : text.toUcs4()) {
         std::string utf8;
@@ -72,7 +72,18 @@ std::optional<std::string> tableText(QStringView text, dbs::TableCodePage codePa
         }
         bytes += byte;
     }
-    return page == rt::CodePage::Oem850 ? rt::convert(bytes, page, rt::CodePage::Windows1252) : bytes;
+    return rt::convert(bytes, page, rt::CodePage::Windows1252);
+}
+
+// The number of a table's code page as the document names it.
+std::string_view codePageName(dbs::TableCodePage codePage)
+{
+    switch (codePage) {
+    case dbs::TableCodePage::Oem: return kOemCodePage;
+    case dbs::TableCodePage::Oem437: return kOem437CodePage;
+    case dbs::TableCodePage::Ansi: break;
+    }
+    return kAnsiCodePage;
 }
 
 std::string attribute(const QXmlStreamReader& xml, const char* name)
@@ -319,11 +330,14 @@ public:
                 const std::string codePage = attribute(xml_, "CodePage");
                 if (codePage == kOemCodePage)
                     codePage_ = dbs::TableCodePage::Oem;
+                else if (codePage == kOem437CodePage)
+                    codePage_ = dbs::TableCodePage::Oem437;
                 else if (codePage.empty() || codePage == kAnsiCodePage)
                     codePage_ = dbs::TableCodePage::Ansi;
                 else
-                    return fault("the code page \"" + codePage + "\" of the table is neither " +
-                                 std::string(kOemCodePage) + " nor " + std::string(kAnsiCodePage));
+                    return fault("the code page \"" + codePage + "\" of the table is none of " +
+                                 std::string(kOem437CodePage) + ", " + std::string(kOemCodePage) + " and " +
+                                 std::string(kAnsiCodePage));
             } else if (depth == 3 && !schemaDone) {
                 if (element != "Field")
                     return fault("<" + element + "> in the field list");
@@ -370,8 +384,7 @@ private:
             const auto stored = tableText(text, codePage_, missing);
             if (!stored)
                 return fault("record " + std::to_string(records_) + ", field " + name + ": the character " + missing +
-                             " is not in the code page " +
-                             std::string(codePage_ == dbs::TableCodePage::Oem ? kOemCodePage : kAnsiCodePage) +
+                             " is not in the code page " + std::string(codePageName(codePage_)) +
                              " of the new table, which would store another in its place");
             value = *stored;
         } else {

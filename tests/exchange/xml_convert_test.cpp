@@ -418,7 +418,8 @@ TEST(XmlConvertRoundTrip, CharactersOfEitherCodePageAreWrittenAsTheyAreOrRefused
 
 // A DOS table is written by its own code-page mark: a 437 table's characters as 437 has
 // them (not read as 850), with CodePage="437"; a mark of a page the converter does not
-// convert is refused naming it, and no document is written.
+// convert is refused naming it, and no document is written. The document goes back into a
+// table of the page it names, marked so, with the bytes the first table held.
 TEST(XmlConvertWriter, ADosTableIsWrittenByItsOwnMarkOrRefusedNamingIt)
 {
     const struct {
@@ -465,6 +466,11 @@ TEST(XmlConvertWriter, ADosTableIsWrittenByItsOwnMarkOrRefusedNamingIt)
         EXPECT_NE(document.find(std::string("CodePage=\"") + (c.page == rt::CodePage::Oem437 ? "437" : "850") + "\""),
                   std::string::npos)
             << document;
+        const rt::Status back = toTable(dir.path(), "DOS.XML");
+        ASSERT_TRUE(back.ok()) << back.error();
+        const std::string made = slurp(dir / "DOSxx.DBF");
+        EXPECT_EQ(static_cast<unsigned char>(made.at(29)), c.page == rt::CodePage::Oem437 ? 0x01 : 0x02);
+        EXPECT_NE(made.find(c.bytes), std::string::npos) << "the new table holds the bytes";
     }
 }
 

@@ -8,19 +8,6 @@ namespace velm::dbs {
 
 namespace {
 
-// Code pages of the marks the table layer reads without converting them as their own.
-struct MarkedPage {
-    unsigned char mark;
-    const char* page;
-};
-constexpr MarkedPage kOtherPages[] = {
-    {0x08, "865"}, {0x13, "932"}, {0x17, "865"}, {0x1F, "852"}, {0x22, "852"}, {0x23, "852"},
-    {0x24, "860"}, {0x26, "866"}, {0x64, "852"}, {0x65, "866"}, {0x66, "865"}, {0x67, "861"},
-    {0x68, "895"}, {0x69, "620"}, {0x6A, "737"}, {0x6B, "857"}, {0x6C, "863"}, {0x78, "950"},
-    {0x79, "949"}, {0x7A, "936"}, {0x7B, "932"}, {0x7C, "874"}, {0x7D, "1255"}, {0x7E, "1256"},
-    {0xC8, "1250"}, {0xC9, "1251"}, {0xCA, "1254"}, {0xCB, "1253"},
-};
-
 rt::Result<xbase::DbfHeader> storedHeader(const std::filesystem::path& table)
 {
     auto file = rt::OsFile::open(table, rt::OpenMode::ReadOnly);
@@ -53,11 +40,7 @@ rt::Result<StoredTextPage> storedTextCodePage(const std::filesystem::path& table
     auto header = storedHeader(table);
     if (!header)
         return header.failure();
-    StoredTextPage stored{header->knownCodePage(), header->codePageMark, {}};
-    for (const MarkedPage& other : kOtherPages)
-        if (other.mark == stored.mark)
-            stored.markedPage = other.page;
-    return stored;
+    return StoredTextPage{header->knownCodePage(), header->codePageMark, std::string(header->markedCodePage())};
 }
 
 }  // namespace velm::dbs

@@ -30,8 +30,7 @@ xbase::CreateSync syncFor(NewTable kind)
 
 rt::Status createFrom(const std::filesystem::path& path, const TableLayout& layout, NewTable kind)
 {
-    return xbase::Table::create(path, engineFields(layout), layout.codePage == TableCodePage::Ansi,
-                                syncFor(kind));
+    return xbase::Table::create(path, engineFields(layout), textPageOf(layout.codePage), syncFor(kind));
 }
 
 rt::Status removeFile(const std::filesystem::path& path);
@@ -205,8 +204,8 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, co
     if (!lock)
         return lock.failure();
     if (!findFile(path)) {
-        auto created = xbase::Table::createNew(path, engineFields(layout),
-                                               layout.codePage == TableCodePage::Ansi, syncFor(kind));
+        auto created =
+            xbase::Table::createNew(path, engineFields(layout), textPageOf(layout.codePage), syncFor(kind));
         if (!created)
             return created.failure();
         outcome.tableCreated = *created;

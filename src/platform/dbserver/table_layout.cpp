@@ -15,6 +15,16 @@ bool sameName(std::string_view a, std::string_view b)
 
 }  // namespace
 
+rt::CodePage textPageOf(TableCodePage codePage)
+{
+    switch (codePage) {
+    case TableCodePage::Ansi: return rt::CodePage::Windows1252;
+    case TableCodePage::Oem437: return rt::CodePage::Oem437;
+    case TableCodePage::Oem: break;
+    }
+    return rt::CodePage::Oem850;
+}
+
 const FieldDef* TableLayout::field(std::string_view name) const
 {
     for (const auto& f : fields)

@@ -4,6 +4,8 @@
 // page the table is created in. Every table server declares one of these; the creation
 // step builds a missing table and a missing index file from it.
 
+#include "platform/runtime/codepage.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,8 +34,12 @@ struct TagDef {
 };
 
 // Tables created while the run time's ANSI mode is off are OEM tables (code page 850);
-// the program creates all of its own tables that way.
-enum class TableCodePage { Oem, Ansi };
+// the program creates all of its own tables that way. Oem437 is a table of the older DOS
+// page that the converter makes from a document of such a table.
+enum class TableCodePage { Oem, Ansi, Oem437 };
+
+// The code page a table of the layout's kind stores its text in.
+rt::CodePage textPageOf(TableCodePage codePage);
 
 struct TableLayout {
     std::string fileName;  // with extension, in the case the program gives it

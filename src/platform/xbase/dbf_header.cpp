@@ -64,6 +64,25 @@ std::optional<rt::CodePage> DbfHeader::knownCodePage() const
     return rt::CodePage::Oem850;
 }
 
+std::string_view DbfHeader::markedCodePage() const
+{
+    struct MarkedPage {
+        unsigned char mark;
+        std::string_view page;
+    };
+    static constexpr MarkedPage kOtherPages[] = {
+        {0x08, "865"}, {0x13, "932"}, {0x17, "865"}, {0x1F, "852"}, {0x22, "852"}, {0x23, "852"},
+        {0x24, "860"}, {0x26, "866"}, {0x64, "852"}, {0x65, "866"}, {0x66, "865"}, {0x67, "861"},
+        {0x68, "895"}, {0x69, "620"}, {0x6A, "737"}, {0x6B, "857"}, {0x6C, "863"}, {0x78, "950"},
+        {0x79, "949"}, {0x7A, "936"}, {0x7B, "932"}, {0x7C, "874"}, {0x7D, "1255"}, {0x7E, "1256"},
+        {0xC8, "1250"}, {0xC9, "1251"}, {0xCA, "1254"}, {0xCB, "1253"},
+    };
+    for (const MarkedPage& other : kOtherPages)
+        if (other.mark == codePageMark)
+            return other.page;
+    return {};
+}
+
 rt::CodePage DbfHeader::codePage() const
 {
     if (const auto known = knownCodePage())
@@ -121,10 +140,14 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
     return {};
 }
 
-DbfHeader makeHeader(const std::vector<FieldDef>& defs, bool ansi)
+DbfHeader makeHeader(const std::vector<FieldDef>& defs, rt::CodePage page)
 {
     DbfHeader header;
-    header.codePageMark = ansi ? dbf::kMarkAnsi1252 : dbf::kMarkOem850;
+    switch (page) {
+    case rt::CodePage::Windows1252: header.codePageMark = dbf::kMarkAnsi1252; break;
+    case rt::CodePage::Oem850: header.codePageMark = dbf::kMarkOem850; break;
+    case rt::CodePage::Oem437: header.codePageMark = dbf::kMarkOem437; break;
+    }
     int offset = 1;
     for (const auto& def : defs) {
         FieldInfo field;

@@ -38,6 +38,7 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kVersionPlain = 0x03;
 constexpr unsigned char kVersionFoxMemo = 0xF5;
+constexpr unsigned char kMarkOem437 = 0x01;
 constexpr unsigned char kMarkOem850 = 0x02;
 constexpr unsigned char kMarkAnsi1252 = 0x03;
 constexpr unsigned char kFlagStructuralIndex = 0x01;
@@ -66,14 +67,21 @@ struct DbfHeader {
     // 1252; an unmarked table by the rule of codePage()); none for another page's mark
     // (852, 866, 737, ...), which codePage() reads as its family's page all the same.
     std::optional<rt::CodePage> knownCodePage() const;
+    // The number of the code page of a mark this program does not convert ("852"); empty for
+    // a mark it converts and for a mark no code page is known of.
+    std::string_view markedCodePage() const;
     bool isAnsi() const { return codePage() == rt::CodePage::Windows1252; }
 };
 
 // Checks a field list for creation: names, types, lengths; returns a readable message.
 rt::Status validateFieldDefs(const std::vector<FieldDef>& defs);
 
-// Builds the header of a new, empty table.
-DbfHeader makeHeader(const std::vector<FieldDef>& defs, bool ansi);
+// Builds the header of a new, empty table whose text is stored in `page` (its mark).
+DbfHeader makeHeader(const std::vector<FieldDef>& defs, rt::CodePage page);
+inline DbfHeader makeHeader(const std::vector<FieldDef>& defs, bool ansi)
+{
+    return makeHeader(defs, ansi ? rt::CodePage::Windows1252 : rt::CodePage::Oem850);
+}
 
 // Serialises the whole header area (32 bytes, descriptors, 0x0D, one 0x00 pad byte).
 std::string encodeHeader(const DbfHeader& header);

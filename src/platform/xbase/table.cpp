@@ -105,13 +105,13 @@ rt::Status writeEmptyTable(rt::OsFile& file, const std::filesystem::path& path, 
 }  // namespace
 
 rt::Status Table::create(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
-                         bool ansi, CreateSync sync)
+                         rt::CodePage page, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(),
                           "Anlegen von \"" + requested.string() + "\" nicht m\xF6glich: " + status.error());
     const auto path = rt::resolveForWrite(requested);
-    const DbfHeader header = makeHeader(fields, ansi);
+    const DbfHeader header = makeHeader(fields, page);
 
     auto file = rt::OsFile::create(path, false);
     if (!file)
@@ -125,13 +125,13 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
 }
 
 rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
-                                  bool ansi, CreateSync sync)
+                                  rt::CodePage page, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(),
                           "Anlegen von \"" + requested.string() + "\" nicht m\xF6glich: " + status.error());
     const auto path = rt::resolveForWrite(requested);
-    const DbfHeader header = makeHeader(fields, ansi);
+    const DbfHeader header = makeHeader(fields, page);
 
     auto made = rt::OsFile::createNew(path);
     if (made.is(rt::ErrorKind::InUse))
@@ -207,6 +207,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     impl_->header = std::move(header.value());
     impl_->codePage = impl_->header.codePage();
     impl_->oem = impl_->codePage != rt::CodePage::Windows1252;
+    impl_->unconvertedPage = !impl_->header.knownCodePage();
 
     if (impl_->header.hasMemo()) {
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
@@ -771,7 +772,7 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
         return {};
     }
     char* out = impl_->record.data() + field.offset;
-    if (impl_->oem && isTextField(field)) {
+    if ((impl_->oem || impl_->unconvertedPage) && isTextField(field)) {
         if (const auto* text = std::get_if<std::string>(&value)) {
             if (auto refused = refuseMissingCharacter(pos, *text); !refused)
                 return refused;
@@ -800,9 +801,20 @@ rt::Status Table::fieldPutCopied(int pos, const FieldValue& value)
 
 rt::Status Table::refuseMissingCharacter(int pos, std::string_view text)
 {
-    if (!impl_->oem || impl_->copying)
+    if ((!impl_->oem && !impl_->unconvertedPage) || impl_->copying)
         return {};
-    const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, impl_->codePage);
+    // A table of a code page the program does not convert takes ASCII only: any other
+    // character would stand there as another one of that page.
+    const auto missing =
+        impl_->unconvertedPage
+            ? [&]() -> std::optional<std::size_t> {
+                  const auto at = std::find_if(text.begin(), text.end(),
+                                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+                  if (at == text.end())
+                      return std::nullopt;
+                  return static_cast<std::size_t>(at - text.begin());
+              }()
+            : rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, impl_->codePage);
     if (!missing)
         return {};
     // A text the field holds already (another program's character, read back as this one)
@@ -811,8 +823,11 @@ rt::Status Table::refuseMissingCharacter(int pos, std::string_view text)
                                    rt::RTrim(std::get<std::string>(held)) == rt::RTrim(text))
         return {};
     const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
-    return rt::missingCharacterRefusal(rt::RTrim(text), *missing, field.name,
-                                       rt::fromUtf8(impl_->dbf.path().filename().string()), impl_->codePage);
+    const std::string table = rt::fromUtf8(impl_->dbf.path().filename().string());
+    if (impl_->unconvertedPage)
+        return rt::unconvertedPageRefusal(rt::RTrim(text), *missing, field.name, table,
+                                          impl_->header.markedCodePage(), impl_->header.codePageMark);
+    return rt::missingCharacterRefusal(rt::RTrim(text), *missing, field.name, table, impl_->codePage);
 }
 
 rt::Status Table::fieldPutStored(int pos, std::string_view stored)

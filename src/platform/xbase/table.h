@@ -105,16 +105,27 @@ enum class CommitSync {
 
 class Table : public RecordSource {
 public:
-    // Creates an empty table (and its FPT when it has memo fields). `ansi` chooses the
-    // code-page mark: true = Windows-1252 (0x03), false = OEM 850 (0x02). An existing file
-    // is replaced; a stale structural index beside it is removed.
+    // Creates an empty table (and its FPT when it has memo fields) whose text is stored in
+    // `page`, marked as such: Windows-1252 (0x03), OEM 850 (0x02) or OEM 437 (0x01); `ansi`
+    // true is Windows-1252, false 850. An existing file is replaced; a stale structural index
+    // beside it is removed.
     static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
-                             bool ansi, CreateSync sync = CreateSync::Durable);
+                             rt::CodePage page, CreateSync sync = CreateSync::Durable);
+    static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields, bool ansi,
+                             CreateSync sync = CreateSync::Durable)
+    {
+        return create(path, fields, ansi ? rt::CodePage::Windows1252 : rt::CodePage::Oem850, sync);
+    }
     // Creates the table only when no file of that name exists, in one step with the test
     // (exclusive create), so that a table another station has just made is never replaced.
     // True when this call made it; false when a file of that name was there (left alone).
     static rt::Result<bool> createNew(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
-                                      bool ansi, CreateSync sync = CreateSync::Durable);
+                                      rt::CodePage page, CreateSync sync = CreateSync::Durable);
+    static rt::Result<bool> createNew(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
+                                      bool ansi, CreateSync sync = CreateSync::Durable)
+    {
+        return createNew(path, fields, ansi ? rt::CodePage::Windows1252 : rt::CodePage::Oem850, sync);
+    }
 
     // Opens a table and stands on its first record. The path is found without regard to
     // case. Fails when the file is missing (NotFound), damaged beyond reading (Damaged), or

@@ -97,6 +97,9 @@ struct Table::Impl {
     bool oem = false;
     bool copying = false;  // fieldPutCopied runs: stand-ins are written, not refused
     rt::CodePage codePage = rt::CodePage::Windows1252;
+    // The mark names a code page the program does not convert (852, 866, 1250, ...): its
+    // text is read as codePage all the same, and a text other than ASCII is not written.
+    bool unconvertedPage = false;
     std::string warning;
     std::string damage;
     bool recordsDamaged = false;     // the damage is the table's own, not only its index's

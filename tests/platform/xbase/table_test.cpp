@@ -167,6 +167,45 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
     }
 }
 
+// A table whose mark names a code page the program does not convert (852, 866, 1250, ...)
+// still opens, and takes ASCII text; a text with any other character is refused naming the
+// character, the field, the table, the page and the mark, since that page would hold another
+// character there; a text the field holds already goes back as it stands.
+TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesOnlyAsciiAndNamesItsMark)
+{
+    const struct {
+        unsigned char mark;
+        bool ansi;          // created as
+        const char* named;  // what the refusal names
+    } cases[] = {
+        {0x64, false, "Codepage 852 (Kennung 0x64"},
+        {0x65, false, "Codepage 866 (Kennung 0x65"},
+        {0xC8, true, "Codepage 1250 (Kennung 0xC8"},
+        {0x7F, true, "unbekannten Zeichensatz (Kennung 0x7F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mark));
+        create("FREMD.DBF", {{"NAME", 'C', 20, 0}}, c.ansi);
+        std::string raw = readFile(file("FREMD.DBF"));
+        raw[29] = static_cast<char>(c.mark);  // as another program marks its table
+        writeFile(file("FREMD.DBF"), raw);
+        auto table = open("FREMD.DBF");
+        ASSERT_TRUE(table);
+        appendRows(*table, {{std::string("Plain")}});
+        ASSERT_TRUE(table->goTop());
+        const auto put = table->fieldPut("NAME", std::string("M\xFCller"));
+        ASSERT_FALSE(put);
+        EXPECT_TRUE(rt::isMissingCharacterRefusal(put.failure()));
+        for (const std::string& named : {std::string("\x84\xFC\x93"), std::string("NAME"), std::string("FREMD.DBF"),
+                                        std::string(c.named)})
+            EXPECT_NE(put.error().find(named), std::string::npos) << named << " in " << put.error();
+        EXPECT_EQ(rt::RTrim(text(table->fieldGet("NAME"))), "Plain");
+        ASSERT_TRUE(table->commit());
+        table.reset();
+        std::filesystem::remove(file("FREMD.DBF"));
+    }
+}
+
 // A text of Windows-1252 characters that code page 850 lacks ("€", the typographic quotes and
 // dashes) is refused by an OEM table's text and memo fields with a message naming the
 // character, the text, the field and the table, and nothing of it is written; an ANSI table
