@@ -4,6 +4,7 @@
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 #include "older_tables.h"
 #include "shell_test_support.h"
@@ -267,6 +268,35 @@ TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
     ASSERT_TRUE(archive.SEEK(dbs::FieldValue(first)));
     EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "MUELLERHANS");
     EXPECT_EQ(rt::RTrim(archive.VNUMMER()), "123451067");
+}
+
+// A participant another program stored with a letter of the results table's code page that
+// Windows-1252 lacks (the dotless i, byte 0xD5 of code page 850) goes into the archive with
+// the bytes the results table holds, and its search name with the plain letter; before, the
+// start refused the copy naming the stand-in "\x98".
+TEST_F(TableUpgrade, ResultsPassArchivesAnotherProgramsLettersAsTheyAreHeld)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        ASSERT_EQ(results.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(results.APPEND());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        EXPECT_TRUE(results.VNAME("Ali"));
+        EXPECT_TRUE(results.COMMIT());
+        EXPECT_TRUE(results.UNLOCK());
+    }
+    const rt::Status passed = shell::updateResultsAndArchive(eventHost);
+    ASSERT_TRUE(passed.ok()) << passed.error();
+    data::TARCHIV archive(eventHost);
+    ASSERT_EQ(archive.LASTREC(), 1u);
+    archive.GOTOP();
+    EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "YILDIZALI");
+    archive.CLOSE();
+    std::ifstream file(dataFolder() / data::TARCHIV::LAYOUT().fileName, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("Y\xD5ld\xD5z"), std::string::npos);
 }
 
 // Empty rows of the results table, as a station killed between the append of a new
