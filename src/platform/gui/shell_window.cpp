@@ -33,6 +33,8 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
+    shelf_ = new QWidget(this);
+    shelf_->hide();
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         applyMenu();
         emit childActivated(activeChild());
@@ -91,8 +93,12 @@ void ShellWindow::applyMenu()
     for (QAction* action : menuBar()->actions())
         menuBar()->removeAction(action);
     if (appliedBar_) {
+        // Still owned by its menu, the bar waits on the shelf, a widget never shown: a call
+        // that shows it there (a window that brings the main tool bar back as its last child
+        // closes) leaves it out of sight. A bar without a parent would show as a window of its
+        // own that takes the keyboard from this one, and once it is put back no window has it.
         removeToolBar(appliedBar_);
-        appliedBar_->setParent(nullptr);  // still owned by its menu
+        appliedBar_->setParent(shelf_);
         appliedBar_->hide();
     }
     applied_ = showing;

@@ -106,6 +106,7 @@ private:
     std::unique_ptr<Menu> menu_;
     QPointer<Menu> applied_;
     QPointer<QToolBar> appliedBar_;
+    QWidget* shelf_ = nullptr;  // holds the tool bars of the menus not showing, never shown
     QLabel* message_ = nullptr;
     QString heldMessage_;  // the message a status tip covers, shown again after it
     bool tipShown_ = false;

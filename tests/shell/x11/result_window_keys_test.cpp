@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QToolBar>
 #include <cstdlib>
 
 namespace velm::test {
@@ -192,6 +193,46 @@ TEST_F(ResultWindowByKeys, PreviewHelpAndHelpAgainGiveTheKeyboardBack)
     backInTheMainWindow(steps);
     KeyRoad road(std::move(steps));
     EXPECT_TRUE(road.run()) << road.failure();
+}
+
+// "Erfassung schliessen" closes the last child window: the main window's own menu letters
+// reach its menu at once, with no click into the window first. The main tool bar comes back
+// as the window closes; shown as a window of its own for that moment, it took the keyboard
+// where a window manager gives a new window the keyboard, and no window had it afterwards.
+TEST_F(ResultWindowByKeys, ClosingTheLastWindowLeavesTheMainMenuToTheKeys)
+{
+    struct BarsShownAlone : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QToolBar*>(watched) &&
+                static_cast<QWidget*>(watched)->isWindow())
+                ++count;
+            return false;
+        }
+        int count = 0;
+    } barsShownAlone;
+    qApp->installEventFilter(&barsShownAlone);
+    std::vector<KeyRoad::Step> steps{
+        {"the participant list has the keyboard",
+         [this] { return holdsTheKeyboard(result->nameBox()); },
+         {"alt+d"}},
+        {"\"Daten\" is open", [] { return menuOpen("Daten"); }, {"s"}},
+        // No control of the main window's own takes the focus then: the window itself has the
+        // keyboard.
+        {"the result window has closed and the main window is the active one",
+         [this] { return !result && !window->activeChild() && QApplication::activeWindow() == window.get(); },
+         {"alt+p"}},
+        {"Alt+P opened \"Prüfungen\"", [] { return menuOpen("Prüfungen"); }, {"Escape", "Escape", "alt+l"}},
+        {"Alt+L opened \"Landesverband\"", [] { return menuOpen("Landesverband"); }, {"Escape", "Escape"}},
+    };
+    KeyRoad road(std::move(steps));
+    EXPECT_TRUE(road.run()) << road.failure();
+    qApp->removeEventFilter(&barsShownAlone);
+    EXPECT_EQ(barsShownAlone.count, 0) << "a tool bar showed as a window of its own";
+    const QToolBar* mainBar = window->shellMenu()->toolBar(window.get());
+    ASSERT_TRUE(mainBar);
+    EXPECT_EQ(mainBar->window(), window.get());
+    EXPECT_TRUE(mainBar->isVisible());
 }
 
 }  // namespace
