@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -193,20 +194,25 @@ private:
         // loop that only ends after later steps.
         if (!finished())
             watch();
-        const std::size_t number = next_;
-        const auto press = [this, number] {
-            const Step& pressed = steps_[number - 1];
-            if (pressed.act ? !pressed.act() : !pressed.keys.isEmpty() && !pressRealKeys(pressed.keys))
-                fail("step " + std::to_string(number) + " (" + pressed.description + "): xdotool failed");
-        };
-        if (const int reading = readingLeftMs(step); reading > 0)
-            QTimer::singleShot(reading, &context_, press);
-        else
-            press();
+        pressOnceRead(next_);
     }
 
-    // A box answers no key pressed before it has been on the screen a moment (the user reads
-    // it first): keys meant for a box are pressed once it has been shown that long.
+    // Presses the keys of step `number` (counted from 1) once a box they are meant for can
+    // have been read: keys still typed into it meanwhile start its reading moment again.
+    void pressOnceRead(std::size_t number)
+    {
+        const Step& step = steps_[number - 1];
+        if (const int reading = readingLeftMs(step); reading > 0) {
+            QTimer::singleShot(reading, &context_, [this, number] { pressOnceRead(number); });
+            return;
+        }
+        if (step.act ? !step.act() : !step.keys.isEmpty() && !pressRealKeys(step.keys))
+            fail("step " + std::to_string(number) + " (" + step.description + "): xdotool failed");
+    }
+
+    // A box answers no key pressed before it has been on the screen a moment and the typing
+    // has paused that long (the user reads it first): keys meant for a box are pressed once it
+    // has been seen that long and says it takes them.
     int readingLeftMs(const Step& step)
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeWindow());
@@ -216,7 +222,9 @@ private:
             box_ = box;
             boxSeen_.start();
         }
-        return static_cast<int>(gui::kBoxReadingMs + 50 - boxSeen_.elapsed());
+        const int sinceSeen = static_cast<int>(gui::kBoxReadingMs + 50 - boxSeen_.elapsed());
+        const int boxSays = gui::boxReadingLeftMs(*box);
+        return std::max(sinceSeen, boxSays > 0 ? boxSays + 50 : 0);
     }
 
     // A failed road leaves no loop behind that waits for keys that never come (a modal

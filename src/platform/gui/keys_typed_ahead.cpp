@@ -321,15 +321,23 @@ bool KeysTypedAhead::meantForAnotherWindow(const Command& command, QObject& rece
     return place && place != command.placeAtStart;
 }
 
+int boxReadingLeftMs(const QWidget& window)
+{
+    if (!isBox(window))
+        return 0;
+    const QVariant shownAt = window.property(kBoxShownAtProperty);
+    if (!shownAt.isValid())
+        return 0;
+    const qint64 left = kBoxReadingMs - (monotonicMs() - shownAt.toLongLong());
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 // A key that would answer a question or refusal the user has hardly seen, or pressed while
 // he was still typing on without a pause since it showed: dropped with a beep. Escape and Alt+F4 close it as ever, and Shift, Alt and the like alone do nothing.
 bool KeysTypedAhead::boxNotReadYet(QObject& receiver, QEvent& event)
 {
     QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
-    if (!window || !isBox(*window))
-        return false;
-    const QVariant shownAt = window->property(kBoxShownAtProperty);
-    if (!shownAt.isValid() || monotonicMs() - shownAt.toLongLong() >= kBoxReadingMs)
+    if (!window || boxReadingLeftMs(*window) == 0)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;

@@ -58,6 +58,10 @@ bool isWaitWindow(const QWidget& window);
 // answers it.
 inline constexpr int kBoxReadingMs = 300;
 
+// How long until a question or refusal on the screen answers a key: 0 once it has been shown
+// and the typing has paused for kBoxReadingMs, and for any other window.
+int boxReadingLeftMs(const QWidget& window);
+
 class KeysTypedAhead : public QObject {
 public:
     KeysTypedAhead();
