@@ -7,6 +7,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/lock_wait.h"
 #include "platform/runtime/os_file.h"
+#include "support/lock_waits_recorded.h"
 #include "support/temp_folders.h"
 
 #include <chrono>
@@ -25,23 +26,6 @@ const dbs::TableLayout& layout()
     static const dbs::TableLayout layout{"CLUB.DBF", {{"CLUB", 'C', 3, 0}}, {}};
     return layout;
 }
-
-// What the display was asked to show, in order.
-struct ShownWaits {
-    std::vector<std::string> calls;
-
-    rt::LockWaitDisplay display()
-    {
-        return [this](rt::LockWaitPlace place) {
-            const std::string where = place == rt::LockWaitPlace::InsideWrite ? "inside a write" : "between writes";
-            return rt::LockWait{
-                .begins = [this, where](std::string_view file) { calls.push_back("begins " + std::string(file) + " " + where); },
-                .pauses = [this] { if (calls.empty() || calls.back() != "pauses") calls.push_back("pauses"); },
-                .ends = [this] { calls.push_back("ends"); },
-            };
-        };
-    }
-};
 
 class HeaderLockWaitTest : public IsolatedFolders {
 protected:

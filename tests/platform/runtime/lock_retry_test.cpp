@@ -6,6 +6,7 @@
 
 #include "platform/runtime/lock_wait.h"
 #include "platform/runtime/os_file.h"
+#include "support/lock_waits_recorded.h"
 #include "support/temp_folders.h"
 
 #include <chrono>
@@ -19,23 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint64_t kRecordLockByte = 0x7FFFFFF0;
-
-// What the display was asked to show, in order (the pauses noted once in a row).
-struct ShownWaits {
-    std::vector<std::string> calls;
-
-    rt::LockWaitDisplay display()
-    {
-        return [this](rt::LockWaitPlace place) {
-            const std::string where = place == rt::LockWaitPlace::InsideWrite ? "inside a write" : "between writes";
-            return rt::LockWait{
-                .begins = [this, where](std::string_view file) { calls.push_back("begins " + std::string(file) + " " + where); },
-                .pauses = [this] { if (calls.empty() || calls.back() != "pauses") calls.push_back("pauses"); },
-                .ends = [this] { calls.push_back("ends"); },
-            };
-        };
-    }
-};
 
 class LockRetry : public IsolatedFolders {
 protected:
