@@ -237,7 +237,8 @@ gui::MsgAnswer ERGDAT::askToSaveInput()
 {
     gui::MessageBoxRequest question;
     question.caption = "Frage";
-    question.text = unsavedInputQuestion(controlText("VORNACHNAME"));
+    question.text = unsavedInputQuestion(shownName_.text);
+    question.held = {shownName_};
     question.icon = gui::MsgIcon::Question;
     question.buttons = gui::MsgButtons::YesNoCancel;
     return gui::showMessageBox(question);
@@ -257,7 +258,8 @@ bool ERGDAT::mayLeaveForm()
 void ERGDAT::SETDATA()
 {
     shown_ = dbs::listedHere(*OSERVER, data::participantKey());
-    setText("VORNACHNAME", data::BUILDNAMEBLOCK(*OSERVER), OSERVER->codePage());
+    shownName_ = {data::BUILDNAMEBLOCK(*OSERVER), OSERVER->codePage()};
+    setText("VORNACHNAME", shownName_.text, shownName_.page);
     setText("PFERD", rt::AllTrim(OSERVER->PFERD()), OSERVER->codePage());
     loadedGrades_ = readGradeRecord(*OSERVER);
     model_->load(loadedGrades_);
@@ -489,7 +491,7 @@ bool ERGDAT::confirmStoredValues(std::uint32_t& record)
         // Another station saved this participant since the form loaded it. The lock is
         // not kept while the user reads.
         (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
-        if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, controlText("VORNACHNAME"), stored))) {
+        if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, shownName_.text, stored), std::nullopt, {shownName_})) {
             showRecord(record);
             return false;
         }

@@ -304,6 +304,9 @@ private:
     std::string writeRefusal_;
     std::unique_ptr<GradeModel> model_;
     dbs::ListedRecord shown_;  // the participant whose values the form shows
+    // His name as the table holds it: the questions about his entries quote it with the
+    // letters of the table's code page (the label shows them, its text cannot give them back).
+    rt::HeldText shownName_;
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;

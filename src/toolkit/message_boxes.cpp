@@ -28,13 +28,14 @@ std::string shortCaption(std::string_view caption)
 }
 
 gui::MsgAnswer showBox(std::string_view text, std::string_view caption, gui::MsgIcon icon,
-                       gui::MsgButtons buttons)
+                       gui::MsgButtons buttons, const rt::HeldTexts& held)
 {
     gui::MessageBoxRequest request;
     request.caption = shortCaption(caption);
     request.text = std::string(text);
     request.icon = icon;
     request.buttons = buttons;
+    request.held = held;
     return gui::showMessageBox(request);
 }
 
@@ -88,25 +89,25 @@ BoxTextLookup setBoxTextLookup(BoxTextLookup replacement)
     return previous;
 }
 
-gui::MsgAnswer INFOBOX(std::string_view text, Caption caption)
+gui::MsgAnswer INFOBOX(std::string_view text, Caption caption, const rt::HeldTexts& held)
 {
-    return showBox(text, caption.value_or("Information"), gui::MsgIcon::Information, gui::MsgButtons::Ok);
+    return showBox(text, caption.value_or("Information"), gui::MsgIcon::Information, gui::MsgButtons::Ok, held);
 }
 
-bool FRAGEBOX(std::string_view text, Caption caption)
+bool FRAGEBOX(std::string_view text, Caption caption, const rt::HeldTexts& held)
 {
-    return showBox(text, caption.value_or("Frage"), gui::MsgIcon::Question, gui::MsgButtons::YesNo) ==
+    return showBox(text, caption.value_or("Frage"), gui::MsgIcon::Question, gui::MsgButtons::YesNo, held) ==
            gui::MsgAnswer::Yes;
 }
 
-gui::MsgAnswer STOPBOX(std::string_view text, Caption caption)
+gui::MsgAnswer STOPBOX(std::string_view text, Caption caption, const rt::HeldTexts& held)
 {
-    return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok);
+    return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok, held);
 }
 
-bool refuseAt(QWidget* field, std::string_view text, Caption caption)
+bool refuseAt(QWidget* field, std::string_view text, Caption caption, const rt::HeldTexts& held)
 {
-    STOPBOX(text, caption);
+    STOPBOX(text, caption, held);
     gui::focusControl(field);
     return false;
 }
@@ -116,33 +117,34 @@ void STOPBOXTEXT(std::string_view text, std::string_view caption)
     STOPBOX(text, caption);
 }
 
-void STOPBOXNR(std::string_view text, std::string_view caption, long long number)
+void STOPBOXNR(std::string_view text, std::string_view caption, long long number, const rt::HeldTexts& held)
 {
     const KeyedTexts texts = keyedTexts("STOPBOX", text, caption, "Problem", number);
-    STOPBOX(texts.text, std::string_view(texts.caption));
+    STOPBOX(texts.text, std::string_view(texts.caption), held);
 }
 
-bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number)
+bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number, const rt::HeldTexts& held)
 {
     // The program speaks German: a question without a caption of its own is a "Frage".
     const KeyedTexts texts = keyedTexts("QUESTBOX", text, caption, "Frage", number);
-    return FRAGEBOX(texts.text, std::string_view(texts.caption));
+    return FRAGEBOX(texts.text, std::string_view(texts.caption), held);
 }
 
-gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number)
+gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number,
+                            const rt::HeldTexts& held)
 {
     const KeyedTexts texts = keyedTexts("INFOBOX", text, caption, "Information", number);
-    return INFOBOX(texts.text, std::string_view(texts.caption));
+    return INFOBOX(texts.text, std::string_view(texts.caption), held);
 }
 
 void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
                         std::string_view caption, std::optional<std::string_view> captionValue,
-                        long long number)
+                        long long number, const rt::HeldTexts& held)
 {
     const KeyedTexts texts = keyedTexts("STOPBOX", text, caption, "Problem", number);
     const std::string shownText = replaceAll(texts.text, kPlaceholder, textValue.value_or(""));
     const std::string shownCaption = replaceAll(texts.caption, kPlaceholder, captionValue.value_or(""));
-    STOPBOX(shownText, std::string_view(shownCaption));
+    STOPBOX(shownText, std::string_view(shownCaption), held);
 }
 
 void STOPBOXSERVER(const dbs::DbServer& server, std::string_view what)
@@ -162,17 +164,17 @@ void DATENSATZBELEGT()
     STOPBOXNR(kRecordInUseText, "", 159);
 }
 
-void ENTRYGONE(std::string_view goneText)
+void ENTRYGONE(std::string_view goneText, const rt::HeldTexts& held)
 {
-    STOPBOX(std::string(goneText) + "\r\n" + std::string(kListShownAnewText));
+    STOPBOX(std::string(goneText) + "\r\n" + std::string(kListShownAnewText), std::nullopt, held);
 }
 
-void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText)
+void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText, const rt::HeldTexts& held)
 {
     if (server.statusKind() == rt::ErrorKind::Locked)
         DATENSATZBELEGT();
     else if (server.recordDeleted() && !goneText.empty())
-        STOPBOX(goneText);
+        STOPBOX(goneText, std::nullopt, held);
     else
         STOPBOXSERVER(server);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/message_box.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -43,42 +44,46 @@ using BoxTextLookup = std::function<std::string(std::string_view section, std::s
 // the previous one.
 BoxTextLookup setBoxTextLookup(BoxTextLookup lookup);
 
-gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt);
-bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt);
-gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt);
+// `held` names the texts a box quotes from tables, each shown with the letters its table holds
+// (rt::HeldText); every box below takes them.
+gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
+bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
+gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
 
 // A form refused because of one of its fields: STOPBOX, then the focus on that field (on
 // its page), so that the user corrects the field the message names. Answers false, the
 // answer of the check that refused.
-bool refuseAt(QWidget* field, std::string_view text, Caption caption = std::nullopt);
+bool refuseAt(QWidget* field, std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
 
 // STOPBOX with exactly this text and caption: an empty caption stays empty.
 void STOPBOXTEXT(std::string_view text, std::string_view caption);
 
 // An empty or blank caption becomes "Problem" ("Question" for QUESTBOXNR).
-void STOPBOXNR(std::string_view text, std::string_view caption, long long number);
-bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number);
+void STOPBOXNR(std::string_view text, std::string_view caption, long long number, const rt::HeldTexts& held = {});
+bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number,
+                const rt::HeldTexts& held = {});
 // As STOPBOXNR; every "<<PLACEHOLDER>>" in the text is replaced by textValue and every one in
 // the caption by captionValue (a missing value removes the marker).
 void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
                         std::string_view caption, std::optional<std::string_view> captionValue,
-                        long long number);
+                        long long number, const rt::HeldTexts& held = {});
 // INFOBOX with text and caption through the hook under the message number (section
 // "INFOBOX"); an empty or blank caption becomes "Information".
-gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number);
+gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number,
+                            const rt::HeldTexts& held = {});
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
 // The box for a lock the server refused: DATENSATZBELEGT when another station holds the
 // record or the table; for a record deleted meanwhile `goneText` (what is gone, as the
 // ENTRYGONE texts say it), or the server's reason naming the table when there is none; the
 // server's own reason otherwise (a table that takes no writes).
-void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText = {});
+void LOCKREFUSED(const dbs::DbServer& server, std::string_view goneText = {}, const rt::HeldTexts& held = {});
 
 // A list's entry whose record is gone when a command looks for it (another station deleted
 // it): the stop box says what is gone and that the list is shown anew, which its window then
 // does.
 inline constexpr std::string_view kListShownAnewText = "Die Liste wird neu angezeigt.";
-void ENTRYGONE(std::string_view goneText);
+void ENTRYGONE(std::string_view goneText, const rt::HeldTexts& held = {});
 
 // The box for a write, lock or open the data server refused: `what` (the action that
 // stopped, and what it had done before) above the server's reason, which names the table.

@@ -294,6 +294,41 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
     }
 }
 
+// A participant whose name another program stored with a letter of the results table's code
+// page that Windows-1252 lacks (the dotless i of "Yıldız") is named by the question about his
+// unsaved entries as the table holds him, not with the stand-in "˜" nor with "?" read back
+// from the label.
+TEST_F(ResultWindowInput, TheQuestionAboutUnsavedEntriesNamesTheParticipantAsTheTableHoldsHim)
+{
+    const std::uint32_t yildiz = addParticipant("001", "Yildiz", "Ali");
+    {
+        data::APR results(dataHost());
+        ASSERT_EQ(results.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(results.GOTO(yildiz) && results.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    auto window = openActive();
+    window->nameBox()->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_End);
+    ASSERT_EQ(window->shownRecord(), yildiz);
+    toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
+    dressage->setFocus(Qt::TabFocusReason);
+    dressage->selectAll();
+    type("9");
+    key(Qt::Key_Return);
+
+    std::vector<std::string> asked;
+    gui::ScopedMessageBoxHook answers([&asked](const gui::MessageBoxRequest& request) {
+        asked.push_back(request.shownText());
+        return gui::MsgAnswer::Cancel;
+    });
+    window->FILECLOSE();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Ali Y\xC4\xB1ld\xC4\xB1z"), std::string::npos) << asked[0];
+}
+
 // A question only where something was typed; a save that does not take place keeps the
 // window as it is.
 TEST_F(ResultWindowInput, NothingTypedAsksNothingAndARefusedSaveKeepsTheEntries)

@@ -120,9 +120,9 @@ private:
     bool escapes_;
 };
 
-QString windowsLines(const std::string& text)
+QString windowsLines(const std::string& text, const rt::HeldTexts& held)
 {
-    QString converted = toQt(text);
+    QString converted = toQt(text, held);
     converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     converted.replace(u'\r', u'\n');
     return converted;
@@ -170,8 +170,8 @@ MsgAnswer runMessageBox(const MessageBoxRequest& request)
     // over that window, and as it closes the keyboard goes back there (WindowActivation),
     // also when it follows another box that has just closed.
     WindowsMessageBox box(escapes, request.owner ? request.owner : Application::keyboardWindow());
-    box.setWindowTitle(toQt(request.caption));
-    box.setText(windowsLines(request.text));
+    box.setWindowTitle(QString::fromStdString(request.shownCaption()));
+    box.setText(windowsLines(request.text, request.held));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(qtIcon(request.icon));
     const std::vector<MsgAnswer> answers = answersOf(request.buttons);
@@ -204,9 +204,9 @@ namespace {
 // with its default button.
 MsgAnswer answerOnConsole(const MessageBoxRequest& request)
 {
-    std::string text = request.caption + ": " + request.text;
+    std::string text = request.shownCaption() + ": " + request.shownText();
     std::erase(text, '\r');
-    std::cerr << rt::toUtf8(text) << '\n' << std::flush;
+    std::cerr << text << '\n' << std::flush;
     const std::vector<MsgAnswer> answers = answersOf(request.buttons);
     const bool inRange = request.defaultButton >= 1 && static_cast<std::size_t>(request.defaultButton) <= answers.size();
     return answers[inRange ? static_cast<std::size_t>(request.defaultButton - 1) : 0];

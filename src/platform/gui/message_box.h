@@ -7,6 +7,8 @@
 // a box with OK only, and does nothing in a Yes/No or Abort/Retry/Ignore box (whose close
 // box is disabled as well).
 
+#include "platform/runtime/held_text.h"
+
 #include <functional>
 #include <string>
 
@@ -35,6 +37,12 @@ struct MessageBoxRequest {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     int defaultButton = 1;  // 1 = first button of the set, 2 = second, 3 = third
+    // Texts the caption or text quotes from tables: shown with the letters their tables hold.
+    rt::HeldTexts held{};
+
+    // Text and caption as the box shows them (UTF-8).
+    std::string shownText() const { return rt::shownUtf8(text, held); }
+    std::string shownCaption() const { return rt::shownUtf8(caption, held); }
 };
 
 using MessageBoxHook = std::function<MsgAnswer(const MessageBoxRequest&)>;

@@ -14,6 +14,11 @@ QString toQt(std::string_view programText, rt::CodePage tablePage)
     return QString::fromStdString(rt::tableTextToUtf8(programText, tablePage));
 }
 
+QString toQt(std::string_view programText, const rt::HeldTexts& held)
+{
+    return QString::fromStdString(rt::shownUtf8(programText, held));
+}
+
 std::string fromQt(const QString& text)
 {
     return rt::fromUtf8(text.toStdString());

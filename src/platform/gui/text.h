@@ -3,6 +3,7 @@
 // only crossing point, used where text enters or leaves a widget.
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_text.h"
 
 #include <QString>
 #include <string>
@@ -16,6 +17,9 @@ QString toQt(std::string_view ansi);
 // For what a window only shows; an edit takes program text (toQt), which writes back the
 // table's bytes as they were.
 QString toQt(std::string_view programText, rt::CodePage tablePage);
+// A message that quotes texts read from tables: each quote shows the letters its table holds,
+// the rest of the message is program text (rt::shownUtf8).
+QString toQt(std::string_view programText, const rt::HeldTexts& held);
 std::string fromQt(const QString& text);
 
 }  // namespace velm::gui
