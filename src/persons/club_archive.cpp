@@ -357,8 +357,7 @@ void VEREINEDIT::SPEICHERN()
     // edited stays as stored.
     const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
                          OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->codePage())) &&
-                         OVEREIN->COMMIT() &&
-                         OVEREIN->UNLOCK();
+                         OVEREIN->COMMIT() && OVEREIN->UNLOCK();
     if (!written) {
         toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));
         return;
