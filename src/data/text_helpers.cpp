@@ -1,6 +1,7 @@
 #include "data/text_helpers.h"
 
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/plain_letters.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -58,6 +59,13 @@ std::string MAKESUCHNAME(std::string_view text)
     }
     result += rt::Upper(plain);
     return result;
+}
+
+std::string searchNameOfTableText(std::string_view text, rt::CodePage page)
+{
+    if (page == rt::CodePage::Windows1252)
+        return MAKESUCHNAME(text);
+    return MAKESUCHNAME(rt::foldFromUtf8(rt::tableTextToUtf8(text, page)).text);
 }
 
 std::string DATUMZUTEXT(const rt::Date& date)

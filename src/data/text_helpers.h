@@ -4,6 +4,7 @@
 // generated identifiers, a wait that keeps the windows alive, and opening a document with
 // the program the desktop associates with it. Texts are Windows-1252 bytes.
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 
 #include <filesystem>
@@ -18,6 +19,13 @@ namespace velm::data {
 // (0x8E 0x84 0x99 0x94 0x9A 0x81 0xE1) are replaced too, so text that arrived in such a
 // code page gives the same search name. Nothing is trimmed or dropped.
 std::string MAKESUCHNAME(std::string_view text);
+
+// The search name of a name a table of code page `page` holds (program text read from it, or
+// written into it): the search name of its plain letters. A letter of an OEM table that
+// Windows-1252 lacks reaches the program as a stand-in byte; its plain letter ("I" for the
+// dotless i another program stored) goes into the search name, so that the name typed in
+// plain letters finds it. A Windows-1252 table gives MAKESUCHNAME(text).
+std::string searchNameOfTableText(std::string_view text, rt::CodePage page);
 
 // A date as stored in text date fields: "YYYY-MM-DD" (the year right-aligned in four
 // characters); ten blanks for the empty date.

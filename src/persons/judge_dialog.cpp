@@ -341,7 +341,9 @@ bool RICHTERDATEN::writeRecord()
         else
             put(field.field, text);
     }
-    put("SUCHNAME", data::MAKESUCHNAME(controlText("NNAME")));
+    // The surname as the table holds it, also a letter of another program the form shows as it
+    // is stored.
+    put("SUCHNAME", data::searchNameOfTableText(controlText("NNAME"), server_->codePage()));
     put("SEX", control<QRadioButton>("MALE")->isChecked() ? "1" : "2");
     put("NF", nationToStore());
     for (const Role& role : kRoles)

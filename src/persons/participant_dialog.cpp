@@ -814,8 +814,12 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
         if (!appended || !data::COPYFIELDS(*OSRV, archive))
             return false;
     }
-    return archive.ID(CTID) && archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(archive.NNAME())) +
-                                                data::MAKESUCHNAME(rt::AllTrim(archive.VNAME())));
+    // The search name comes from the letters the archive holds, also another program's letter
+    // Windows-1252 lacks, which the form leaves as it is stored.
+    const rt::CodePage page = archive.codePage();
+    return archive.ID(CTID) &&
+           archive.SUCHNAME(data::searchNameOfTableText(rt::AllTrim(archive.NNAME()), page) +
+                            data::searchNameOfTableText(rt::AllTrim(archive.VNAME()), page));
 }
 
 void VAREITER::ABBRUCH()

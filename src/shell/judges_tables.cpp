@@ -36,11 +36,14 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table,
     return server;
 }
 
-// A judge's search name: surname and first name, each made searchable.
+// A judge's search name: surname and first name, each made searchable from the letters the
+// table holds.
 std::string judgeSearchName(const dbs::DbServer& judge)
 {
-    return data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("NNAME")))) +
-           data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("VNAME"))));
+    const auto searchName = [&judge](std::string_view field) {
+        return data::searchNameOfTableText(rt::AllTrim(dbs::asText(judge.FIELDGET(field))), judge.codePage());
+    };
+    return searchName("NNAME") + searchName("VNAME");
 }
 
 // SUCHNAME of every visible record from surname and first name, written only where it

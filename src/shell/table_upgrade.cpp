@@ -15,8 +15,6 @@
 #include "platform/dbserver/field_definition.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/runtime/codepage.h"
-#include "platform/runtime/plain_letters.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/judges_tables.h"
@@ -695,14 +693,13 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
         }
         // The search name comes from the letters the results table holds: one Windows-1252
         // lacks (another program's dotless i) goes in as its plain letter.
-        const auto plain = [&results](const std::string& held) {
-            return rt::AllTrim(rt::foldFromUtf8(rt::tableTextToUtf8(held, results.codePage())).text);
+        const auto searchName = [&results](const std::string& held) {
+            return data::searchNameOfTableText(rt::AllTrim(held), results.codePage());
         };
         bool appended = false;
         const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&
                              archive.ID(id) &&
-                             archive.SUCHNAME(data::MAKESUCHNAME(plain(results.NNAME())) +
-                                              data::MAKESUCHNAME(plain(results.VNAME()))) &&
+                             archive.SUCHNAME(searchName(results.NNAME()) + searchName(results.VNAME())) &&
                              archive.COMMIT() && archive.UNLOCK();
         // Releasing the table lock writes the record; a refusal leaves no half-made person.
         if (!written)

@@ -48,6 +48,30 @@ TEST(SearchName, UmlautsInBothCodePagesAndUpperCase)
         EXPECT_EQ(MAKESUCHNAME(c.text), c.expected) << c.text;
 }
 
+// The search name of a name as a table holds it: an OEM table's letter Windows-1252 lacks
+// (held as a stand-in byte in the program's text) gives its plain letter; the umlauts and
+// "\xDF" of every page give their two letters; a Windows-1252 table's text is taken as it is.
+TEST(SearchName, OfTheLettersATableHolds)
+{
+    struct Case {
+        const char* held;  // the table's bytes
+        rt::CodePage page;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Y\xD5ld\xD5z", rt::CodePage::Oem850, "YILDIZ"},          // the dotless i
+        {"M\x81\xE1ig \x84\x94", rt::CodePage::Oem850, "MUESSIG AEOE"},  // umlauts and sharp s
+        {"Kurs\xB0", rt::CodePage::Oem850, "KURS?"},                // a letter without a plain one
+        {"Jos\x82", rt::CodePage::Oem437, "JOS\xC9"},
+        {"M\xFCller \x98", rt::CodePage::Windows1252, "MUELLER \x98"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::string programText = rt::convert(c.held, c.page, rt::CodePage::Windows1252);
+        EXPECT_EQ(searchNameOfTableText(programText, c.page), c.expected);
+    }
+}
+
 TEST(StoredDate, DateToText)
 {
     EXPECT_EQ(DATUMZUTEXT(ymd(2024, 3, 5)), "2024-03-05");

@@ -130,14 +130,19 @@ TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedReco
     }
 }
 
-// A name another program stored with a character Velm reads as one code page 850 lacks (its
-// "\xB0", read as "\x80") is copied by the migration and the search-name refill as it stands,
-// never refused: neither stops at every start over a text no one typed here.
+// Names another program stored with characters Velm reads as ones Windows-1252 lacks (its
+// "\xB0", read as "\x80"; the dotless i 0xD5, read as "\x98") are copied by the migration as
+// they stand, never refused: neither stops at every start over a text no one typed here. The
+// search-name refill gives their plain letters, so that the judge is found by "YILDIZ"; a
+// character without a plain letter stands as "?".
 TEST_F(JudgesTables, AnotherProgramsCharacterInANameIsCopiedAsItStands)
 {
-    writeTable(judges(), oldJudgesLayout(), {{{"PNR", "0000001"}, {"NAME", "Kurs#"}, {"NNAME", "Kurs#"}, {"VNAME", "Anna"}}});
+    writeTable(judges(), oldJudgesLayout(),
+               {{{"PNR", "0000001"}, {"NAME", "Kurs#"}, {"NNAME", "Kurs#"}, {"VNAME", "Anna"}},
+                {{"PNR", "0000002"}, {"NAME", "Ali Y%ld%z"}, {"NNAME", "Y%ld%z"}, {"VNAME", "Ali"}}});
     std::string raw = fileBytes(judges());
     std::replace(raw.begin(), raw.end(), '#', '\xB0');
+    std::replace(raw.begin(), raw.end(), '%', '\xD5');
     std::ofstream(judges(), std::ios::binary) << raw;
     auto migrated = shell::migrateJudgesTable(dataFolder());
     ASSERT_TRUE(migrated) << migrated.error();
@@ -146,9 +151,16 @@ TEST_F(JudgesTables, AnotherProgramsCharacterInANameIsCopiedAsItStands)
         auto table = shell::OPENRICHTER(dataFolder());
         ASSERT_TRUE(table) << table.error();
         EXPECT_EQ(text(**table, "NNAME"), "Kurs\x80");
-        EXPECT_EQ(text(**table, "SUCHNAME"), data::MAKESUCHNAME("Kurs\x80") + "ANNA");
+        EXPECT_EQ(text(**table, "SUCHNAME"), "KURS?ANNA");
+        (*table)->SKIP(1);
+        EXPECT_EQ(text(**table, "SUCHNAME"), "YILDIZALI");
+        (*table)->SETORDER("NAM");
+        EXPECT_TRUE((*table)->SEEK(dbs::FieldValue(data::MAKESUCHNAME("Yildiz"))));
+        EXPECT_EQ(text(**table, "PNR"), "0000002");
     }
-    EXPECT_NE(fileBytes(judges()).find("Kurs\xB0"), std::string::npos);
+    const std::string bytes = fileBytes(judges());
+    EXPECT_NE(bytes.find("Kurs\xB0"), std::string::npos);
+    EXPECT_NE(bytes.find("Y\xD5ld\xD5z"), std::string::npos);
 }
 
 TEST_F(JudgesTables, MigrationOfATableInUseChangesNothing)

@@ -75,7 +75,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
     put("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::MAKESUCHNAME(name));
+    put("SUCHNAME", data::searchNameOfTableText(name, payments.codePage()));
     if (!cashBook) {
         put("STRASSE", rider->street);
         put("PLZ", rider->postcode);

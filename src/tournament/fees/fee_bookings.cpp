@@ -218,7 +218,8 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& paym
         return taken.failure();
     const std::string participant = rt::AllTrim(payment.key);
     const std::string number = rt::Left(payment.bookingNumber, 4);
-    return appendBooking(bookedFees, participant, number + participant, type, data::MAKESUCHNAME(type.name), entry);
+    return appendBooking(bookedFees, participant, number + participant, type,
+                         data::searchNameOfTableText(type.name, bookedFees.codePage()), entry);
 }
 
 BookingState bookingState(const dbs::DbServer& bookedFees)

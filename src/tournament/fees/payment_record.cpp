@@ -42,7 +42,7 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     put("STRASSE", p.street);
     put("PLZ", p.postcode);
     put("ORT", p.place);
-    put("SUCHNAME", data::MAKESUCHNAME(p.name));
+    put("SUCHNAME", data::searchNameOfTableText(p.name, payments.codePage()));
     put("BANKNAME", p.bankName);
     put("BANKORT", p.bankPlace);
     put("BANLZAHL", p.bankCode);

@@ -49,11 +49,11 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
 
 }  // namespace
 
-bool NameRange::contains(std::string_view name) const
+bool NameRange::contains(std::string_view name, rt::CodePage page) const
 {
     if (first.empty())
         return true;
-    const std::string search = data::MAKESUCHNAME(name);
+    const std::string search = data::searchNameOfTableText(name, page);
     const auto compareTo = [&](const std::string& bound) {
         return std::string_view(search).substr(0, bound.size()).compare(bound);
     };
@@ -107,7 +107,7 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServe
                                  if (key == previous || isCashBookRecord(payments))
                                      return {};
                                  previous = key;
-                                 if (!range.contains(name))
+                                 if (!range.contains(name, payments.codePage()))
                                      return {};
                                  const std::uint32_t record = payments.RECNO();
                                  if (auto made = makeStatement(key); !made)
@@ -133,7 +133,7 @@ std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const N
         if (key.empty() || key == previous)
             continue;
         previous = key;
-        if (range.contains(text(payments, "NAME")) &&
+        if (range.contains(text(payments, "NAME"), payments.codePage()) &&
             std::find(participants.begin(), participants.end(), key) == participants.end())
             participants.push_back(key);
     }

@@ -42,7 +42,7 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
     };
     const std::string key = rt::RTrim(share.participant);
     put("NAME", share.name);
-    put("SUCHNAME", data::MAKESUCHNAME(share.name));
+    put("SUCHNAME", data::searchNameOfTableText(share.name, payments.codePage()));
     put("RPNR", key);
     put("ARPNR", payerKey);
     put("BUKEY", rt::RUNDSTRZERO(payments.RECNO(), 4) + key);
