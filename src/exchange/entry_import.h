@@ -13,6 +13,7 @@
 
 #include "exchange/entry_import_file.h"
 #include "exchange/exchange_host.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -103,6 +104,9 @@ struct EntryImportOutcome {
     // Entries of the file not written because the rider or horse they belong to is one of
     // those gone: each named with what it belongs to.
     std::vector<std::string> passedOver;
+    // The names the lines above quote from tables, each with its table's code page: the
+    // closing box shows them with the letters the tables hold.
+    rt::HeldTexts held;
     // Athletes of the file competing for GER, passed over (national riders come from the
     // national federation's data).
     int nationalAthletes = 0;

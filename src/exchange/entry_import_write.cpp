@@ -168,6 +168,16 @@ std::optional<std::string> otherIdentifierOn(const dbs::DbServer& pr, const Entr
     return numberHeldText(twoDigitNumber(number), stored);
 }
 
+// What a message names a record by ("Pferd Yildiz"), and the text in it read from a table.
+struct RecordName {
+    RecordName() = default;
+    RecordName(std::string named, rt::HeldText quote = {}) : text(std::move(named)), quoted(std::move(quote))
+    {}
+
+    std::string text;
+    rt::HeldText quoted;
+};
+
 class EntryWriter {
 public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
@@ -303,7 +313,7 @@ public:
             if (pf.GOTO(known->record) && !pf.deleted() &&
                 rt::PadR(storedField(pf, "RPNR"), 7) + storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == pair)
                 continue;
-            gone(pf, "Pferd " + known->name);
+            gone(pf, {"Pferd " + known->name, {known->name, pf.codePage()}});
             if (!rt::EmptyText(known->head))
                 for (const std::string& form : data::tournament::keyNumberForms(known->head, 4))
                     goneHeads_.insert(form);
@@ -322,15 +332,21 @@ public:
             const std::string key =
                 startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
             const std::string rider = rt::AllTrim(storedField(scratch, "RPNR"));
-            const std::string entry = "Startplatz " + rt::AllTrim(storedField(scratch, "NAME")) + " (Pr\xFC" "fung " +
+            const rt::HeldText starter{rt::AllTrim(storedField(scratch, "NAME")), scratch.codePage()};
+            const std::string entry = "Startplatz " + starter.text +
+                                      " (Pr\xFC"
+                                      "fung " +
                                       rt::AllTrim(storedField(scratch, "PRNUM")) + ")";
             if (goneRiders_.count(rider) > 0) {
-                outcome.passedOver.push_back(entry + " des Reiters " + rider + ": nicht geschrieben");
+                passOver(entry + " des Reiters " + rider + ": nicht geschrieben", starter);
                 continue;
             }
             if (goneCompetitions_.count(
                     data::tournament::storedCompetitionNumber(storedField(scratch, "PRNUM")).value_or(-1)) > 0) {
-                outcome.passedOver.push_back(entry + " der gel\xF6schten Pr\xFC" "fung: nicht geschrieben");
+                passOver(entry +
+                             " der gel\xF6schten Pr\xFC"
+                             "fung: nicht geschrieben",
+                         starter);
                 continue;
             }
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
@@ -338,8 +354,11 @@ public:
                     return startPlaceKey(rt::PadR(storedField(vapr, "XINFO"), 15), storedField(vapr, "RPNR"),
                                          storedField(vapr, "FEI_UELN")) == known->key;
                 };
-                const std::string name = "Startplatz " + rt::AllTrim(storedField(scratch, "NAME")) + " (Pr\xFC" "fung " +
-                                         rt::AllTrim(known->number) + ")";
+                const RecordName name{"Startplatz " + starter.text +
+                                          " (Pr\xFC"
+                                          "fung " +
+                                          rt::AllTrim(known->number) + ")",
+                                      starter};
                 if (!stillHolds(vapr, known->record, name, sameStart))
                     continue;
                 if (!lock(vapr, name))
@@ -354,8 +373,9 @@ public:
                 if (const std::string head = storedField(vapr, "KOPFNR"); goneHeads_.count(head) > 0) {
                     put(vapr, "KOPFNR", "XXXX");
                     put(vapr, "PFNAM", "***");
-                    outcome.passedOver.push_back(name + ": die Kopfnummer " + rt::AllTrim(head) +
-                                                 " des gel\xF6schten Pferdes entfernt");
+                    passOver(name.text + ": die Kopfnummer " + rt::AllTrim(head) +
+                                 " des gel\xF6schten Pferdes entfernt",
+                             starter);
                 }
                 if (finish(vapr, locked) && changed_)
                     ++outcome.startPlacesUpdated;
@@ -382,8 +402,9 @@ public:
             if (lists_.horseByPair(rider + horseId))
                 continue;  // known: kept as stored, or named as gone (findGoneHorses)
             if (goneRiders_.count(rt::AllTrim(rider)) > 0) {
-                outcome.passedOver.push_back("Pferd " + rt::AllTrim(storedField(scratch, "PFNAM")) + " des Reiters " +
-                                             rt::AllTrim(rider) + ": nicht geschrieben");
+                const rt::HeldText horse{rt::AllTrim(storedField(scratch, "PFNAM")), scratch.codePage()};
+                passOver("Pferd " + horse.text + " des Reiters " + rt::AllTrim(rider) + ": nicht geschrieben",
+                         horse);
                 continue;
             }
             const KnownHorse* other = lists_.horseByFeiId(horseId);
@@ -424,12 +445,14 @@ public:
         pf.SETORDER(0);
         struct Horse {
             std::string key;  // search name and horse key
-            std::string name;
+            RecordName name;
             std::uint32_t record;
         };
         std::vector<Horse> horses;
-        for (pf.GOTOP(); !pf.eof(); pf.SKIP())
-            horses.push_back({horseKeyOfCurrent(pf), "Pferd " + rt::AllTrim(storedField(pf, "PFNAM")), pf.RECNO()});
+        for (pf.GOTOP(); !pf.eof(); pf.SKIP()) {
+            const std::string name = rt::AllTrim(storedField(pf, "PFNAM"));
+            horses.push_back({horseKeyOfCurrent(pf), {"Pferd " + name, {name, pf.codePage()}}, pf.RECNO()});
+        }
         std::stable_sort(horses.begin(), horses.end(), [](const Horse& a, const Horse& b) { return a.key < b.key; });
         std::string previous = "xxx";
         std::string number;
@@ -569,11 +592,11 @@ private:
     // A lock or append refused because another station holds the record or the table is
     // counted and skipped, and so is a record another station deleted since it was read
     // (named); any other failure stops the writes.
-    bool refused(const dbs::DbServer& server, std::string_view name = {})
+    bool refused(const dbs::DbServer& server, const RecordName& name = {})
     {
         if (server.statusKind() == rt::ErrorKind::Locked)
             ++outcome.locksRefused;
-        else if (server.statusKind() == rt::ErrorKind::Deleted && !name.empty())
+        else if (server.statusKind() == rt::ErrorKind::Deleted && !name.text.empty())
             gone(server, name);
         else
             note(server);
@@ -581,17 +604,31 @@ private:
     }
 
     // `name` says what the record holds, should another station have deleted it meanwhile.
-    bool lock(dbs::DbServer& server, std::string_view name)
+    bool lock(dbs::DbServer& server, const RecordName& name)
     {
         return !failure_ && (server.RLOCK() || refused(server, name));
     }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
 
     // A record another station deleted while the import ran: passed over, counted and named.
-    void gone(const dbs::DbServer& server, std::string_view name)
+    void gone(const dbs::DbServer& server, const RecordName& name)
     {
         ++outcome.recordsGone;
-        outcome.gone.push_back(std::string(name) + " (" + tableName(server) + ")");
+        outcome.gone.push_back(name.text + " (" + tableName(server) + ")");
+        quote(name.quoted);
+    }
+
+    // An entry of the file not written, named with a text it quotes from a table.
+    void passOver(std::string line, const rt::HeldText& quoted)
+    {
+        outcome.passedOver.push_back(std::move(line));
+        quote(quoted);
+    }
+
+    void quote(const rt::HeldText& quoted)
+    {
+        if (!quoted.text.empty())
+            outcome.held.push_back(quoted);
     }
 
     // Writes one field and notes in changed_ whether its stored bytes differ afterwards:
@@ -637,7 +674,7 @@ private:
     // The record of a known entry still holds it: another station may have deleted it while
     // the import asked (a pack needs the table to itself, which the import holds open). One
     // that does not is counted, named and left alone, so that nothing lands on another entry.
-    bool stillHolds(dbs::DbServer& table, std::uint32_t record, std::string_view name,
+    bool stillHolds(dbs::DbServer& table, std::uint32_t record, const RecordName& name,
                     const std::function<bool()>& same)
     {
         if (table.GOTO(record) && !table.deleted() && same())

@@ -90,7 +90,7 @@ AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer
 {
     payer_ = fees::anchorOf(payer);
     CNENNERPK = fees::text(payer, "RPNR");
-    payerName_ = dbs::asText(payer.FIELDGET("NAME"));
+    payerName_ = {rt::AllTrim(dbs::asText(payer.FIELDGET("NAME"))), payer.codePage()};
     toolkit::FABINIFILEDUNAP ini(host_.CDUNAPINI().string());
     LDIREKTEPRUEFUNG = rt::Upper(ini.GETSTRING(kIniSection, kIniKey, "Default")) == "TRUE";
     directMode()->setChecked(LDIREKTEPRUEFUNG);
@@ -167,7 +167,9 @@ void AUFTEILUNGDLG::AUFCALC()
     list_->RESETNOTIFICATION();
     NSCHECK = available.cheque;
     NBAR = available.cash;
-    setCaption(fees::splitCaption(payerName_, available));
+    const std::string caption = fees::splitCaption(payerName_.text, available);
+    setCaption(caption);
+    setWindowTitle(gui::toQt(caption, rt::HeldTexts{payerName_}));
 }
 
 std::string AUFTEILUNGDLG::balanceOf(const std::string& participant)
@@ -380,7 +382,9 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     list_->SUSPENDNOTIFICATION();
-    const auto saved = fees::saveSplitRow(*list_, payer_, share, LNEU ? 0 : changing_, LNEU ? nullptr : &taken_);
+    rt::HeldTexts quoted;
+    const auto saved =
+        fees::saveSplitRow(*list_, payer_, share, LNEU ? 0 : changing_, LNEU ? nullptr : &taken_, &quoted);
     list_->RESETNOTIFICATION();
     if (!saved && followPayer()) {
         // The payer's key was changed or his payment deleted at another station: nothing
@@ -394,7 +398,8 @@ void AUFTEILUNGDLG::SPEICHERN()
             // stored now, and the change is left.
             source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
             AUFCALC();
-            toolkit::STOPBOX(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+            toolkit::STOPBOX(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt,
+                             quoted);
             VERWERFEN();
             return;
         }
@@ -474,18 +479,20 @@ void AUFTEILUNGDLG::DELETE()
     if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
                              "Dann werden auch alle Geb\xFChren gel\xF6scht !!" +
                                  feesText,
-                             "", 840))
+                             "", 840, asked.held))
         return;
-    if (!toolkit::QUESTBOXNR("Sind Sie sicher ??" + feesText, "Aufteilung entfernen", 841))
+    if (!toolkit::QUESTBOXNR("Sind Sie sicher ??" + feesText, "Aufteilung entfernen", 841, asked.held))
         return;
     list_->SUSPENDNOTIFICATION();
-    const rt::Status removed = fees::removeSplitRow(*list_, *bookedFees, record, &asked);
+    rt::HeldTexts quoted;
+    const rt::Status removed = fees::removeSplitRow(*list_, *bookedFees, record, &asked, &quoted);
     list_->RESETNOTIFICATION();
     if (removed.is(rt::ErrorKind::NotFound) || removed.is(rt::ErrorKind::Invalid)) {
         source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
-        toolkit::STOPBOX(removed.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+        toolkit::STOPBOX(removed.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt,
+                         quoted);
     } else {
-        showFailure(removed);
+        showFailure(removed, quoted);
     }
     AUFCALC();
     list_->GOTOP();

@@ -14,6 +14,7 @@
 
 #include "platform/gui/data_grid.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/held_text.h"
 #include "tournament/aufteilung_form.h"
 #include "tournament/fees/split_rows.h"
 #include "tournament/lookup_tables.h"
@@ -119,7 +120,8 @@ private:
     // The payer's payment with its key as the dialog took it (or followed it since).
     fees::PaymentAnchor payer_;
     bool payerGone_ = false;
-    std::string payerName_;
+    // The payer's name as his table holds it: the caption shows it with that table's letters.
+    rt::HeldText payerName_;
     std::uint32_t changing_ = 0;
     // What the row being changed held when "Ändern" took it.
     fees::SplitRowState taken_;

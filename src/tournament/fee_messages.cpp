@@ -23,14 +23,14 @@ void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog
         gui::focusControl(dialog.control(refusal.field));
 }
 
-void showFailure(const rt::Status& failure)
+void showFailure(const rt::Status& failure, const rt::HeldTexts& held)
 {
     if (failure.ok())
         return;
     if (failure.is(rt::ErrorKind::Locked))
         toolkit::DATENSATZBELEGT();
     else
-        toolkit::STOPBOX(failure.error());
+        toolkit::STOPBOX(failure.error(), std::nullopt, held);
 }
 
 }  // namespace velm::tournament

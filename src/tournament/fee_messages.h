@@ -4,6 +4,7 @@
 // was held elsewhere, else as a stop box with the error's text. A refusal about one field of
 // a dialog ends with the focus on that field.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/refusal.h"
 
@@ -16,6 +17,7 @@ namespace velm::tournament {
 void showRefusal(const fees::Refusal& refusal);
 // The refusal, then the focus on the dialog's control it names (none named: where it was).
 void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog);
-void showFailure(const rt::Status& failure);
+// `held`: the texts the failure's message quotes from tables (rt::HeldText).
+void showFailure(const rt::Status& failure, const rt::HeldTexts& held = {});
 
 }  // namespace velm::tournament

@@ -372,13 +372,15 @@ void GEBUEHRNENNER::EDIT()
                   fees::text(*bookings_, "BEMERKUNG"));
     entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - \xE4ndern", 949));
     if (entry.showModal() == 1) {
+        rt::HeldTexts quoted;
         const rt::Status changed = fees::changeBooking(
             *bookings_, record, {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG},
-            &taken);
+            &taken, &quoted);
         if (changed.is(rt::ErrorKind::Invalid) || changed.is(rt::ErrorKind::NotFound)) {
             // Changed or deleted at another station: the list shows what is stored now.
             source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
-            toolkit::STOPBOX(changed.error() + "\r\n" + std::string(toolkit::kListShownAnewText));
+            toolkit::STOPBOX(changed.error() + "\r\n" + std::string(toolkit::kListShownAnewText),
+                             std::nullopt, quoted);
         } else {
             showFailure(changed);
         }

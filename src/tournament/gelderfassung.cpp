@@ -351,10 +351,12 @@ void GELDERFASSUNG::NENNERDELETE()
         toolkit::STOPBOX(asked.error());
     } else if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
                toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber) && payerUnchanged(record)) {
-        if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey, &*asked); !deleted) {
+        rt::HeldTexts quoted;
+        if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey, &*asked, &quoted);
+            !deleted) {
             if (deleted.is(rt::ErrorKind::NotFound))
                 payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
-            toolkit::STOPBOX(deleted.error());
+            toolkit::STOPBOX(deleted.error(), std::nullopt, quoted);
         } else if (*deleted > 0) {
             toolkit::DATENSATZBELEGT();  // one box, however many records another station holds
         }

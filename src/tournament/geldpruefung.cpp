@@ -3,6 +3,7 @@
 #include "platform/dbserver/array_server.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
@@ -62,10 +63,15 @@ const gui::MethodTable<GELDPRUEFUNG>& GELDPRUEFUNG::methods()
 void GELDPRUEFUNG::SETDATA()
 {
     rows_ = fees::AssignmentRows(exchange_.CPRUEFUNG);
-    setCaption(toolkit::GETCAPTIONTEXT("Pr\xFC"
-                                       "fungen und Startpl\xE4tze: ",
-                                       1222) +
-               rt::AllTrim(exchange_.CNAME));
+    const std::string name = rt::AllTrim(exchange_.CNAME);
+    const std::string caption = toolkit::GETCAPTIONTEXT(
+                                    "Pr\xFC"
+                                    "fungen und Startpl\xE4tze: ",
+                                    1222) +
+                                name;
+    setCaption(caption);
+    // The name with the letters its table holds (the dotless i of "Yıldız" another program stored).
+    setWindowTitle(gui::toQt(caption, rt::HeldTexts{{name, exchange_.namePage}}));
     server_ = std::make_unique<dbs::ArrayServer>(kFields);
     source_ = std::make_unique<gui::ServerRowSource>(*server_);
     columns_ = columns();
@@ -233,7 +239,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
     CompetitionExchange exchange{
         rt::PadR(dbs::asText(payments.FIELDGET("PRUEFUNG")), 396),
         std::to_string(static_cast<int>(rt::Val(dbs::asText(payments.FIELDGET("PFANZ"))))),
-        rt::AllTrim(dbs::asText(payments.FIELDGET("NAME")))};
+        rt::AllTrim(dbs::asText(payments.FIELDGET("NAME"))), payments.codePage()};
     competitions = exchange.CPRUEFUNG;
     if (!payments.RLOCK()) {
         toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile

@@ -351,6 +351,7 @@ void NENNDLG::READDATA()
         // The stored data as they are: no rider or bank look-up replaces them.
         loading_ = true;
         const dbs::DbServer& record = *payment_;
+        namePage_ = record.codePage();
         LKWET = fees::text(record, "DTAUS") == "N";
         ORIGRPNR = rt::AllTrim(fees::text(record, "RPNR"));
         // clang-format off
@@ -534,8 +535,10 @@ std::optional<std::vector<std::uint32_t>> NENNDLG::chooseSplitsMoving(const std:
     const std::string target = newKey.empty() ? std::string("den neuen Schl\xFCssel") : newKey;
     std::vector<std::uint32_t> moving;
     for (const fees::PayerSplitRow& row : fees::splitRowsOf(*payment_, ORIGRPNR))
-        if (toolkit::FRAGEBOX(std::string(kSplitRowMovesQuestion) + "\r\n\r\n" + row.text + "\r\n\r\nJa: sie geht mit " +
-                              "dieser Zahlung an " + target + ". Nein: sie bleibt bei " + ORIGRPNR + "."))
+        if (toolkit::FRAGEBOX(std::string(kSplitRowMovesQuestion) + "\r\n\r\n" + row.text +
+                                  "\r\n\r\nJa: sie geht mit " + "dieser Zahlung an " + target +
+                                  ". Nein: sie bleibt bei " + ORIGRPNR + ".",
+                              std::nullopt, {row.name}))
             moving.push_back(row.record);
     return moving;
 }
@@ -595,6 +598,7 @@ void NENNDLG::PRUEFUNG()
         .CPRUEFUNG = rt::PadR(CPRUEFUNG, kCompetitionsLength),
         .CPFANZ = std::to_string(static_cast<long>(rt::Val(CPFANZ))),
         .CNAME = rt::AllTrim(controlText("NAME")),
+        .namePage = namePage_,
     };
     GELDPRUEFUNG competitions(this, exchange);
     competitions.SETDATA();

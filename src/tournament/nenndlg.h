@@ -15,6 +15,7 @@
 // input; the close box cancels without asking.
 
 #include "platform/gui/resource_dialog.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/decimal.h"
 #include "tournament/lookup_tables.h"
 
@@ -196,6 +197,9 @@ private:
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.
     std::string riderTable_, riderKey_;
+    // The code page of the table the form's name was read from (the payment or the rider
+    // taken): the boxes and captions that quote the name show the letters it holds.
+    rt::CodePage namePage_ = rt::CodePage::Windows1252;
     // What the form showed before a typed key's look-up filled it, and what the look-up
     // put there. A key typed on to one that finds nobody (or cleared) puts back what the
     // look-up replaced, in each field that still shows the look-up's value: the form never

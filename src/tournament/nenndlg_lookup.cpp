@@ -53,6 +53,7 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
 {
     const fees::RiderData rider = fees::riderData(riders);
     setControlText("NAME", rider.name);
+    namePage_ = riders.codePage();
     if (withKey)
         setControlText("RPNR", rider.key);
     setControlText("STRASSE", rider.street);

@@ -475,7 +475,7 @@ void DOGLOBALKONTO(const SettlementContext& context)
         if (!booked)
             toolkit::STOPBOX(booked.error());
         else if (!booked->leftOut.empty())
-            toolkit::STOPBOX(fees::leftOutText(*booked));
+            toolkit::STOPBOX(fees::leftOutText(*booked), std::nullopt, booked->held);
         return;
     }
     progress.end();

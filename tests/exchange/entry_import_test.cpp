@@ -735,6 +735,33 @@ TEST_F(EntryImportTest, AHorseAndAStartPlaceAnotherStationDeletesAreNamedAndNoth
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "KOPFNR", "0042"), 0);
 }
 
+// A horse whose name another program stored with a letter of the horses table's code page
+// 850 that Windows-1252 lacks (the dotless i of "Yıldız"), deleted at another station while
+// the mapping is shown, is named in the closing box as the table held him.
+TEST_F(EntryImportTest, AHorseDeletedMeanwhileIsNamedWithTheLettersItsTableHeld)
+{
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    {
+        dbs::DbServer horses(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+        ASSERT_EQ(horses.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(horses.GOTO(2) && horses.RLOCK());  // Anton of F012345
+        const std::string stored =
+            rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(
+            horses.putCopiedField(horses.FIELDPOS("PFNAM"), dbs::FieldValue(stored)));  // another program
+        ASSERT_TRUE(horses.COMMIT() && horses.UNLOCK());
+    }
+    ui.whileAsked = [&] {
+        dbs::DbServer horses(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+        ASSERT_TRUE(horses.GOTO(2) && horses.RLOCK());
+        ASSERT_TRUE(horses.DELETE() && horses.COMMIT() && horses.UNLOCK());
+    };
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    const std::string shown = rt::shownUtf8(exchange::outcomeText(*outcome), outcome->held);
+    EXPECT_NE(shown.find("\n- Pferd Y\xC4\xB1ld\xC4\xB1z (S000000001pf.dbf)"), std::string::npos) << shown;
+}
+
 // Athletes competing for GER are passed over, and the closing text says how many.
 TEST_F(EntryImportTest, TheClosingTextCountsTheAthletesPassedOverAsCompetingForGer)
 {

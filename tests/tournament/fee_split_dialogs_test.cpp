@@ -194,6 +194,113 @@ protected:
     std::uint32_t payer = 0;
 };
 
+// A payer and his split row whose names another program stored with a letter of the
+// payments table's code page 850 that Windows-1252 lacks (the dotless i of "Yıldız"), and a
+// fee text so stored: every caption and question of the fee capture that names them shows
+// them as the tables hold them, not with the stand-in "˜".
+TEST_F(FeeSplitDialogs, CaptionsAndQuestionsNameThePayerHisRowsAndFeesAsTheTablesHoldThem)
+{
+    ASSERT_EQ(payments->codePage(), rt::CodePage::Oem850);
+    const auto storeAsAnotherProgram = [](dbs::DbServer& table, std::uint32_t record, std::string_view field,
+                                          std::string_view oemText) {
+        ASSERT_TRUE(table.GOTO(record) && table.RLOCK(record));
+        const std::string read = rt::convert(oemText, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(read)));
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK(record));
+    };
+    storeAsAnotherProgram(*payments, payer, "NAME", "Y\xD5ld\xD5z");
+    const std::uint32_t splitRow = add(*payments, {{"RPNR", "1111111"},
+                                                   {"ARPNR", "V000001"},
+                                                   {"BUCHART", "R"},
+                                                   {"BUCHART2", "R"},
+                                                   {"BUKEY", "00021111111"},
+                                                   {"BAR", "12"}});
+    storeAsAnotherProgram(*payments, splitRow, "NAME", "Ali Y\xD5ld\xD5z");
+    const std::uint32_t fee =
+        add(*bookedFees, {{"RPNR", "1111111"}, {"BUKEY", "00021111111"}, {"GEBDM", "5"}, {"ANZAHL", "1"}});
+    storeAsAnotherProgram(*bookedFees, fee, "GEBART", "Box Y\xD5ld\xD5z");
+    const std::uint32_t secondPayment = add(*payments, {{"RPNR", "V000001"},
+                                                        {"ARPNR", "V000001"},
+                                                        {"BUCHART", "N"},
+                                                        {"BUCHART2", "R"},
+                                                        {"BUKEY", "0004V000001"},
+                                                        {"BAR", "50"}});
+    storeAsAnotherProgram(*payments, secondPayment, "NAME", "Y\xD5ld\xD5z");
+
+    struct Case {
+        const char* where;
+        std::string shows;                                // UTF-8
+        std::function<std::vector<std::string>()> shown;  // captions and box texts, UTF-8
+    };
+    velm::test::BoxRecorder boxes;
+    const auto boxTexts = [&boxes] {
+        std::vector<std::string> shown;
+        for (const gui::MessageBoxRequest& box : boxes.boxes)
+            shown.push_back(box.shownText());
+        boxes.boxes.clear();
+        return shown;
+    };
+    const Case cases[] = {
+        {"the split's caption", "Geldaufteilung: Y\xC4\xB1ld\xC4\xB1z - Verf\xC3\xBCgbar",
+         [&] {
+             payments->GOTO(payer);
+             AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+             dialog.SETDATAAUFTEILUNG();
+             return std::vector<std::string>{dialog.windowTitle().toStdString()};
+         }},
+        {"the competitions' caption", "Startpl\xC3\xA4tze: Ali Y\xC4\xB1ld\xC4\xB1z",
+         [&] {
+             std::string caption;
+             whenModal([&caption](QWidget* modal) {
+                 auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+                 ASSERT_NE(competitions, nullptr);
+                 caption = competitions->windowTitle().toStdString();
+                 competitions->BEENDEN();
+             });
+             std::string assignment;
+             (void)editRecordCompetitions(nullptr, *payments, splitRow, assignment, {});
+             return std::vector<std::string>{caption};
+         }},
+        {"the questions before a split row goes with its fees", "Box Y\xC4\xB1ld\xC4\xB1z 5.00",
+         [&] {
+             payments->GOTO(payer);
+             AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+             dialog.SETDATAAUFTEILUNG();
+             dialog.ODB()->GOTO(splitRow);
+             velm::test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+             dialog.DELETE();
+             std::vector<std::string> shown;
+             for (const gui::MessageBoxRequest& box : no.boxes)
+                 shown.push_back(box.shownText());
+             return shown;
+         }},
+        {"the question whether a split row goes with a payment's new key",
+         "1111111 Ali Y\xC4\xB1ld\xC4\xB1z, Teilscheck",
+         [&] {
+             NENNDLG dialog(nullptr, *host, false);
+             dialog.NRECNO = secondPayment;
+             dialog.READDATA();
+             dialog.setControlText("RPNR", "7654321");
+             velm::test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+             dialog.SPEICHERN();
+             std::vector<std::string> shown;  // the questions; the save's search name is not looked at here
+             for (const gui::MessageBoxRequest& box : no.boxes)
+                 if (box.buttons != gui::MsgButtons::Ok)
+                     shown.push_back(box.shownText());
+             return shown;
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> shown = c.shown();
+        std::string all;
+        for (const std::string& text : shown)
+            all += text + "\n";
+        EXPECT_NE(all.find(c.shows), std::string::npos) << c.where << ":\n" << all;
+        EXPECT_EQ(all.find("\xCB\x9C"), std::string::npos) << c.where << ", the stand-in:\n" << all;
+    }
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndFees)
 {
     velm::test::BoxRecorder boxes;

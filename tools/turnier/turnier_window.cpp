@@ -237,7 +237,8 @@ void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
                                               : std::string_view(read.error()));
         return;
     }
-    toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"));
+    toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"),
+                     reader.entryOutcome.held);
     showStartPlaces();
 }
 

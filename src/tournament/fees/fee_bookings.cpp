@@ -246,7 +246,7 @@ std::string bookingChangedText(const BookingState& now)
 }
 
 rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry,
-                         const BookingState* taken)
+                         const BookingState* taken, rt::HeldTexts* quoted)
 {
     if (auto fits = checkFigures(bookedFees, entry); !fits)
         return fits;
@@ -255,6 +255,9 @@ rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const 
     if (taken) {
         if (const BookingState now = bookingState(bookedFees); !(now == *taken)) {
             (void)bookedFees.UNLOCK(record);  // nothing was written: only the lock goes
+            if (quoted)
+                quoted->insert(quoted->end(), {{now.name, bookedFees.codePage()},
+                                               {rt::AllTrim(now.remark), bookedFees.codePage()}});
             return rt::fail(rt::ErrorKind::Invalid, bookingChangedText(now));
         }
     }

@@ -6,6 +6,7 @@
 // writes nothing and gives Locked.
 
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/refusal.h"
@@ -107,10 +108,11 @@ std::string bookingChangedText(const BookingState& now);
 
 // The change of a booking: count, amount, kind, tax field and remark; name, identifier,
 // code and booking key stay. With `taken`, a booking that no longer holds it is refused,
-// writing nothing (Invalid, the message names the booking and what it holds now); one
-// another station deleted is NotFound.
+// writing nothing (Invalid, the message names the booking and what it holds now; with
+// `quoted`, the texts it quotes, with the table's code page, are added to it); one another
+// station deleted is NotFound.
 rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry,
-                         const BookingState* taken = nullptr);
+                         const BookingState* taken = nullptr, rt::HeldTexts* quoted = nullptr);
 // Marks the booking deleted.
 rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record);
 // Empties every field of each booking of the list (BLANKRECORD), as a payment abandoned

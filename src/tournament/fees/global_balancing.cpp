@@ -33,12 +33,35 @@ std::optional<std::uint32_t> rowOf(dbs::DbServer& payments, const std::string& k
     return std::nullopt;
 }
 
+// How a line names its participant: key, name and booking key, and the name as his table
+// holds it.
+struct LineName {
+    std::string text;
+    rt::HeldText name;
+};
+
+LineName namedAs(const std::string& key, const dbs::DbServer& table, const std::string& bookingKey)
+{
+    const std::string name = rt::AllTrim(fees::text(table, "NAME"));
+    return {key + " " + name + " (Buchung " + bookingKey + ")", {name, table.codePage()}};
+}
+
+void leaveOut(Balancing& run, const LineName& named, std::string_view why)
+{
+    run.leftOut.push_back(named.text + ": " + std::string(why));
+    run.held.push_back(named.name);
+}
+
+constexpr std::string_view kChangedElsewhere =
+    "inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht";
+
 // Books the balance of the participant `key` as it stands while his rows are held, under
 // `bookingKey` (the booking key of the row `row`): nothing when he stands at 0 then, a line
 // in `run.leftOut` when the row no longer carries the keys or another station holds one of
 // his rows. An append or write the table refuses is the answer.
 rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, const std::string& bookingKey,
-                              std::uint32_t row, const std::string& text, const std::string& named, Balancing& run)
+                              std::uint32_t row, const std::string& text, const LineName& named,
+                              Balancing& run)
 {
     dbs::DbServer& bookedFees = accounts.bookedFees;
     dbs::DbServer& payments = accounts.payments;
@@ -51,12 +74,12 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
             rows.push_back(other.record);
     HeldRecords held(payments);
     if (!held.take(rows)) {
-        run.leftOut.push_back(named + ": wird gerade an einer anderen Station bearbeitet");
+        leaveOut(run, named, "wird gerade an einer anderen Station bearbeitet");
         return {};
     }
     payments.GOTO(row);
     if (fees::text(payments, "RPNR") != key || fees::text(payments, "BUKEY") != bookingKey) {
-        run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
+        leaveOut(run, named, kChangedElsewhere);
         return {};
     }
     const rt::Decimal balance = GETABRECHNUNGSDATEN4(accounts, key);
@@ -86,11 +109,6 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
     return {};
 }
 
-std::string namedAs(const std::string& key, const std::string& name, const std::string& bookingKey)
-{
-    return key + " " + rt::AllTrim(name) + " (Buchung " + bookingKey + ")";
-}
-
 }  // namespace
 
 rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp)
@@ -109,10 +127,10 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
         if (amountOr0(openItems, "LAST").isZero() && amountOr0(openItems, "GUT").isZero())
             continue;
         const std::string bookingKey = fees::text(openItems, "BUKEY");
-        const std::string named = namedAs(key, fees::text(openItems, "NAME"), bookingKey);
+        const LineName named = namedAs(key, openItems, bookingKey);
         const std::size_t leftOutBefore = run.leftOut.size();
         if (const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey); !row) {
-            run.leftOut.push_back(named + ": inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht");
+            leaveOut(run, named, kChangedElsewhere);
         } else if (rt::Status booked = balanceParticipant(accounts, key, bookingKey, *row, text, named, run); !booked) {
             return booked.failure();
         }
@@ -132,7 +150,7 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
         if (rows.empty() || std::any_of(rows.begin(), rows.end(), changedElsewhere))
             continue;
         payments.GOTO(rows.front().record);
-        const std::string named = namedAs(key, fees::text(payments, "NAME"), rows.front().key);
+        const LineName named = namedAs(key, payments, rows.front().key);
         if (rt::Status booked = balanceParticipant(accounts, key, rows.front().key, rows.front().record, text, named, run);
             !booked)
             return booked.failure();

@@ -4,6 +4,7 @@
 // left to pay or to get back. A debt (LAST) is cleared by a credit "G" of its absolute
 // value, a credit (GUT) by a debit "L". Payments and earlier bookings stay as they are.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account.h"
 
@@ -27,6 +28,8 @@ inline constexpr std::string_view kPreCaptureBalancingText =
 struct Balancing {
     int written = 0;
     std::vector<std::string> leftOut;
+    // The participants' names the lines left out quote, each with its table's code page.
+    rt::HeldTexts held;
 };
 
 // Appends the balancing entries to NGB from the lines of `openItems`; `stamp` is the date

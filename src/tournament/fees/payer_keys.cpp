@@ -67,9 +67,13 @@ std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view
         return value ? value->rescaled(2).toString() : std::string("0.00");
     };
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
-        if (text(payments, "BUCHART") == "R" && text(payments, "ARPNR") == key)
-            rows.push_back({payments.RECNO(), text(payments, "RPNR") + " " + rt::AllTrim(text(payments, "NAME")) +
-                                                  ", Teilscheck " + figure("SCHECK") + ", Ant.Bar " + figure("BAR")});
+        if (text(payments, "BUCHART") == "R" && text(payments, "ARPNR") == key) {
+            const std::string name = rt::AllTrim(text(payments, "NAME"));
+            rows.push_back({payments.RECNO(),
+                            text(payments, "RPNR") + " " + name + ", Teilscheck " + figure("SCHECK") +
+                                ", Ant.Bar " + figure("BAR"),
+                            {name, payments.codePage()}});
+        }
     return rows;
 }
 

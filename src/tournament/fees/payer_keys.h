@@ -2,6 +2,7 @@
 // Payer keys in the event's payments (SCH): the generated "V" keys, and the move of a
 // payer's own fee bookings (NGB) and split records (SCH) to a changed key.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/server_steps.h"
 
@@ -38,6 +39,7 @@ std::vector<std::uint32_t> otherPaymentsOf(dbs::DbServer& payments, std::string_
 struct PayerSplitRow {
     std::uint32_t record = 0;
     std::string text;  // "2222222 Reiter Zwei, Teilscheck 0.00, Ant.Bar 40.00"
+    rt::HeldText name{};  // the participant's name the text quotes, with the table's code page
 };
 std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view key);
 

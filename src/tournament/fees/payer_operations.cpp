@@ -24,18 +24,24 @@ Refusal cashBookRefusal()
     return {848, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner", ""};
 }
 
+// A sentence about a record of the payer and the texts it quotes from the record's table.
+struct Named {
+    std::string text;
+    rt::HeldTexts held{};
+};
+
 // What taking the locks of a payer's records found: the records held elsewhere or whose key
 // field no longer holds the key, and those another station deleted since they were listed.
 struct LockCount {
     int refused = 0;
-    std::vector<std::string> gone;  // one text each
+    std::vector<Named> gone;  // one sentence each
 };
 
 // Locks each record of the list, keeping the others; counts those held elsewhere or whose
 // key field no longer holds the key, and names those deleted meanwhile (`name` says which).
 void lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records, std::string_view field,
                  std::string_view key, std::vector<std::uint32_t>& locked, LockCount& count,
-                 const std::function<std::string(const dbs::DbServer&)>& name)
+                 const std::function<Named(const dbs::DbServer&)>& name)
 {
     for (std::uint32_t record : records) {
         if (server.RLOCK(record)) {
@@ -56,49 +62,61 @@ constexpr std::string_view kElsewhere = " inzwischen an einer anderen Station ";
 
 // The sentences that a record of the payer is gone since it was listed (deleted, or given
 // to another key), or was added since.
-std::string feeNamed(const dbs::DbServer& fees, std::string_view payer)
+Named feeNamed(const dbs::DbServer& fees, std::string_view payer)
 {
     const auto amount = dbs::getDecimal(fees, "GEBDM");
-    return "Die Geb\xFChr \x84" + rt::AllTrim(text(fees, "GEBART")) + " " +
-           (amount ? amount->rescaled(2).toString() : std::string("0.00")) + "\x93 (Buchung " + text(fees, "BUKEY") +
-           ") des Nenners " + std::string(payer);
+    const std::string kind = rt::AllTrim(text(fees, "GEBART"));
+    return {"Die Geb\xFChr \x84" + kind + " " +
+                (amount ? amount->rescaled(2).toString() : std::string("0.00")) + "\x93 (Buchung " +
+                text(fees, "BUKEY") + ") des Nenners " + std::string(payer),
+            {{kind, fees.codePage()}}};
 }
 
-std::string rowNamed(const dbs::DbServer& payments, std::string_view payer)
+Named rowNamed(const dbs::DbServer& payments, std::string_view payer)
 {
     if (text(payments, "BUCHART") != "R")
-        return "Ein Zahlungseingang des Nenners " + std::string(payer);
-    return "Die Zeile \x84" + text(payments, "RPNR") + " " + rt::AllTrim(text(payments, "NAME")) +
-           "\x93 der Geldaufteilung des Nenners " + std::string(payer);
+        return {"Ein Zahlungseingang des Nenners " + std::string(payer)};
+    const std::string name = rt::AllTrim(text(payments, "NAME"));
+    return {"Die Zeile \x84" + text(payments, "RPNR") + " " + name + "\x93 der Geldaufteilung des Nenners " +
+                std::string(payer),
+            {{name, payments.codePage()}}};
 }
 
-std::string goneText(const dbs::DbServer& server, std::string name)
+Named goneText(const dbs::DbServer& server, Named named)
 {
-    if (name.starts_with("Ein "))
-        name.replace(0, 3, "Einen");
-    const std::string pronoun = name.starts_with("Einen") ? "er" : "sie";
-    return name + " gibt es nicht mehr: " + pronoun + " wurde" + std::string(kElsewhere) +
-           (server.deleted() ? "gel\xF6scht." : "ge\xE4ndert.");
+    std::string& text = named.text;
+    if (text.starts_with("Ein "))
+        text.replace(0, 3, "Einen");
+    const std::string pronoun = text.starts_with("Einen") ? "er" : "sie";
+    text += " gibt es nicht mehr: " + pronoun + " wurde" + std::string(kElsewhere) +
+            (server.deleted() ? "gel\xF6scht." : "ge\xE4ndert.");
+    return named;
 }
 
-std::string feeGone(const dbs::DbServer& fees, std::string_view payer)
+Named feeGone(const dbs::DbServer& fees, std::string_view payer)
 {
     return goneText(fees, feeNamed(fees, payer));
 }
 
-std::string rowGone(const dbs::DbServer& payments, std::string_view payer)
+Named rowGone(const dbs::DbServer& payments, std::string_view payer)
 {
     return goneText(payments, rowNamed(payments, payer));
 }
 
-std::string feeAdded(const dbs::DbServer& fees, std::string_view payer)
+Named added(Named named, std::string_view how)
 {
-    return feeNamed(fees, payer) + " wurde" + std::string(kElsewhere) + "gebucht.";
+    named.text += " wurde" + std::string(kElsewhere) + std::string(how);
+    return named;
 }
 
-std::string rowAdded(const dbs::DbServer& payments, std::string_view payer)
+Named feeAdded(const dbs::DbServer& fees, std::string_view payer)
 {
-    return rowNamed(payments, payer) + " wurde" + std::string(kElsewhere) + "gespeichert.";
+    return added(feeNamed(fees, payer), "gebucht.");
+}
+
+Named rowAdded(const dbs::DbServer& payments, std::string_view payer)
+{
+    return added(rowNamed(payments, payer), "gespeichert.");
 }
 
 // Releases the records' locks. Every write under them was committed (and checked) by
@@ -238,7 +256,7 @@ rt::Result<PayerRecords> payerRecords(dbs::DbServer& payments, dbs::DbServer& bo
 }
 
 rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey,
-                            const PayerRecords* asked)
+                            const PayerRecords* asked, rt::HeldTexts* quoted)
 {
     const std::string key(payerKey);
     auto listed = payerRecords(payments, bookedFees, key);
@@ -279,8 +297,11 @@ rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, 
         unlockAll(bookedFees, lockedFees);
         unlockAll(payments, lockedPayments);
         std::string text;
-        for (const std::string& gone : count.gone)
-            text += gone + "\r\n";
+        for (const Named& gone : count.gone) {
+            text += gone.text + "\r\n";
+            if (quoted)
+                quoted->insert(quoted->end(), gone.held.begin(), gone.held.end());
+        }
         return rt::fail(rt::ErrorKind::NotFound,
                         text + "Es wurde nichts gel\xF6scht: pr\xFC" "fen Sie den Nenner in der Liste und l\xF6schen "
                                "Sie ihn dann erneut.");

@@ -3,6 +3,7 @@
 // the competitions or a delete refuse (with the message each shows), the delete of a payer with his split
 // records and booked fees, and the participant count of a settlement run.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/refusal.h"
 
@@ -64,8 +65,10 @@ rt::Result<PayerRecords> payerRecords(dbs::DbServer& payments, dbs::DbServer& bo
 // With `asked` (the records listed when the user was asked), the delete refuses, deleting
 // nothing, when under the locks the payer's records differ from them: each record gone
 // (deleted or changed at another station) or added meanwhile is named (NotFound).
+// With `quoted`, the texts the message quotes from the records (a split row's name, a fee's
+// text) are added to it, each with its table's code page.
 rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey,
-                            const PayerRecords* asked = nullptr);
+                            const PayerRecords* asked = nullptr, rt::HeldTexts* quoted = nullptr);
 
 // GETMAXTEILNEHMER: the records of `payments` whose search name lies between the bounds
 // (compared over the bound's length; an empty upper bound is "ZZZZZZZZZZZZZZZ") and, when a

@@ -103,9 +103,10 @@ ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view part
             continue;
         fees.records.push_back(bookedFees.RECNO());
         const auto amount = dbs::getDecimal(bookedFees, "GEBDM");
-        fees.lines.push_back(rt::AllTrim(text(bookedFees, "GEBART")) + " " +
-                             (amount ? amount->rescaled(2).toString() : std::string("0.00")) + " (Buchung " +
-                             text(bookedFees, "BUKEY") + ")");
+        const std::string kind = rt::AllTrim(text(bookedFees, "GEBART"));
+        fees.lines.push_back(kind + " " + (amount ? amount->rescaled(2).toString() : std::string("0.00")) +
+                             " (Buchung " + text(bookedFees, "BUKEY") + ")");
+        fees.held.push_back({kind, bookedFees.codePage()});
     }
     return fees;
 }
@@ -134,7 +135,8 @@ Refusal payerRowRefusal(bool removing)
 }
 
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnchor& payer,
-                                       const SplitShare& share, std::uint32_t record, const SplitRowState* taken)
+                                       const SplitShare& share, std::uint32_t record,
+                                       const SplitRowState* taken, rt::HeldTexts* quoted)
 {
     const std::string payerKey = rt::AllTrim(payer.key);
     const std::optional<rt::Decimal> chequeTyped = typedAmount(share.cheque);
@@ -172,6 +174,8 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
         if (taken) {
             if (const SplitRowState now = splitRowState(payments); now != *taken) {
                 (void)payments.UNLOCK(record);  // nothing was written: only the lock goes
+                if (quoted)
+                    quoted->push_back({now.name, payments.codePage()});
                 return rt::fail(rt::ErrorKind::Invalid, splitRowChangedText(now));
             }
         }
@@ -182,12 +186,14 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
 }
 
 rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record,
-                          const ParticipantFees* asked)
+                          const ParticipantFees* asked, rt::HeldTexts* quoted)
 {
     if (auto locked = lockLiveRow(payments, record); !locked)
         return locked;
     const std::string participant = text(payments, "RPNR");
     const ParticipantFees fees = participantFees(bookedFees, participant);
+    if (quoted)
+        quoted->insert(quoted->end(), fees.held.begin(), fees.held.end());
     if (auto locked = lockAll(bookedFees, fees.records); !locked) {
         (void)payments.UNLOCK(record);  // nothing was written: only locks were taken
         return locked;

@@ -4,6 +4,7 @@
 // and the remark and competitions of a listed row. Every write locks its records first;
 // when a lock is held elsewhere nothing is written and the error is Locked.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/refusal.h"
@@ -65,11 +66,12 @@ std::string splitRowChangedText(const SplitRowState& now);
 // number past 9999 is refused (Invalid) and leaves no row behind. Amounts that do not fit
 // SCHECK or BAR, and shares that are no amount, are refused before anything is written. A
 // change is refused, writing nothing, when the row is deleted by now (NotFound) or no
-// longer holds `taken` (Invalid, the message names the row and what it holds now).
+// longer holds `taken` (Invalid, the message names the row and what it holds now; with
+// `quoted`, the name it quotes, with the table's code page, is added to it).
 // Returns the row's record number.
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnchor& payer,
                                        const SplitShare& share, std::uint32_t record,
-                                       const SplitRowState* taken = nullptr);
+                                       const SplitRowState* taken = nullptr, rt::HeldTexts* quoted = nullptr);
 
 // The fees a split row's removal deletes: every fee NGB holds for the row's participant,
 // also those booked on the participant's own payment or through another payer. One line
@@ -77,6 +79,7 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
 struct ParticipantFees {
     std::vector<std::uint32_t> records{};
     std::vector<std::string> lines{};
+    rt::HeldTexts held{};  // the fees' texts the lines quote, with the table's code page
 };
 ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view participant);
 
@@ -86,9 +89,10 @@ ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view part
 // nothing was deleted, or names the fees that stay deleted). With
 // `asked` (the fees the user was told of), fees that differ from them under the locks (one
 // booked or deleted at another station meanwhile) refuse the removal, deleting nothing
-// (Invalid, naming them); a row deleted meanwhile is NotFound.
+// (Invalid, naming them); a row deleted meanwhile is NotFound. With `quoted`, the fees' texts
+// a message names are added to it, with the table's code page.
 rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record,
-                          const ParticipantFees* asked = nullptr);
+                          const ParticipantFees* asked = nullptr, rt::HeldTexts* quoted = nullptr);
 
 // BEMERKUNG of the row `record`.
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include "data/data_host.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/held_text.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
 #include "tournament/fees/event_accounts.h"
@@ -366,6 +367,30 @@ TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNa
     EXPECT_TRUE(again->leftOut.empty());
     for (const char* who : {"2222222", "4444444"})
         EXPECT_EQ(GETABRECHNUNGSDATEN4(tables, who), rt::Decimal()) << who;
+}
+
+// A participant left out is named as the open items hold him: another program's letter of
+// code page 850 that Windows-1252 lacks (the dotless i of "Yıldız") is shown as itself.
+TEST_F(GlobalBalancing, AParticipantLeftOutIsNamedWithTheLettersHisTableHolds)
+{
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    ASSERT_EQ(accounts->codePage(), rt::CodePage::Oem850);
+    accounts->GOTOP();
+    ASSERT_EQ(text(*accounts, "RPNR"), "1111111");
+    const std::string stored = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    ASSERT_TRUE(accounts->RLOCK() &&
+                accounts->putCopiedField(accounts->FIELDPOS("NAME"), dbs::FieldValue(stored)));
+    ASSERT_TRUE(accounts->COMMIT() && accounts->UNLOCK());
+    auto station = another(*payments);
+    ASSERT_TRUE(station->RLOCK(2));  // a payment of 1111111
+
+    const auto run = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:11:12");
+    ASSERT_TRUE(run.ok()) << run.error();
+    ASSERT_EQ(run->leftOut.size(), 1u);
+    const std::string shown = rt::shownUtf8(leftOutText(*run), run->held);
+    EXPECT_NE(shown.find("1111111 Y\xC4\xB1ld\xC4\xB1z (Buchung"), std::string::npos) << shown;
+    ASSERT_TRUE(station->UNLOCK(2));
 }
 
 }  // namespace
