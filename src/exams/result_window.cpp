@@ -581,7 +581,10 @@ void ERGDAT::DRUCK()
     public:
         explicit WindowPrintDialogs(ExamHost& host) : host_(host) {}
         PrintChoice askPrintChoice(const PrintChoiceOffer& offer) override { return host_.askPrintChoice(offer); }
-        bool confirm(std::string_view question) override { return toolkit::FRAGEBOX(question); }
+        bool confirm(std::string_view question, const rt::HeldTexts& held) override
+        {
+            return toolkit::FRAGEBOX(question, std::nullopt, held);
+        }
         void stop(std::string_view text) override { toolkit::STOPBOX(text); }
         void print(const PrintRequest& request) override { host_.printReport(request); }
 
