@@ -195,8 +195,11 @@ bool PRSTAMMDAT::refuseGoneJudge()
         host_.withdrawEventJudge(number);
         // Taken from the archive in this dialog, the judge was deleted while it showed them;
         // one of the event's list may have been deleted from the archive long before.
-        toolkit::refuseAt(box, fromArchive ? judgeGoneText(shown.text, number)
-                                           : judgeDeletedFromArchiveText(shown.text, number));
+        // The name is the judges table's: the box shows it with that table's letters.
+        toolkit::refuseAt(box,
+                          fromArchive ? judgeGoneText(shown.text, number)
+                                      : judgeDeletedFromArchiveText(shown.text, number),
+                          std::nullopt, {{rt::AllTrim(shown.text), judges->codePage()}});
         return true;
     }
     return false;

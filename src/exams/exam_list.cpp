@@ -163,6 +163,7 @@ void PRUEFUNGEN::RELOADDATA()
                                dbs::listedHere(exams, data::PRSTAMM::entryKey()));
         }
     }
+    listPage_ = types.isOpen() ? types.codePage() : exams.codePage();
     exams.clearScope();
     exams.CLOSE();
     types.CLOSE();
@@ -170,7 +171,7 @@ void PRUEFUNGEN::RELOADDATA()
     const QSignalBlocker quiet(box);
     box->clear();
     for (const auto& [text, exam] : items)
-        gui::addRecordItem(box, text, exam);
+        gui::addRecordItem(box, text, exam, listPage_);
     box->setCurrentRow(-1);
 }
 
@@ -274,7 +275,8 @@ void PRUEFUNGEN::PRDELETE()
     }
     // The questions name the exam as the list shows it.
     const std::string shown = gui::listItemText(list(), row);
-    if (toolkit::FRAGEBOX(kDeleteExamQuestion, shown) && toolkit::FRAGEBOX(kResultsLostQuestion, shown)) {
+    const rt::HeldTexts held{{shown, listPage_}};
+    if (toolkit::FRAGEBOX(kDeleteExamQuestion, shown, held) && toolkit::FRAGEBOX(kResultsLostQuestion, shown, held)) {
         std::string failure;
         switch (deleteExam(host_.dataHost(), exam, failure)) {
         case ExamDeletion::Deleted: break;

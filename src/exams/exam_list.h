@@ -87,6 +87,9 @@ private:
     data::TableAccess access_;
     // Whether the list has named damage it found in the exams table since it opened.
     bool damageSaid_ = false;
+    // The code page of the badge-type table the entries are named from: the list and the
+    // questions about an entry show its letters.
+    rt::CodePage listPage_ = rt::CodePage::Windows1252;
 };
 
 // The exam list of the main window's menu command: shown modally over the host's window.

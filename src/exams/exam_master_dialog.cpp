@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -221,6 +222,13 @@ void PRSTAMMDAT::setLabel(int position, const std::string& text, bool shown)
     control(name)->setHidden(!shown);
 }
 
+void PRSTAMMDAT::showBadgeType()
+{
+    for (const auto& [name, text] : {std::pair{"KURZ", ODB->KURZ()}, std::pair{"BEZEICH", ODB->BEZEICH()}})
+        if (auto* label = control<QLabel>(name))
+            label->setText(gui::toQt(rt::AllTrim(text), ODB->codePage()));
+}
+
 std::string PRSTAMMDAT::labelText(int position) const
 {
     const std::string name = labelName(position);
@@ -271,8 +279,7 @@ bool PRSTAMMDAT::SETDATA(const dbs::ListedRecord& badgeType, bool isNew)
         return true;
     if (dbs::findListed(*ODB, badgeType, data::ABZEICHENTYP::entryKey()) == 0)
         return false;
-    setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
-    setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
+    showBadgeType();
     ID = ODB->ID();
     fillJudgeBoxes();
     if (!LNEU)
@@ -319,8 +326,7 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
     ODB->SETORDER(1);
     ODB->GOTOP();
     ODB->SEEK(dbs::FieldValue(ID));
-    setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
-    setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
+    showBadgeType();
     persons::setPickerDate(datePicker(), OSRV->DATUM());
     // A stored time that is no time this program reads is shown and kept, and said at once.
     if (const std::string kept = toolkit::showStoredTime(timeField(), kTimeLabel, OSRV->ZEIT()); !kept.empty())

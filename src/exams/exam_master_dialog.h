@@ -114,6 +114,9 @@ private:
     static const gui::MethodTable<PRSTAMMDAT>& methods();
     gui::TimeField& timeField() const;
     void setLabel(int position, const std::string& text, bool shown);
+    // KURZ and BEZEICH: the badge type of the current record of ODB, with the letters its
+    // table holds.
+    void showBadgeType();
     void labelsFromSequence(std::uint32_t sequenceRecord);
     void fillJudgeBoxes();
     void proposeEventJudges();

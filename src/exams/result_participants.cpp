@@ -491,7 +491,9 @@ bool ERGDAT::confirmStoredValues(std::uint32_t& record)
         // Another station saved this participant since the form loaded it. The lock is
         // not kept while the user reads.
         (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
-        if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, shownName_.text, stored), std::nullopt, {shownName_})) {
+        rt::HeldTexts quoted = heldLabels(*model_);
+        quoted.push_back(shownName_);
+        if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, shownName_.text, stored), std::nullopt, quoted)) {
             showRecord(record);
             return false;
         }
@@ -529,7 +531,7 @@ bool ERGDAT::saveShown()
     const auto refusedEntry = [this] {
         const int invalid = model_->firstInvalidPosition();
         if (invalid > 0) {
-            toolkit::STOPBOX(invalidGradeText(*model_, invalid));
+            toolkit::STOPBOX(invalidGradeText(*model_, invalid), std::nullopt, heldLabels(*model_));
             // The cursor in the entry, selected, so that the next grade typed replaces it.
             gradeEdit(invalid)->setFocus();
             gradeEdit(invalid)->selectAll();

@@ -1,5 +1,6 @@
 #include "exams/result_window.h"
 
+#include "data/abzeichentyp.h"
 #include "data/lookups.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
@@ -388,9 +389,11 @@ int ERGDAT::GETSLEOBJECT(const QWidget* control) const
 void ERGDAT::SETUP()
 {
     CPRNAME = host_->chosenExamName();
+    if (const auto types = data::openForReading<data::ABZEICHENTYP>(host_->dataHost()); types.readable())
+        examNamePage_ = types.server->codePage();
     if (!OSERVER->isOpen()) {
         // No empty exam is shown in place of results that cannot be read.
-        toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()));
+        toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()), std::nullopt, {{CPRNAME, examNamePage_}});
         gui::postCommand(this, [this] { FILECLOSE(); });
         return;
     }
@@ -398,7 +401,7 @@ void ERGDAT::SETUP()
     OSERVER->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(CPRNUMMER));
     OSERVER->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(CPRNUMMER));
     OSERVER->GOTOP();
-    setText("INFO", "Abzeichenverwaltung - " + CPRNAME);
+    setText("INFO", "Abzeichenverwaltung - " + CPRNAME, examNamePage_);
     ExamDefinition exam = readExamDefinition(host_->dataHost(), CPRNUMMER);
     if (!resultsAccess_.writable())
         writeRefusal_ = resultsReadOnlyText(resultsRefusal());
@@ -478,7 +481,7 @@ void ERGDAT::render()
 {
     for (int p = 1; p <= kPositions; ++p) {
         const PositionView& view = model_->position(p);
-        setText(numbered("FELD", p), view.label);
+        setText(numbered("FELD", p), view.label, model_->exam().labelPage);
         control(numbered("FELD", p))->setVisible(view.frameShown);
         control(numbered("BOX", p))->setVisible(view.frameShown);
         toolkit::DWWNSLENUMERICVELM* edit = gradeEdit(p);
@@ -581,7 +584,10 @@ void ERGDAT::DRUCK()
     public:
         explicit WindowPrintDialogs(ExamHost& host) : host_(host) {}
         PrintChoice askPrintChoice(const PrintChoiceOffer& offer) override { return host_.askPrintChoice(offer); }
-        bool confirm(std::string_view question) override { return toolkit::FRAGEBOX(question); }
+        bool confirm(std::string_view question, const rt::HeldTexts& held) override
+        {
+            return toolkit::FRAGEBOX(question, std::nullopt, held);
+        }
         void stop(std::string_view text) override { toolkit::STOPBOX(text); }
         void print(const PrintRequest& request) override { host_.printReport(request); }
 

@@ -307,6 +307,9 @@ private:
     // His name as the table holds it: the questions about his entries quote it with the
     // letters of the table's code page (the label shows them, its text cannot give them back).
     rt::HeldText shownName_;
+    // The code page of the badge-type table whose name and short name make CPRNAME, as the
+    // exam list read them: boxes and headings quote the exam name with its letters.
+    rt::CodePage examNamePage_ = rt::CodePage::Windows1252;
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;

@@ -129,15 +129,15 @@ void DRUCKWND::fitChoices()
         setFixedSize(frame->geometry().right() + margin + 1, height());
 }
 
-void DRUCKWND::NAMEPARTICIPANT(std::string_view name)
+void DRUCKWND::NAMEPARTICIPANT(const rt::HeldText& name)
 {
-    // The choices for the participant chosen in the result window name them: after a save the
-    // window has gone on to the next one.
-    if (name.empty())
+    // The choices for the participant chosen in the result window name them, as his table
+    // holds him: after a save the window has gone on to the next one.
+    if (name.text.empty())
         return;
     for (const char* choice : {"DRUCK1", "DRUCK5"})
         if (auto* button = control<QRadioButton>(choice))
-            button->setText(button->text() + gui::toQt(": " + std::string(name)));
+            button->setText(button->text() + gui::toQt(": ") + gui::toQt(name.text, name.page));
     fitChoices();
 }
 

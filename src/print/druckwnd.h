@@ -4,6 +4,7 @@
 // "A&bbruch" with 0. The two driving-licence choices are hidden until SHOWKFS.
 
 #include "platform/gui/resource_dialog.h"
+#include "platform/runtime/held_text.h"
 
 #include <string_view>
 
@@ -20,9 +21,9 @@ public:
     void SHOWKFS();
     // Hides "Urkundenvordrucke".
     void SHOWKFS_BESCHEINIGUNG();
-    // Names the participant the choices for the chosen participant print (Windows-1252;
-    // empty: none is chosen, the choices stay as they are).
-    void NAMEPARTICIPANT(std::string_view name);
+    // Names the participant the choices for the chosen participant print, with the letters
+    // his table holds (empty: none is chosen, the choices stay as they are).
+    void NAMEPARTICIPANT(const rt::HeldText& name);
 
     // Runs the dialog modally; RESULT gives the choice afterwards.
     int Show() { return showModal(); }

@@ -375,7 +375,8 @@ void LISTENBASE::standardGone()
 {
     toolkit::STOPBOX(
         "Die Standardliste \x84" + standardName_ +
-        "\x93 hat eine andere Station inzwischen ge\xE4ndert oder entfernt; sie wird neu gelesen.");
+        "\x93 hat eine andere Station inzwischen ge\xE4ndert oder entfernt; sie wird neu gelesen.",
+        std::nullopt, {{standardName_, standardPage_}});
     const std::vector<ListEntry> lists = lists_;
     if (!GETSTANDARDITEM(lists))
         setEnabled("STANDARDSETZEN", true);
@@ -390,6 +391,7 @@ bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
         for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
             if (fieldText(table, "Typ") == typ_ && fieldText(table, "DIS") == dis_) {
                 standardName_ = rt::AllTrim(fieldText(table, "FileNam"));
+                standardPage_ = table.codePage();
                 selectedStandard_ = table.RECNO();
                 break;
             }

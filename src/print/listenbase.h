@@ -117,6 +117,9 @@ private:
     std::uint32_t selectedStandard_ = 0;
     unsigned roots_ = 0;
     std::string standardName_;
+    // The code page of the table the standard list's name is read from: a box quotes the name
+    // with its letters.
+    rt::CodePage standardPage_ = rt::CodePage::Windows1252;
 };
 
 }  // namespace velm::print

@@ -239,8 +239,9 @@ private:
 // Normalises the grades of every results record and writes the average the result window
 // computes from them; the records that could not be locked or written are counted into
 // `failures` with the table's name. A participant whose stored pass flag the pass rule does
-// not give his row is named in `decisions`; the flag itself stays as stored.
-void normaliseResults(const data::DataHost& host, std::string& failures, std::string& decisions)
+// not give his row is named in `decisions` (his name, as the table holds it, in `named`); the
+// flag itself stays as stored.
+void normaliseResults(const data::DataHost& host, std::string& failures, std::string& decisions, rt::HeldTexts& named)
 {
     data::APR results(host);
     ExamDefinitions examDefinitions(host);
@@ -264,10 +265,13 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             // Every participant whose stored decision the rule does not give is named, whether
             // this run rewrote his grades or the minimums or the mark sequence changed before.
             const exams::GradeRecord after = exams::readGradeRecord(results);
-            if (const std::optional<bool> passed = exams::decisionByGradesIfOther(exam, after))
-                decisions += "\n" + exams::decisionLine({rt::AllTrim(results.PRNUM()),
-                                                         rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
-                                                         after.BESTANDEN, *passed});
+            if (const std::optional<bool> passed = exams::decisionByGradesIfOther(exam, after)) {
+                const exams::DifferingDecision decision{rt::AllTrim(results.PRNUM()),
+                                                        rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
+                                                        after.BESTANDEN, *passed, results.codePage()};
+                decisions += "\n" + exams::decisionLine(decision);
+                named.push_back({decision.name, decision.page});
+            }
         }
         (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes
     }
@@ -344,6 +348,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     std::string failures;
     std::string decisions;
+    rt::HeldTexts named;  // the participants `decisions` names
     bool leftDamaged = false;
     std::vector<std::string> repairsDeclined;
     for (dbs::ExclusiveTable& table : held.held) {
@@ -356,7 +361,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         table.release();
     }
     if (withResults)
-        normaliseResults(host, failures, decisions);
+        normaliseResults(host, failures, decisions, named);
     // The check that follows does not ask again for a repair declined just now. A check that
     // stopped (a folder Velm cannot write, a data folder gone) or named what it found wrong is
     // followed by no word of success: its box ends the reorganisation.
@@ -372,14 +377,15 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures +
                 (leftDamaged ? "\n" + std::string(data::kRepairWayText) : std::string()) +
                 (unchecked ? "\n\n" + events::reorganisationUncheckedText(false, checked.stopReason) : std::string()) +
-                decisionsText);
+                decisionsText,
+                std::nullopt, named);
     else if (checked.end == CheckEnd::Clean)
-        INFOBOX(std::string(kReorgDone) + decisionsText, std::string_view("Information"));
+        INFOBOX(std::string(kReorgDone) + decisionsText, std::string_view("Information"), named);
     else if (unchecked)
-        STOPBOX(events::reorganisationUncheckedText(true, checked.stopReason) + decisionsText);
+        STOPBOX(events::reorganisationUncheckedText(true, checked.stopReason) + decisionsText, std::nullopt, named);
     else if (!decisions.empty())
         // What the office must look at stays said, without a word of success.
-        INFOBOX(decisionsText.substr(2), std::string_view("Information"));
+        INFOBOX(decisionsText.substr(2), std::string_view("Information"), named);
     // The check took the data folder's active event: one another station activated since this
     // station took its event is said, with the way back.
     tellEventLeft(window, "der Reorganisation");

@@ -559,7 +559,7 @@ void VELMSHELLWINDOW::DOLVDTA()
     // The report sends the stored decisions: a participant whose stored grades give another
     // one is named and the user asked before the folder, "Nein" writing nothing.
     if (const auto differing = exams::differingDecisions(dataHost(), {}); !differing.empty() &&
-        !toolkit::FRAGEBOX(exams::reportDecisionsQuestion(differing), std::string_view("Frage")))
+        !toolkit::FRAGEBOX(exams::reportDecisionsQuestion(differing), std::string_view("Frage"), exams::heldNames(differing)))
         return;
     const std::string folder = DIRDIALOG(this, "Ausgabepfad");
     // A cancelled folder choice writes nothing (the file would land in whatever folder the

@@ -283,5 +283,24 @@ TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
     EXPECT_EQ(boxTexts().size(), 2u);
 }
 
+// A judge of the event's list whose name another program stored with a letter of the judges
+// table's code page that Windows-1252 lacks (the dotless i) is named by the refusal of his
+// deleted row as the table holds him, not with the stand-in "˜".
+TEST_F(JudgeSlots, AJudgeRefusedAsDeletedIsNamedAsTheJudgesTableHoldsHim)
+{
+    const std::string name = rt::convert("Ali Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    {
+        data::RICHTERDB judges(dataHost());
+        ASSERT_EQ(judges.codePage(), rt::CodePage::Oem850);
+    }
+    add<data::RICHTERDB>({{"PNR", "1000003"}, {"NNAME", "Yildiz"}}, true);
+    host->judges = {{name, "1000003"}};
+    newExam([this, &name](exams::PRSTAMMDAT& dialog) { select(dialog, 2, name); });
+    std::string shown;
+    for (const gui::MessageBoxRequest& box : boxes.boxes)
+        shown += box.shownText() + "\n";
+    EXPECT_NE(shown.find("Ali Y\xC4\xB1ld\xC4\xB1z"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -181,6 +181,39 @@ TEST_F(ExamList, OpeningHandsNumberAndNameToTheMainWindowOrStopsWithoutAChoice)
     EXPECT_EQ(host->CPRBEZEICH, "");
 }
 
+// A badge type whose name another program stored with a letter of the table's code page that
+// Windows-1252 lacks (the dotless i) names its exams as the table holds it: in the list and in
+// the caption of the questions before a deletion. The exam handed to the result window keeps
+// the name as stored, which that window shows with the table's letters.
+TEST_F(ExamList, AnExamIsListedAndAskedAboutAsTheBadgeTypesHoldItsName)
+{
+    {
+        data::ABZEICHENTYP types(dataHost());
+        ASSERT_EQ(types.codePage(), rt::CodePage::Oem850);
+        bool found = false;
+        for (types.GOTOP(); !types.eof() && !found; types.SKIP())
+            found = rt::AllTrim(types.ID()) == "0000000101";
+        ASSERT_TRUE(found && types.SKIP(-1) && types.RLOCK());
+        const std::string held = rt::convert("Beispiel - Bas\xD5spass", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(types.putCopiedField(types.FIELDPOS("BEZEICH"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(types.COMMIT() && types.UNLOCK());
+    }
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "003"}, {"ID", "0000000101"}});
+    const std::string shown = "003 - Beispiel - Bas\xC4\xB1spass BASIS";
+    exams::PRUEFUNGEN list(nullptr, *host);
+    const int row = rowOf(list, "003");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.list()->item(row)->text().toStdString(), shown);
+    list.list()->setCurrentRow(row);
+    BoxRecorder answered([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    list.PRDELETE();
+    ASSERT_EQ(answered.boxes.size(), 1u);
+    EXPECT_EQ(answered.boxes[0].shownCaption(), shown);
+    list.list()->setCurrentRow(rowOf(list, "003"));
+    list.OK();
+    EXPECT_EQ(host->CPRBEZEICH, rt::convert("Beispiel - Bas\xD5spass BASIS", rt::CodePage::Oem850, rt::CodePage::Windows1252));
+}
+
 // An exams table the system refuses: the list names the table and the reason when it opens
 // (empty when the table cannot be read, listing the exams when it can only be read), and
 // adding or deleting an exam is refused at once with the reason, before any dialog opens.

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -110,6 +111,32 @@ TEST_F(ExamMasterData, NewExamShowsTheSequencesLabelsAndIsSavedUnderTheNextNumbe
     EXPECT_EQ(exams.DATISO(), "2026-05-12");
     EXPECT_EQ(exams.ZEIT(), "09:05:00");
     EXPECT_FALSE(exams.isLocked(exams.RECNO()));
+}
+
+// A badge type whose name another program stored with a letter of the table's code page that
+// Windows-1252 lacks (the dotless i) is shown as the table holds it, for a new exam and an
+// edited one.
+TEST_F(ExamMasterData, TheBadgeTypeIsShownAsItsTableHoldsIt)
+{
+    const std::uint32_t type = badgeTypeRecord("0000000102");
+    {
+        data::ABZEICHENTYP types(dataHost());
+        ASSERT_EQ(types.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(types.GOTO(type) && types.RLOCK());
+        for (const auto& [field, oem] : {std::pair{"BEZEICH", "Re\xD5tabzeichen"}, std::pair{"KURZ", "RA \xD5"}})
+            ASSERT_TRUE(types.putCopiedField(types.FIELDPOS(field),  // another program
+                                             dbs::FieldValue(rt::convert(oem, rt::CodePage::Oem850, rt::CodePage::Windows1252))));
+        ASSERT_TRUE(types.COMMIT() && types.UNLOCK());
+    }
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000102"}});
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "new");
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        ASSERT_TRUE(edited ? dialog.SETDATAEDIT(exam) : dialog.SETDATA(type, true));
+        EXPECT_EQ(dialog.findChild<QLabel*>("BEZEICH")->text().toStdString(), "Re\xC4\xB1tabzeichen");
+        EXPECT_EQ(dialog.findChild<QLabel*>("KURZ")->text().toStdString(), "RA \xC4\xB1");
+        dialog.ABBRUCH();
+    }
 }
 
 TEST_F(ExamMasterData, TheExamDateIsTypedFromTheKeyboardAndAnImpossibleOneIsRefused)

@@ -85,7 +85,7 @@ public:
     exams::PrintChoice askPrintChoice(const exams::PrintChoiceOffer& offer) override
     {
         licenceChoicesOffered = offer.licenceChoices;
-        participantNamed = offer.participant;
+        participantNamed = offer.participant.text;
         return printChoice;
     }
     void printReport(const exams::PrintRequest& request) override { printed.push_back(request); }

@@ -22,19 +22,23 @@ public:
 
     std::optional<bool> offeredLicence;
     std::string namedParticipant;
+    std::string shownParticipant;  // UTF-8, as the dialog shows him
     std::vector<std::string> questions;
+    std::vector<std::string> shownQuestions;  // UTF-8, as the box shows them
     std::vector<std::string> stops;
     std::vector<exams::PrintRequest> prints;
 
     PrintChoice askPrintChoice(const exams::PrintChoiceOffer& offer) override
     {
         offeredLicence = offer.licenceChoices;
-        namedParticipant = offer.participant;
+        namedParticipant = offer.participant.text;
+        shownParticipant = rt::shownUtf8(offer.participant.text, {offer.participant});
         return choice;
     }
-    bool confirm(std::string_view question) override
+    bool confirm(std::string_view question, const rt::HeldTexts& held) override
     {
         questions.emplace_back(question);
+        shownQuestions.push_back(rt::shownUtf8(question, held));
         return answer;
     }
     void stop(std::string_view text) override { stops.emplace_back(text); }
@@ -658,6 +662,44 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     data::APR results(host);
     ASSERT_TRUE(results.GOTO(other));
     EXPECT_TRUE(results.BESTANDEN());
+}
+
+// A participant whose name another program stored with a letter of the results table's code
+// page that Windows-1252 lacks (the dotless i of "Yıldız") is named by the print choice and by
+// the question about his stored decision as the table holds him, not with the stand-in "˜".
+TEST_F(Printing, ThePrintChoiceAndTheDecisionQuestionNameTheParticipantAsTheTableHoldsHim)
+{
+    const std::uint32_t yildiz = addParticipant({"001", "0000000100", "Yildiz", true, "1"});
+    {
+        data::APR results(host);
+        ASSERT_EQ(results.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(results.GOTO(yildiz) && results.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    const std::string shown = "Y\xC4\xB1ld\xC4\xB1z";
+    struct Case {
+        const char* name;
+        PrintChoice choice;
+        std::uint32_t selected;
+    } cases[] = {{"Selected", PrintChoice::SelectedCertificate, yildiz},
+                 {"ResultList", PrintChoice::ResultList, 0},
+                 {"AllLicences", PrintChoice::AllLicences, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        dialogs.answer = false;
+        exams::DRUCK(host, contextOf("001"), dialogs, {meier, c.selected});
+        if (c.selected != 0) {
+            EXPECT_EQ(rt::AllTrim(dialogs.shownParticipant), "Anna " + shown);
+        }
+        ASSERT_EQ(dialogs.shownQuestions.size(), 1u);
+        EXPECT_NE(dialogs.shownQuestions[0].find("Pr\xC3\xBC" "fung 001: " + shown + ", Anna (gespeichert: bestanden"),
+                  std::string::npos)
+            << dialogs.shownQuestions[0];
+    }
 }
 
 TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)

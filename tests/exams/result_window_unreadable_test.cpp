@@ -60,6 +60,21 @@ TEST_F(ResultWindow, ResultsThatCannotBeReadAreNamedAndNoEmptyExamIsShown)
     EXPECT_TRUE(closesItself(std::move(window))) << "the window closes instead of showing an empty exam";
 }
 
+// The exam's name, as the exam list read it from the badge types, is named with the letters
+// that table holds: a letter of its DOS code page that Windows-1252 lacks shows as itself.
+TEST_F(ResultWindow, TheBoxForUnreadableResultsNamesTheExamAsTheBadgeTypesHoldIt)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    const std::string name = rt::convert("Bas\xD5spass", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    RefusedResults refused(1000);
+    rt::ScopedFaultInjector faults(refused);
+    BoxRecorder boxes;
+    auto window = open("001", name.c_str());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].shownText().find("Bas\xC4\xB1spass"), std::string::npos) << boxes.boxes[0].shownText();
+    EXPECT_TRUE(closesItself(std::move(window)));
+}
+
 // A window that can save nothing takes no input: typed grades do not land, and neither the
 // item, pass nor licence boxes can be ticked.
 void expectTakesNoInput(exams::ERGDAT& window)

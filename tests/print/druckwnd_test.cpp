@@ -104,7 +104,7 @@ TEST_F(DruckwndTest, TheChoicesForTheChosenParticipantNameThemAndEveryTextShowsW
         SCOPED_TRACE(name);
         DRUCKWND dialog;
         dialog.SHOWKFS();
-        dialog.NAMEPARTICIPANT(name);
+        dialog.NAMEPARTICIPANT({name});
         dialog.show();
         QCoreApplication::processEvents();
         for (const char* choice : {"DRUCK1", "DRUCK5"}) {

@@ -355,6 +355,36 @@ TEST_F(ListenbaseTest, RemovingTheStandardListFindsItAfterAnotherStationChangedT
     }
 }
 
+// A standard list whose name another program stored with a letter of the table's code page
+// that Windows-1252 lacks (the dotless i) is named as the table holds it when it is gone.
+TEST_F(ListenbaseTest, AStandardListGoneIsNamedAsTheTableHoldsIt)
+{
+    addLists(kFeeLists);
+    addStandard("FIN", "GL", "ABC");
+    {
+        auto area = OPENLISTSTAT(dir.path());
+        ASSERT_TRUE(area);
+        dbs::DbServer& table = **area;
+        ASSERT_EQ(table.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(table.GOTO(1) && table.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("FileNam"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    }
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    {
+        dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});
+        ASSERT_TRUE(other.GOTO(1) && other.RLOCK());
+        writeFields(other, {{"Typ", "SCH"}, {"DIS", "AUF"}, {"FileNam", "X1"}});
+    }
+    test::BoxRecorder boxes;  // yes to the question
+    dialog.STANDARDLOESCHEN();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[1].shownText().find("\xE2\x80\x9EY\xC4\xB1ld\xC4\xB1z\xE2\x80\x9C"), std::string::npos)
+        << boxes.boxes[1].shownText();
+}
+
 TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)
 {
     for (const auto& [rights, enabled] : {std::pair{"", false}, {"0111", false}, {"1000", true}}) {

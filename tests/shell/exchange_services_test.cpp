@@ -168,13 +168,13 @@ TEST_F(ExchangeCommands, AStoredDateThatIsNoDateIsRefusedBeforeTheFolderIsAsked)
     EXPECT_EQ(filesIn(output), 0u);
 }
 
-// A participant whose stored decision his stored grades do not give (the minimums or the mark
-// sequence changed since) is named before the folder is asked for: "Nein" writes no file,
-// "Ja" reports the decision as stored; the row stays as it is either way.
-TEST_F(ExchangeCommands, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheReport)
-{
-    const data::DataHost& host = window->dataHost();
+class StoredDecisionReport : public ExchangeCommands {
+protected:
+    // Exam 001 of a badge type whose minimums the stored grade 4.0 does not reach, and Anna
+    // Berg stored as passed in it: her stored decision is not the one her grades give.
+    void addDifferingDecision()
     {
+        const data::DataHost& host = window->dataHost();
         data::ABZEICHENTYP badges(host);
         ASSERT_TRUE(badges.APPEND() && badges.ID("0000000100") && badges.NOFOL("X1") && badges.NOTEMIN(5) &&
                     badges.NOTESP(6) && badges.NOTEAV(6) && badges.COMMIT() && badges.UNLOCK());
@@ -188,7 +188,18 @@ TEST_F(ExchangeCommands, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheReport
         ASSERT_TRUE(results.APPEND() && results.VANUM("S000000001") && results.PRNUM("001") &&
                     results.ID("0000000100") && results.NNAME("Berg") && results.VNAME("Anna") &&
                     results.FELD1("4.0") && results.BESTANDEN(true) && results.COMMIT() && results.UNLOCK());
+        berg = results.RECNO();
     }
+    std::uint32_t berg = 0;
+};
+
+// A participant whose stored decision his stored grades do not give (the minimums or the mark
+// sequence changed since) is named before the folder is asked for: "Nein" writes no file,
+// "Ja" reports the decision as stored; the row stays as it is either way.
+TEST_F(StoredDecisionReport, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheReport)
+{
+    const data::DataHost& host = window->dataHost();
+    addDifferingDecision();
     const std::string line =
         "Pr\xFC" "fung 001: Berg, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)";
     {
@@ -209,6 +220,27 @@ TEST_F(ExchangeCommands, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheReport
     data::APR results(host);
     results.GOTOP();
     EXPECT_TRUE(results.BESTANDEN());
+}
+
+// A participant whose name another program stored with a letter of the results table's code
+// page that Windows-1252 lacks (the dotless i) is named by that question as the table holds him.
+TEST_F(StoredDecisionReport, TheQuestionNamesTheParticipantAsTheResultsTableHoldsHim)
+{
+    addDifferingDecision();
+    {
+        data::APR results(window->dataHost());
+        ASSERT_EQ(results.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(results.GOTO(berg) && results.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[0].shownText().find("Pr\xC3\xBC" "fung 001: Y\xC4\xB1ld\xC4\xB1z, Anna (gespeichert"),
+              std::string::npos)
+        << boxes.boxes[0].shownText();
 }
 
 TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)

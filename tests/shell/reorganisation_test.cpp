@@ -210,6 +210,33 @@ TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedD
     }
 }
 
+// A participant so named whose name another program stored with a letter of the results
+// table's code page that Windows-1252 lacks (the dotless i) is named as the table holds him.
+TEST_F(Reorganisation, AChangedDecisionNamesTheParticipantAsTheResultsTableHoldsHim)
+{
+    {
+        data::PRSTAMM exams(*host);
+        ASSERT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.NOFOL("BASIS") && exams.FELD1("Dressur"));
+        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
+        data::APR results(*host);
+        ASSERT_EQ(results.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.VANUM("S000000001") && results.PRNUM("001") && results.ID("0000000101") &&
+                    results.VNAME("Karl") && results.FELD1("4.0") && results.BESTANDEN(true));
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().shownText().find("Pr\xC3\xBC" "fung 001: Y\xC4\xB1ld\xC4\xB1z, Karl (gespeichert"),
+              std::string::npos)
+        << boxes.boxes.back().shownText();
+}
+
 TEST_F(Reorganisation, ATableInUsePacksNone)
 {
     dbs::DbServer holder(dbs::OpenSpec{dbs::existingOrGiven(dataFolder() / "Abztyp.dbf")});

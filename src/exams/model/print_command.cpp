@@ -17,7 +17,7 @@ constexpr double kPrintCommandLicenceBadge = 225;
 struct ParticipantMarks {
     double badgeValue = 0;
     bool licence = false;  // KFSA "1"
-    std::string name;      // as the result window shows it
+    rt::HeldText name;     // as the result window shows it
 };
 
 // The badge value, licence mark and name of one results record, read through a server of
@@ -31,7 +31,7 @@ ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
     if (results.isOpen() && results.GOTO(record) && !results.eof()) {
         marks.badgeValue = rt::Val(results.ID());
         marks.licence = results.KFSA() == "1";
-        marks.name = data::BUILDNAMEBLOCK(results);
+        marks.name = {data::BUILDNAMEBLOCK(results), results.codePage()};
     }
     results.CLOSE();
     return marks;
@@ -66,7 +66,7 @@ public:
             dialogs_.stop(kTemplateMissingText);
             return;
         }
-        if (dialogs_.confirm(question))
+        if (dialogs_.confirm(question, {}))
             print();
     }
 
@@ -78,7 +78,7 @@ public:
     bool storedDecisionsAccepted(const data::DataHost& host, const DecisionScope& scope)
     {
         const std::vector<DifferingDecision> differing = differingDecisions(host, scope);
-        return differing.empty() || dialogs_.confirm(printDecisionsQuestion(differing));
+        return differing.empty() || dialogs_.confirm(printDecisionsQuestion(differing), heldNames(differing));
     }
 
 private:
@@ -116,7 +116,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     const ParticipantMarks current = marksOf(host, position.currentRecord);
     const PrintChoice choice = dialogs.askPrintChoice(
         {.licenceChoices = current.badgeValue == kPrintCommandLicenceBadge,
-         .participant = position.selectedRecord == 0 ? std::string() : marksOf(host, position.selectedRecord).name});
+         .participant = position.selectedRecord == 0 ? rt::HeldText{} : marksOf(host, position.selectedRecord).name});
     const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;
     Command command(host, context, dialogs);
     ReportFilling& filling = command.filling();

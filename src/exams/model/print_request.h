@@ -4,6 +4,8 @@
 // request itself (the main window's _CRDRUCK). The result window implements it over the
 // real dialogs and the main window; tests record the calls.
 
+#include "platform/runtime/held_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,7 @@ enum class PrintChoice {
 // its choices for the participant chosen in the window print (empty: none is chosen).
 struct PrintChoiceOffer {
     bool licenceChoices = false;
-    std::string participant{};  // Windows-1252
+    rt::HeldText participant{};  // as the results table holds him
 };
 
 // One print through the main window: the report template and how to put it out. The
@@ -51,8 +53,8 @@ public:
     // when asked to and the chosen participant named; None when the user cancelled or
     // pressed no button.
     virtual PrintChoice askPrintChoice(const PrintChoiceOffer& offer) = 0;
-    // FRAGEBOX: true for "Yes".
-    virtual bool confirm(std::string_view question) = 0;
+    // FRAGEBOX: true for "Yes". `held` are the texts the question quotes from tables.
+    virtual bool confirm(std::string_view question, const rt::HeldTexts& held) = 0;
     // STOPBOX.
     virtual void stop(std::string_view text) = 0;
     // _CRDRUCK: prints the template with the options; returns when the preview closed.

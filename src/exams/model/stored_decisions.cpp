@@ -61,7 +61,7 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
         const GradeRecord row = readGradeRecord(results);
         if (const std::optional<bool> byGrades = decisionByGradesIfOther(examOf(exam), row))
             found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()), row.BESTANDEN,
-                             *byGrades});
+                             *byGrades, results.codePage()});
     };
     if (scope.record != 0) {
         if (results.GOTO(scope.record) && !results.eof())
@@ -77,6 +77,14 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
     }
     results.CLOSE();
     return found;
+}
+
+rt::HeldTexts heldNames(const std::vector<DifferingDecision>& decisions)
+{
+    rt::HeldTexts held;
+    for (const DifferingDecision& decision : decisions)
+        held.push_back({decision.name, decision.page});
+    return held;
 }
 
 std::string printDecisionsQuestion(const std::vector<DifferingDecision>& decisions)

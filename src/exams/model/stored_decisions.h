@@ -7,6 +7,7 @@
 #include "data/data_host.h"
 #include "exams/model/exam_definition.h"
 #include "exams/model/grade_model.h"
+#include "platform/runtime/held_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@ struct DifferingDecision {
     std::string name;  // "Nachname, Vorname"
     bool stored = false;
     bool byGrades = false;
+    rt::CodePage page = rt::CodePage::Windows1252;  // of the results table the name is read from
 };
 
 // "Prüfung 001: Berg, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)".
@@ -46,6 +48,9 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
 
 inline constexpr std::string_view kDifferingDecisionsIntro =
     "Bei diesen Teilnehmern ergeben die gespeicherten Noten eine andere Entscheidung, als gespeichert ist:";
+
+// The participants' names as their results table holds them, for the box that asks about them.
+rt::HeldTexts heldNames(const std::vector<DifferingDecision>& decisions);
 
 // Asked before a print that reads the stored decisions: "Ja" prints them as stored, "Nein"
 // prints nothing.

@@ -79,6 +79,14 @@ std::string invalidGradeText(const GradeModel& model, int position)
            ".\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert.";
 }
 
+rt::HeldTexts heldLabels(const GradeModel& model)
+{
+    rt::HeldTexts held;
+    for (int p = 1; p <= kPositions; ++p)
+        held.push_back({model.position(p).label, model.exam().labelPage});
+    return held;
+}
+
 std::string changedElsewhereText(const GradeModel& model, std::string_view participant, const GradeRecord& stored)
 {
     std::string text = "Die Ergebnisse von " + std::string(participant) +

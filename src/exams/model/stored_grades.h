@@ -5,6 +5,7 @@
 
 #include "exams/model/grade_model.h"
 #include "platform/dbserver/data_server.h"
+#include "platform/runtime/held_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,9 @@ WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row);
 
 // The refusal of a save while position `position` holds a marker in place of a grade.
 std::string invalidGradeText(const GradeModel& model, int position);
+
+// The position labels the texts above quote, as the exams table holds them.
+rt::HeldTexts heldLabels(const GradeModel& model);
 
 // The question of a save whose participant another station saved since the form loaded
 // it: the values stored now, by position label, and what Yes and No do.
