@@ -27,6 +27,23 @@ std::string shortCaption(std::string_view caption)
     return std::string(caption.substr(0, kMaxCaptionLength - 1)) + "\x85";
 }
 
+// The held texts of a caption cut to `cutAt` bytes: a quote the cut runs through is held up
+// to the cut as well, so that the part the caption keeps still shows its table's letters.
+rt::HeldTexts heldAcrossCut(std::string_view caption, std::size_t cutAt, const rt::HeldTexts& held)
+{
+    rt::HeldTexts cut = held;
+    for (const rt::HeldText& quote : held) {
+        const std::string needle = rt::RTrim(quote.text);
+        if (needle.empty())
+            continue;
+        for (std::size_t at = caption.find(needle); at != std::string_view::npos;
+             at = caption.find(needle, at + 1))
+            if (at < cutAt && at + needle.size() > cutAt)
+                cut.push_back({needle.substr(0, cutAt - at), quote.page});
+    }
+    return cut;
+}
+
 gui::MsgAnswer showBox(std::string_view text, std::string_view caption, gui::MsgIcon icon,
                        gui::MsgButtons buttons, const rt::HeldTexts& held)
 {
@@ -35,7 +52,7 @@ gui::MsgAnswer showBox(std::string_view text, std::string_view caption, gui::Msg
     request.text = std::string(text);
     request.icon = icon;
     request.buttons = buttons;
-    request.held = held;
+    request.held = caption.size() > kMaxCaptionLength ? heldAcrossCut(caption, kMaxCaptionLength - 1, held) : held;
     return gui::showMessageBox(request);
 }
 

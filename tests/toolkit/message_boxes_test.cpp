@@ -1,6 +1,7 @@
 #include "toolkit/message_boxes.h"
 
 #include "platform/gui/gui_test_app.h"
+#include "platform/runtime/codepage.h"
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,18 @@ TEST_F(MessageBoxes, ALongCaptionIsCutWithAnEllipsis)
     EXPECT_EQ(recorder.boxes[0].caption, std::string(kMaxCaptionLength - 1, 'M') + "\x85");
     EXPECT_EQ(recorder.boxes[1].caption, std::string(kMaxCaptionLength, 'M'));
     EXPECT_EQ(recorder.boxes[1].text, term);
+}
+
+// A name of a code-page-850 table quoted in a caption that is cut keeps the letters of its
+// table in the part that stays (the dotless i of "Yıldız", a stand-in in the program's text).
+TEST_F(MessageBoxes, ACutCaptionShowsTheLettersOfTheTextItQuotes)
+{
+    BoxRecorder recorder;
+    const std::string name = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const std::string lead(kMaxCaptionLength - 4, 'M');
+    FRAGEBOX("Entfernen?", std::string_view(lead + " " + name), {{name, rt::CodePage::Oem850}});
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].shownCaption(), lead + " Y\xC4\xB1\xE2\x80\xA6");
 }
 
 TEST_F(MessageBoxes, RecordInUseBox)
