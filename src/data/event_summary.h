@@ -10,7 +10,9 @@
 #include "data/data_host.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/strings.h"
 
 #include <filesystem>
@@ -35,7 +37,17 @@ struct EventSummary {
     std::string storedLastDay{};
     rt::Date firstDay{};
     rt::Date lastDay{};
+    // The code page of the table the texts were read from: a message or caption that quotes
+    // them shows the letters that table holds (rt::HeldText).
+    rt::CodePage page = rt::CodePage::Windows1252;
 };
+
+// The event's texts as a message or caption quotes them, each with the letters its table holds.
+inline rt::HeldTexts heldTexts(const EventSummary& event)
+{
+    return {{event.number, event.page}, {event.name, event.page},   {event.postcode, event.page},
+            {event.place, event.page},  {event.street, event.page}};
+}
 
 // A stored day as the windows check it: today when blank.
 rt::Date eventDay(std::string_view stored);
@@ -53,7 +65,8 @@ EventSummary summaryOf(const Events& events)
             .storedFirstDay = rt::AllTrim(events.BEGINN()),
             .storedLastDay = rt::AllTrim(events.ENDE()),
             .firstDay = eventDay(events.BEGINN()),
-            .lastDay = eventDay(events.ENDE())};
+            .lastDay = eventDay(events.ENDE()),
+            .page = events.codePage()};
 }
 
 // Moves `events` to the record of event `number` (numbers compared without surrounding

@@ -3,6 +3,7 @@
 #include "data/apr.h"
 #include "data/copy_fields.h"
 #include "data/data_host.h"
+#include "data/event_summary.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
@@ -95,7 +96,7 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
                             "QMSTAMM.DBF: no event at record " + std::to_string(event.record));
         }
         if (auto usable = resultsTableUsable(host.dataHost(), events); !usable) {
-            toolkit::STOPBOX(usable.error());
+            toolkit::STOPBOX(usable.error(), std::nullopt, data::heldTexts(data::summaryOf(events)));
             return usable;
         }
         if (active.LASTREC() == 0) {

@@ -340,9 +340,9 @@ rt::Status archiveTargetWritable(const fs::path& target)
     return {};
 }
 
-void refuseBackup(std::string_view reason)
+void refuseBackup(std::string_view reason, const rt::HeldTexts& held)
 {
-    toolkit::STOPBOX(reason, kBackupCancelledText);
+    toolkit::STOPBOX(reason, kBackupCancelledText, held);
 }
 
 rt::Status archiveTargetAllowed(const fs::path& target, const fs::path& backupFolder)

@@ -5,6 +5,7 @@
 
 #include "data/lock_retry.h"
 #include "events/event_host.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -16,8 +17,8 @@ namespace velm::events {
 inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wird abgebrochen";
 
 // A refused backup: one stop box with the reason and what the user can do, under the caption
-// "Die Datensicherung wird abgebrochen".
-void refuseBackup(std::string_view reason);
+// "Die Datensicherung wird abgebrochen". `held`: the texts the reason quotes from tables.
+void refuseBackup(std::string_view reason, const rt::HeldTexts& held = {});
 
 // Whether the event can be backed up from its tables as they lie, asked before anything
 // else: the results table (when the event has one), the exams and the events, each opened for

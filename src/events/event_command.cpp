@@ -1,5 +1,6 @@
 #include "events/event_command.h"
 
+#include "data/event_summary.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/activation.h"
@@ -29,7 +30,8 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
             number = events.VANUM();
             // A number another program kept in a form Velm does not use names no tables.
             if (!data::isValidEventNumber(rt::AllTrim(number))) {
-                refuseBackup(data::storedEventNumberText(number, events.VABEZ(), "gesichert"));
+                refuseBackup(data::storedEventNumberText(number, events.VABEZ(), "gesichert"),
+                             data::heldTexts(data::summaryOf(events)));
                 return;
             }
         } else if (!events.isOpen()) {

@@ -211,9 +211,10 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
                                 data::shownDateText(events.BEGINN()) + " - " +
                                 data::shownDateText(events.ENDE()) + "] gel\xF6scht werden ?\r\n" +
                                 "ALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !";
-    if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !")) ||
+    const rt::HeldTexts held = data::heldTexts(data::summaryOf(events));
+    if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !"), held) ||
         !toolkit::FRAGEBOX("Sicherheitsabfrage:\r\nSoll die Veranstaltung Nr.:" + details,
-                           std::string_view("Sind Sie sicher ?")))
+                           std::string_view("Sind Sie sicher ?"), held))
         return DeletionOutcome::Cancelled;
 
     if (!events.RLOCK()) {

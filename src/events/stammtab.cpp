@@ -366,7 +366,9 @@ bool STAMMTAB::refuseGoneFederation()
     const bool fromTable = shown.kind == gui::ShownChoice::Kind::Entry && rt::AllTrim(shown.value) == key;
     if (!found || !data::referenceGone(*found, fromTable))
         return false;
-    return !toolkit::refuseAt(box, federationGoneText(shown.text.empty() ? key : shown.text));
+    // The box's entry is the federation's name as its table holds it.
+    const std::string named = shown.text.empty() ? key : shown.text;
+    return !toolkit::refuseAt(box, federationGoneText(named), std::nullopt, {{named, federations.codePage()}});
 }
 
 bool STAMMTAB::textsFit()

@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/stored_by_other_program.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/stored_dates.h"
@@ -193,6 +194,31 @@ TEST_F(Stammtab, ANewEventIsAppendedOnceAndCarriesItsEntries)
     EXPECT_EQ(eventField(1, "OLAND"), "D- ");
     EXPECT_EQ(eventField(1, "BEGINN"), data::DATUMZUTEXT(rt::today()));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A federation another station deleted while the dialog showed it is named as its table holds
+// it, a letter of the table's code page that Windows-1252 lacks among its letters.
+TEST_F(Stammtab, AFederationDeletedMeanwhileIsNamedAsItsTableHoldsIt)
+{
+    {
+        data::LVB1 federations(host->dataHost());
+        storeAsOtherProgram(federations, 1, "VBNAME", kYildizOem850);
+    }
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    fillValid(*dialog);
+    {
+        data::LVB1 elsewhere(host->dataHost());
+        ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK() && elsewhere.DELETE() && elsewhere.COMMIT() &&
+                    elsewhere.UNLOCK());
+    }
+    BoxRecorder boxes;
+    EXPECT_FALSE(dialog->SPEICHERNDATA());
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    const std::string shown = boxes.boxes[0].shownText();
+    EXPECT_NE(shown.find("Den Landesverband \xE2\x80\x9E[27]-" + std::string(kYildizUtf8) + "\xE2\x80\x9C"),
+              std::string::npos)
+        << shown;
 }
 
 // A course leader the event table cannot keep as typed is refused at "Speichern", never
