@@ -270,8 +270,9 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
         return false;
     data::VE other(host_);
     other.GOTO(holder);
-    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, rt::AllTrim(other.VNAME()),
-                                131);
+    const std::string name = rt::AllTrim(other.VNAME());
+    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, name, 131,
+                                {{name, other.codePage()}});
     gui::focusControl(control("VSCHL"));
     return true;
 }

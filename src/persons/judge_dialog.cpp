@@ -294,8 +294,9 @@ bool RICHTERDATEN::CHECKEXISTING()
         return false;
     data::RICHTERDB other(host_);
     other.GOTO(holder);
-    toolkit::refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.",
-                      rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME()));
+    const std::string name = rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME());
+    toolkit::refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.", name,
+                      {{name, other.codePage()}});
     return true;
 }
 

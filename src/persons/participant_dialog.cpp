@@ -212,6 +212,22 @@ std::string personDifferences(const data::PersonValues& archive, const data::Per
     return lines;
 }
 
+// The values the lines above quote, each with the code page of the table it was read from.
+void holdValues(rt::HeldTexts& held, const data::PersonValues& values, rt::CodePage page)
+{
+    for (const auto& [field, label] : kPersonLabels)
+        held.push_back({shownValue(field, valueIn(values, field)), page});
+}
+
+rt::HeldTexts heldDifferences(const data::PersonValues& archive, rt::CodePage archivePage,
+                              const data::PersonValues& participant, rt::CodePage participantPage)
+{
+    rt::HeldTexts held;
+    holdValues(held, archive, archivePage);
+    holdValues(held, participant, participantPage);
+    return held;
+}
+
 // The note of a dialog whose participant archive takes no writes (or cannot be read).
 std::string archiveNotKeptText(std::string_view reason)
 {
@@ -411,8 +427,11 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
+    const rt::HeldTexts held = heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
     personShown_ = stored;
-    if (!differences.empty() && toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption))
+    personShownPage_ = archive.codePage();
+    if (!differences.empty() &&
+        toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
         fillFromArchive(archive);
 }
 
@@ -444,6 +463,7 @@ void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
     personShown_ = data::personValues(*OSRV);
+    personShownPage_ = OSRV->codePage();
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -551,10 +571,11 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
             continue;
         // An edit names the edited participant, a new one the participant holding the number.
         const data::APR& named = LNEU ? scan : *OSRV;
+        const std::string name = rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME());
         return toolkit::refuseAt(control("RPNR"),
                                  "Diese RP-Nummer ist bereits in dieser Pr\xFC"
                                  "fung vergeben",
-                                 rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
+                                 name, {{name, named.codePage()}});
     }
     return true;
 }
@@ -619,8 +640,12 @@ bool VAREITER::refuseGoneClub()
         return false;
     // Taken from the archive in this dialog, the club was deleted while it showed it; one of
     // the event's list may have been deleted from the archive long before.
-    return !toolkit::refuseAt(clubBox(), fromArchive ? clubGoneText(club.text)
-                                                     : clubDeletedFromArchiveText(club.text, key));
+    // The box's entry is the club's name as its table holds it: the club archive's, or the
+    // results table's for a club of the event's list.
+    const rt::CodePage page = fromArchive ? clubs.codePage() : OSRV->codePage();
+    return !toolkit::refuseAt(clubBox(),
+                              fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key),
+                              std::nullopt, {{club.text, page}, {key, page}});
 }
 
 void VAREITER::SPEICHERN()
@@ -787,8 +812,10 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
         if (differences.empty())
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
+        const rt::HeldTexts held = heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
         personShown_ = stored;
-        if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption)) {
+        personShownPage_ = archive.codePage();
+        if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
             fillFromArchive(archive);
             return ArchiveHold::Asked;
         }
@@ -864,6 +891,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
     } else {
         CTID = rt::AllTrim(archive.ID());
         personShown_ = data::personValues(archive);
+        personShownPage_ = archive.codePage();
         fillFromArchive(archive);
     }
     archive.CLOSE();

@@ -173,6 +173,7 @@ private:
     // person the archive lacks). The archive takes only the fields a save holds otherwise, so
     // that what another exam saved into it since stays.
     data::PersonValues personShown_;
+    rt::CodePage personShownPage_ = rt::CodePage::Windows1252;  // of the table it was read from
 };
 
 }  // namespace velm::persons
