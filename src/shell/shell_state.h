@@ -5,6 +5,7 @@
 // Texts are Windows-1252.
 
 #include "data/table_hold.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 
 #include <cstdint>
@@ -57,6 +58,9 @@ struct ShellState {
     // read: a text that is no date leaves the day empty, and a refusal that rests on it names it.
     std::string storedFirstDay;
     std::string storedLastDay;
+    // The code page of the table these texts were read from (the caption and the messages
+    // that name the event show its letters).
+    rt::CodePage eventPage = rt::CodePage::Windows1252;
 
     // The event this station worked on until a start-up check took another one from the data
     // folder (another station activated it meanwhile), as "number - name": the command that

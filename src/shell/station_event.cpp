@@ -27,7 +27,8 @@ data::EventSummary keptEventSummary(const ShellState& state)
             .storedFirstDay = state.storedFirstDay,
             .storedLastDay = state.storedLastDay,
             .firstDay = state._DBEGINN,
-            .lastDay = state._DENDE};
+            .lastDay = state._DENDE,
+            .page = state.eventPage};
 }
 
 void keepEventSummary(ShellState& state, const data::EventSummary& event)
@@ -42,6 +43,7 @@ void keepEventSummary(ShellState& state, const data::EventSummary& event)
     state.storedLastDay = event.storedLastDay;
     state._DBEGINN = event.firstDay;
     state._DENDE = event.lastDay;
+    state.eventPage = event.page;
 }
 
 data::EventSummary stationEvent(VELMSHELLWINDOW& window)
@@ -96,8 +98,11 @@ void tellEventLeft(VELMSHELLWINDOW& window, std::string_view command)
     if (window.eventLeft.empty())
         return;
     const std::string text = eventLeftText(window, command);
+    // The event left was read from the same events table as the event taken.
+    rt::HeldTexts held = data::heldTexts(keptEventSummary(window));
+    held.push_back({window.eventLeft, window.eventPage});
     window.eventLeft.clear();
-    toolkit::INFOBOX(text);
+    toolkit::INFOBOX(text, std::nullopt, held);
 }
 
 }  // namespace velm::shell

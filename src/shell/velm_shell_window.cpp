@@ -203,12 +203,13 @@ const data::DataHost& VELMSHELLWINDOW::dataHost() const
 
 std::string VELMSHELLWINDOW::caption() const
 {
-    return gui::fromQt(windowTitle());
+    return caption_;
 }
 
 void VELMSHELLWINDOW::setCaption(std::string_view text)
 {
-    setWindowTitle(gui::toQt(text));
+    caption_ = std::string(text);
+    setWindowTitle(gui::toQt(caption_, data::heldTexts(keptEventSummary(*this))));
 }
 
 std::filesystem::path VELMSHELLWINDOW::programFolder() const

@@ -100,6 +100,8 @@ public:
     // The data folder and event number as the data servers read them.
     const data::DataHost& dataHost() const override;
 
+    // The caption as program text. It may name the active event: the title bar shows the
+    // event's texts with the letters its table holds, which the title cannot give back.
     std::string caption() const override;
     void setCaption(std::string_view caption) override;
 
@@ -206,6 +208,7 @@ private:
     void updateLogo();
 
     std::unique_ptr<data::DataHost> host_;
+    std::string caption_;
     std::unique_ptr<QPrinter> printer_;
     // The print code's view of this window for the program's run: it keeps the file the
     // print dialogs last printed into, which every later preview offers again.
