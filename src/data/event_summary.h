@@ -45,8 +45,11 @@ struct EventSummary {
 // The event's texts as a message or caption quotes them, each with the letters its table holds.
 inline rt::HeldTexts heldTexts(const EventSummary& event)
 {
-    return {{event.number, event.page}, {event.name, event.page},   {event.postcode, event.page},
-            {event.place, event.page},  {event.street, event.page}};
+    return {{event.number, event.page},
+            {event.name, event.page},
+            {event.postcode, event.page},
+            {event.place, event.page},
+            {event.street, event.page}};
 }
 
 // A stored day as the windows check it: today when blank.

@@ -368,7 +368,8 @@ bool STAMMTAB::refuseGoneFederation()
         return false;
     // The box's entry is the federation's name as its table holds it.
     const std::string named = shown.text.empty() ? key : shown.text;
-    return !toolkit::refuseAt(box, federationGoneText(named), std::nullopt, {{named, federations.codePage()}});
+    return !toolkit::refuseAt(box, federationGoneText(named), std::nullopt,
+                              {{named, federations.codePage()}});
 }
 
 bool STAMMTAB::textsFit()

@@ -643,9 +643,9 @@ bool VAREITER::refuseGoneClub()
     // The box's entry is the club's name as its table holds it: the club archive's, or the
     // results table's for a club of the event's list.
     const rt::CodePage page = fromArchive ? clubs.codePage() : OSRV->codePage();
-    return !toolkit::refuseAt(clubBox(),
-                              fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key),
-                              std::nullopt, {{club.text, page}, {key, page}});
+    return !toolkit::refuseAt(
+        clubBox(), fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key),
+        std::nullopt, {{club.text, page}, {key, page}});
 }
 
 void VAREITER::SPEICHERN()
@@ -812,7 +812,8 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
         if (differences.empty())
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
-        const rt::HeldTexts held = heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
+        const rt::HeldTexts held =
+            heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
         personShown_ = stored;
         personShownPage_ = archive.codePage();
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
