@@ -409,9 +409,8 @@ void VAREITER::compareWithArchive()
     // values than this exam (saved in another exam since, or an update of the archive that
     // failed), the user says which count: the archive's, shown in the form, or this exam's,
     // which the save then gives the archive. Neither goes over the other without a word.
-    const data::PersonValues stored = data::personValues(archive);
-    const std::string differences = personDifferences(stored, personShown_);
-    personShown_ = stored;
+    const std::string differences = personDifferences(data::personValues(archive), personShown_);
+    keepPersonShown(archive);
     if (!differences.empty() && toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption))
         fillFromArchive(archive);
 }
@@ -443,7 +442,7 @@ void VAREITER::checkPresence()
 void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
-    personShown_ = data::personValues(*OSRV);
+    keepPersonShown(*OSRV);
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -739,14 +738,32 @@ bool VAREITER::writeParticipant()
 {
     if (!OSRV->VANUM(host_.CVANUMMER()) || !OSRV->PRNUM(CPRNUMMER) || !OSRV->ID(CID))
         return false;
+    // A value the form shows as the person's row held it (taken from the archive into a new
+    // participant, say) keeps the letters that row holds, also another program's letter
+    // Windows-1252 lacks; a typed one is refused a letter the results table cannot store.
     for (const EditField& edit : kEditFields)
-        if (!OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control))))
+        if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field)))
             return false;
     return OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))) &&
            OSRV->VEREIN(CVEREINNAME) &&
            OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
+}
+
+void VAREITER::keepPersonShown(const dbs::DbServer& row)
+{
+    personShown_ = data::personValues(row);
+    personShownPage_ = row.codePage();
+    personShownRecord_ = row.RECNO();
+}
+
+std::optional<data::TakenText> VAREITER::shownText(std::string_view field) const
+{
+    const auto shown = personShown_.find(field);
+    if (shown == personShown_.end())
+        return std::nullopt;
+    return data::TakenText{{shown->second, personShownPage_}, personShownRecord_};
 }
 
 std::string VAREITER::savedCountry() const
@@ -787,7 +804,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
         if (differences.empty())
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
-        personShown_ = stored;
+        keepPersonShown(archive);
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption)) {
             fillFromArchive(archive);
             return ArchiveHold::Asked;
@@ -863,7 +880,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
             toolkit::STOPBOX(kArchivePersonGoneText);
     } else {
         CTID = rt::AllTrim(archive.ID());
-        personShown_ = data::personValues(archive);
+        keepPersonShown(archive);
         fillFromArchive(archive);
     }
     archive.CLOSE();

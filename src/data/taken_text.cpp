@@ -1,0 +1,24 @@
+#include "data/taken_text.h"
+
+#include "platform/runtime/strings.h"
+
+#include <string>
+
+namespace velm::data {
+
+bool isTakenUnchanged(std::string_view text, const TakenText& taken)
+{
+    return rt::AllTrim(text) == rt::AllTrim(taken.held.text);
+}
+
+bool putFormText(dbs::DbServer& table, int position, std::string_view text, const std::optional<TakenText>& taken)
+{
+    const dbs::FieldValue value{std::string(text)};
+    // A text the field holds already is written back as it stands, whatever it was taken from.
+    const bool held = rt::AllTrim(dbs::asText(table.FIELDGET(position))) == rt::AllTrim(text);
+    if (taken && !held && isTakenUnchanged(text, *taken))
+        return table.putCopiedField(position, value, taken->held.page, taken->record);
+    return table.FIELDPUT(position, value);
+}
+
+}  // namespace velm::data

@@ -1,0 +1,130 @@
+// A person another program stored in the code-page-850 participant archive with a letter
+// Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) is taken from the archive into a
+// new participant and saved: the results table holds the letters the archive holds. A text
+// typed or changed in the form is still refused a letter the results table cannot store.
+
+#include "data/prstamm.h"
+#include "persons/participant_dialog.h"
+#include "persons_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+
+namespace velm::test::taken_person_letters {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMarker = "Y#ld#z";
+constexpr std::string_view kHeld = "Y\xD5ld\xD5z";  // "Yıldız" in code page 850
+constexpr std::string_view kArchiveId = "2025010100000000007";
+
+std::string fileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the bytes another program stored for "Yıldız" over each marker in the table file.
+void storeAsAnotherProgram(const fs::path& table)
+{
+    std::string raw = fileBytes(table);
+    std::size_t replaced = 0;
+    for (std::size_t at = raw.find(kMarker); at != std::string::npos; at = raw.find(kMarker, at), ++replaced)
+        raw.replace(at, kMarker.size(), kHeld);
+    ASSERT_GT(replaced, 0u) << table;
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << raw;
+}
+
+struct TakenCase {
+    const char* name;
+    // What the user does in the form after taking the archive person; `held` is the surname
+    // as the form shows it (the table layer's reading of the archive's bytes).
+    std::function<void(persons::VAREITER& dialog, const std::string& held)> edit;
+    bool saved;
+    // The results table stores its text in Windows-1252, which lacks the archive's letter.
+    bool windowsResults = false;
+};
+
+void PrintTo(const TakenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const TakenCase kCases[] = {
+    {"TakenUnchanged", [](persons::VAREITER&, const std::string&) {}, true},
+    {"OtherFieldTyped", [](persons::VAREITER& d, const std::string&) { d.setControlText("PLZ", "54321"); }, true},
+    {"EuroTyped", [](persons::VAREITER& d, const std::string&) { d.setControlText("NNAME", "Y\x80ld"); }, false},
+    {"HeldLetterTypedIntoAnotherName",
+     [](persons::VAREITER& d, const std::string& held) { d.setControlText("NNAME", held + "-Demir"); }, false},
+    {"HeldLetterTypedIntoAnotherField",
+     [](persons::VAREITER& d, const std::string& held) { d.setControlText("ARISTO", held); }, false},
+    {"TakenIntoWindowsResults", [](persons::VAREITER&, const std::string&) {}, false, true},
+};
+
+class TakenPersonLetters : public PersonsTest, public ::testing::WithParamInterface<TakenCase> {};
+
+TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAndTypedOnesAreRefused)
+{
+    const TakenCase& c = GetParam();
+    add<data::PRSTAMM>({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000042"}});
+    const std::uint32_t person = add<data::TARCHIV>({{"ID", std::string(kArchiveId)},
+                                                     {"VNAME", "Ali"},
+                                                     {"NNAME", std::string(kMarker)},
+                                                     {"PLZ", "12345"},
+                                                     {"ORT", std::string(kMarker) + "-Dorf"},
+                                                     {"SEX", "M"},
+                                                     {"VEREIN", "Keine Vereinsmitgliedschaft"},
+                                                     {"SUCHNAME", "YILDIZALI"}});
+    const fs::path archiveFile = data::TARCHIV(host).filePath();
+    const fs::path resultsFile = data::APR(host).filePath();
+    if (c.windowsResults) {
+        dbs::TableLayout layout = data::APR::LAYOUT();
+        layout.codePage = dbs::TableCodePage::Ansi;
+        fs::remove(resultsFile);
+        fs::remove(fs::path(resultsFile).replace_extension(".CDX"));
+        ASSERT_TRUE(dbs::ensureTable(resultsFile, layout));
+    }
+    storeAsAnotherProgram(archiveFile);
+    const std::string held = read<data::TARCHIV>(person, "NNAME");
+    ASSERT_NE(held, kMarker);
+
+    persons::VAREITER dialog(nullptr, host);
+    dialog.CPRNUMMER = "001";
+    dialog.CID = "0000000042";
+    dialog.SETUP(0);
+    dialog.READARCHIV({person, std::string(kArchiveId)});
+    ASSERT_EQ(dialog.controlText("NNAME"), held);
+    c.edit(dialog, held);
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+
+    if (c.saved) {
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        ASSERT_GT(dialog.dialogResult(), 0);
+        const auto saved = static_cast<std::uint32_t>(dialog.dialogResult());
+        EXPECT_EQ(read<data::APR>(saved, "NNAME"), held);
+        EXPECT_EQ(read<data::APR>(saved, "ORT"), held + "-Dorf");
+        // Both tables hold the bytes another program stored, the archive still one person.
+        const std::string results = fileBytes(resultsFile);
+        EXPECT_NE(results.find(std::string(kHeld) + " "), std::string::npos);
+        EXPECT_NE(results.find(std::string(kHeld) + "-Dorf"), std::string::npos);
+        EXPECT_NE(fileBytes(archiveFile).find(kHeld), std::string::npos);
+        EXPECT_EQ(count<data::TARCHIV>(), 1u);
+    } else {
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find(c.windowsResults ? "Datensatz 1, Feld NNAME: Das Zeichen" : "Das Zeichen"),
+                  std::string::npos)
+            << boxes.captionsAndTexts();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        EXPECT_EQ(count<data::APR>(), 0u);
+        EXPECT_EQ(read<data::TARCHIV>(person, "NNAME"), held);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TakenPersonLetters, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace velm::test::taken_person_letters
