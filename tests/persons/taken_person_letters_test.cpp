@@ -1,9 +1,12 @@
 // A person another program stored in the code-page-850 participant archive with a letter
 // Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) is taken from the archive into a
 // new participant and saved: the results table holds the letters the archive holds. A text
-// typed or changed in the form is still refused a letter the results table cannot store.
+// typed or changed in the form is still refused a letter the results table cannot store. The
+// judge form keeps such a letter in the full name it makes of the stored name parts.
 
+#include "data/natfei.h"
 #include "data/prstamm.h"
+#include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
 
@@ -125,6 +128,75 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, TakenPersonLetters, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct JudgeCase {
+    const char* name;
+    // What the user types in the form; `held` is the surname as the form shows it.
+    std::function<void(persons::RICHTERDATEN& dialog, const std::string& held)> edit;
+    bool saved;
+};
+
+void PrintTo(const JudgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const JudgeCase kJudgeCases[] = {
+    {"StoredPartsUnchanged", [](persons::RICHTERDATEN&, const std::string&) {}, true},
+    {"FirstNameTyped", [](persons::RICHTERDATEN& d, const std::string&) { d.setControlText("VNAME", "Aliye"); }, true},
+    {"EuroTypedInSurname",
+     [](persons::RICHTERDATEN& d, const std::string&) { d.setControlText("NNAME", "Y\x80ld"); }, false},
+    {"HeldLetterTypedIntoFirstName",
+     [](persons::RICHTERDATEN& d, const std::string& held) { d.setControlText("VNAME", held); }, false},
+};
+
+class TakenJudgeLetters : public PersonsTest, public ::testing::WithParamInterface<JudgeCase> {};
+
+TEST_P(TakenJudgeLetters, TheFullNameMadeOfStoredPartsKeepsTheirLettersAndTypedOnesAreRefused)
+{
+    const JudgeCase& c = GetParam();
+    static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
+    ASSERT_TRUE(dbs::ensureTable(dataFolder() / "NF.DBF", nations));
+    add<data::NATFEI>({{"NAT_CODE", "GER"}, {"NAT_TXT", "Deutschland"}});
+    // The full name as another program stored it, not as the form makes it of the parts.
+    const std::uint32_t judge = add<data::RICHTERDB>({{"PNR", "0000007"},
+                                                      {"NAME", std::string(kMarker) + ", Ali"},
+                                                      {"NNAME", std::string(kMarker)},
+                                                      {"VNAME", "Ali"},
+                                                      {"NF", "GER"}});
+    const fs::path judgesFile = data::RICHTERDB(host).filePath();
+    storeAsAnotherProgram(judgesFile);
+    const std::string held = read<data::RICHTERDB>(judge, "NNAME");
+    const std::string storedName = read<data::RICHTERDB>(judge, "NAME");
+
+    {
+        data::RICHTERDB judges(host);
+        judges.GOTO(judge);
+        persons::RICHTERDATEN dialog(nullptr, host);
+        ASSERT_TRUE(dialog.SETDATA(false, judges));
+        c.edit(dialog, held);
+        boxes.boxes.clear();
+        dialog.SPEICHERN();
+        if (c.saved) {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+            EXPECT_EQ(dialog.dialogResult(), 1);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_NE(boxes.boxes[0].text.find("Das Zeichen"), std::string::npos) << boxes.captionsAndTexts();
+        }
+    }
+    if (c.saved) {
+        const std::string firstName = read<data::RICHTERDB>(judge, "VNAME");
+        EXPECT_EQ(read<data::RICHTERDB>(judge, "NAME"), firstName + " " + held);
+        EXPECT_NE(fileBytes(judgesFile).find(firstName + " " + std::string(kHeld)), std::string::npos);
+    } else {
+        EXPECT_EQ(read<data::RICHTERDB>(judge, "NAME"), storedName);
+        EXPECT_EQ(read<data::RICHTERDB>(judge, "VNAME"), "Ali");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TakenJudgeLetters, ::testing::ValuesIn(kJudgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace velm::test::taken_person_letters
