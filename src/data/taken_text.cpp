@@ -2,9 +2,15 @@
 
 #include "platform/runtime/strings.h"
 
-#include <string>
-
 namespace velm::data {
+
+std::optional<TakenText> takenFor(const TakenTexts& taken, std::string_view field)
+{
+    const auto found = taken.find(field);
+    if (found == taken.end())
+        return std::nullopt;
+    return found->second;
+}
 
 bool isTakenUnchanged(std::string_view text, const TakenText& taken)
 {

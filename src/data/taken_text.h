@@ -10,7 +10,10 @@
 #include "platform/runtime/held_text.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velm::data {
@@ -21,6 +24,11 @@ struct TakenText {
     rt::HeldText held;
     std::uint32_t record = 0;
 };
+
+// Texts a form took from stored rows, by the name of the field each goes to.
+using TakenTexts = std::map<std::string, TakenText, std::less<>>;
+// The text taken for `field`; none when the form took none for it.
+std::optional<TakenText> takenFor(const TakenTexts& taken, std::string_view field);
 
 // Whether `text` is the taken text as it was taken (blanks around either do not count).
 bool isTakenUnchanged(std::string_view text, const TakenText& taken);

@@ -14,6 +14,7 @@
 // shows the payer's balance in a pre-capture data set. Escape asks before it discards the
 // input; the close box cancels without asking.
 
+#include "data/taken_text.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
 #include "tournament/lookup_tables.h"
@@ -196,6 +197,9 @@ private:
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.
     std::string riderTable_, riderKey_;
+    // His name and address as taken (by payments field), which a save writes as copies from
+    // his table while the form shows them unchanged.
+    data::TakenTexts riderTaken_;
     // What the form showed before a typed key's look-up filled it, and what the look-up
     // put there. A key typed on to one that finds nobody (or cleared) puts back what the
     // look-up replaced, in each field that still shows the look-up's value: the form never
