@@ -67,12 +67,7 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     riderTable_ = table ? std::string(table->table().className) : std::string();
     riderKey_ = rider.key;
-    riderTaken_.clear();
-    for (const auto& [field, value] : {std::pair<std::string_view, const std::string&>{"NAME", rider.name},
-                                       {"STRASSE", rider.street},
-                                       {"PLZ", rider.postcode},
-                                       {"ORT", rider.place}})
-        riderTaken_.emplace(std::string(field), data::TakenText{{value, riders.codePage()}, riders.RECNO()});
+    riderTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
 bool NENNDLG::refuseGoneRider()

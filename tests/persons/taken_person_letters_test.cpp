@@ -9,37 +9,19 @@
 #include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
+#include "support/another_programs_letters.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 
 namespace velm::test::taken_person_letters {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kMarker = "Y#ld#z";
-constexpr std::string_view kHeld = "Y\xD5ld\xD5z";  // "Yıldız" in code page 850
+constexpr std::string_view kMarker = test::kYildizMarker;
+constexpr std::string_view kHeld = test::kYildizIn850;
 constexpr std::string_view kArchiveId = "2025010100000000007";
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Writes the bytes another program stored for "Yıldız" over each marker in the table file.
-void storeAsAnotherProgram(const fs::path& table)
-{
-    std::string raw = fileBytes(table);
-    std::size_t replaced = 0;
-    for (std::size_t at = raw.find(kMarker); at != std::string::npos; at = raw.find(kMarker, at), ++replaced)
-        raw.replace(at, kMarker.size(), kHeld);
-    ASSERT_GT(replaced, 0u) << table;
-    std::ofstream(table, std::ios::binary | std::ios::trunc) << raw;
-}
 
 struct TakenCase {
     const char* name;
@@ -90,7 +72,7 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
         fs::remove(fs::path(resultsFile).replace_extension(".CDX"));
         ASSERT_TRUE(dbs::ensureTable(resultsFile, layout));
     }
-    storeAsAnotherProgram(archiveFile);
+    test::storeYildizAsAnotherProgram(archiveFile);
     const std::string held = read<data::TARCHIV>(person, "NNAME");
     ASSERT_NE(held, kMarker);
 
@@ -111,10 +93,10 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
         EXPECT_EQ(read<data::APR>(saved, "NNAME"), held);
         EXPECT_EQ(read<data::APR>(saved, "ORT"), held + "-Dorf");
         // Both tables hold the bytes another program stored, the archive still one person.
-        const std::string results = fileBytes(resultsFile);
+        const std::string results = test::tableFileBytes(resultsFile);
         EXPECT_NE(results.find(std::string(kHeld) + " "), std::string::npos);
         EXPECT_NE(results.find(std::string(kHeld) + "-Dorf"), std::string::npos);
-        EXPECT_NE(fileBytes(archiveFile).find(kHeld), std::string::npos);
+        EXPECT_NE(test::tableFileBytes(archiveFile).find(kHeld), std::string::npos);
         EXPECT_EQ(count<data::TARCHIV>(), 1u);
     } else {
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
@@ -166,7 +148,7 @@ TEST_P(TakenJudgeLetters, TheFullNameMadeOfStoredPartsKeepsTheirLettersAndTypedO
                                                       {"VNAME", "Ali"},
                                                       {"NF", "GER"}});
     const fs::path judgesFile = data::RICHTERDB(host).filePath();
-    storeAsAnotherProgram(judgesFile);
+    test::storeYildizAsAnotherProgram(judgesFile);
     const std::string held = read<data::RICHTERDB>(judge, "NNAME");
     const std::string storedName = read<data::RICHTERDB>(judge, "NAME");
 
@@ -189,7 +171,7 @@ TEST_P(TakenJudgeLetters, TheFullNameMadeOfStoredPartsKeepsTheirLettersAndTypedO
     if (c.saved) {
         const std::string firstName = read<data::RICHTERDB>(judge, "VNAME");
         EXPECT_EQ(read<data::RICHTERDB>(judge, "NAME"), firstName + " " + held);
-        EXPECT_NE(fileBytes(judgesFile).find(firstName + " " + std::string(kHeld)), std::string::npos);
+        EXPECT_NE(test::tableFileBytes(judgesFile).find(firstName + " " + std::string(kHeld)), std::string::npos);
     } else {
         EXPECT_EQ(read<data::RICHTERDB>(judge, "NAME"), storedName);
         EXPECT_EQ(read<data::RICHTERDB>(judge, "VNAME"), "Ali");

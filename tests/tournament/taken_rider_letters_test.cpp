@@ -5,12 +5,11 @@
 #include "tournament/fees/cash_book.h"
 
 #include "nenndlg_fixture.h"
+#include "support/another_programs_letters.h"
 
 #include <QAbstractButton>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <ostream>
 
 namespace velm::tournament::taken_rider_letters {
@@ -18,25 +17,8 @@ namespace velm::tournament::taken_rider_letters {
 using namespace test_support;
 namespace fs = std::filesystem;
 
-constexpr std::string_view kMarker = "Y#ld#z";
-constexpr std::string_view kHeld = "Y\xD5ld\xD5z";  // "Yıldız" in code page 850
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Writes the bytes another program stored for "Yıldız" over each marker in the table file.
-void storeAsAnotherProgram(const fs::path& table)
-{
-    std::string raw = fileBytes(table);
-    std::size_t replaced = 0;
-    for (std::size_t at = raw.find(kMarker); at != std::string::npos; at = raw.find(kMarker, at), ++replaced)
-        raw.replace(at, kMarker.size(), kHeld);
-    ASSERT_GT(replaced, 0u) << table;
-    std::ofstream(table, std::ios::binary | std::ios::trunc) << raw;
-}
+constexpr std::string_view kMarker = test::kYildizMarker;
+constexpr std::string_view kHeld = test::kYildizIn850;
 
 class TakenRiderLetters : public PaymentDialog {
 protected:
@@ -45,7 +27,7 @@ protected:
         PaymentDialog::SetUp();
         for (const char* className : {"REITER", "RT"}) {
             addRows(className, {{{"RPNR", "1234567"}, {"NAME", "Y#ld#z,Ali"}, {"PLZ", "12345"}, {"ORT", "Y#ld#z-Dorf"}}});
-            storeAsAnotherProgram(tablePath(className));
+            test::storeYildizAsAnotherProgram(tablePath(className));
         }
         dbs::DbServer riders(dbs::OpenSpec{tablePath("RT"), true, false});
         riders.GOTO(1);
@@ -55,7 +37,7 @@ protected:
 
     bool paymentsHoldTheStoredBytes() const
     {
-        const std::string bytes = fileBytes(tablePath());
+        const std::string bytes = test::tableFileBytes(tablePath());
         return bytes.find(std::string(kHeld) + ",Ali") != std::string::npos &&
                bytes.find(std::string(kHeld) + "-Dorf") != std::string::npos;
     }
