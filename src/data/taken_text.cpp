@@ -4,6 +4,15 @@
 
 namespace velm::data {
 
+TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, rt::CodePage page,
+                     std::uint32_t record)
+{
+    TakenTexts taken;
+    for (const auto& [field, text] : row)
+        taken.emplace(field, TakenText{{text, page}, record});
+    return taken;
+}
+
 std::optional<TakenText> takenFor(const TakenTexts& taken, std::string_view field)
 {
     const auto found = taken.find(field);

@@ -27,6 +27,10 @@ struct TakenText {
 
 // Texts a form took from stored rows, by the name of the field each goes to.
 using TakenTexts = std::map<std::string, TakenText, std::less<>>;
+// The texts of one row (by field name, as read) taken from a table of page `page`, record
+// `record`.
+TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, rt::CodePage page,
+                     std::uint32_t record);
 // The text taken for `field`; none when the form took none for it.
 std::optional<TakenText> takenFor(const TakenTexts& taken, std::string_view field);
 

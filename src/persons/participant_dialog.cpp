@@ -443,6 +443,7 @@ void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
     keepPersonShown(*OSRV);
+    participantRead_ = data::takenFrom(personShown_, OSRV->codePage(), OSRV->RECNO());
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -824,7 +825,7 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
-        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country))
+        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, participantRead_))
             return false;
     } else {
         appended = archive.APPEND(false);

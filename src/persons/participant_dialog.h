@@ -183,6 +183,9 @@ private:
     // shows as read is written as a copy from that row, with the letters it holds.
     rt::CodePage personShownPage_ = rt::CodePage::Windows1252;
     std::uint32_t personShownRecord_ = 0;
+    // The edited participant's person as his results row held him when the form was filled:
+    // a value the form still shows so goes to the archive with the letters that row holds.
+    data::TakenTexts participantRead_;
 };
 
 }  // namespace velm::persons

@@ -50,6 +50,7 @@ const TakenCase kCases[] = {
 };
 
 class TakenPersonLetters : public PersonsTest, public ::testing::WithParamInterface<TakenCase> {};
+class ArchiveOfAnEditedParticipant : public PersonsTest {};
 
 TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAndTypedOnesAreRefused)
 {
@@ -111,6 +112,48 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
 
 INSTANTIATE_TEST_SUITE_P(Edits, TakenPersonLetters, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An edited participant whose place another program stored with the dotless i, and whose
+// archive person holds another place: kept as this exam holds it ("Nein"), the save gives the
+// archive the place with the letters the results table holds.
+TEST_F(ArchiveOfAnEditedParticipant, TheArchiveTakesTheParticipantsPlaceWithTheLettersTheResultsTableHolds)
+{
+    add<data::PRSTAMM>({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000042"}});
+    const std::uint32_t person = add<data::TARCHIV>({{"ID", std::string(kArchiveId)},
+                                                     {"VNAME", "Ali"},
+                                                     {"NNAME", "Demir"},
+                                                     {"PLZ", "12345"},
+                                                     {"ORT", "K\xF6ln"},
+                                                     {"SEX", "M"},
+                                                     {"VEREIN", "Keine Vereinsmitgliedschaft"},
+                                                     {"SUCHNAME", "DEMIRALI"}});
+    const std::uint32_t participant = add<data::APR>({{"PRNUM", "001"},
+                                                      {"TID", std::string(kArchiveId)},
+                                                      {"VNAME", "Ali"},
+                                                      {"NNAME", "Demir"},
+                                                      {"PLZ", "12345"},
+                                                      {"ORT", std::string(kMarker) + "-Dorf"},
+                                                      {"SEX", "M"},
+                                                      {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    test::storeYildizAsAnotherProgram(data::APR(host).filePath());
+    const std::string place = read<data::APR>(participant, "ORT");
+
+    BoxRecorder answers([](const gui::MessageBoxRequest& request) {
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
+    });
+    persons::VAREITER dialog(nullptr, host);
+    dialog.CPRNUMMER = "001";
+    dialog.CID = "0000000042";
+    dialog.SETUP(participant);
+    ASSERT_EQ(dialog.controlText("ORT"), place);
+    dialog.SPEICHERN();
+    // Only the question which values count was asked.
+    ASSERT_EQ(answers.boxes.size(), 1u) << answers.captionsAndTexts();
+    EXPECT_EQ(dialog.dialogResult(), static_cast<int>(participant));
+    EXPECT_EQ(read<data::TARCHIV>(person, "ORT"), place);
+    EXPECT_NE(test::tableFileBytes(data::TARCHIV(host).filePath()).find(std::string(kHeld) + "-Dorf"),
+              std::string::npos);
+}
 
 struct JudgeCase {
     const char* name;
