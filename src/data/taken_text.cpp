@@ -36,4 +36,11 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     return table.FIELDPUT(position, value);
 }
 
+dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const TakenText& taken)
+{
+    dbs::DbServer& table = row.server();
+    return row.take(!row.ok() || table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(taken.held.text),
+                                                      taken.held.page, taken.record));
+}
+
 }  // namespace velm::data

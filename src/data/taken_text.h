@@ -7,6 +7,7 @@
 // changed is checked as every typed text is.
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/held_text.h"
 
 #include <cstdint>
@@ -46,5 +47,10 @@ bool isTakenUnchanged(std::string_view text, const TakenText& taken);
 // the refusal in the table's STATUS(); nothing is written then.
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
                                const std::optional<TakenText>& taken);
+
+// Writes a text read from a table, that no one typed (a payer's name into a list), into `field`
+// of the record `row` writes, as a copy from that table (DbServer::putCopiedField); nothing
+// after an earlier refusal.
+dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const TakenText& taken);
 
 }  // namespace velm::data

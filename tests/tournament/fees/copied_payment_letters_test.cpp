@@ -1,9 +1,10 @@
 // A payment whose name another program stored in the code-page-850 payments table with a
 // letter Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) is copied into the scratch
-// tables of the receipt and the lists with the letters the payments table holds.
+// tables of the receipt and the account overview with the letters the payments table holds.
 #include "fee_tables.h"
 #include "platform/runtime/codepage.h"
 #include "support/another_programs_letters.h"
+#include "tournament/fees/account_overview.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
@@ -11,23 +12,56 @@
 namespace velm::tournament::fees::test {
 namespace copied_payment_letters {
 
-class CopiedPaymentLetters : public FeeTables {};
+class CopiedPaymentLetters : public FeeTables {
+protected:
+    // A payment of "Yıldız" in "Yıldız-Dorf", stored as another program stores it.
+    std::uint32_t addHeldPayment()
+    {
+        const std::string marker(velm::test::kYildizMarker);
+        const std::uint32_t record = add(*payments, {{"RPNR", "1111111"},
+                                                     {"ARPNR", "1111111"},
+                                                     {"NAME", marker + ",Ali"},
+                                                     {"ORT", marker + "-Dorf"},
+                                                     {"BAR", "5"}});
+        payments.reset();
+        velm::test::storeYildizAsAnotherProgram(
+            *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kEvent));
+        payments = open("SCHECK");
+        return record;
+    }
+
+    static bool holdsTheStoredLetters(const std::filesystem::path& table)
+    {
+        const std::string bytes = velm::test::tableFileBytes(table);
+        const std::string held(velm::test::kYildizIn850);
+        return bytes.find(held + ",Ali") != std::string::npos && bytes.find(held + "-Dorf") != std::string::npos;
+    }
+};
 
 TEST_F(CopiedPaymentLetters, TheReceiptsCopyOfThePaymentHoldsTheStoredLetters)
 {
-    const std::uint32_t record =
-        add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"NAME", std::string(velm::test::kYildizMarker)}});
-    payments.reset();
-    const std::filesystem::path paymentsFile =
-        *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kEvent);
-    velm::test::storeYildizAsAnotherProgram(paymentsFile);
-    payments = open("SCHECK");
+    const std::uint32_t record = addHeldPayment();
 
     std::filesystem::create_directories(scratchFolder());
     const rt::Status copied = COPYSCHECKRECNO(*payments, record, scratchFolder());
     ASSERT_TRUE(copied.ok()) << copied.error();
-    const std::filesystem::path receipt = scratchFolder() / std::string(kScratchPaymentsFile);
-    EXPECT_NE(velm::test::tableFileBytes(receipt).find(velm::test::kYildizIn850), std::string::npos);
+    EXPECT_TRUE(holdsTheStoredLetters(scratchFolder() / std::string(kScratchPaymentsFile)));
+}
+
+TEST_F(CopiedPaymentLetters, TheAccountOverviewHoldsThePayersStoredLetters)
+{
+    addHeldPayment();
+    std::filesystem::create_directories(scratchFolder());
+    ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+    const std::filesystem::path overview = scratchFolder() / std::string(kScratchAccountFile);
+    {
+        dbs::DbServer accounts(dbs::OpenSpec{overview, false, false});
+        AccountTables tables = accountTables();
+        const auto run = GETABRECHNUNGSDATEN3(tables, accounts);
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_EQ(*run, RunStatus::Completed);
+    }
+    EXPECT_TRUE(holdsTheStoredLetters(overview));
 }
 
 }  // namespace copied_payment_letters
