@@ -1,13 +1,16 @@
 // A payment whose name another program stored in the code-page-850 payments table with a
 // letter Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) is copied into the scratch
-// tables of the receipt and the account overview with the letters the payments table holds.
+// tables of the receipt, the account overview, the statement and the open items with the
+// letters the payments table holds.
 #include "fee_tables.h"
 #include "platform/runtime/codepage.h"
 #include "support/another_programs_letters.h"
 #include "tournament/fees/account_overview.h"
+#include "tournament/fees/account_statement.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/fees/settlements.h"
 
 namespace velm::tournament::fees::test {
 namespace copied_payment_letters {
@@ -62,6 +65,27 @@ TEST_F(CopiedPaymentLetters, TheAccountOverviewHoldsThePayersStoredLetters)
         EXPECT_EQ(*run, RunStatus::Completed);
     }
     EXPECT_TRUE(holdsTheStoredLetters(overview));
+}
+
+TEST_F(CopiedPaymentLetters, TheStatementAndTheOpenItemsHoldThePayersStoredLetters)
+{
+    addHeldPayment();
+    std::filesystem::create_directories(scratchFolder());
+    ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+    const std::filesystem::path openItemsFile = scratchFolder() / std::string(kScratchAccountFile);
+    const std::filesystem::path statementFile = scratchFolder() / std::string(kStatementFile);
+    {
+        dbs::DbServer openItems(dbs::OpenSpec{openItemsFile, false, false});
+        const auto run = GETABRECHNUNGSDATEN2(*payments, openItems, statementFile, {}, [&](std::string_view participant) {
+            AccountTables tables = accountTables();
+            return writeParticipantStatement(statementFile, tables, participant);
+        });
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_EQ(*run, RunStatus::Completed);
+        ASSERT_EQ(openItems.LASTREC(), 1u);
+    }
+    EXPECT_TRUE(holdsTheStoredLetters(statementFile));
+    EXPECT_TRUE(holdsTheStoredLetters(openItemsFile));
 }
 
 }  // namespace copied_payment_letters
