@@ -43,4 +43,12 @@ dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const 
                                                       taken.held.page, taken.record));
 }
 
+dbs::RecordWrite& putCopied(dbs::RecordWrite& row, std::string_view field, const dbs::DbServer& source,
+                            std::string_view from)
+{
+    dbs::DbServer& table = row.server();
+    return row.take(!row.ok() || table.putCopiedField(table.FIELDPOS(field), source.FIELDGET(from), source.codePage(),
+                                                      source.RECNO()));
+}
+
 }  // namespace velm::data

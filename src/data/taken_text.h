@@ -52,5 +52,9 @@ bool isTakenUnchanged(std::string_view text, const TakenText& taken);
 // of the record `row` writes, as a copy from that table (DbServer::putCopiedField); nothing
 // after an earlier refusal.
 dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const TakenText& taken);
+// Writes field `from` of the source's current record into `field` of the record `row` writes,
+// as a copy from the source's table (a number as it is).
+dbs::RecordWrite& putCopied(dbs::RecordWrite& row, std::string_view field, const dbs::DbServer& source,
+                            std::string_view from);
 
 }  // namespace velm::data

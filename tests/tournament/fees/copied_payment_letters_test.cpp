@@ -8,9 +8,14 @@
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/cash_book.h"
+#include "tournament/fees/overview_lists.h"
+#include "tournament/fees/payment_lists.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
+
+#include <functional>
+#include <utility>
 
 namespace velm::tournament::fees::test {
 namespace copied_payment_letters {
@@ -25,6 +30,9 @@ protected:
                                                      {"ARPNR", "1111111"},
                                                      {"NAME", marker + ",Ali"},
                                                      {"ORT", marker + "-Dorf"},
+                                                     {"BUCHART", "N"},
+                                                     {"BUCHART2", "R"},
+                                                     {"SCHECK", "10"},
                                                      {"BAR", "5"}});
         payments.reset();
         velm::test::storeYildizAsAnotherProgram(
@@ -86,6 +94,28 @@ TEST_F(CopiedPaymentLetters, TheStatementAndTheOpenItemsHoldThePayersStoredLette
     }
     EXPECT_TRUE(holdsTheStoredLetters(statementFile));
     EXPECT_TRUE(holdsTheStoredLetters(openItemsFile));
+}
+
+TEST_F(CopiedPaymentLetters, TheCashAndChequeListsHoldThePayersStoredLetters)
+{
+    addHeldPayment();
+    std::filesystem::create_directories(scratchFolder());
+    const std::filesystem::path list = scratchFolder() / std::string(kScratchAccountFile);
+    const std::pair<const char*, std::function<rt::Result<int>(dbs::DbServer&)>> lists[] = {
+        {"cash", [&](dbs::DbServer& accounts) { return LISTEBAR(*payments, accounts); }},
+        {"cheques", [&](dbs::DbServer& accounts) { return writePaymentsList(*payments, accounts, PaymentsList::Cheques); }},
+    };
+    for (const auto& [name, write] : lists) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+        {
+            dbs::DbServer accounts(dbs::OpenSpec{list, false, false});
+            const auto rows = write(accounts);
+            ASSERT_TRUE(rows.ok()) << rows.error();
+            EXPECT_EQ(*rows, 1);
+        }
+        EXPECT_TRUE(holdsTheStoredLetters(list));
+    }
 }
 
 }  // namespace copied_payment_letters
