@@ -57,7 +57,7 @@ bool isAddressField(std::string_view name)
 }
 
 bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
-                            CountryWrite country)
+                            CountryWrite country, const TakenTexts& taken)
 {
     const auto changed = [&](std::string_view name) {
         const int position = saved.FIELDPOS(name);
@@ -79,7 +79,12 @@ bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& be
             !rt::AllTrim(dbs::asText(archive.FIELDGET(field.name))).empty())
             continue;
         // The first refusal ends the writing, so that its reason is what the caller reports.
-        if (!archive.FIELDPUT(field.name, saved.FIELDGET(position)))
+        const dbs::FieldValue value = saved.FIELDGET(position);
+        const bool written =
+            std::holds_alternative<std::string>(value)
+                ? putFormText(archive, archive.FIELDPOS(field.name), dbs::asText(value), takenFor(taken, field.name))
+                : archive.FIELDPUT(field.name, value);
+        if (!written)
             return false;
     }
     return true;

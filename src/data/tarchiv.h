@@ -4,6 +4,7 @@
 // record.
 
 #include "data/base_servers.h"
+#include "data/taken_text.h"
 #include "platform/dbserver/listed_record.h"
 
 #include <functional>
@@ -58,10 +59,12 @@ enum class CountryWrite { AsSaved, KeepStored };
 // results row differs from `before` (what the archive held when the form was filled): what this
 // save changed. The rest stays as the archive holds it now, so that a person in two exams keeps
 // what the other exam saved meanwhile. The address (street, postcode, place, country) is
-// written whole when a part of it changed. Identifier and search name are the caller's.
-// False at the first field write refused, with the archive's failure saying which and why;
-// nothing after it is written.
+// written whole when a part of it changed. A value still as `taken` from a table keeps the
+// letters that table holds (putFormText); any other is checked as a typed one. Identifier and
+// search name are the caller's. False at the first field write refused, with the archive's
+// failure saying which and why; nothing after it is written.
 [[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
-                                          CountryWrite country = CountryWrite::AsSaved);
+                                          CountryWrite country = CountryWrite::AsSaved,
+                                          const TakenTexts& taken = {});
 
 }  // namespace velm::data

@@ -339,6 +339,10 @@ bool RICHTERDATEN::writeRecord()
         // The typed text is checked for the table's code page, its scrambled form written.
         if (field.scrambled)
             ok = ok && data::putScrambledField(*server_, field.field, text, data::ENCODESTR(text));
+        else if (field.field == "NAME")
+            // The full name is made of the name parts, each checked as it is written: a letter
+            // of another program that a stored part holds stays as the table holds it.
+            ok = ok && server_->putCopiedField(server_->FIELDPOS(field.field), dbs::FieldValue(text));
         else
             put(field.field, text);
     }

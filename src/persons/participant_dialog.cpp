@@ -428,8 +428,7 @@ void VAREITER::compareWithArchive()
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
     const rt::HeldTexts held = heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
-    personShown_ = stored;
-    personShownPage_ = archive.codePage();
+    keepPersonShown(archive);
     if (!differences.empty() &&
         toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
         fillFromArchive(archive);
@@ -462,8 +461,8 @@ void VAREITER::checkPresence()
 void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
-    personShown_ = data::personValues(*OSRV);
-    personShownPage_ = OSRV->codePage();
+    keepPersonShown(*OSRV);
+    participantRead_ = data::takenFrom(personShown_, OSRV->codePage(), OSRV->RECNO());
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -764,14 +763,32 @@ bool VAREITER::writeParticipant()
 {
     if (!OSRV->VANUM(host_.CVANUMMER()) || !OSRV->PRNUM(CPRNUMMER) || !OSRV->ID(CID))
         return false;
+    // A value the form shows as the person's row held it (taken from the archive into a new
+    // participant, say) keeps the letters that row holds, also another program's letter
+    // Windows-1252 lacks; a typed one is refused a letter the results table cannot store.
     for (const EditField& edit : kEditFields)
-        if (!OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control))))
+        if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field)))
             return false;
     return OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))) &&
            OSRV->VEREIN(CVEREINNAME) &&
            OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
+}
+
+void VAREITER::keepPersonShown(const dbs::DbServer& row)
+{
+    personShown_ = data::personValues(row);
+    personShownPage_ = row.codePage();
+    personShownRecord_ = row.RECNO();
+}
+
+std::optional<data::TakenText> VAREITER::shownText(std::string_view field) const
+{
+    const auto shown = personShown_.find(field);
+    if (shown == personShown_.end())
+        return std::nullopt;
+    return data::TakenText{{shown->second, personShownPage_}, personShownRecord_};
 }
 
 std::string VAREITER::savedCountry() const
@@ -814,8 +831,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
         const rt::HeldTexts held =
             heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
-        personShown_ = stored;
-        personShownPage_ = archive.codePage();
+        keepPersonShown(archive);
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
             fillFromArchive(archive);
             return ArchiveHold::Asked;
@@ -835,7 +851,7 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
-        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country))
+        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, participantRead_))
             return false;
     } else {
         appended = archive.APPEND(false);
@@ -891,8 +907,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
             toolkit::STOPBOX(kArchivePersonGoneText);
     } else {
         CTID = rt::AllTrim(archive.ID());
-        personShown_ = data::personValues(archive);
-        personShownPage_ = archive.codePage();
+        keepPersonShown(archive);
         fillFromArchive(archive);
     }
     archive.CLOSE();

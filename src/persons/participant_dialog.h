@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 #include "data/apr.h"
 #include "data/table_access.h"
+#include "data/taken_text.h"
 #include "data/tarchiv.h"
 #include "platform/dbserver/listed_record.h"
 #include "persons/choice_lists.h"
@@ -141,6 +143,10 @@ private:
     void refillClubs(std::string_view selectKey);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
+    // Keeps the person `row` holds as the one the form was filled from (personShown_).
+    void keepPersonShown(const dbs::DbServer& row);
+    // The form's value of `field` as the person shown holds it; none for a field he lacks.
+    std::optional<data::TakenText> shownText(std::string_view field) const;
     // The country code the form saves: the chosen one, the stored one kept, "D-" for none.
     std::string savedCountry() const;
     // How the save holds the archive person: his row locked and unchanged since the form was
@@ -173,7 +179,13 @@ private:
     // person the archive lacks). The archive takes only the fields a save holds otherwise, so
     // that what another exam saved into it since stays.
     data::PersonValues personShown_;
-    rt::CodePage personShownPage_ = rt::CodePage::Windows1252;  // of the table it was read from
+    // The code page and record of the row personShown_ was read from: a value the form still
+    // shows as read is written as a copy from that row, with the letters it holds.
+    rt::CodePage personShownPage_ = rt::CodePage::Windows1252;
+    std::uint32_t personShownRecord_ = 0;
+    // The edited participant's person as his results row held him when the form was filled:
+    // a value the form still shows so goes to the archive with the letters that row holds.
+    data::TakenTexts participantRead_;
 };
 
 }  // namespace velm::persons

@@ -318,6 +318,7 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     addressName_ = rt::AllTrim(controlText("NAME"));
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     addressTable_ = table ? std::string(table->table().className) : std::string();
+    addressTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
 bool AUFTEILUNGDLG::refuseGoneRider()
@@ -345,6 +346,7 @@ void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
     addressKey_.clear();
     addressName_.clear();
     addressTable_.clear();
+    addressTaken_.clear();
 }
 
 bool AUFTEILUNGDLG::entryLineEmpty() const
@@ -374,7 +376,8 @@ void AUFTEILUNGDLG::SPEICHERN()
                            .place = CORT,
                            .street = CSTRASSE,
                            .cheque = controlText("TEILSCHECK"),
-                           .cash = controlText("TEILBAR")};
+                           .cash = controlText("TEILBAR"),
+                           .taken = addressTaken_};
     if (LLOCAL)
         share.assignment = CPRUEFUNG;
     if (auto refused = fees::checkSplitShare(share, CNENNERPK)) {
@@ -433,6 +436,7 @@ void AUFTEILUNGDLG::EDIT()
     addressKey_ = rt::AllTrim(controlText("RPNR"));
     addressName_ = rt::AllTrim(controlText("NAME"));
     addressTable_.clear();  // the row's own participant, as stored
+    addressTaken_.clear();
     setControlText("TEILSCHECK", figure(*list_, "SCHECK"));
     setControlText("TEILBAR", figure(*list_, "BAR"));
     taken_ = fees::splitRowState(*list_);
@@ -457,6 +461,7 @@ void AUFTEILUNGDLG::BLANKSLE()
     CSTRASSE.clear();
     addressKey_.clear();
     addressName_.clear();
+    addressTaken_.clear();
 }
 
 void AUFTEILUNGDLG::DELETE()

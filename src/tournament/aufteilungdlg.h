@@ -130,6 +130,9 @@ private:
     // The rider table the address came from ("REITER", "RT"), empty when none did: the save
     // looks that rider up again (another station may have deleted him meanwhile).
     std::string addressTable_;
+    // The name and address as taken from that rider table, which a save writes with the
+    // letters the table holds while the row shows them unchanged.
+    data::TakenTexts addressTaken_;
     std::unique_ptr<dbs::DbServer> list_;
     std::unique_ptr<gui::ServerRowSource> source_;
     std::vector<gui::ColumnSpec> columns_;

@@ -466,6 +466,7 @@ bool NENNDLG::store()
         .kwet = LKWET,
         .guest = checked("GAST"),
         .printed = checked("DRUCK"),
+        .taken = riderTaken_,
     };
     if (LNEU) {
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());

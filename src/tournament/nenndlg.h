@@ -14,6 +14,7 @@
 // shows the payer's balance in a pre-capture data set. Escape asks before it discards the
 // input; the close box cancels without asking.
 
+#include "data/taken_text.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/decimal.h"
@@ -200,6 +201,9 @@ private:
     // The code page of the table the form's name was read from (the payment or the rider
     // taken): the boxes and captions that quote the name show the letters it holds.
     rt::CodePage namePage_ = rt::CodePage::Windows1252;
+    // His name and address as taken (by payments field), which a save writes as copies from
+    // his table while the form shows them unchanged.
+    data::TakenTexts riderTaken_;
     // What the form showed before a typed key's look-up filled it, and what the look-up
     // put there. A key typed on to one that finds nobody (or cleared) puts back what the
     // look-up replaced, in each field that still shows the look-up's value: the form never

@@ -68,6 +68,7 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     riderTable_ = table ? std::string(table->table().className) : std::string();
     riderKey_ = rider.key;
+    riderTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
 bool NENNDLG::refuseGoneRider()

@@ -308,7 +308,7 @@ TEST_F(JudgeDialog, AScrambledFieldRefusesACharacterTheTablesPageLacksAsTheSurna
         {"ORT", "ORT", "\x8Aumperk", "\x8A"},        {"PLZ", "PLZ", "CZ \x8A", "\x8A"},
         {"STRASSE", "STRASSE", "N\xE1m\x9Ast\xED", "\x9A"}, {"TEL1", "TEL1", "\x80 0221", "\x80"},
         {"FAX", "FAX", "0221 \x80", "\x80"},          {"EMAIL", "EMAIL", "\x84" "a\x93@b.cz", "\x84"},
-        {"NNAME", "NAME", "\x8Ai\x9Aka", "\x8A"},  // refused in the full name composed of it
+        {"NNAME", "NNAME", "\x8Ai\x9Aka", "\x8A"},  // refused in the surname, not in the full name made of it
         {"ORT", "ORT", "K\xF6ln \xE4\xFC\xDF", nullptr},
     };
     const std::uint32_t judges = data::RICHTERDB(host).LASTREC();

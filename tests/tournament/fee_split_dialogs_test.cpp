@@ -23,6 +23,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "support/another_programs_letters.h"
 #include "support/box_recorder.h"
 #include "support/dialog_closer.h"
 #include "support/internal_names.h"
@@ -409,6 +410,50 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
     dialog.ARCHIVLOKAL();
     EXPECT_EQ(dialog.controlText("NAME"), "Von Hand");
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+}
+
+// A rider of the event whom another program stored with a letter Windows-1252 lacks (the
+// dotless i of "Yıldız") keeps it in his split row: name and address as the riders table holds
+// them. A name changed by hand is still refused such a letter.
+TEST_F(FeeSplitDialogs, ARiderOfTheEventKeepsTheLettersHisTableHoldsInHisSplitRow)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", "Y#ld#z,Ali"));
+    {
+        auto riders = open("RT");
+        ASSERT_TRUE(riders->GOTO(1) && riders->RLOCK());
+        ASSERT_TRUE(riders->FIELDPUT("ORT", dbs::FieldValue(std::string("Y#ld#z-Dorf"))) && riders->COMMIT() &&
+                    riders->UNLOCK());
+    }
+    test::storeYildizAsAnotherProgram(open("RT")->filePath());
+
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    for (const bool changedByHand : {true, false}) {
+        dialog.setControlText("RPNR", "3333333");
+        dialog.ARCHIVLOKAL();
+        const std::string held = dialog.controlText("NAME");
+        ASSERT_EQ(held.find(test::kYildizMarker), std::string::npos);
+        if (changedByHand)
+            dialog.setControlText("NAME", held + "-Demir");
+        dialog.setControlText("TEILBAR", "20");
+        boxes.boxes.clear();
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+        if (changedByHand) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+            EXPECT_NE(boxes.boxes[0].text.find("Das Zeichen"), std::string::npos) << texts(boxes.boxes);
+            EXPECT_EQ(splitRows().size(), 1u) << "no split row is stored";
+            continue;
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+        ASSERT_EQ(splitRows().size(), 2u);
+        const std::uint32_t row = splitRows()[1];
+        EXPECT_EQ(field(*payments, row, "NAME"), held);
+        EXPECT_EQ(field(*payments, row, "SUCHNAME"), "YILDIZ,ALI");
+        const std::string bytes = test::tableFileBytes(payments->filePath());
+        EXPECT_NE(bytes.find(std::string(test::kYildizIn850) + ",Ali"), std::string::npos);
+        EXPECT_NE(bytes.find(std::string(test::kYildizIn850) + "-Dorf"), std::string::npos);
+    }
 }
 
 // The rider master REITER.DBF is missing (VelmTables create does not make it): "12" in "PK"

@@ -1,5 +1,6 @@
 #include "tournament/fees/account_statement.h"
 
+#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -43,6 +44,8 @@ StatementHolder statementHolder(dbs::DbServer& payments, std::string_view partic
     holder.place = text(payments, "ORT");
     holder.club = text(payments, "VEREIN");
     holder.clubKey = text(payments, "VSCHL");
+    holder.page = payments.codePage();
+    holder.record = payments.RECNO();
     return holder;
 }
 
@@ -66,12 +69,15 @@ rt::Status writeAccountStatement(
             const auto put = [&](std::string_view field, const std::string& value) {
                 row.put(field, dbs::FieldValue(value));
             };
+            const auto copy = [&](std::string_view field, const std::string& value) {
+                data::putTaken(row, field, {{value, holder.page}, holder.record});
+            };
             put("RPNR", holder.key);
-            put("NAME", holder.name);
-            put("STRA", holder.street);
-            put("PLZ", holder.postcode);
-            put("ORT", holder.place);
-            put("VEREIN", holder.club);
+            copy("NAME", holder.name);
+            copy("STRA", holder.street);
+            copy("PLZ", holder.postcode);
+            copy("ORT", holder.place);
+            copy("VEREIN", holder.club);
             put("VSCHL", holder.clubKey);
             put("BUCHART", line.text);
             put("BUKEY", line.key);

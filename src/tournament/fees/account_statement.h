@@ -5,6 +5,7 @@
 // read it; the open-items list sums it (UPDATEGUTLASTSCHRIFTENLISTE).
 
 #include "platform/dbserver/table_layout.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account.h"
 
@@ -23,6 +24,10 @@ const dbs::TableLayout& accountStatementLayout();
 struct StatementHolder {
     std::string key{};  // RPNR
     std::string name{}, street{}, postcode{}, place{}, club{}, clubKey{};
+    // Where name, address and club were read (code page and record): written on, they are
+    // copies with the letters that table holds.
+    rt::CodePage page = rt::CodePage::Windows1252;
+    std::uint32_t record = 0;
 };
 
 StatementHolder statementHolder(dbs::DbServer& payments, std::string_view participant);

@@ -72,14 +72,22 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     const std::string name = cashBook ? entry.text + std::string(kCashBookNameSuffix) : rider->name;
     dbs::RecordWrite row(payments);
     const auto put = [&](std::string_view field, std::string value) { row.put(field, dbs::FieldValue(std::move(value))); };
+    // The rider's texts are copies from the riders table, with the letters it holds.
+    const auto copy = [&](std::string_view field, std::string value) {
+        row.take(!row.ok() || payments.putCopiedField(payments.FIELDPOS(field), dbs::FieldValue(std::move(value)),
+                                                      rider->page, rider->record));
+    };
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
-    put("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::searchNameOfTableText(name, payments.codePage()));
+    if (cashBook)
+        put("NAME", name.substr(0, kNameWidth));
+    else
+        copy("NAME", name.substr(0, kNameWidth));
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.codePage() : rider->page));
     if (!cashBook) {
-        put("STRASSE", rider->street);
-        put("PLZ", rider->postcode);
-        put("ORT", rider->place);
+        copy("STRASSE", rider->street);
+        copy("PLZ", rider->postcode);
+        copy("ORT", rider->place);
         put("BEMERKUNG", entry.text);
     }
     row.putDecimal("BAR", amount);
@@ -115,7 +123,7 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
                         "Der Teilnehmer " + entry.participantKey +
                             " ist nicht in der Reiterdatei: es wurde nichts gebucht.");
     const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"),
-                              text(riders, "ORT")};
+                              text(riders, "ORT"),  riders.codePage(),    riders.RECNO()};
     return bookCashEntry(payments, entry, &rider);
 }
 

@@ -5,6 +5,7 @@
 // are reserved by writing them and reading back: when another station booked the same
 // number meanwhile, the later record takes the next free one.
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
@@ -38,9 +39,13 @@ struct CashEntry {
     std::string accountClass = std::string(kCashBookClass);
 };
 
-// Name and address of the rider an entry under a rider's key is booked to.
+// Name and address of the rider an entry under a rider's key is booked to, as read from the
+// riders table: its code page and the rider's record go with them, so that the booking holds
+// the letters that table holds (another program's dotless i included).
 struct CashBookRider {
     std::string name, street, postcode, place;
+    rt::CodePage page = rt::CodePage::Windows1252;
+    std::uint32_t record = 0;
 };
 
 // Whether the key is one of the cash book's ("KBX..."), which needs no rider.
@@ -52,8 +57,9 @@ bool isCashBookRecord(const dbs::DbServer& payments);
 
 // Books an entry and returns its record number; a booking whose key cannot be settled
 // (settleBookingKey, booking_numbers.h) is not kept. A cash-book key writes the booking text +
-// "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address and the
-// text as remark. Nothing is written when the append fails (the server's error is handed on).
+// "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address, copied from
+// the riders table (refused naming the rider's record, the field and the letter where the
+// payments table would store another one), and the text as remark. Nothing is written when the append fails (the server's error is handed on).
 rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
                                         const CashBookRider* rider = nullptr);
 

@@ -1,5 +1,6 @@
 #include "tournament/fees/overview_lists.h"
 
+#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -58,9 +59,10 @@ rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const
             return rt::fail(accounts.statusKind(), accounts.STATUS());
         const std::string remark = listedText(payments, "BEMERKUNG");
         dbs::RecordWrite row(accounts);
+        // Copies, with the letters the payments table holds.
         for (const char* field : {"NAME", "PLZ", "ORT"})
-            row.put(field, payments.FIELDGET(field));
-        row.put("STRA", payments.FIELDGET("STRASSE"));
+            data::putCopied(row, field, payments, field);
+        data::putCopied(row, "STRA", payments, "STRASSE");
         row.put("BUCHART", dbs::FieldValue(remark.substr(0, kRemarkHead)));
         row.put("CData1", dbs::FieldValue(remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail)
                                                                       : remark));

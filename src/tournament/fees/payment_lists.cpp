@@ -1,5 +1,6 @@
 #include "tournament/fees/payment_lists.h"
 
+#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -105,8 +106,9 @@ rt::Result<int> writePaymentsList(dbs::DbServer& payments, dbs::DbServer& accoun
                 accounts,
                 [&](dbs::RecordWrite& row) {
                     row.put("GRUPPE", textValue(kListedRow));
+                    // Copies, with the letters the payments table holds.
                     for (const char* field : {"RPNR", "NAME", "PLZ", "ORT"})
-                        row.put(field, payments.FIELDGET(field));
+                        data::putCopied(row, field, payments, field);
                     row.put("BUCHART", payments.FIELDGET("BANKNAME"));
                     row.put("CData1", payments.FIELDGET("SCHECKNUM"));
                     row.put("CData2", textValue(kwet ? "Kwet" : ""));

@@ -35,13 +35,18 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
 {
     dbs::RecordWrite row(payments);
     const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
+    // The rider's texts the dialog took unchanged keep the letters of the rider's table.
+    const auto putTaken = [&](std::string_view field, const std::string& value) {
+        row.take(!row.ok() ||
+                 data::putFormText(payments, payments.FIELDPOS(field), value, data::takenFor(p.taken, field)));
+    };
     put("RPNR", key);
     put("ARPNR", key);
-    put("NAME", p.name);
+    putTaken("NAME", p.name);
     put("NAME2", p.name2);
-    put("STRASSE", p.street);
-    put("PLZ", p.postcode);
-    put("ORT", p.place);
+    putTaken("STRASSE", p.street);
+    putTaken("PLZ", p.postcode);
+    putTaken("ORT", p.place);
     put("SUCHNAME", data::searchNameOfTableText(p.name, payments.codePage()));
     put("BANKNAME", p.bankName);
     put("BANKORT", p.bankPlace);

@@ -3,6 +3,7 @@
 // "&Speichern" once its checks passed): a new record, or the change of a stored one. The
 // amounts are the normalised texts, written as exact figures.
 
+#include "data/taken_text.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ struct PaymentRecord {
     bool kwet = false;     // a booking of the online entry service: DTAUS and BUKEY stay
     bool guest = false;    // "Gastreiter"
     bool printed = false;  // "bereits gedruckt" (written on a change only)
+    // The rider's name and address as the dialog took them from a riders table (by payments
+    // field): a text still as taken is a copy from that table and keeps the letters it holds;
+    // one typed or changed is refused a letter the payments table lacks.
+    data::TakenTexts taken{};
 };
 
 struct StoredPayment {

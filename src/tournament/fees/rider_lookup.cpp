@@ -6,6 +6,9 @@
 #include "tournament/fees/rider_tax.h"
 #include "tournament/fees/server_steps.h"
 
+#include <string_view>
+#include <utility>
+
 namespace velm::tournament::fees {
 
 RiderData riderData(const dbs::DbServer& riders)
@@ -24,6 +27,17 @@ RiderData riderData(const dbs::DbServer& riders)
                      .bankCode = plain("BLZ"),
                      .account = plain("KONTO"),
                      .taxKind = storedTaxKind(riders)};
+}
+
+data::TakenTexts takenNameAndAddress(const RiderData& rider, const dbs::DbServer& riders)
+{
+    data::TakenTexts taken;
+    for (const auto& [field, value] : {std::pair<std::string_view, const std::string&>{"NAME", rider.name},
+                                       {"STRASSE", rider.street},
+                                       {"PLZ", rider.postcode},
+                                       {"ORT", rider.place}})
+        taken.emplace(std::string(field), data::TakenText{{value, riders.codePage()}, riders.RECNO()});
+    return taken;
 }
 
 }  // namespace velm::tournament::fees

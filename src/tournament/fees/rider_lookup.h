@@ -4,6 +4,8 @@
 // trimmed, the archive's address unscrambled in records marked so (the event's riders keep
 // it plain).
 
+#include "data/taken_text.h"
+
 #include <string>
 
 namespace velm::dbs {
@@ -26,5 +28,10 @@ struct RiderData {
 // The data of the rider the server stands on. The server is one of the tournament data
 // servers "REITER" or "RT"; any other server reads as the event's riders.
 RiderData riderData(const dbs::DbServer& riders);
+
+// The rider's name and address as read from `riders` (by riderData), by the payments fields
+// they go to: a payment or split row that takes them unchanged holds the letters his table
+// holds (data::putFormText).
+data::TakenTexts takenNameAndAddress(const RiderData& rider, const dbs::DbServer& riders);
 
 }  // namespace velm::tournament::fees

@@ -1,5 +1,6 @@
 #include "tournament/fees/scratch_payments.h"
 
+#include "data/copy_fields.h"
 #include "data/tournament/fee_tables.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -33,12 +34,9 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
 {
     if (!target.APPEND())
         return rt::fail(target.statusKind(), target.STATUS());
-    for (int position = 1; position <= source.FCOUNT(); ++position) {
-        const std::string name = source.fieldInfo(position).name;
-        if (target.FIELDPOS(name) != 0 && !target.FIELDPUT(name, source.FIELDGET(position)))
-            return rt::fail(target.statusKind(), target.STATUS());
-    }
-    if (!target.COMMIT())
+    // The copy keeps every letter the payments table holds (another program's dotless i
+    // included), or names the record, the field and the letter the copy's page would change.
+    if (!data::COPYFIELDS(source, target) || !target.COMMIT())
         return rt::fail(target.statusKind(), target.STATUS());
     return target.RECNO();
 }

@@ -2,6 +2,7 @@
 
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
+#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -34,9 +35,9 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
         return rt::fail(statement.statusKind(), statement.STATUS());
     StatementRows rows;
     for (statement.GOTOP(); !statement.eof(); statement.SKIP(1)) {
-        StatementHolder holder{text(statement, "RPNR"), text(statement, "NAME"), text(statement, "STRA"),
-                               text(statement, "PLZ"),  text(statement, "ORT"),  text(statement, "VEREIN"),
-                               text(statement, "VSCHL")};
+        StatementHolder holder{text(statement, "RPNR"), text(statement, "NAME"),   text(statement, "STRA"),
+                               text(statement, "PLZ"),  text(statement, "ORT"),    text(statement, "VEREIN"),
+                               text(statement, "VSCHL"), statement.codePage(), statement.RECNO()};
         if (rows.empty() || rows.back().first.key != holder.key)
             rows.push_back({std::move(holder), {}});
         const rt::Decimal count = settledAmountOr0(statement, "ANZAHL");
@@ -79,19 +80,25 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
         first.street = text(payments, "STRASSE");
         first.place = text(payments, "ORT");
         first.postcode = text(payments, "PLZ");
+        first.page = payments.codePage();
+        first.record = payments.RECNO();
     }
     if (!openItems.APPEND())
         return rt::fail(openItems.statusKind(), openItems.STATUS());
     dbs::RecordWrite row(openItems);
     const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
-    put("NAME", first.name);
-    put("STRA", first.street);
-    put("ORT", first.place);
-    put("PLZ", first.postcode);
+    // Name, address and club are copies from the table they were read from, with its letters.
+    const auto copy = [&](std::string_view field, const std::string& value) {
+        data::putTaken(row, field, {{value, first.page}, first.record});
+    };
+    copy("NAME", first.name);
+    copy("STRA", first.street);
+    copy("ORT", first.place);
+    copy("PLZ", first.postcode);
     put("GRUPPE", rt::Upper(first.name.substr(0, 1)));
     put("RPNR", key);
     put("BUKEY", text(payments, "BUKEY"));
-    put("VEREIN", first.club);
+    copy("VEREIN", first.club);
     put("VSCHL", first.clubKey);
     return row.putDecimal(sum.sign() > 0 ? "GUT" : "LAST", sum).commit();
 }

@@ -40,15 +40,20 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
     const auto put = [&](std::string_view field, std::string_view value) {
         row.put(field, dbs::FieldValue(std::string(value)));
     };
+    // The rider's texts the dialog took unchanged keep the letters of the rider's table.
+    const auto putTaken = [&](std::string_view field, std::string_view value) {
+        row.take(!row.ok() ||
+                 data::putFormText(payments, payments.FIELDPOS(field), value, data::takenFor(share.taken, field)));
+    };
     const std::string key = rt::RTrim(share.participant);
-    put("NAME", share.name);
+    putTaken("NAME", share.name);
     put("SUCHNAME", data::searchNameOfTableText(share.name, payments.codePage()));
     put("RPNR", key);
     put("ARPNR", payerKey);
     put("BUKEY", rt::RUNDSTRZERO(payments.RECNO(), 4) + key);
-    put("PLZ", share.postcode);
-    put("ORT", share.place);
-    put("STRASSE", share.street);
+    putTaken("PLZ", share.postcode);
+    putTaken("ORT", share.place);
+    putTaken("STRASSE", share.street);
     put("BUCHART", "R");
     put("BUCHART2", "R");
     // Both amounts were checked to fit their fields before the record was taken.

@@ -4,6 +4,7 @@
 // and the remark and competitions of a listed row. Every write locks its records first;
 // when a lock is held elsewhere nothing is written and the error is Locked.
 
+#include "data/taken_text.h"
 #include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/payment_anchor.h"
@@ -30,6 +31,9 @@ struct SplitShare {
     // The competitions of a rider taken from the event's riders (PRUEFUNG is written only
     // then).
     std::optional<std::string> assignment{};
+    // The name and address as taken from a rider table (fees::takenNameAndAddress): still as
+    // taken, they are written with the letters that table holds.
+    data::TakenTexts taken{};
 };
 
 // The refusals before a share is saved: no key (833), the payer's own key (834), no name

@@ -1,0 +1,116 @@
+// A rider another program stored in a code-page-850 rider table with a letter Windows-1252
+// lacks (the dotless i of "Yıldız", byte 0xD5) is taken into a new payment or a cash-book
+// booking: the payments table holds the letters the rider table holds. A name typed or
+// changed in the payment dialog is still refused a letter the payments table cannot store.
+#include "tournament/fees/cash_book.h"
+
+#include "nenndlg_fixture.h"
+#include "support/another_programs_letters.h"
+
+#include <QAbstractButton>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+namespace velm::tournament::taken_rider_letters {
+
+using namespace test_support;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMarker = test::kYildizMarker;
+constexpr std::string_view kHeld = test::kYildizIn850;
+
+class TakenRiderLetters : public PaymentDialog {
+protected:
+    void SetUp() override
+    {
+        PaymentDialog::SetUp();
+        for (const char* className : {"REITER", "RT"}) {
+            addRows(className, {{{"RPNR", "1234567"}, {"NAME", "Y#ld#z,Ali"}, {"PLZ", "12345"}, {"ORT", "Y#ld#z-Dorf"}}});
+            test::storeYildizAsAnotherProgram(tablePath(className));
+        }
+        dbs::DbServer riders(dbs::OpenSpec{tablePath("RT"), true, false});
+        riders.GOTO(1);
+        held = fees::text(riders, "NAME");
+        ASSERT_EQ(held.find(kMarker), std::string::npos);
+    }
+
+    bool paymentsHoldTheStoredBytes() const
+    {
+        const std::string bytes = test::tableFileBytes(tablePath());
+        return bytes.find(std::string(kHeld) + ",Ali") != std::string::npos &&
+               bytes.find(std::string(kHeld) + "-Dorf") != std::string::npos;
+    }
+
+    std::string held;  // the rider's name as the dialog shows it
+};
+
+struct PaymentCase {
+    const char* name;
+    const char* button;  // the look-up that takes the rider
+    // What the user does after taking the rider; `held` is the name as the form shows it.
+    std::function<void(NENNDLG& dialog, const std::string& held)> edit;
+    bool saved;
+};
+
+void PrintTo(const PaymentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const PaymentCase kPaymentCases[] = {
+    {"FromTheArchiveUnchanged", "ARCHIVGLOBAL", [](NENNDLG&, const std::string&) {}, true},
+    {"FromTheEventsRidersUnchanged", "ARCHIVLOKAL", [](NENNDLG&, const std::string&) {}, true},
+    {"PostcodeTyped", "ARCHIVLOKAL", [](NENNDLG& d, const std::string&) { d.setControlText("PLZ", "54321"); }, true},
+    {"HeldLetterTypedIntoAnotherName", "ARCHIVLOKAL",
+     [](NENNDLG& d, const std::string& held) { d.setControlText("NAME", held + "-Demir"); }, false},
+    {"EuroTyped", "ARCHIVLOKAL", [](NENNDLG& d, const std::string&) { d.setControlText("NAME", "Y\x80ld"); }, false},
+};
+
+class TakenRiderPayment : public TakenRiderLetters, public ::testing::WithParamInterface<PaymentCase> {};
+
+TEST_P(TakenRiderPayment, TheNewPaymentKeepsTheRidersLettersAndTypedOnesAreRefused)
+{
+    const PaymentCase& c = GetParam();
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "1234567");
+    dialog.control<QAbstractButton>(c.button)->click();
+    ASSERT_EQ(dialog.controlText("NAME"), held);
+    c.edit(dialog, held);
+    dialog.setControlText("BAR", "20");
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+    if (c.saved) {
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        ASSERT_EQ(payments->LASTREC(), 1u);
+        EXPECT_EQ(field(1, "NAME"), held);
+        EXPECT_EQ(field(1, "ORT"), held.substr(0, held.find(',')) + "-Dorf");
+        EXPECT_EQ(field(1, "SUCHNAME"), "YILDIZ,ALI");
+        EXPECT_TRUE(paymentsHoldTheStoredBytes());
+    } else {
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find("Das Zeichen"), std::string::npos) << boxes.captionsAndTexts();
+        EXPECT_EQ(payments->LASTREC(), 0u) << "no payment is stored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TakenRiderPayment, ::testing::ValuesIn(kPaymentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TakenRiderLetters, ACashBookBookingUnderTheRidersKeyKeepsHisLetters)
+{
+    dbs::DbServer riders(dbs::OpenSpec{tablePath("RT"), true, false});
+    fees::CashEntry entry;
+    entry.amount = *rt::Decimal::parse("5");
+    entry.text = "Programmheft";
+    entry.participantKey = "1234567";
+    const auto record = fees::KABUDIREKTBUCHUNG(*payments, riders, entry);
+    ASSERT_TRUE(record.ok()) << record.error();
+    EXPECT_EQ(field(*record, "NAME"), held);
+    EXPECT_EQ(field(*record, "SUCHNAME"), "YILDIZ,ALI");
+    EXPECT_TRUE(paymentsHoldTheStoredBytes());
+}
+
+}  // namespace velm::tournament::taken_rider_letters
