@@ -40,9 +40,11 @@ dbs::TableLayout makeScratchAccountLayout()
     return layout;
 }
 
+// The participant's address is read from his first payment row and goes into the overview
+// as a copy of it.
 struct Participant {
     std::string key;
-    std::string name, street, postcode, place;
+    dbs::SourcedText name, street, postcode, place;
     std::vector<PaymentRow> rows;
 };
 
@@ -54,10 +56,10 @@ rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Partic
         return rt::fail(accounts.statusKind(), accounts.STATUS());
     const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
     return dbs::RecordWrite(accounts)
-        .put("NAME", dbs::FieldValue(who.name))
-        .put("PLZ", dbs::FieldValue(who.postcode))
-        .put("ORT", dbs::FieldValue(who.place))
-        .put("STRA", dbs::FieldValue(who.street))
+        .putText("NAME", who.name)
+        .putText("PLZ", who.postcode)
+        .putText("ORT", who.place)
+        .putText("STRA", who.street)
         .put("RPNR", dbs::FieldValue(who.key))
         .putDecimal("GUT", balance.sign() > 0 ? balance : zero)
         .putDecimal("LAST", balance.sign() < 0 ? balance : zero)
@@ -94,8 +96,13 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
                 if (!current.key.empty())
                     if (auto written = writeRow(tables, accounts, current, levy); !written)
                         return written;
-                current = Participant{
-                    key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
+                const dbs::TextSource from = dbs::sourceOf(payments);
+                current = Participant{key,
+                                      {name, from},
+                                      dbs::sourcedText(payments, "STRASSE"),
+                                      dbs::sourcedText(payments, "PLZ"),
+                                      dbs::sourcedText(payments, "ORT"),
+                                      {}};
             }
             current.rows.push_back(
                 {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});

@@ -37,12 +37,12 @@ StatementHolder statementHolder(dbs::DbServer& payments, std::string_view partic
     scopeTo(payments, "RT", storedKey(participant));
     if (payments.eof())
         return holder;
-    holder.name = text(payments, "NAME");
-    holder.street = text(payments, "STRASSE");
-    holder.postcode = text(payments, "PLZ");
-    holder.place = text(payments, "ORT");
-    holder.club = text(payments, "VEREIN");
-    holder.clubKey = text(payments, "VSCHL");
+    holder.name = dbs::sourcedText(payments, "NAME");
+    holder.street = dbs::sourcedText(payments, "STRASSE");
+    holder.postcode = dbs::sourcedText(payments, "PLZ");
+    holder.place = dbs::sourcedText(payments, "ORT");
+    holder.club = dbs::sourcedText(payments, "VEREIN");
+    holder.clubKey = dbs::sourcedText(payments, "VSCHL");
     return holder;
 }
 
@@ -63,18 +63,15 @@ rt::Status writeAccountStatement(
             if (!statement.APPEND())
                 return rt::fail(statement.statusKind(), statement.STATUS());
             dbs::RecordWrite row(statement);
-            const auto put = [&](std::string_view field, const std::string& value) {
-                row.put(field, dbs::FieldValue(value));
-            };
-            put("RPNR", holder.key);
-            put("NAME", holder.name);
-            put("STRA", holder.street);
-            put("PLZ", holder.postcode);
-            put("ORT", holder.place);
-            put("VEREIN", holder.club);
-            put("VSCHL", holder.clubKey);
-            put("BUCHART", line.text);
-            put("BUKEY", line.key);
+            row.put("RPNR", dbs::FieldValue(holder.key))
+                .putText("NAME", holder.name)
+                .putText("STRA", holder.street)
+                .putText("PLZ", holder.postcode)
+                .putText("ORT", holder.place)
+                .putText("VEREIN", holder.club)
+                .putText("VSCHL", holder.clubKey)
+                .putText("BUCHART", {line.text, line.from})
+                .put("BUKEY", dbs::FieldValue(line.key));
             if (auto written = row.putDecimal("ANZAHL", rt::Decimal::fromInteger(line.count))
                                    .putDecimal("GUT", line.credit)
                                    .putDecimal("LAST", line.debit)

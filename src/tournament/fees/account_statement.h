@@ -4,6 +4,7 @@
 // count, credit (GUT), debit (LAST, positive) and the holder's balance (SALDO). The account sheet reports
 // read it; the open-items list sums it (UPDATEGUTLASTSCHRIFTENLISTE).
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account.h"
@@ -20,9 +21,11 @@ inline constexpr std::string_view kStatementFile = "rtkonto.dbf";
 const dbs::TableLayout& accountStatementLayout();
 
 // Whose account it is: from the participant's first SCH row.
+// The holder's texts as read from his payment row (or a statement table), each written into
+// the statement as a copy from there.
 struct StatementHolder {
     std::string key{};  // RPNR
-    std::string name{}, street{}, postcode{}, place{}, club{}, clubKey{};
+    dbs::SourcedText name{}, street{}, postcode{}, place{}, club{}, clubKey{};
 };
 
 StatementHolder statementHolder(dbs::DbServer& payments, std::string_view participant);

@@ -33,9 +33,12 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
 {
     if (!target.APPEND())
         return rt::fail(target.statusKind(), target.STATUS());
+    // Each field goes in as a copy from the source table: another program's letter
+    // Windows-1252 lacks keeps its byte where both tables' code pages hold it.
     for (int position = 1; position <= source.FCOUNT(); ++position) {
-        const std::string name = source.fieldInfo(position).name;
-        if (target.FIELDPOS(name) != 0 && !target.FIELDPUT(name, source.FIELDGET(position)))
+        const int field = target.FIELDPOS(source.fieldInfo(position).name);
+        if (field != 0 &&
+            !target.putCopiedField(field, source.FIELDGET(position), source.codePage(), source.RECNO()))
             return rt::fail(target.statusKind(), target.STATUS());
     }
     if (!target.COMMIT())
