@@ -12,6 +12,16 @@ rt::Error withCleanUpFailure(rt::Error failure, const DbServer& server)
 
 }  // namespace
 
+RecordWrite& RecordWrite::putCopied(std::string_view field, const FieldValue& value, const TextSource& from)
+{
+    if (!ok())
+        return *this;
+    const int position = server_.FIELDPOS(field);
+    // A field the table lacks is refused as FIELDPUT refuses it, naming the field.
+    return take(position == 0 ? server_.FIELDPUT(field, value)
+                              : server_.putCopiedField(position, value, from.page, from.record));
+}
+
 rt::Error discardAfterFailure(DbServer& server, rt::Error failure)
 {
     return server.discardPending() ? failure : withCleanUpFailure(std::move(failure), server);

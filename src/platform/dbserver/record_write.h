@@ -12,6 +12,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -32,6 +33,21 @@ public:
     RecordWrite& put(std::string_view field, const FieldValue& value)
     {
         return take(!ok() || server_.FIELDPUT(field, value));
+    }
+    // A value read from a table, written as a copy from it (DbServer::putCopiedField): it keeps
+    // the characters the source holds, also another program's letter Windows-1252 lacks (the
+    // dotless i of "Yıldız", read as a stand-in byte), and is refused naming the record, the
+    // field and the character only where this table's code page would store another one.
+    RecordWrite& putCopied(std::string_view field, const FieldValue& value, const TextSource& from);
+    // The field `sourceField` of the source's current record, copied (putCopied).
+    RecordWrite& copyFrom(std::string_view field, const DbServer& source, std::string_view sourceField)
+    {
+        return putCopied(field, source.FIELDGET(sourceField), sourceOf(source));
+    }
+    // A text read from a table as a copy, one without a source as typed text (put).
+    RecordWrite& putText(std::string_view field, const SourcedText& text)
+    {
+        return text.from ? putCopied(field, FieldValue(text.text), *text.from) : put(field, FieldValue(text.text));
     }
     // An exact amount into an N or F field (decimal_field.h).
     RecordWrite& putDecimal(std::string_view field, const rt::Decimal& value)

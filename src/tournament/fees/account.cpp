@@ -3,6 +3,7 @@
 #include "data/tournament/competition_key.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/competition_slots.h"
 #include "tournament/fees/server_steps.h"
@@ -46,7 +47,8 @@ struct LineSink {
     void add(const Decimal& in, const Decimal& out, const Name& name, int count = 1,
              std::string_view key = {})
     {
-        lines.push_back({name(), count, in, out, std::string(key)});
+        dbs::SourcedText named = name();
+        lines.push_back({std::move(named.text), count, in, out, std::string(key), named.from});
     }
 };
 
@@ -71,7 +73,7 @@ void bookedFees(dbs::DbServer& fees, std::string_view participant, Sink& sink)
         const Decimal count = amount(fees, "ANZAHL");
         const Decimal fee = count.times(amount(fees, "GEBDM"), 2);
         sink.add(
-            credit ? fee : kNothing, credit ? kNothing : fee, [&] { return text(fees, "GEBART"); },
+            credit ? fee : kNothing, credit ? kNothing : fee, [&] { return dbs::sourcedText(fees, "GEBART"); },
             static_cast<int>(count.rescaled(0).units()), text(fees, "BUKEY"));
     }
 }
@@ -87,7 +89,11 @@ void splitToOthers(dbs::DbServer& payments, std::string_view participant, Sink& 
         if (text(payments, "RPNR") != rt::RTrim(participant))
             sink.add(
                 kNothing, paidOf(payments),
-                [&] { return std::string(kSplitLineText) + text(payments, "NAME"); }, 1,
+                [&] {
+                    return dbs::SourcedText{std::string(kSplitLineText) + text(payments, "NAME"),
+                                            dbs::sourceOf(payments)};
+                },
+                1,
                 text(payments, "BUKEY"));
 }
 
@@ -100,7 +106,7 @@ void chargeCompetitions(AccountTables& tables, std::string_view assignment, cons
     competitions.SETORDER("NUMMER");
     for (const CompetitionSlot& slot : readSlots(assignment)) {
         const Decimal starts = Decimal::fromInteger(slot.starts);
-        const auto levyLine = [&] { return std::string(kLevyLineText) + slot.competition; };
+        const auto levyLine = [&] { return dbs::SourcedText{std::string(kLevyLineText) + slot.competition}; };
         // The slot holds two digits ("05"); the competition may stand as another program
         // stored it ("5 ").
         if (!data::tournament::seekNumberForms(competitions, tables.eventKey, slot.competition)) {
@@ -112,8 +118,9 @@ void chargeCompetitions(AccountTables& tables, std::string_view assignment, cons
                 kNothing,
                 Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("NENNGELD"))).times(starts, 2),
                 [&] {
-                    return std::string(kEntryFeeLineText) + slot.competition + " " +
-                           rt::AllTrim(dbs::asText(competitions.FIELDGET("PRFBEZ")));
+                    return dbs::SourcedText{std::string(kEntryFeeLineText) + slot.competition + " " +
+                                                rt::AllTrim(dbs::asText(competitions.FIELDGET("PRFBEZ"))),
+                                            dbs::sourceOf(competitions)};
                 },
                 slot.starts);
         if (Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("LK"))).isZero())
@@ -131,7 +138,7 @@ void walkAccount(AccountTables& tables, std::string_view participant, const std:
     splitToOthers(tables.payments, participant, sink);
     for (const PaymentRow& row : rows) {
         sink.add(
-            row.paid, kNothing, [] { return std::string(kPaymentLineText); }, 1, row.key);
+            row.paid, kNothing, [] { return dbs::SourcedText{std::string(kPaymentLineText)}; }, 1, row.key);
         chargeCompetitions(tables, row.assignment, levy, sink);
     }
 }

@@ -4,10 +4,12 @@
 // levy of the competitions paid for. Positive: the participant has paid more than owed.
 // Every figure is exact (hundredths).
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,9 @@ struct AccountLine {
     rt::Decimal credit;  // GUT
     rt::Decimal debit;   // LAST, positive
     std::string key;     // BUKEY of the row it comes from
+    // The table and record the text was read from (a fee's text, a split participant's name,
+    // a competition's name); none for the lines the program names itself.
+    std::optional<dbs::TextSource> from{};
 };
 
 // The lines of the account rule, in the order the rule takes them; their credits minus

@@ -1,6 +1,5 @@
 #include "tournament/fees/account_overview.h"
 
-#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -41,13 +40,12 @@ dbs::TableLayout makeScratchAccountLayout()
     return layout;
 }
 
+// The participant's address is read from his first payment row and goes into the overview
+// as a copy of it.
 struct Participant {
     std::string key;
-    std::string name, street, postcode, place;
+    dbs::SourcedText name, street, postcode, place;
     std::vector<PaymentRow> rows;
-    // Where name and address were read: the payments table's code page and the record.
-    rt::CodePage page = rt::CodePage::Windows1252;
-    std::uint32_t record = 0;
 };
 
 rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Participant& who,
@@ -57,16 +55,12 @@ rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Partic
     if (!accounts.APPEND())
         return rt::fail(accounts.statusKind(), accounts.STATUS());
     const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
-    // Name and address are copies from the payments table, with the letters it holds.
-    dbs::RecordWrite row(accounts);
-    const auto copy = [&](std::string_view field, const std::string& value) {
-        data::putTaken(row, field, {{value, who.page}, who.record});
-    };
-    copy("NAME", who.name);
-    copy("PLZ", who.postcode);
-    copy("ORT", who.place);
-    copy("STRA", who.street);
-    return row.put("RPNR", dbs::FieldValue(who.key))
+    return dbs::RecordWrite(accounts)
+        .putText("NAME", who.name)
+        .putText("PLZ", who.postcode)
+        .putText("ORT", who.place)
+        .putText("STRA", who.street)
+        .put("RPNR", dbs::FieldValue(who.key))
         .putDecimal("GUT", balance.sign() > 0 ? balance : zero)
         .putDecimal("LAST", balance.sign() < 0 ? balance : zero)
         .commit();
@@ -102,14 +96,13 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
                 if (!current.key.empty())
                     if (auto written = writeRow(tables, accounts, current, levy); !written)
                         return written;
+                const dbs::TextSource from = dbs::sourceOf(payments);
                 current = Participant{key,
-                                      name,
-                                      text(payments, "STRASSE"),
-                                      text(payments, "PLZ"),
-                                      text(payments, "ORT"),
-                                      {},
-                                      payments.codePage(),
-                                      payments.RECNO()};
+                                      {name, from},
+                                      dbs::sourcedText(payments, "STRASSE"),
+                                      dbs::sourcedText(payments, "PLZ"),
+                                      dbs::sourcedText(payments, "ORT"),
+                                      {}};
             }
             current.rows.push_back(
                 {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});

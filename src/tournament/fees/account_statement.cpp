@@ -1,6 +1,5 @@
 #include "tournament/fees/account_statement.h"
 
-#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -38,14 +37,12 @@ StatementHolder statementHolder(dbs::DbServer& payments, std::string_view partic
     scopeTo(payments, "RT", storedKey(participant));
     if (payments.eof())
         return holder;
-    holder.name = text(payments, "NAME");
-    holder.street = text(payments, "STRASSE");
-    holder.postcode = text(payments, "PLZ");
-    holder.place = text(payments, "ORT");
-    holder.club = text(payments, "VEREIN");
-    holder.clubKey = text(payments, "VSCHL");
-    holder.page = payments.codePage();
-    holder.record = payments.RECNO();
+    holder.name = dbs::sourcedText(payments, "NAME");
+    holder.street = dbs::sourcedText(payments, "STRASSE");
+    holder.postcode = dbs::sourcedText(payments, "PLZ");
+    holder.place = dbs::sourcedText(payments, "ORT");
+    holder.club = dbs::sourcedText(payments, "VEREIN");
+    holder.clubKey = dbs::sourcedText(payments, "VSCHL");
     return holder;
 }
 
@@ -66,21 +63,15 @@ rt::Status writeAccountStatement(
             if (!statement.APPEND())
                 return rt::fail(statement.statusKind(), statement.STATUS());
             dbs::RecordWrite row(statement);
-            const auto put = [&](std::string_view field, const std::string& value) {
-                row.put(field, dbs::FieldValue(value));
-            };
-            const auto copy = [&](std::string_view field, const std::string& value) {
-                data::putTaken(row, field, {{value, holder.page}, holder.record});
-            };
-            put("RPNR", holder.key);
-            copy("NAME", holder.name);
-            copy("STRA", holder.street);
-            copy("PLZ", holder.postcode);
-            copy("ORT", holder.place);
-            copy("VEREIN", holder.club);
-            put("VSCHL", holder.clubKey);
-            put("BUCHART", line.text);
-            put("BUKEY", line.key);
+            row.put("RPNR", dbs::FieldValue(holder.key))
+                .putText("NAME", holder.name)
+                .putText("STRA", holder.street)
+                .putText("PLZ", holder.postcode)
+                .putText("ORT", holder.place)
+                .putText("VEREIN", holder.club)
+                .putText("VSCHL", holder.clubKey)
+                .putText("BUCHART", {line.text, line.from})
+                .put("BUKEY", dbs::FieldValue(line.key));
             if (auto written = row.putDecimal("ANZAHL", rt::Decimal::fromInteger(line.count))
                                    .putDecimal("GUT", line.credit)
                                    .putDecimal("LAST", line.debit)

@@ -4,8 +4,8 @@
 // count, credit (GUT), debit (LAST, positive) and the holder's balance (SALDO). The account sheet reports
 // read it; the open-items list sums it (UPDATEGUTLASTSCHRIFTENLISTE).
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/table_layout.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account.h"
 
@@ -21,13 +21,11 @@ inline constexpr std::string_view kStatementFile = "rtkonto.dbf";
 const dbs::TableLayout& accountStatementLayout();
 
 // Whose account it is: from the participant's first SCH row.
+// The holder's texts as read from his payment row (or a statement table), each written into
+// the statement as a copy from there.
 struct StatementHolder {
     std::string key{};  // RPNR
-    std::string name{}, street{}, postcode{}, place{}, club{}, clubKey{};
-    // Where name, address and club were read (code page and record): written on, they are
-    // copies with the letters that table holds.
-    rt::CodePage page = rt::CodePage::Windows1252;
-    std::uint32_t record = 0;
+    dbs::SourcedText name{}, street{}, postcode{}, place{}, club{}, clubKey{};
 };
 
 StatementHolder statementHolder(dbs::DbServer& payments, std::string_view participant);

@@ -20,11 +20,12 @@ using rt::Decimal;
 constexpr char kMarkedWithdrawn = '-';
 constexpr char kStartedMark = 18;  // SBEREIT of a start that counts for an LK class 1
 
-// One TKONTO row of the statistics.
+// One TKONTO row of the statistics. Its texts read from a table (a fee's text, a payer's or
+// a starter's name and address, a club) go in as copies from there.
 struct StatisticsRow {
     std::string group;
-    std::array<std::string, 6> text;  // CData1..CData6
-    std::string name, postcode, place, street;
+    std::array<dbs::SourcedText, 6> text;  // CData1..CData6
+    dbs::SourcedText name, postcode, place, street;
     Decimal count;                         // NData1
     Decimal total;                         // NData2
     std::optional<Decimal> credit, debit;  // GUT, LAST
@@ -62,16 +63,10 @@ rt::Status append(dbs::DbServer& accounts, const StatisticsRow& row)
     if (!accounts.APPEND())
         return rt::fail(accounts.statusKind(), accounts.STATUS());
     dbs::RecordWrite written(accounts);
-    const auto put = [&](std::string_view field, const std::string& value) {
-        written.put(field, dbs::FieldValue(value));
-    };
-    put("GRUPPE", row.group);
+    written.put("GRUPPE", dbs::FieldValue(row.group));
     for (std::size_t i = 0; i < row.text.size(); ++i)
-        put("CData" + std::to_string(i + 1), row.text[i]);
-    put("NAME", row.name);
-    put("PLZ", row.postcode);
-    put("ORT", row.place);
-    put("STRA", row.street);
+        written.putText("CData" + std::to_string(i + 1), row.text[i]);
+    written.putText("NAME", row.name).putText("PLZ", row.postcode).putText("ORT", row.place).putText("STRA", row.street);
     written.putDecimal("NData1", row.count).putDecimal("NData2", row.total);
     if (row.credit)
         written.putDecimal("GUT", *row.credit);
@@ -219,15 +214,16 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
         if (rt::Upper(kind.substr(0, 14)) == "KONTOAUSGLEICH")
             continue;
         const bool typeFound = tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) && tables.catalogue.FOUND();
-        const std::string code = typeFound ? text(tables.catalogue, "GEBSCHL") : std::string();
+        const dbs::SourcedText code =
+            typeFound ? dbs::sourcedText(tables.catalogue, "GEBSCHL") : dbs::SourcedText{};
         dbs::DbServer& payer = tables.payments;
         if (!payer.SEEK(fees.FIELDGET("RPNR")) || !payer.FOUND())
             continue;
-        std::string club;
+        dbs::SourcedText club;
         if (const std::string key = text(payer, "RPNR"); !key.empty())
             club = tables.riders.SEEK(dbs::FieldValue(rt::PadR(key, 7))) && tables.riders.FOUND()
-                       ? text(tables.riders, "VNAME")
-                       : "--";
+                       ? dbs::sourcedText(tables.riders, "VNAME")
+                       : dbs::SourcedText{"--"};
         const std::string marker = storedText(fees, "RESDAT4");
         if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero())
             continue;
@@ -236,21 +232,22 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
         const Decimal count = stored(fees, "ANZAHL");
 
         StatisticsRow row;
-        row.group = rt::Upper(code.substr(0, 2));
+        row.group = rt::Upper(code.text.substr(0, 2));
         row.text[1] = code;
         row.text[2] = club;
-        row.name = text(payer, "NAME");
-        row.postcode = text(payer, "PLZ");
-        row.place = text(payer, "ORT");
-        row.street = text(payer, "STRASSE");
+        row.name = dbs::sourcedText(payer, "NAME");
+        row.postcode = dbs::sourcedText(payer, "PLZ");
+        row.place = dbs::sourcedText(payer, "ORT");
+        row.street = dbs::sourcedText(payer, "STRASSE");
         row.count = count;
+        const dbs::TextSource fee = dbs::sourceOf(fees);
         if (charAt(marker, 0) == ' ' && charAt(marker, 1) == ' ') {
-            row.text[0] = rt::RTrim(kind);
-            row.text[4] = debit ? "E" : "A";
-            row.text[5] = code == "NTPF"   ? horseLate
-                          : code == "NTTL" ? riderLate
-                          : code == "NO01" ? online
-                                           : row.text[0];
+            row.text[0] = {rt::RTrim(kind), fee};
+            row.text[4] = {debit ? "E" : "A"};
+            row.text[5] = code.text == "NTPF"   ? dbs::SourcedText{horseLate}
+                          : code.text == "NTTL" ? dbs::SourcedText{riderLate}
+                          : code.text == "NO01" ? dbs::SourcedText{online}
+                                                : row.text[0];
             row.total = count.times(unit, 2);
             (debit ? row.credit : row.debit) = unit;
         } else if (charAt(marker, 0) == 'G') {
@@ -265,8 +262,8 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
             const Decimal share = charAt(marker, 1) == ' '
                                       ? prize.times(unit, 6).dividedBy(Decimal::fromInteger(100), 2)
                                       : prize.times(unit, 6).dividedBy(Decimal::fromInteger(100) + unit, 2);
-            row.text[0] = withheld + rt::RTrim(kind);
-            row.text[4] = "A";
+            row.text[0] = {withheld + rt::RTrim(kind), fee};
+            row.text[4] = {"A"};
             row.text[5] = row.text[0];
             row.total = share;
             (debit ? row.credit : row.debit) = share;
@@ -296,10 +293,10 @@ rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts, cons
     });
     StatisticsRow row;
     row.group = "LK";
-    row.text[0] = "LK - Abgabe";
-    row.text[1] = "LK00";
-    row.text[4] = "E";
-    row.text[5] = "LK - Abgabe";
+    row.text[0] = {"LK - Abgabe"};
+    row.text[1] = {"LK00"};
+    row.text[4] = {"E"};
+    row.text[5] = {"LK - Abgabe"};
     row.count = Decimal::fromInteger(liable);
     row.credit = levy;
     row.total = levy.times(row.count, 2);
@@ -322,12 +319,13 @@ rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accoun
                               bool credit) {
             StatisticsRow row;
             row.group = std::move(group);
-            row.text[0] = std::move(what);
-            row.text[1] = std::move(code);
-            row.text[2] = text(s, "VNAME");
-            row.text[3] = "Prfg: " + storedText(s, "PRNUM") + "/" + storedText(s, "ABTEILUNG") + " [" +
-                          storedText(s, "KOPFNR") + "]";
-            row.name = text(s, "NAME");
+            row.text[0] = {std::move(what)};
+            row.text[1] = {std::move(code)};
+            row.text[2] = dbs::sourcedText(s, "VNAME");
+            row.text[3] = {"Prfg: " + storedText(s, "PRNUM") + "/" + storedText(s, "ABTEILUNG") + " [" +
+                               storedText(s, "KOPFNR") + "]",
+                           dbs::sourceOf(s)};
+            row.name = dbs::sourcedText(s, "NAME");
             row.count = Decimal::fromInteger(1);
             (credit ? row.credit : row.debit) = amount;
             if (status)
@@ -372,8 +370,8 @@ rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accoun
                          bool credit, int count = 1) {
         StatisticsRow row;
         row.group = std::move(group);
-        row.text[0] = std::move(what);
-        row.text[1] = std::move(code);
+        row.text[0] = {std::move(what)};
+        row.text[1] = {std::move(code)};
         row.count = Decimal::fromInteger(count);
         (credit ? row.credit : row.debit) = amount;
         return append(accounts, row);
@@ -467,10 +465,10 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
             continue;  // no count of liable horses: no sum rather than a wrong one
         StatisticsRow row;
         row.group = summary.group;
-        row.text[0] = summary.heading;
-        row.text[1] = summary.code;
-        row.text[4] = summary.direction;
-        row.text[5] = summary.label;
+        row.text[0] = {summary.heading};
+        row.text[1] = {summary.code};
+        row.text[4] = {summary.direction};
+        row.text[5] = {summary.label};
         row.count = Decimal::fromInteger(1);
         row.total = summary.amount;
         (std::string_view(summary.direction) == "A" ? row.debit : row.credit) = summary.amount;

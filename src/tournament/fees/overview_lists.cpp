@@ -1,6 +1,5 @@
 #include "tournament/fees/overview_lists.h"
 
-#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -58,14 +57,14 @@ rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
         const std::string remark = listedText(payments, "BEMERKUNG");
+        // The payer's texts go in as copies from the payments table.
+        const dbs::TextSource from = dbs::sourceOf(payments);
         dbs::RecordWrite row(accounts);
-        // Copies, with the letters the payments table holds.
         for (const char* field : {"NAME", "PLZ", "ORT"})
-            data::putCopied(row, field, payments, field);
-        data::putCopied(row, "STRA", payments, "STRASSE");
-        row.put("BUCHART", dbs::FieldValue(remark.substr(0, kRemarkHead)));
-        row.put("CData1", dbs::FieldValue(remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail)
-                                                                      : remark));
+            row.copyFrom(field, payments, field);
+        row.copyFrom("STRA", payments, "STRASSE");
+        row.putText("BUCHART", {remark.substr(0, kRemarkHead), from});
+        row.putText("CData1", {remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail) : remark, from});
         if (auto written = row.putDecimal("GUT", cash).commit(); !written)
             return written.failure();
         ++rows;
@@ -100,17 +99,18 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
             continue;
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
+        // The fee's, its type's and the rider's texts go in as copies from their tables.
         const std::string code = text(tables.catalogue, "GEBSCHL");
         dbs::RecordWrite row(accounts);
-        row.put("GRUPPE", dbs::FieldValue(rt::Upper(code.substr(0, 2))));
-        row.put("CData1", fees.FIELDGET("GEBART"));
-        row.put("CData2", dbs::FieldValue(code));
+        row.putText("GRUPPE", {rt::Upper(code.substr(0, 2)), dbs::sourceOf(tables.catalogue)});
+        row.copyFrom("CData1", fees, "GEBART");
+        row.copyFrom("CData2", tables.catalogue, "GEBSCHL");
         const bool keyed = !text(rider, "RPNR").empty();
-        row.put("CData3", dbs::FieldValue(keyed ? text(rider, "VNAME") : std::string()));
-        row.put("VSCHL", dbs::FieldValue(keyed ? text(rider, "VSCHL") : std::string()));
+        row.putText("CData3", keyed ? dbs::sourcedText(rider, "VNAME") : dbs::SourcedText{});
+        row.putText("VSCHL", keyed ? dbs::sourcedText(rider, "VSCHL") : dbs::SourcedText{});
         for (const char* field : {"NAME", "RPNR", "ORT", "PLZ", "STRA"})
-            row.put(field, rider.FIELDGET(field));
-        row.put("BEMERKUNG", fees.FIELDGET("BEMERKUNG"));
+            row.copyFrom(field, rider, field);
+        row.copyFrom("BEMERKUNG", fees, "BEMERKUNG");
         row.putDecimal("LAST", listedAmount(fees, "ANZAHL"));
         if (auto written = row.putDecimal("GUT", listedAmount(fees, "GEBDM")).commit(); !written)
             return written.failure();

@@ -1,6 +1,5 @@
 #include "tournament/fees/payment_lists.h"
 
-#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -106,11 +105,11 @@ rt::Result<int> writePaymentsList(dbs::DbServer& payments, dbs::DbServer& accoun
                 accounts,
                 [&](dbs::RecordWrite& row) {
                     row.put("GRUPPE", textValue(kListedRow));
-                    // Copies, with the letters the payments table holds.
+                    // The payment's texts go in as copies from the payments table.
                     for (const char* field : {"RPNR", "NAME", "PLZ", "ORT"})
-                        data::putCopied(row, field, payments, field);
-                    row.put("BUCHART", payments.FIELDGET("BANKNAME"));
-                    row.put("CData1", payments.FIELDGET("SCHECKNUM"));
+                        row.copyFrom(field, payments, field);
+                    row.copyFrom("BUCHART", payments, "BANKNAME");
+                    row.copyFrom("CData1", payments, "SCHECKNUM");
                     row.put("CData2", textValue(kwet ? "Kwet" : ""));
                     row.putDecimal("GUT", amount).putDecimal("NData1", cash).putDecimal("NData2", returned);
                 });
@@ -140,7 +139,7 @@ rt::Result<int> writeCompetitionStatistics(dbs::DbServer& competitions, dbs::DbS
                                            dbs::DbServer& accounts, const ProgressReport& progress)
 {
     struct Tally {
-        std::string name{kUnknownCompetition};
+        dbs::SourcedText name{std::string(kUnknownCompetition)};  // the competition's, a copy from its table
         Decimal feePerStart = Decimal::fromUnits(0, 2);
         std::set<std::string> participants;
         int starts = 0;
@@ -158,7 +157,7 @@ rt::Result<int> writeCompetitionStatistics(dbs::DbServer& competitions, dbs::DbS
             if (tallies.contains(number))
                 continue;  // the first division names the competition, as a slot finds it
             Tally& tally = tallies[number];
-            tally.name = rt::AllTrim(text(competitions, "PRFBEZ"));
+            tally.name = {rt::AllTrim(text(competitions, "PRFBEZ")), dbs::sourceOf(competitions)};
             if (rt::AllTrim(text(competitions, "NENNGSTART")).empty())
                 tally.feePerStart = Decimal::leadingNumber(text(competitions, "NENNGELD"));
         }
@@ -200,7 +199,7 @@ rt::Result<int> writeCompetitionStatistics(dbs::DbServer& competitions, dbs::DbS
                                      [&](dbs::RecordWrite& row) {
                                          row.put("GRUPPE", textValue(kListedRow));
                                          row.put("PRNUM", textValue(number));
-                                         row.put("PRFBEZ", textValue(tally.name));
+                                         row.putText("PRFBEZ", tally.name);
                                          row.putDecimal("ANZAHL", Decimal::fromInteger(static_cast<long long>(
                                                                       tally.participants.size())));
                                          row.putDecimal("NData1", Decimal::fromInteger(tally.starts));

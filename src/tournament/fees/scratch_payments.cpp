@@ -1,6 +1,5 @@
 #include "tournament/fees/scratch_payments.h"
 
-#include "data/copy_fields.h"
 #include "data/tournament/fee_tables.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -34,9 +33,15 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
 {
     if (!target.APPEND())
         return rt::fail(target.statusKind(), target.STATUS());
-    // The copy keeps every letter the payments table holds (another program's dotless i
-    // included), or names the record, the field and the letter the copy's page would change.
-    if (!data::COPYFIELDS(source, target) || !target.COMMIT())
+    // Each field goes in as a copy from the source table: another program's letter
+    // Windows-1252 lacks keeps its byte where both tables' code pages hold it.
+    for (int position = 1; position <= source.FCOUNT(); ++position) {
+        const int field = target.FIELDPOS(source.fieldInfo(position).name);
+        if (field != 0 &&
+            !target.putCopiedField(field, source.FIELDGET(position), source.codePage(), source.RECNO()))
+            return rt::fail(target.statusKind(), target.STATUS());
+    }
+    if (!target.COMMIT())
         return rt::fail(target.statusKind(), target.STATUS());
     return target.RECNO();
 }

@@ -2,7 +2,6 @@
 
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
-#include "data/taken_text.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
@@ -35,15 +34,19 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
         return rt::fail(statement.statusKind(), statement.STATUS());
     StatementRows rows;
     for (statement.GOTOP(); !statement.eof(); statement.SKIP(1)) {
-        StatementHolder holder{text(statement, "RPNR"), text(statement, "NAME"),   text(statement, "STRA"),
-                               text(statement, "PLZ"),  text(statement, "ORT"),    text(statement, "VEREIN"),
-                               text(statement, "VSCHL"), statement.codePage(), statement.RECNO()};
+        StatementHolder holder{text(statement, "RPNR"),
+                               dbs::sourcedText(statement, "NAME"),
+                               dbs::sourcedText(statement, "STRA"),
+                               dbs::sourcedText(statement, "PLZ"),
+                               dbs::sourcedText(statement, "ORT"),
+                               dbs::sourcedText(statement, "VEREIN"),
+                               dbs::sourcedText(statement, "VSCHL")};
         if (rows.empty() || rows.back().first.key != holder.key)
             rows.push_back({std::move(holder), {}});
         const rt::Decimal count = settledAmountOr0(statement, "ANZAHL");
         rows.back().second.push_back({text(statement, "BUCHART"), static_cast<int>(count.rescaled(0).units()),
                                       settledAmountOr0(statement, "GUT"), settledAmountOr0(statement, "LAST"),
-                                      text(statement, "BUKEY")});
+                                      text(statement, "BUKEY"), dbs::sourceOf(statement)});
     }
     return rows;
 }
@@ -76,30 +79,25 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
     StatementHolder first = rows->empty() ? StatementHolder{} : rows->front().first;
     const std::string key = text(payments, "RPNR");
     if (key.starts_with("OA")) {
-        first.name = text(payments, "NAME");
-        first.street = text(payments, "STRASSE");
-        first.place = text(payments, "ORT");
-        first.postcode = text(payments, "PLZ");
-        first.page = payments.codePage();
-        first.record = payments.RECNO();
+        first.name = dbs::sourcedText(payments, "NAME");
+        first.street = dbs::sourcedText(payments, "STRASSE");
+        first.place = dbs::sourcedText(payments, "ORT");
+        first.postcode = dbs::sourcedText(payments, "PLZ");
     }
     if (!openItems.APPEND())
         return rt::fail(openItems.statusKind(), openItems.STATUS());
+    // The holder's texts go in as copies from the table they were read from (the statement or
+    // the payments), so that another program's letter Windows-1252 lacks stays as stored.
     dbs::RecordWrite row(openItems);
-    const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
-    // Name, address and club are copies from the table they were read from, with its letters.
-    const auto copy = [&](std::string_view field, const std::string& value) {
-        data::putTaken(row, field, {{value, first.page}, first.record});
-    };
-    copy("NAME", first.name);
-    copy("STRA", first.street);
-    copy("ORT", first.place);
-    copy("PLZ", first.postcode);
-    put("GRUPPE", rt::Upper(first.name.substr(0, 1)));
-    put("RPNR", key);
-    put("BUKEY", text(payments, "BUKEY"));
-    copy("VEREIN", first.club);
-    put("VSCHL", first.clubKey);
+    row.putText("NAME", first.name)
+        .putText("STRA", first.street)
+        .putText("ORT", first.place)
+        .putText("PLZ", first.postcode)
+        .putText("GRUPPE", {rt::Upper(first.name.text.substr(0, 1)), first.name.from})
+        .put("RPNR", dbs::FieldValue(key))
+        .copyFrom("BUKEY", payments, "BUKEY")
+        .putText("VEREIN", first.club)
+        .putText("VSCHL", first.clubKey);
     return row.putDecimal(sum.sign() > 0 ? "GUT" : "LAST", sum).commit();
 }
 

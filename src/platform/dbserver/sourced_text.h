@@ -1,0 +1,38 @@
+#pragma once
+// A text read from a table with where it was read. The table layer reads an OEM table's
+// letter that Windows-1252 lacks (another program's dotless i in "Yıldız") as a stand-in byte;
+// written into another table as a copy from its source (RecordWrite::putText), the text keeps
+// that letter, where a text the program or the user made is checked as typed text.
+
+#include "platform/runtime/codepage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+
+class DbServer;
+
+// Where a text was read: its table's code page and the record (named when a copy of the
+// text is refused).
+struct TextSource {
+    rt::CodePage page = rt::CodePage::Windows1252;
+    std::uint32_t record = 0;
+};
+
+// The table's code page and its current record.
+TextSource sourceOf(const DbServer& table);
+
+// A text read from a table, with where it was read; a text the program or the user made has
+// no source.
+struct SourcedText {
+    std::string text;
+    std::optional<TextSource> from{};
+};
+
+// The field of the table's current record (trailing blanks cut), with the table as its source.
+SourcedText sourcedText(const DbServer& table, std::string_view field);
+
+}  // namespace velm::dbs
