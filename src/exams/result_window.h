@@ -226,7 +226,7 @@ private:
     // A label's text; one read from the results table shows the characters the table holds
     // (`tablePage`: its code page).
     void setText(std::string_view name, std::string_view text,
-                 rt::CodePage tablePage = rt::CodePage::Windows1252);
+                 rt::TextPage tablePage = rt::CodePage::Windows1252);
     // Hands the typed grades to the model; shows what the model holds.
     void takeInput();
     void render();
