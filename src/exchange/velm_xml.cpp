@@ -121,9 +121,10 @@ std::string unreadableDatesText(const std::vector<UnreadableDate>& dates)
            "ckmeldung danach erneut.";
 }
 
-// The values of one element, read from a table whose text is stored in `page`: each as the
-// file carries it, UTF-8 with the characters the table holds (an OEM table's dotless i goes
-// out as the dotless i, not as the character of the byte the program text holds it in).
+// The values of one element, read from a table whose text is shown in `page`
+// (DbServer::textPage()): each as the file carries it, UTF-8 with the characters the table
+// holds (an OEM table's dotless i goes out as the dotless i, not as the character of the byte
+// the program text holds it in; a table marked 852 sends its "Ł").
 // Texts the report makes itself
 // (numbers, dates, codes) are ASCII, which every page keeps.
 AttributeValues values(rt::TextPage page, std::initializer_list<std::string> items)

@@ -20,8 +20,9 @@ struct TextPage {
     std::uint16_t marked = 0;               // the page the mark names when it is none of those (852), else 0
 
     constexpr TextPage() = default;
-    // A table of a page the program converts shows its text in that page.
-    constexpr TextPage(CodePage page) : read(page) {}  // NOLINT(google-explicit-constructor)
+    // A table of a page the program converts shows its text in that page; implicit, so that
+    // every place that takes the page a text is shown in also takes such a page.
+    constexpr TextPage(CodePage page) : read(page) {}
     constexpr TextPage(CodePage readPage, std::uint16_t markedPage) : read(readPage), marked(markedPage) {}
     bool operator==(const TextPage&) const = default;
 };
