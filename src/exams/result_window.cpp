@@ -390,7 +390,7 @@ void ERGDAT::SETUP()
 {
     CPRNAME = host_->chosenExamName();
     if (const auto types = data::openForReading<data::ABZEICHENTYP>(host_->dataHost()); types.readable())
-        examNamePage_ = types.server->codePage();
+        examNamePage_ = types.server->textPage();
     if (!OSERVER->isOpen()) {
         // No empty exam is shown in place of results that cannot be read.
         toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()), std::nullopt, {{CPRNAME, examNamePage_}});

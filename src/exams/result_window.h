@@ -309,7 +309,7 @@ private:
     rt::HeldText shownName_;
     // The code page of the badge-type table whose name and short name make CPRNAME, as the
     // exam list read them: boxes and headings quote the exam name with its letters.
-    rt::CodePage examNamePage_ = rt::CodePage::Windows1252;
+    rt::TextPage examNamePage_ = rt::CodePage::Windows1252;
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;

@@ -15,8 +15,8 @@
 // input; the close box cancels without asking.
 
 #include "platform/gui/resource_dialog.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/text_page.h"
 #include "tournament/lookup_tables.h"
 
 #include <cstdint>
@@ -199,7 +199,7 @@ private:
     std::string riderTable_, riderKey_;
     // The code page of the table the form's name was read from (the payment or the rider
     // taken): the boxes and captions that quote the name show the letters it holds.
-    rt::CodePage namePage_ = rt::CodePage::Windows1252;
+    rt::TextPage namePage_ = rt::CodePage::Windows1252;
     // What the form showed before a typed key's look-up filled it, and what the look-up
     // put there. A key typed on to one that finds nobody (or cleared) puts back what the
     // look-up replaced, in each field that still shows the look-up's value: the form never
