@@ -3,6 +3,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/plain_letters.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/text_page.h"
 
 #include <algorithm>
 #include <array>

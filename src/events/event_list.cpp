@@ -155,7 +155,7 @@ void VERANSTALTUNG::RELOADVA()
         return;
     for (OSRV->GOTOP(); !OSRV->eof(); OSRV->SKIP())
         gui::addRecordItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]",
-                           dbs::listedHere(*OSRV, data::VASTAMM::entryKey()), OSRV->codePage());
+                           dbs::listedHere(*OSRV, data::VASTAMM::entryKey()), OSRV->textPage());
     box->setCurrentRow(-1);
 }
 

@@ -196,10 +196,10 @@ bool PRSTAMMDAT::refuseGoneJudge()
         // Taken from the archive in this dialog, the judge was deleted while it showed them;
         // one of the event's list may have been deleted from the archive long before.
         // The name is the judges table's: the box shows it with that table's letters.
-        toolkit::refuseAt(box,
-                          fromArchive ? judgeGoneText(shown.text, number)
-                                      : judgeDeletedFromArchiveText(shown.text, number),
-                          std::nullopt, {{rt::AllTrim(shown.text), judges->codePage()}});
+        toolkit::refuseAt(
+            box,
+            fromArchive ? judgeGoneText(shown.text, number) : judgeDeletedFromArchiveText(shown.text, number),
+            std::nullopt, {{rt::AllTrim(shown.text), judges->textPage()}});
         return true;
     }
     return false;

@@ -163,7 +163,7 @@ void PRUEFUNGEN::RELOADDATA()
                                dbs::listedHere(exams, data::PRSTAMM::entryKey()));
         }
     }
-    listPage_ = types.isOpen() ? types.codePage() : exams.codePage();
+    listPage_ = types.isOpen() ? types.textPage() : exams.textPage();
     exams.clearScope();
     exams.CLOSE();
     types.CLOSE();

@@ -18,6 +18,7 @@
 #include "exams/exam_host.h"
 #include "platform/dbserver/listed_record.h"
 #include "platform/gui/resource_dialog.h"
+#include "platform/runtime/text_page.h"
 
 #include <string_view>
 
@@ -89,7 +90,7 @@ private:
     bool damageSaid_ = false;
     // The code page of the badge-type table the entries are named from: the list and the
     // questions about an entry show its letters.
-    rt::CodePage listPage_ = rt::CodePage::Windows1252;
+    rt::TextPage listPage_ = rt::CodePage::Windows1252;
 };
 
 // The exam list of the main window's menu command: shown modally over the host's window.

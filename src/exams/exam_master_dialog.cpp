@@ -226,7 +226,7 @@ void PRSTAMMDAT::showBadgeType()
 {
     for (const auto& [name, text] : {std::pair{"KURZ", ODB->KURZ()}, std::pair{"BEZEICH", ODB->BEZEICH()}})
         if (auto* label = control<QLabel>(name))
-            label->setText(gui::toQt(rt::AllTrim(text), ODB->codePage()));
+            label->setText(gui::toQt(rt::AllTrim(text), ODB->textPage()));
 }
 
 std::string PRSTAMMDAT::labelText(int position) const

@@ -258,9 +258,9 @@ bool ERGDAT::mayLeaveForm()
 void ERGDAT::SETDATA()
 {
     shown_ = dbs::listedHere(*OSERVER, data::participantKey());
-    shownName_ = {data::BUILDNAMEBLOCK(*OSERVER), OSERVER->codePage()};
+    shownName_ = {data::BUILDNAMEBLOCK(*OSERVER), OSERVER->textPage()};
     setText("VORNACHNAME", shownName_.text, shownName_.page);
-    setText("PFERD", rt::AllTrim(OSERVER->PFERD()), OSERVER->codePage());
+    setText("PFERD", rt::AllTrim(OSERVER->PFERD()), OSERVER->textPage());
     loadedGrades_ = readGradeRecord(*OSERVER);
     model_->load(loadedGrades_);
     render();

@@ -372,7 +372,7 @@ bool ERGDAT::controlShown(std::string_view name) const
     return widget && !widget->isHidden();
 }
 
-void ERGDAT::setText(std::string_view name, std::string_view text, rt::CodePage tablePage)
+void ERGDAT::setText(std::string_view name, std::string_view text, rt::TextPage tablePage)
 {
     if (auto* label = qobject_cast<QLabel*>(control(name)))
         label->setText(gui::toQt(text, tablePage));
@@ -390,7 +390,7 @@ void ERGDAT::SETUP()
 {
     CPRNAME = host_->chosenExamName();
     if (const auto types = data::openForReading<data::ABZEICHENTYP>(host_->dataHost()); types.readable())
-        examNamePage_ = types.server->codePage();
+        examNamePage_ = types.server->textPage();
     if (!OSERVER->isOpen()) {
         // No empty exam is shown in place of results that cannot be read.
         toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()), std::nullopt, {{CPRNAME, examNamePage_}});
@@ -456,7 +456,7 @@ void ERGDAT::RELOADDATA()
         entries.emplace_back(rt::AllTrim(OSERVER->NNAME()) + "," + rt::AllTrim(OSERVER->VNAME()),
                              dbs::listedHere(*OSERVER, data::participantKey()));
     for (const auto& [text, listed] : entries)
-        gui::addRecordItem(list, text, listed, OSERVER->codePage());
+        gui::addRecordItem(list, text, listed, OSERVER->textPage());
     list->setCurrentRow(-1);
 }
 

@@ -226,7 +226,7 @@ private:
     // A label's text; one read from the results table shows the characters the table holds
     // (`tablePage`: its code page).
     void setText(std::string_view name, std::string_view text,
-                 rt::CodePage tablePage = rt::CodePage::Windows1252);
+                 rt::TextPage tablePage = rt::CodePage::Windows1252);
     // Hands the typed grades to the model; shows what the model holds.
     void takeInput();
     void render();
@@ -309,7 +309,7 @@ private:
     rt::HeldText shownName_;
     // The code page of the badge-type table whose name and short name make CPRNAME, as the
     // exam list read them: boxes and headings quote the exam name with its letters.
-    rt::CodePage examNamePage_ = rt::CodePage::Windows1252;
+    rt::TextPage examNamePage_ = rt::CodePage::Windows1252;
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;

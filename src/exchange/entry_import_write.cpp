@@ -313,7 +313,7 @@ public:
             if (pf.GOTO(known->record) && !pf.deleted() &&
                 rt::PadR(storedField(pf, "RPNR"), 7) + storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == pair)
                 continue;
-            gone(pf, {"Pferd " + known->name, {known->name, pf.codePage()}});
+            gone(pf, {"Pferd " + known->name, {known->name, pf.textPage()}});
             if (!rt::EmptyText(known->head))
                 for (const std::string& form : data::tournament::keyNumberForms(known->head, 4))
                     goneHeads_.insert(form);
@@ -332,7 +332,7 @@ public:
             const std::string key =
                 startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
             const std::string rider = rt::AllTrim(storedField(scratch, "RPNR"));
-            const rt::HeldText starter{rt::AllTrim(storedField(scratch, "NAME")), scratch.codePage()};
+            const rt::HeldText starter{rt::AllTrim(storedField(scratch, "NAME")), scratch.textPage()};
             const std::string entry = "Startplatz " + starter.text +
                                       " (Pr\xFC"
                                       "fung " +
@@ -402,7 +402,7 @@ public:
             if (lists_.horseByPair(rider + horseId))
                 continue;  // known: kept as stored, or named as gone (findGoneHorses)
             if (goneRiders_.count(rt::AllTrim(rider)) > 0) {
-                const rt::HeldText horse{rt::AllTrim(storedField(scratch, "PFNAM")), scratch.codePage()};
+                const rt::HeldText horse{rt::AllTrim(storedField(scratch, "PFNAM")), scratch.textPage()};
                 passOver("Pferd " + horse.text + " des Reiters " + rt::AllTrim(rider) + ": nicht geschrieben",
                          horse);
                 continue;
@@ -451,7 +451,7 @@ public:
         std::vector<Horse> horses;
         for (pf.GOTOP(); !pf.eof(); pf.SKIP()) {
             const std::string name = rt::AllTrim(storedField(pf, "PFNAM"));
-            horses.push_back({horseKeyOfCurrent(pf), {"Pferd " + name, {name, pf.codePage()}}, pf.RECNO()});
+            horses.push_back({horseKeyOfCurrent(pf), {"Pferd " + name, {name, pf.textPage()}}, pf.RECNO()});
         }
         std::stable_sort(horses.begin(), horses.end(), [](const Horse& a, const Horse& b) { return a.key < b.key; });
         std::string previous = "xxx";

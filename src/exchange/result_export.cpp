@@ -323,7 +323,8 @@ void GENXML::EVENT()
     add("<EventResult>");
     add("<Show FEIID= " + xmlValue(s.CSHOW_ID) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\"" +
         XMLDATE(s.DENDE) + "\" NF=" + xmlValue(s.CNF) + ">");
-    add("<Venue Name=" + xmlValue(s.CVEN_NAME, tables_.va.codePage()) + " Country=" + xmlValue(s.CVEN_LAND) + " />");
+    add("<Venue Name=" + xmlValue(s.CVEN_NAME, tables_.va.textPage()) + " Country=" + xmlValue(s.CVEN_LAND) +
+        " />");
 }
 
 void GENXML::GETPRFARRAY()
@@ -507,7 +508,8 @@ bool GENXML::COMPETITION()
         const std::string number = wholeText(textNumber(field(pr, "PRNR")));
         std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number) +
                            " ScheduleCompetitionNr=" + xmlValue(number) +
-                           " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name, pr.codePage()) +
+                           " Rule=" + xmlValue(trimmed(pr, "RULE")) +
+                           " Name=" + xmlValue(name, pr.textPage()) +
                            " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
         if (s.request.kind == "EV")
             line += " SJBeforeXC=" + xmlValue(s.LSJBEFOREXC ? "true" : "false");
@@ -691,9 +693,9 @@ void GENXML::GETATHLET()
     const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
     auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
     const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
-    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first, riders.codePage()) +
-        " FamilyName=" + xmlValue(name.family, riders.codePage()) + " CompetingFor=" + xmlValue(value("FEINAT")) +
-        " NFID=" + xmlValue(value("RPNR")) + "/>");
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" +
+        xmlValue(name.first, riders.textPage()) + " FamilyName=" + xmlValue(name.family, riders.textPage()) +
+        " CompetingFor=" + xmlValue(value("FEINAT")) + " NFID=" + xmlValue(value("RPNR")) + "/>");
 }
 
 void GENXML::GETHORSE()
@@ -702,7 +704,7 @@ void GENXML::GETHORSE()
     const bool found = seekHorse(field(tables_.starters, "KOPFNR"));
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
     std::string line =
-        "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"), horses.codePage());
+        "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"), horses.textPage());
     if (!s_->LMAEI) {
         line += " HeadNumber=" + xmlValue(wholeText(textNumber(value("KOPFNR"))));
         const std::string iso = found ? field(horses, "ISOSCHL") : std::string();
@@ -756,7 +758,8 @@ void GENXML::prizeAndTeam()
         dbs::DbServer& teams = tables_.teams;
         if (!data::tournament::seekNumberForms(teams, "", team))
             return;
-        add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM")), teams.codePage()) +
+        add("<Team Name=" +
+            xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM")), teams.textPage()) +
             "/>");
         if (!s.teamPrizesStarted) {
             // An eventing competition that feeds a team competition starts its rows here.

@@ -32,9 +32,9 @@ void GENXML::GETATHLETFA()
     const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
     auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
     const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
-    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first, riders.codePage()) +
-        " FamilyName=" + xmlValue(name.family, riders.codePage()) + " CompetingFor=" + xmlValue(value("FEINAT")) +
-        "/>");
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" +
+        xmlValue(name.first, riders.textPage()) + " FamilyName=" + xmlValue(name.family, riders.textPage()) +
+        " CompetingFor=" + xmlValue(value("FEINAT")) + "/>");
 }
 
 void GENXML::GETHORSEFA(const std::string& head)
@@ -42,7 +42,8 @@ void GENXML::GETHORSEFA(const std::string& head)
     dbs::DbServer& horses = tables_.horses;
     const bool found = seekHorse(head);
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
-    add("<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"), horses.codePage()) + ">");
+    add("<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"), horses.textPage()) +
+        ">");
 }
 
 std::map<std::string, std::string> GENXML::turnoutFields() const

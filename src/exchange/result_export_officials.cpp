@@ -109,9 +109,10 @@ void GENXML::JUDGE()
             continue;
         const SplitName split = SPLITPERSONNAME(name);
         s_->CNF = GETNF(k, nations);
-        add("<Judge Position=" + xmlValue(GETJUDGEPOSNEW(k, field(pr1, ("SPK" + n).c_str()))) + " FEIID = " +
-            xmlValue(trimmed(pr1, ("RI_FEI" + n).c_str())) + " FirstName=" + xmlValue(split.first, pr1.codePage()) +
-            " FamilyName=" + xmlValue(split.family, pr1.codePage()) + " NF=" + xmlValue(s_->CNF) + " />");
+        add("<Judge Position=" + xmlValue(GETJUDGEPOSNEW(k, field(pr1, ("SPK" + n).c_str()))) +
+            " FEIID = " + xmlValue(trimmed(pr1, ("RI_FEI" + n).c_str())) +
+            " FirstName=" + xmlValue(split.first, pr1.textPage()) +
+            " FamilyName=" + xmlValue(split.family, pr1.textPage()) + " NF=" + xmlValue(s_->CNF) + " />");
     }
 }
 
@@ -146,8 +147,8 @@ void GENXML::OFFICIAL()
             s.CNF = GETNF(slot.position, nations);
             add("<Judge FEIID = " + xmlValue(rt::AllTrim(slot.id)) +
                 " Role=" + xmlValue(GETROLE(slot.position, roles)) +
-                " FirstName=" + xmlValue(split.first, pr1.codePage()) +
-                " FamilyName=" + xmlValue(split.family, pr1.codePage()) + " NF=" + xmlValue(s.CNF) + " />");
+                " FirstName=" + xmlValue(split.first, pr1.textPage()) +
+                " FamilyName=" + xmlValue(split.family, pr1.textPage()) + " NF=" + xmlValue(s.CNF) + " />");
         }
     }
     OFFICIAL2();
@@ -178,8 +179,8 @@ void GENXML::OFFICIAL2()
                 std::string("<") + pass.element + " FEIID = " + xmlValue(trimmed(*officials, "FEI_ID"));
             if (withRole)
                 line += " Role=" + xmlValue(roleOfCode(role));
-            add(line + " FirstName=" + xmlValue(trimmed(*officials, "FIRSTNAM"), officials->codePage()) +
-                " FamilyName=" + xmlValue(trimmed(*officials, "FAMNAM"), officials->codePage()) +
+            add(line + " FirstName=" + xmlValue(trimmed(*officials, "FIRSTNAM"), officials->textPage()) +
+                " FamilyName=" + xmlValue(trimmed(*officials, "FAMNAM"), officials->textPage()) +
                 " NF=" + xmlValue(field(*officials, "NF")) + " />");
         }
     }

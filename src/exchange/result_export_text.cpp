@@ -28,7 +28,7 @@ SplitName SPLITNAME(std::string_view name)
     return {rt::AllTrim(name.substr(comma + 1)), rt::AllTrim(name.substr(0, comma))};
 }
 
-std::string xmlValue(std::string_view value, rt::CodePage tablePage)
+std::string xmlValue(std::string_view value, rt::TextPage tablePage)
 {
     std::string result = "\"";
     for (const char c : value) {

@@ -3,9 +3,9 @@
 // and family name, attribute values and the number texts that keep the decimals their
 // stored texts had.
 
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <string_view>
@@ -34,9 +34,10 @@ std::string GETNF(int position, const std::string& codes);
 // An attribute value between double quotes, in UTF-8 as the document holds it: "&" becomes
 // "+" (the federation's readers take no entity for it) and <, >, " and ' are written as
 // entities, so a value never breaks the element it stands in. `value` is program text; one
-// read from a table whose text is stored in `tablePage` is written with the characters the
-// table holds (rt::tableTextToUtf8), those of an OEM table that Windows-1252 lacks included.
-std::string xmlValue(std::string_view value, rt::CodePage tablePage = rt::CodePage::Windows1252);
+// read from a table whose text is shown in `tablePage` (DbServer::textPage()) is written with
+// the characters the table holds (rt::tableTextToUtf8), those of an OEM table that
+// Windows-1252 lacks and those of a table of an unconverted page (852, 1250) included.
+std::string xmlValue(std::string_view value, rt::TextPage tablePage = rt::CodePage::Windows1252);
 
 // A figure read from a stored text as the grades are read, keeping the decimals the text
 // carries: "65.43" has two, "65" none, "7,5" is 7.5 (a decimal comma counts as a point);

@@ -12,9 +12,9 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "exchange/report_lines.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/text_page.h"
 
 #include <algorithm>
 #include <map>
@@ -121,12 +121,13 @@ std::string unreadableDatesText(const std::vector<UnreadableDate>& dates)
            "ckmeldung danach erneut.";
 }
 
-// The values of one element, read from a table whose text is stored in `page`: each as the
-// file carries it, UTF-8 with the characters the table holds (an OEM table's dotless i goes
-// out as the dotless i, not as the character of the byte the program text holds it in).
+// The values of one element, read from a table whose text is shown in `page`
+// (DbServer::textPage()): each as the file carries it, UTF-8 with the characters the table
+// holds (an OEM table's dotless i goes out as the dotless i, not as the character of the byte
+// the program text holds it in; a table marked 852 sends its "Ł").
 // Texts the report makes itself
 // (numbers, dates, codes) are ASCII, which every page keeps.
-AttributeValues values(rt::CodePage page, std::initializer_list<std::string> items)
+AttributeValues values(rt::TextPage page, std::initializer_list<std::string> items)
 {
     AttributeValues result;
     result.reserve(items.size());
@@ -137,7 +138,7 @@ AttributeValues values(rt::CodePage page, std::initializer_list<std::string> ite
 
 AttributeValues values(const dbs::DbServer& table, std::initializer_list<std::string> items)
 {
-    return values(table.codePage(), items);
+    return values(table.textPage(), items);
 }
 
 // The clear text of a scrambled field is program text: it was checked and scrambled as

@@ -4,13 +4,13 @@
 
 #include "exchange/text_conversions.h"
 #include "platform/dbserver/table_code_page.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/local_time.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/text_page.h"
 
 #include <array>
 #include <cstdio>

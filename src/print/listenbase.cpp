@@ -391,7 +391,7 @@ bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
         for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
             if (fieldText(table, "Typ") == typ_ && fieldText(table, "DIS") == dis_) {
                 standardName_ = rt::AllTrim(fieldText(table, "FileNam"));
-                standardPage_ = table.codePage();
+                standardPage_ = table.textPage();
                 selectedStandard_ = table.RECNO();
                 break;
             }

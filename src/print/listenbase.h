@@ -8,6 +8,7 @@
 // until the caller shows them.
 
 #include "platform/gui/resource_dialog.h"
+#include "platform/runtime/text_page.h"
 #include "print/list_catalogue.h"
 #include "print/report_host.h"
 
@@ -119,7 +120,7 @@ private:
     std::string standardName_;
     // The code page of the table the standard list's name is read from: a box quotes the name
     // with its letters.
-    rt::CodePage standardPage_ = rt::CodePage::Windows1252;
+    rt::TextPage standardPage_ = rt::CodePage::Windows1252;
 };
 
 }  // namespace velm::print

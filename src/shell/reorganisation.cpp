@@ -266,9 +266,10 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             // this run rewrote his grades or the minimums or the mark sequence changed before.
             const exams::GradeRecord after = exams::readGradeRecord(results);
             if (const std::optional<bool> passed = exams::decisionByGradesIfOther(exam, after)) {
-                const exams::DifferingDecision decision{rt::AllTrim(results.PRNUM()),
-                                                        rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
-                                                        after.BESTANDEN, *passed, results.codePage()};
+                const exams::DifferingDecision decision{
+                    rt::AllTrim(results.PRNUM()),
+                    rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()), after.BESTANDEN,
+                    *passed, results.textPage()};
                 decisions += "\n" + exams::decisionLine(decision);
                 named.push_back({decision.name, decision.page});
             }

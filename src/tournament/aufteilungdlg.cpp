@@ -90,7 +90,7 @@ AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer
 {
     payer_ = fees::anchorOf(payer);
     CNENNERPK = fees::text(payer, "RPNR");
-    payerName_ = {rt::AllTrim(dbs::asText(payer.FIELDGET("NAME"))), payer.codePage()};
+    payerName_ = {rt::AllTrim(dbs::asText(payer.FIELDGET("NAME"))), payer.textPage()};
     toolkit::FABINIFILEDUNAP ini(host_.CDUNAPINI().string());
     LDIREKTEPRUEFUNG = rt::Upper(ini.GETSTRING(kIniSection, kIniKey, "Default")) == "TRUE";
     directMode()->setChecked(LDIREKTEPRUEFUNG);

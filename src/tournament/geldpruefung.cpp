@@ -239,7 +239,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
     CompetitionExchange exchange{
         rt::PadR(dbs::asText(payments.FIELDGET("PRUEFUNG")), 396),
         std::to_string(static_cast<int>(rt::Val(dbs::asText(payments.FIELDGET("PFANZ"))))),
-        rt::AllTrim(dbs::asText(payments.FIELDGET("NAME"))), payments.codePage()};
+        rt::AllTrim(dbs::asText(payments.FIELDGET("NAME"))), payments.textPage()};
     competitions = exchange.CPRUEFUNG;
     if (!payments.RLOCK()) {
         toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile

@@ -7,7 +7,7 @@
 // record before and writes it afterwards (editRecordCompetitions).
 
 #include "platform/gui/data_grid.h"
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 #include "tournament/aufteilung_form.h"
 #include "tournament/fees/competition_slots.h"
 
@@ -33,7 +33,7 @@ struct CompetitionExchange {
     std::string CPFANZ;     // the total of start places, as digits
     std::string CNAME;      // the name shown in the caption
     // The code page of the table the name was read from: the caption shows its letters.
-    rt::CodePage namePage = rt::CodePage::Windows1252;
+    rt::TextPage namePage = rt::CodePage::Windows1252;
 };
 
 class GELDPRUEFUNG : public _AUFTEILUNGDLG {

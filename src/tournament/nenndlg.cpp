@@ -351,7 +351,7 @@ void NENNDLG::READDATA()
         // The stored data as they are: no rider or bank look-up replaces them.
         loading_ = true;
         const dbs::DbServer& record = *payment_;
-        namePage_ = record.codePage();
+        namePage_ = record.textPage();
         LKWET = fees::text(record, "DTAUS") == "N";
         ORIGRPNR = rt::AllTrim(fees::text(record, "RPNR"));
         // clang-format off

@@ -16,8 +16,8 @@
 
 #include "data/taken_text.h"
 #include "platform/gui/resource_dialog.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/text_page.h"
 #include "tournament/lookup_tables.h"
 
 #include <cstdint>
@@ -200,7 +200,7 @@ private:
     std::string riderTable_, riderKey_;
     // The code page of the table the form's name was read from (the payment or the rider
     // taken): the boxes and captions that quote the name show the letters it holds.
-    rt::CodePage namePage_ = rt::CodePage::Windows1252;
+    rt::TextPage namePage_ = rt::CodePage::Windows1252;
     // His name and address as taken (by payments field), which a save writes as copies from
     // his table while the form shows them unchanged.
     data::TakenTexts riderTaken_;

@@ -53,7 +53,7 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
 {
     const fees::RiderData rider = fees::riderData(riders);
     setControlText("NAME", rider.name);
-    namePage_ = riders.codePage();
+    namePage_ = riders.textPage();
     if (withKey)
         setControlText("RPNR", rider.key);
     setControlText("STRASSE", rider.street);

@@ -64,27 +64,53 @@ void storeAsAnotherProgram(const fs::path& path, std::uint32_t record, const cha
     ASSERT_TRUE(table.UNLOCK());
 }
 
+// Stores the table's own bytes `stored` into a field of record `record` of a table whose mark
+// names a code page the program does not convert, as another program stores them: the program
+// writes a placeholder, which the table's bytes then replace in the file.
+void storeInMarkedTableAsAnotherProgram(const fs::path& path, std::uint32_t record, const char* field,
+                                        std::string_view stored)
+{
+    const std::string placeholder(stored.size(), '@');
+    rt::CodePage readBy = rt::CodePage::Windows1252;
+    {
+        const dbs::DbServer table({path, false, false});
+        readBy = table.codePage();
+    }
+    storeAsAnotherProgram(path, record, field, placeholder, readBy);
+    std::string bytes = fileBytes(path);
+    const std::size_t at = bytes.find(placeholder);
+    ASSERT_NE(at, std::string::npos) << path;
+    bytes.replace(at, stored.size(), stored);
+    writeBytes(path, bytes);
+}
+
 // What the tables hold is what the file sends: a participant's, a judge's and the event's
 // names read from their tables in the tables' own code page, the letters Windows-1252 lacks
-// of a code-page-850 table (the dotless i, the box-drawing lines) among them, and a
-// Windows-1252 table's own letters (the euro sign, typographic quotes and dashes) alike.
+// of a code-page-850 table (the dotless i, the box-drawing lines) among them, a Windows-1252
+// table's own letters (the euro sign, typographic quotes and dashes) alike, and the letters of
+// tables whose mark names a page the program reads by its family's page (852, 1250).
 TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
 {
     const struct {
         const char* name;
-        dbs::TableCodePage table;
-        rt::CodePage page;
+        unsigned char mark;
+        rt::CodePage page;   // the page the program reads the table by
+        bool converted;      // whether the program converts the mark's page
         const char* stored;  // the table's bytes
         const char* sent;    // UTF-8
     } cases[] = {
-        {"850, its own letters", dbs::TableCodePage::Oem, rt::CodePage::Oem850, "Y\xD5ld\xD5z \xB3 \xB0",
+        {"850, its own letters", 0x02, rt::CodePage::Oem850, true, "Y\xD5ld\xD5z \xB3 \xB0",
          "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"},
-        {"850, umlauts", dbs::TableCodePage::Oem, rt::CodePage::Oem850, "\x84\x94\x81\xE1",
+        {"850, umlauts", 0x02, rt::CodePage::Oem850, true, "\x84\x94\x81\xE1",
          "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
-        {"1252, its own letters", dbs::TableCodePage::Ansi, rt::CodePage::Windows1252, "\x84Sommer\x93 \x96 5 \x80",
+        {"1252, its own letters", 0x03, rt::CodePage::Windows1252, true, "\x84Sommer\x93 \x96 5 \x80",
          "\xE2\x80\x9ESommer\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC"},
-        {"1252, umlauts", dbs::TableCodePage::Ansi, rt::CodePage::Windows1252, "\xE4\xF6\xFC\xDF",
+        {"1252, umlauts", 0x03, rt::CodePage::Windows1252, true, "\xE4\xF6\xFC\xDF",
          "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"852", 0x64, rt::CodePage::Oem850, false, "\x9D\xA2\x64\xAB", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
+        {"866", 0x65, rt::CodePage::Oem850, false, "\x8C\xAE\xE1\xAA\xA2\xA0",
+         "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},
+        {"1250", 0xC8, rt::CodePage::Windows1252, false, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,12 +121,18 @@ TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
         for (const fs::path& made : {dataFolder() / "S000000001APR.DBF", dataFolder() / "RICHTER.DBF",
                                      table(data::VASTAMM::LAYOUT())}) {
             std::string marked = fileBytes(made);
-            marked[29] = static_cast<char>(c.table == dbs::TableCodePage::Ansi ? 0x03 : 0x02);
+            marked[29] = static_cast<char>(c.mark);
             writeBytes(made, marked);
         }
-        storeAsAnotherProgram(dataFolder() / "S000000001APR.DBF", 1, "NNAME", c.stored, c.page);
-        storeAsAnotherProgram(dataFolder() / "RICHTER.DBF", 1, "NNAME", c.stored, c.page);
-        storeAsAnotherProgram(table(data::VASTAMM::LAYOUT()), 1, "VABEZ", c.stored, c.page);
+        const std::pair<fs::path, const char*> names[] = {{dataFolder() / "S000000001APR.DBF", "NNAME"},
+                                                          {dataFolder() / "RICHTER.DBF", "NNAME"},
+                                                          {table(data::VASTAMM::LAYOUT()), "VABEZ"}};
+        for (const auto& [path, field] : names) {
+            if (c.converted)
+                storeAsAnotherProgram(path, 1, field, c.stored, c.page);
+            else
+                storeInMarkedTableAsAnotherProgram(path, 1, field, c.stored);
+        }
         exchange::VELMXML writer(*host);
         rt::FileSpec target;
         target.setPath(root().string());

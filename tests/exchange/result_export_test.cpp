@@ -193,22 +193,28 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
 // What the tables hold is what the file sends: the venue, a rider's family name and a
 // horse's name read from their tables in the tables' own code page, those letters of a
 // code-page-850 table that Windows-1252 lacks (the dotless i, the box-drawing lines) among
-// them, and a Windows-1252 table's own letters (the euro sign, typographic quotes) alike.
+// them, a Windows-1252 table's own letters (the euro sign, typographic quotes) alike, and the
+// letters of tables whose mark names a page the program reads by its family's page (852, 1250).
 TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
 {
     const struct {
         const char* name;
         unsigned char mark;
-        rt::CodePage page;
+        rt::CodePage page;   // the page the program reads the table by
+        bool converted;      // whether the program converts the mark's page
         const char* stored;  // the table's bytes
         const char* sent;    // UTF-8
     } cases[] = {
-        {"850, its own letters", 0x02, rt::CodePage::Oem850, "Y\xD5ld\xD5z \xB3 \xB0",
+        {"850, its own letters", 0x02, rt::CodePage::Oem850, true, "Y\xD5ld\xD5z \xB3 \xB0",
          "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"},
-        {"850, umlauts", 0x02, rt::CodePage::Oem850, "\x84\x94\x81\xE1", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
-        {"1252, its own letters", 0x03, rt::CodePage::Windows1252, "\x84Sommer\x93 \x96 5 \x80",
+        {"850, umlauts", 0x02, rt::CodePage::Oem850, true, "\x84\x94\x81\xE1",
+         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"1252, its own letters", 0x03, rt::CodePage::Windows1252, true, "\x84Sommer\x93 \x96 5 \x80",
          "\xE2\x80\x9ESommer\xE2\x80\x9C \xE2\x80\x93 5 \xE2\x82\xAC"},
-        {"1252, umlauts", 0x03, rt::CodePage::Windows1252, "\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"1252, umlauts", 0x03, rt::CodePage::Windows1252, true, "\xE4\xF6\xFC\xDF",
+         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
+        {"852", 0x64, rt::CodePage::Oem850, false, "\x9D\xA2\x64\xAB", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
+        {"1250", 0xC8, rt::CodePage::Windows1252, false, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +225,10 @@ TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
         for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
             std::filesystem::remove_all(entry.path());
         SetUp();
-        // The event's tables as another program made them, in the case's code page.
+        // The event's tables as another program made them, in the case's code page. One of a page
+        // the program does not convert is filled as a table of its family's page first, with
+        // placeholders where the case's text goes; its mark and the table's own bytes come last.
+        const unsigned char firstMark = c.converted ? c.mark : (c.page == rt::CodePage::Oem850 ? 0x02 : 0x03);
         const struct {
             std::unique_ptr<dbs::DbServer>* server;
             dbs::TableLayout layout;
@@ -236,7 +245,7 @@ TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
             std::filesystem::remove(dbs::indexPathFor(path));
             ASSERT_TRUE(dbs::ensureTable(path, table.layout));
             std::string bytes = readFile(path);
-            bytes[29] = static_cast<char>(c.mark);
+            bytes[29] = static_cast<char>(firstMark);
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
             open(*table.server, table.layout);
             (*table.server)->SETORDER(table.order);
@@ -251,7 +260,9 @@ TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
                  {"FEHLER", "0"},
                  {"ERGVISUMME", "9A"},
                  {"PLATZ", "  1"}});
-        const std::string held = rt::convert(c.stored, c.page, rt::CodePage::Windows1252);
+        const std::string placeholder(std::string_view(c.stored).size(), '@');
+        const std::string held =
+            c.converted ? rt::convert(c.stored, c.page, rt::CodePage::Windows1252) : placeholder;
         for (const auto& [table, record, field, value] :
              {std::tuple{va_.get(), 1u, "VEN_NAME", held}, std::tuple{riders_.get(), 1u, "NAME", held + ", Ali"},
               std::tuple{horses_.get(), 1u, "PFNAM", held}}) {
@@ -262,6 +273,20 @@ TEST_F(ResultExport, TheFileSendsTheLettersTheTablesHold)
             ASSERT_TRUE(table->putCopiedField(table->FIELDPOS(field), dbs::FieldValue(value))) << table->STATUS();
             ASSERT_TRUE(table->COMMIT());
             ASSERT_TRUE(table->UNLOCK());
+        }
+        for (const auto& table : remade) {
+            if (c.converted)
+                break;
+            table.server->reset();
+            const auto path = data_ / table.layout.fileName;
+            std::string bytes = readFile(path);
+            bytes[29] = static_cast<char>(c.mark);
+            const std::size_t at = bytes.find(placeholder);
+            ASSERT_NE(at, std::string::npos) << path;
+            bytes.replace(at, placeholder.size(), c.stored);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+            open(*table.server, table.layout);
+            (*table.server)->SETORDER(table.order);
         }
         GENXML writer(tables(), boxes_);
         auto file = writer.MAKEXML(request());

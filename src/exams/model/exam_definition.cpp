@@ -20,7 +20,7 @@ void readMasterRecord(const data::PRSTAMM& exam, ExamDefinition& definition)
     // program put into the exam hides its position as the exam dialog would have.
     for (int p = 1; p <= 12; ++p)
         definition.labels[p - 1] = rt::AllTrim(data::positionLabel(dbs::asText(exam.FIELDGET("FELD" + std::to_string(p)))));
-    definition.labelPage = exam.codePage();
+    definition.labelPage = exam.textPage();
     definition.DATUM = exam.DATUM();
     definition.DATISO = exam.DATISO();
     definition.ZEIT = exam.ZEIT();

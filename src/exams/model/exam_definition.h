@@ -4,8 +4,8 @@
 // judges), the codes of its mark sequence and the three minimums of its badge type.
 
 #include "data/data_host.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/text_page.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +21,7 @@ struct ExamDefinition {
     std::string CNOTENFOLGE;             // mark-sequence identifier as stored (blank-padded)
     // FELD1 .. FELD12 by the label rule (data::positionLabel), trimmed; "" hides the position.
     std::array<std::string, 12> labels;
-    rt::CodePage labelPage = rt::CodePage::Windows1252;  // of the exams table the labels are read from
+    rt::TextPage labelPage = rt::CodePage::Windows1252;  // of the exams table the labels are read from
     // XML1 .. XML12 of the mark sequence, trimmed; all empty when the sequence is unknown.
     std::array<std::string, 12> codes;
     bool sequenceFound = false;

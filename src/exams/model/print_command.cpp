@@ -31,7 +31,7 @@ ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
     if (results.isOpen() && results.GOTO(record) && !results.eof()) {
         marks.badgeValue = rt::Val(results.ID());
         marks.licence = results.KFSA() == "1";
-        marks.name = {data::BUILDNAMEBLOCK(results), results.codePage()};
+        marks.name = {data::BUILDNAMEBLOCK(results), results.textPage()};
     }
     results.CLOSE();
     return marks;

@@ -60,8 +60,8 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
         const std::string exam = rt::AllTrim(results.PRNUM());
         const GradeRecord row = readGradeRecord(results);
         if (const std::optional<bool> byGrades = decisionByGradesIfOther(examOf(exam), row))
-            found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()), row.BESTANDEN,
-                             *byGrades, results.codePage()});
+            found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
+                             row.BESTANDEN, *byGrades, results.textPage()});
     };
     if (scope.record != 0) {
         if (results.GOTO(scope.record) && !results.eof())

@@ -27,7 +27,7 @@ struct DifferingDecision {
     std::string name;  // "Nachname, Vorname"
     bool stored = false;
     bool byGrades = false;
-    rt::CodePage page = rt::CodePage::Windows1252;  // of the results table the name is read from
+    rt::TextPage page = rt::CodePage::Windows1252;  // of the results table the name is read from
 };
 
 // "Prüfung 001: Berg, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)".

@@ -836,6 +836,11 @@ rt::CodePage DbServer::codePage() const
     return impl_->table ? impl_->table->header().codePage() : rt::CodePage::Windows1252;
 }
 
+rt::TextPage DbServer::textPage() const
+{
+    return impl_->table ? impl_->table->header().textPage() : rt::TextPage{};
+}
+
 rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images)
 {
     images.clear();

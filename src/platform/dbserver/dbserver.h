@@ -13,6 +13,7 @@
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
 
 #include <filesystem>
 #include <map>
@@ -245,6 +246,10 @@ public:
     // The code page the table stores its text in (its header's mark); Windows-1252 while
     // the server is closed.
     rt::CodePage codePage() const;
+    // The code page the table's text is shown, printed and sent in: codePage(), or the page
+    // its mark names where the program reads it by another (852, 1250). What shows a text of
+    // this table (gui::toQt, rt::HeldText, reports, files) passes this, not codePage().
+    rt::TextPage textPage() const;
 
     int CONCURRENCYCONTROL() const { return concurrency_; }
     void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }

@@ -36,7 +36,7 @@ int sortedRow(int count, std::string_view shown, const std::function<std::string
 
 }  // namespace
 
-int addListItem(QListWidget* list, std::string_view text, const QVariant& value, rt::CodePage tablePage)
+int addListItem(QListWidget* list, std::string_view text, const QVariant& value, rt::TextPage tablePage)
 {
     const QString shown = toQt(text, tablePage);
     int row = list->count();
@@ -85,7 +85,7 @@ std::string listItemText(const QListWidget* list, int row)
 }
 
 int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record,
-                  rt::CodePage tablePage)
+                  rt::TextPage tablePage)
 {
     const int row = addListItem(list, text, QVariant(record.record), tablePage);
     list->item(row)->setData(kKeyRole, QByteArray(record.key.data(), static_cast<qsizetype>(record.key.size())));

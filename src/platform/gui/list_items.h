@@ -5,7 +5,7 @@
 // Windows sorted list box does, and every item keeps its value wherever the sort puts it.
 
 #include "platform/dbserver/listed_record.h"
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 
 #include <QVariant>
 #include <string>
@@ -22,7 +22,7 @@ inline constexpr const char* kSortedProperty = "velmSorted";
 // with the characters the table holds (`tablePage`, gui::toQt); the item keeps the program
 // text, by which the box sorts and which listItemText gives.
 int addListItem(QListWidget* list, std::string_view text, const QVariant& value = {},
-                rt::CodePage tablePage = rt::CodePage::Windows1252);
+                rt::TextPage tablePage = rt::CodePage::Windows1252);
 int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value = {});
 
 // Widens a combo box to the right, where needed, so that its widest item shows uncut in
@@ -35,7 +35,7 @@ std::string listItemText(const QListWidget* list, int row);
 // An item that shows a record: its value is the record's number, and it keeps the record's key
 // beside it, by which a command finds the record again (platform/dbserver/listed_record.h).
 int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record,
-                  rt::CodePage tablePage = rt::CodePage::Windows1252);
+                  rt::TextPage tablePage = rt::CodePage::Windows1252);
 // The record the item at `row` shows; an empty one for no such row.
 dbs::ListedRecord listedRecord(const QListWidget* list, int row);
 // The row the user has chosen, -1 when none is chosen: a list box's current item is its

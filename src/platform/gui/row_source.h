@@ -5,7 +5,7 @@
 // servers plug in through an adapter (ServerRowSource).
 // Values are Windows-1252 text; rows are counted from 0.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <string_view>
@@ -35,9 +35,9 @@ public:
     virtual int currentRow() const = 0;  // -1 when there is no current row
     virtual bool goToRow(int row) = 0;
     virtual std::string fieldValue(int row, std::string_view field) const = 0;
-    // The code page the values' table stores its text in: the grid shows the characters it
-    // holds (gui::toQt with the page), which Windows-1252 may lack.
-    virtual rt::CodePage textPage() const { return rt::CodePage::Windows1252; }
+    // The code page the values' table shows its text in (DbServer::textPage()): the grid
+    // shows the characters it holds (gui::toQt with the page), which Windows-1252 may lack.
+    virtual rt::TextPage textPage() const { return rt::CodePage::Windows1252; }
     // The heading of a field's column: the caption the source describes the field with,
     // else the field's name.
     virtual std::string fieldCaption(std::string_view field) const { return std::string(field); }

@@ -122,10 +122,10 @@ std::string ServerRowSource::fieldCaption(std::string_view field) const
     return std::string(field);
 }
 
-rt::CodePage ServerRowSource::textPage() const
+rt::TextPage ServerRowSource::textPage() const
 {
     const auto* table = dynamic_cast<const dbs::DbServer*>(server_);
-    return table ? table->codePage() : rt::CodePage::Windows1252;
+    return table ? table->textPage() : rt::CodePage::Windows1252;
 }
 
 std::string ServerRowSource::fieldValue(int row, std::string_view field) const

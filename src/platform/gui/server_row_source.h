@@ -35,7 +35,7 @@ public:
     bool goToRow(int row) override;
     std::string fieldValue(int row, std::string_view field) const override;
     std::string fieldCaption(std::string_view field) const override;
-    rt::CodePage textPage() const override;
+    rt::TextPage textPage() const override;
     [[nodiscard]] bool lockRow(int row) override;
     void unlockRow(int row) override;
     [[nodiscard]] bool writeField(int row, std::string_view field, std::string_view value) override;

@@ -1,6 +1,6 @@
 #include "platform/gui/text.h"
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 
 namespace velm::gui {
 
@@ -9,7 +9,7 @@ QString toQt(std::string_view ansi)
     return QString::fromStdString(rt::toUtf8(ansi));
 }
 
-QString toQt(std::string_view programText, rt::CodePage tablePage)
+QString toQt(std::string_view programText, rt::TextPage tablePage)
 {
     return QString::fromStdString(rt::tableTextToUtf8(programText, tablePage));
 }

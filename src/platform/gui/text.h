@@ -2,8 +2,8 @@
 // Program text is Windows-1252 bytes; widgets take QString. These two functions are the
 // only crossing point, used where text enters or leaves a widget.
 
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/held_text.h"
+#include "platform/runtime/text_page.h"
 
 #include <QString>
 #include <string>
@@ -12,11 +12,12 @@
 namespace velm::gui {
 
 QString toQt(std::string_view ansi);
-// Program text read from a table whose text is stored in `tablePage`, shown with the
-// characters the table holds (rt::tableTextToUtf8): an OEM table's dotless i shows as itself.
+// Program text read from a table whose text is shown in `tablePage` (DbServer::textPage()),
+// shown with the characters the table holds (rt::tableTextToUtf8): an OEM table's dotless i
+// shows as itself, and so does the "Ł" of a table marked as code page 852.
 // For what a window only shows; an edit takes program text (toQt), which writes back the
 // table's bytes as they were.
-QString toQt(std::string_view programText, rt::CodePage tablePage);
+QString toQt(std::string_view programText, rt::TextPage tablePage);
 // A message that quotes texts read from tables: each quote shows the letters its table holds,
 // the rest of the message is program text (rt::shownUtf8).
 QString toQt(std::string_view programText, const rt::HeldTexts& held);

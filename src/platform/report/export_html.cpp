@@ -8,11 +8,11 @@ namespace velm::report {
 
 namespace {
 
-// Program text (read from a table of `page`) as HTML text in UTF-8.
-std::string escaped(std::string_view ansi, rt::CodePage page = rt::CodePage::Windows1252)
+// Text (UTF-8) as HTML text.
+std::string escaped(std::string_view utf8)
 {
     std::string out;
-    for (char c : rt::tableTextToUtf8(ansi, page)) {
+    for (char c : utf8) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -41,7 +41,8 @@ std::string box(const PageElement& e)
 
 std::string htmlDocument(const PageSet& pages, std::string_view title)
 {
-    std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + escaped(title) +
+    std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                       escaped(rt::toUtf8(title)) +
                        "</title>\n<style>\n"
                        ".page{position:relative;margin:0 auto 8mm auto;border:1px solid #ccc;overflow:hidden;"
                        "page-break-after:always;width:" +
@@ -64,8 +65,8 @@ std::string htmlDocument(const PageSet& pages, std::string_view title)
                               e.font.italic ? ";font-style:italic" : "",
                               e.font.underline ? ";text-decoration:underline" : "");
                 html += std::string("<div") + (e.wrap ? " class=\"wrap\"" : "") + " style=\"" + box(e) +
-                        ";font-family:'" + escaped(e.font.family) + "'" + font + "\">" +
-                        escaped(pages.textOf(e, index), e.page) + "</div>\n";
+                        ";font-family:'" + escaped(rt::toUtf8(e.font.family)) + "'" + font + "\">" +
+                        escaped(shownUtf8(e, pages.textOf(e, index))) + "</div>\n";
                 break;
             }
             case PageElement::Line: {

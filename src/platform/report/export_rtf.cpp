@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,28 +18,28 @@ long twips(double mm)
     return std::lround(mm * 1440.0 / 25.4);
 }
 
-// Text as RTF: control characters of RTF rtfEscaped, Windows-1252 bytes above 127 as \'hh.
-// Program text read from a table of `page` keeps that table's characters: one Windows-1252
-// lacks (the dotless i of a code-page-850 table) is written as \uN with "?" for readers
-// without Unicode.
-std::string rtfEscaped(std::string_view ansi, rt::CodePage page = rt::CodePage::Windows1252)
+// Text (UTF-8) as RTF: control characters of RTF escaped, characters Windows-1252 holds above
+// 127 as \'hh of their Windows-1252 byte, any other character (the dotless i of a
+// code-page-850 table, the "Ł" of a code-page-852 one) as \uN with "?" for readers without
+// Unicode.
+std::string rtfEscaped(std::string_view utf8)
 {
     std::string out;
-    const unsigned char* toPage = rt::translationTable(rt::CodePage::Windows1252, page);
-    for (char c : ansi) {
-        auto byte = static_cast<unsigned char>(c);
-        const char32_t held = rt::characterOf(static_cast<char>(toPage[byte]), page);
-        if (c == '\\' || c == '{' || c == '}') {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t character = rt::decodeUtf8(utf8, pos);
+        const std::optional<char> ansi = rt::byteOf(character, rt::CodePage::Windows1252);
+        const auto byte = static_cast<unsigned char>(ansi.value_or('?'));
+        if (!ansi) {
+            out += "\\u" + std::to_string(static_cast<int>(static_cast<std::int16_t>(character))) + "?";
+        } else if (byte == '\\' || byte == '{' || byte == '}') {
             out += '\\';
-            out += c;
-        } else if (byte >= 0x80 && !rt::pageHolds(held, rt::CodePage::Windows1252)) {
-            out += "\\u" + std::to_string(static_cast<int>(static_cast<std::int16_t>(held))) + "?";
+            out += static_cast<char>(byte);
         } else if (byte >= 0x80 || byte < 0x20) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\'%02x", byte);
             out += hex;
         } else {
-            out += c;
+            out += static_cast<char>(byte);
         }
     }
     return out;
@@ -70,7 +71,7 @@ std::string rtfDocument(const PageSet& pages)
 
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i)
-        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + rtfEscaped(fonts[i]) + ";}";
+        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + rtfEscaped(rt::toUtf8(fonts[i])) + ";}";
     rtf += "}\n" + rtfNumber("\\paperw", twips(pages.setup.width)) +
            rtfNumber("\\paperh", twips(pages.setup.height)) + "\\margl0\\margr0\\margt0\\margb0" +
            (pages.setup.landscape ? "\\landscape" : "") + "\n";
@@ -84,12 +85,13 @@ std::string rtfDocument(const PageSet& pages)
                 const char* align = e.align == Align::Center  ? "\\qc"
                                     : e.align == Align::Right ? "\\qr"
                                                               : "\\ql";
-                rtf += "{\\pard\\pvpg\\phpg" + rtfNumber("\\posx", twips(e.x)) + rtfNumber("\\posy", twips(e.y)) +
-                       rtfNumber("\\absw", twips(e.width)) + rtfNumber("\\absh-", twips(e.height)) + align +
+                rtf += "{\\pard\\pvpg\\phpg" + rtfNumber("\\posx", twips(e.x)) +
+                       rtfNumber("\\posy", twips(e.y)) + rtfNumber("\\absw", twips(e.width)) +
+                       rtfNumber("\\absh-", twips(e.height)) + align +
                        rtfNumber("\\f", static_cast<long>(fontIndex(e.font.family))) +
                        rtfNumber("\\fs", std::lround(e.font.pointSize * 2)) + (e.font.bold ? "\\b" : "") +
                        (e.font.italic ? "\\i" : "") + (e.font.underline ? "\\ul" : "") + " " +
-                       rtfEscaped(pages.textOf(e, index), e.page) + "\\par}\n";
+                       rtfEscaped(shownUtf8(e, pages.textOf(e, index))) + "\\par}\n";
                 break;
             }
             case PageElement::Line:

@@ -1,7 +1,6 @@
 #include "platform/report/page_painter.h"
 
 #include "platform/gui/fonts.h"
-#include "platform/gui/text.h"
 
 #include "platform/runtime/os_file.h"
 
@@ -110,7 +109,7 @@ TextFit fitText(const PageElement& element, const std::string& text)
 {
     if (text.empty())
         return {};
-    const QString shown = gui::toQt(text, element.page);
+    const QString shown = QString::fromStdString(shownUtf8(element, text));
     const double smallest =
         std::max(kSmallestScale, std::min(1.0, kSmallestPointSize / std::max(element.font.pointSize, 0.1)));
     for (double scale = 1.0; scale >= smallest - 1e-9; scale -= kShrinkStep) {
@@ -163,7 +162,7 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
             painter.setPen(Qt::black);
             const double inset = textInset(element) * perMm;
             painter.drawText(rect(element).adjusted(inset, 0, -inset, 0), alignment(element),
-                             gui::toQt(text, element.page));
+                             QString::fromStdString(shownUtf8(element, text)));
             break;
         }
         case PageElement::Line:

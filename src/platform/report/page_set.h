@@ -3,7 +3,8 @@
 // page's top-left corner. The preview, the printer and the exports all draw from it.
 
 #include "platform/report/report_template.h"
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/held_text.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,11 @@ struct PageElement {
     std::string text;                            // Windows-1252; an image's native file path
     // The code page of the table a field's text was read from: the text is shown with the
     // characters that table holds (rt::tableTextToUtf8), those Windows-1252 lacks included.
-    rt::CodePage page = rt::CodePage::Windows1252;
+    rt::TextPage page = rt::CodePage::Windows1252;
+    // A computed text's values read from tables (the fields its formula reads, in the record
+    // it was computed for): they show with the letters their tables hold, the formula's own
+    // texts as Windows-1252 (rt::shownUtf8).
+    rt::HeldTexts held;
     FontSpec font;
     Align align = Align::Left;
     bool wrap = false;
@@ -42,5 +47,12 @@ struct PageSet {
         return "Seite " + std::to_string(index + 1) + " von " + std::to_string(pages.size());
     }
 };
+
+// What a text element shows (`text`: PageSet::textOf) as UTF-8, with the letters its tables
+// hold. The preview, the printer and every export show a text through this.
+inline std::string shownUtf8(const PageElement& element, std::string_view text)
+{
+    return element.held.empty() ? rt::tableTextToUtf8(text, element.page) : rt::shownUtf8(text, element.held);
+}
 
 }  // namespace velm::report

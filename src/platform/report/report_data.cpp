@@ -47,7 +47,7 @@ const MemoryTable* ReportData::find(std::string_view alias) const
     return nullptr;
 }
 
-rt::CodePage ReportData::pageOf(std::string_view fieldExpression) const
+rt::TextPage ReportData::pageOf(std::string_view fieldExpression) const
 {
     const std::size_t arrow = fieldExpression.find("->");
     if (arrow != std::string_view::npos) {
@@ -78,7 +78,7 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
             return rt::fail(rt::ErrorKind::Damaged, "Tabelle " + wanted.location + ": " + table.damage());
 
         auto memory = std::make_unique<MemoryTable>(*data, wanted.alias, wanted.location);
-        memory->page_ = table.header().codePage();
+        memory->page_ = table.header().textPage();
         std::vector<int> sourceIndex;
         for (std::size_t i = 0; i < table.fields().size(); ++i) {
             const xbase::FieldInfo& info = table.fields()[i];

@@ -7,8 +7,8 @@
 // the others stand on their first record and are read through ALIAS->FIELD.
 
 #include "platform/report/report_template.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
 #include "platform/xbase/expression.h"
 
 #include <memory>
@@ -28,8 +28,9 @@ public:
 
     const std::string& alias() const { return alias_; }
     const std::string& location() const { return location_; }
-    // The code page the table stores its text in; the copy holds it as program text.
-    rt::CodePage page() const { return page_; }
+    // The code page the table's text is shown in (its header's mark); the copy holds it as
+    // program text.
+    rt::TextPage page() const { return page_; }
     std::size_t rowCount() const { return recordNumbers_.size(); }
     void setRow(std::size_t row) { row_ = row; }
     std::size_t row() const { return row_; }
@@ -53,7 +54,7 @@ private:
     std::string blank_;  // the blank row (past the end)
     std::vector<std::uint32_t> recordNumbers_;
     std::size_t row_ = 0;
-    rt::CodePage page_ = rt::CodePage::Windows1252;
+    rt::TextPage page_ = rt::CodePage::Windows1252;
 };
 
 class ReportData {
@@ -69,7 +70,7 @@ public:
     const MemoryTable* find(std::string_view alias) const;
     // The code page of the table a field expression reads: the table of its first
     // ALIAS->FIELD, else the detail table.
-    rt::CodePage pageOf(std::string_view fieldExpression) const;
+    rt::TextPage pageOf(std::string_view fieldExpression) const;
 
 private:
     ReportData() = default;

@@ -116,6 +116,17 @@ std::string ReportLayout::valueText(const xbase::Expression& expression) const
     return {};
 }
 
+rt::HeldTexts ReportLayout::heldTexts(const xbase::Expression& formula) const
+{
+    rt::HeldTexts held;
+    for (const xbase::Expression::FieldRead& read : formula.characterFieldsRead()) {
+        const auto* table = read.source ? dynamic_cast<const MemoryTable*>(read.source) : &data_.primary();
+        if (table && table->page() != rt::CodePage::Windows1252)
+            held.push_back({std::string(table->fieldBytes(read.field)), table->page()});
+    }
+    return held;
+}
+
 std::string ReportLayout::fieldText(std::string value) const
 {
     const auto printed = tpl_.fieldTexts.find(value);
@@ -177,7 +188,12 @@ void ReportLayout::place(const Band& band)
             element.text = fieldText(valueText(*itemExpressions_.at(&item)));
             element.page = data_.pageOf(item.content);
             break;
-        case ItemKind::Formula: element.text = valueText(*itemExpressions_.at(&item)); break;
+        case ItemKind::Formula: {
+            const xbase::Expression& formula = *itemExpressions_.at(&item);
+            element.text = valueText(formula);
+            element.held = heldTexts(formula);
+            break;
+        }
         case ItemKind::PageNumber: element.pageOfPages = true; break;
         case ItemKind::PrintDate: element.text = printDate_; break;
         case ItemKind::Line: element.kind = PageElement::Line; break;

@@ -52,6 +52,10 @@ private:
     void closePage();
     void place(const Band& band);
     std::string valueText(const xbase::Expression& expression) const;
+    // The values of the fields of tables other than Windows-1252 ones a formula reads, in the
+    // current records: its text shows them with the letters their tables hold, and its own
+    // texts (a literal "€") as they are.
+    rt::HeldTexts heldTexts(const xbase::Expression& formula) const;
     // A field's value as printed: in the template's own words where it names the value.
     std::string fieldText(std::string value) const;
     std::vector<std::string> groupKeys() const;

@@ -321,13 +321,6 @@ std::string toUtf8(std::string_view text, CodePage page)
     return out;
 }
 
-std::string tableTextToUtf8(std::string_view programText, CodePage page)
-{
-    if (page == CodePage::Windows1252)
-        return toUtf8(programText, page);
-    return toUtf8(convert(programText, CodePage::Windows1252, page), page);
-}
-
 std::string fromUtf8(std::string_view utf8, CodePage page)
 {
     std::string out;

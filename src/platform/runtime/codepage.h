@@ -66,14 +66,9 @@ inline bool isMissingCharacterRefusal(const Error& error)
     return missingCharacterRefusalText(error).has_value();
 }
 
-// UTF-8 edges. A character that the page cannot hold becomes "?".
+// UTF-8 edges. A character that the page cannot hold becomes "?". Text read from a table
+// goes out through rt::tableTextToUtf8 (text_page.h), which shows the letters the table holds.
 std::string toUtf8(std::string_view text, CodePage page = CodePage::Windows1252);
-// Program text read from a table whose text is stored in `page`, as UTF-8 with the characters
-// the table holds: the table layer gives an OEM table's characters that Windows-1252 lacks
-// (the dotless i, the box-drawing lines) as other bytes of the program text, which map back
-// to the table's bytes one to one. What writes or shows such a text outside the program
-// (files in UTF-8, windows) reads it through this, never through toUtf8 alone.
-std::string tableTextToUtf8(std::string_view programText, CodePage page);
 std::string fromUtf8(std::string_view utf8, CodePage page = CodePage::Windows1252);
 
 // Appends one code point as UTF-8.

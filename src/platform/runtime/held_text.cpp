@@ -8,9 +8,9 @@ namespace velm::rt {
 
 std::string shownUtf8(std::string_view programText, const HeldTexts& held)
 {
-    // The page each byte of the message is read in: a quoted text of an OEM table in its
-    // table's page, the longer quote first where one holds another.
-    std::vector<CodePage> pages(programText.size(), CodePage::Windows1252);
+    // The page each byte of the message is read in: a quoted text of a table that is not a
+    // Windows-1252 one in its table's page, the longer quote first where one holds another.
+    std::vector<TextPage> pages(programText.size(), CodePage::Windows1252);
     std::vector<const HeldText*> quotes;
     for (const HeldText& text : held)
         if (text.page != CodePage::Windows1252 && !RTrim(text.text).empty())

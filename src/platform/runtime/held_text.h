@@ -4,9 +4,10 @@
 // The table layer gives an OEM table's letters that Windows-1252 lacks (another program's
 // dotless i in "Yıldız") as other bytes of the program text, one to one. A message built
 // around such a text carries these stand-ins; where the message is shown, each quoted text
-// is read back in its table's code page, and the rest of the message as Windows-1252.
+// is read back in its table's code page (the page its mark names, where the program reads
+// it by another: rt::TextPage), and the rest of the message as Windows-1252.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace velm::rt {
 
 struct HeldText {
     std::string text;  // program text as read from the table (trailing blanks do not count)
-    CodePage page = CodePage::Windows1252;
+    TextPage page = CodePage::Windows1252;  // the table's (DbServer::textPage())
 };
 using HeldTexts = std::vector<HeldText>;
 

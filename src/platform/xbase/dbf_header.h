@@ -5,6 +5,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
 
 #include <cstdint>
 #include <optional>
@@ -70,6 +71,9 @@ struct DbfHeader {
     // The number of the code page of a mark this program does not convert ("852"); empty for
     // a mark it converts and for a mark no code page is known of.
     std::string_view markedCodePage() const;
+    // The code page the stored text is shown in: codePage(), and for another page's mark the
+    // page it names, whose letters the table's bytes stand for.
+    rt::TextPage textPage() const { return rt::textPageOf(codePage(), markedCodePage()); }
     bool isAnsi() const { return codePage() == rt::CodePage::Windows1252; }
 };
 

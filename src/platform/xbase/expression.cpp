@@ -430,6 +430,19 @@ int Expression::keyField() const
     return root.op == expr::Op::Field && root.fieldType == 'C' && root.source == nullptr ? root.field : -1;
 }
 
+std::vector<Expression::FieldRead> Expression::characterFieldsRead() const
+{
+    std::vector<FieldRead> fields;
+    for (const expr::Node& node : program_->nodes) {
+        if (node.op != expr::Op::Field || node.fieldType != 'C')
+            continue;
+        const FieldRead read{node.source, node.field};
+        if (std::find(fields.begin(), fields.end(), read) == fields.end())
+            fields.push_back(read);
+    }
+    return fields;
+}
+
 void Expression::evaluateKey(const RecordSource& primary, unsigned char* out) const
 {
     // A key that is a character field as stored (the most common key) is its bytes: no

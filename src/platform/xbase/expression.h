@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::xbase {
 
@@ -115,6 +116,16 @@ public:
     // The field whose stored bytes are the whole key, when the expression is a character
     // field of the primary source and nothing else; -1 otherwise.
     int keyField() const;
+
+    // A character field the expression reads: its source (nullptr: the primary source) and
+    // its index there.
+    struct FieldRead {
+        const RecordSource* source = nullptr;
+        int field = -1;
+        bool operator==(const FieldRead&) const = default;
+    };
+    // Every character field the expression reads, each once.
+    std::vector<FieldRead> characterFieldsRead() const;
 
     struct Program;  // the compiled form, private to the implementation (expr_program.h)
 

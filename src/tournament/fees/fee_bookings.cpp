@@ -256,8 +256,8 @@ rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const 
         if (const BookingState now = bookingState(bookedFees); !(now == *taken)) {
             (void)bookedFees.UNLOCK(record);  // nothing was written: only the lock goes
             if (quoted)
-                quoted->insert(quoted->end(), {{now.name, bookedFees.codePage()},
-                                               {rt::AllTrim(now.remark), bookedFees.codePage()}});
+                quoted->insert(quoted->end(), {{now.name, bookedFees.textPage()},
+                                               {rt::AllTrim(now.remark), bookedFees.textPage()}});
             return rt::fail(rt::ErrorKind::Invalid, bookingChangedText(now));
         }
     }

@@ -43,7 +43,7 @@ struct LineName {
 LineName namedAs(const std::string& key, const dbs::DbServer& table, const std::string& bookingKey)
 {
     const std::string name = rt::AllTrim(fees::text(table, "NAME"));
-    return {key + " " + name + " (Buchung " + bookingKey + ")", {name, table.codePage()}};
+    return {key + " " + name + " (Buchung " + bookingKey + ")", {name, table.textPage()}};
 }
 
 void leaveOut(Balancing& run, const LineName& named, std::string_view why)

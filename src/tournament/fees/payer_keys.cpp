@@ -72,7 +72,7 @@ std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view
             rows.push_back({payments.RECNO(),
                             text(payments, "RPNR") + " " + name + ", Teilscheck " + figure("SCHECK") +
                                 ", Ant.Bar " + figure("BAR"),
-                            {name, payments.codePage()}});
+                            {name, payments.textPage()}});
         }
     return rows;
 }

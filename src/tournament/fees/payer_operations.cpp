@@ -69,7 +69,7 @@ Named feeNamed(const dbs::DbServer& fees, std::string_view payer)
     return {"Die Geb\xFChr \x84" + kind + " " +
                 (amount ? amount->rescaled(2).toString() : std::string("0.00")) + "\x93 (Buchung " +
                 text(fees, "BUKEY") + ") des Nenners " + std::string(payer),
-            {{kind, fees.codePage()}}};
+            {{kind, fees.textPage()}}};
 }
 
 Named rowNamed(const dbs::DbServer& payments, std::string_view payer)
@@ -79,7 +79,7 @@ Named rowNamed(const dbs::DbServer& payments, std::string_view payer)
     const std::string name = rt::AllTrim(text(payments, "NAME"));
     return {"Die Zeile \x84" + text(payments, "RPNR") + " " + name + "\x93 der Geldaufteilung des Nenners " +
                 std::string(payer),
-            {{name, payments.codePage()}}};
+            {{name, payments.textPage()}}};
 }
 
 Named goneText(const dbs::DbServer& server, Named named)

@@ -111,7 +111,7 @@ ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view part
         const std::string kind = rt::AllTrim(text(bookedFees, "GEBART"));
         fees.lines.push_back(kind + " " + (amount ? amount->rescaled(2).toString() : std::string("0.00")) +
                              " (Buchung " + text(bookedFees, "BUKEY") + ")");
-        fees.held.push_back({kind, bookedFees.codePage()});
+        fees.held.push_back({kind, bookedFees.textPage()});
     }
     return fees;
 }
@@ -180,7 +180,7 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
             if (const SplitRowState now = splitRowState(payments); now != *taken) {
                 (void)payments.UNLOCK(record);  // nothing was written: only the lock goes
                 if (quoted)
-                    quoted->push_back({now.name, payments.codePage()});
+                    quoted->push_back({now.name, payments.textPage()});
                 return rt::fail(rt::ErrorKind::Invalid, splitRowChangedText(now));
             }
         }

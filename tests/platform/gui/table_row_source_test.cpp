@@ -15,11 +15,13 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
 #include <QListWidget>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace velm::test {
 namespace {
@@ -270,6 +272,61 @@ TEST_F(TableRowSourceTest, ATablesOwnLettersShowAsItHoldsThemAndAnEditElsewhereK
     EXPECT_EQ(list.item(1)->text(), shown);
     EXPECT_EQ(gui::listItemText(&list, 1), held);
     EXPECT_EQ(gui::listedRecord(&list, 1).record, 1u);
+}
+
+// A table whose mark names a code page the program reads by its family's page (852, 866,
+// 1250) shows its letters in the grid's cells and a list box's items, as tables of the pages
+// the program converts (850, 1252) show theirs.
+TEST_F(TableRowSourceTest, ATableOfAMarkedPageShowsTheLettersOfThatPage)
+{
+    const struct {
+        const char* what;
+        unsigned char mark;
+        const char* stored;  // the table's bytes, six of them
+        QString shown;
+    } cases[] = {
+        {"852", 0x64, "\x9D\xA2\x64\xAB  ", QStringLiteral("\u0141\u00F3d\u017A  ")},
+        {"866", 0x65, "\x8C\xAE\xE1\xAA\xA2\xA0", QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430")},
+        {"1250", 0xC8, "\xA3\xF3\x64\x9F  ", QStringLiteral("\u0141\u00F3d\u017A  ")},
+        {"850", 0x02, "Y\xD5ld\xD5z", QStringLiteral("Y\u0131ld\u0131z")},
+        {"1252", 0x03, "\x80 \x84\x61\x93 ", QStringLiteral("\u20AC \u201Ea\u201C ")},
+    };
+    const dbs::TableLayout layout{"PLACE.DBF", {{"NAME", 'C', 10, 0}}, {}};
+    const std::filesystem::path place = dataFolder() / "PLACE.DBF";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(place);
+        ASSERT_TRUE(dbs::ensureTable(place, layout));
+        {
+            dbs::DbServer places({place, false, false});
+            for (const char* name : {"Anna", "@@@@@@"}) {
+                ASSERT_TRUE(places.APPEND()) << places.STATUS();
+                ASSERT_TRUE(places.FIELDPUT("NAME", std::string(name)));
+                ASSERT_TRUE(places.COMMIT());
+            }
+        }
+        // As another program made the table: its mark and its own bytes.
+        std::string bytes;
+        {
+            std::ifstream in(place, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        bytes[29] = static_cast<char>(c.mark);
+        bytes.replace(bytes.find("@@@@@@"), 6, c.stored, 6);
+        std::ofstream(place, std::ios::binary | std::ios::trunc) << bytes;
+
+        dbs::DbServer places({place, true, false});
+        ASSERT_TRUE(places.isOpen()) << places.STATUS();
+        gui::ServerRowSource source(places);
+        gui::DataGrid grid;
+        grid.setSource(&source, std::span(kTableRowSourceColumns, 1));
+        EXPECT_EQ(cell(grid, 1, 0), c.shown.trimmed());
+        QListWidget list;
+        places.GOTO(2);
+        gui::addRecordItem(&list, rt::RTrim(std::get<std::string>(places.FIELDGET("NAME"))), {2, {}},
+                           places.textPage());
+        EXPECT_EQ(list.item(0)->text(), c.shown.trimmed());
+    }
 }
 
 }  // namespace

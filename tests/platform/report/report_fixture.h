@@ -10,7 +10,10 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::report::test {
@@ -51,6 +54,22 @@ inline void makeParticipantTable(const std::filesystem::path& file, const std::v
         ASSERT_TRUE((*table)->fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)));
     }
     ASSERT_TRUE((*table)->commit());
+}
+
+// Gives a table file the code-page mark `mark` and, where it holds `placeholder`, the table's
+// own bytes `stored` (as many), as another program writes its table.
+inline void storeAsAnotherProgram(const std::filesystem::path& file, unsigned char mark,
+                                  std::string_view placeholder, std::string_view stored)
+{
+    ASSERT_EQ(placeholder.size(), stored.size());
+    std::ifstream in(file, std::ios::binary);
+    std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    raw[29] = static_cast<char>(mark);
+    const std::size_t at = raw.find(placeholder);
+    ASSERT_NE(at, std::string::npos) << placeholder;
+    raw.replace(at, stored.size(), stored);
+    ASSERT_TRUE(rt::replaceFile(file, raw));
 }
 
 // Writes a template (UTF-8 text) into a file.

@@ -1,5 +1,7 @@
 #include "report_fixture.h"
 
+#include "support/help_documents.h"
+
 #include "platform/report/page_painter.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_printer.h"
@@ -196,36 +198,63 @@ TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
     EXPECT_NE(rtf.find("<M\\'fcller & S\\'f6hne>"), std::string::npos);
 }
 
-// What the table holds is what a list shows and exports: a code-page-850 table's own letters
-// that Windows-1252 lacks (another program's dotless i and box-drawing lines) go into the
-// HTML export as themselves and into the RTF export as Unicode characters; umlauts as before.
+// What the table holds is what a list shows, prints and exports: a code-page-850 table's own
+// letters that Windows-1252 lacks (another program's dotless i and box-drawing lines), and the
+// letters of a table whose mark names a page the program reads by its family's page (852,
+// 1250), go into the PDF and the HTML export as themselves and into the RTF export as Unicode
+// characters; umlauts and a Windows-1252 table's own letters as before.
 TEST_F(ReportJobs, ExportsCarryTheLettersTheTableHolds)
 {
-    const std::vector<xbase::FieldDef> fields = {{"VNAME", 'C', 30, 0}, {"NNAME", 'C', 30, 0}};
-    ASSERT_TRUE(xbase::Table::create(scratchFolder() / "TMPAPR.DBF", fields, false));
-    {
-        auto table = xbase::Table::open(scratchFolder() / "TMPAPR.DBF", xbase::OpenOptions{.shared = false});
-        ASSERT_TRUE(table);
-        ASSERT_TRUE((*table)->append());
-        ASSERT_TRUE((*table)->fieldPut("VNAME", std::string("J\xFCrgen")));
-        // As another program stores it: the table's bytes "Y\xD5ld\xD5z \xB3 \xB0".
-        const std::string held = rt::convert("Y\xD5ld\xD5z \xB3 \xB0", rt::CodePage::Oem850, rt::CodePage::Windows1252);
-        ASSERT_TRUE((*table)->fieldPutCopied((*table)->fieldPos("NNAME"), held));
-        ASSERT_TRUE((*table)->commit());
+    const struct {
+        const char* what;
+        bool ansi;  // the family the mark belongs to
+        unsigned char mark;
+        const char* stored;  // NNAME as the table holds it
+        const char* shown;   // UTF-8
+        const char* rtf;
+    } cases[] = {
+        {"850", false, 0x02, "Y\xD5ld\xD5z \xB3 \xB0", "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91",
+         "Y\\u305?ld\\u305?z \\u9474? \\u9617?"},
+        {"852", false, 0x64, "\x9D\xA2\x64\xAB", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\\u321?\\'f3d\\u378?"},
+        {"1250", true, 0xC8, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\\u321?\\'f3d\\u378?"},
+        {"1252", true, 0x03, "\x80 \x84\x61\x93", "\xE2\x82\xAC \xE2\x80\x9E\x61\xE2\x80\x9C",
+         "\\'80 \\'84a\\'93"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = scratchFolder() / "TMPAPR.DBF";
+        std::filesystem::remove(file);
+        const std::vector<xbase::FieldDef> fields = {{"VNAME", 'C', 30, 0}, {"NNAME", 'C', 30, 0}};
+        ASSERT_TRUE(xbase::Table::create(file, fields, c.ansi));
+        const std::string placeholder(std::string_view(c.stored).size(), '@');
+        {
+            auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
+            ASSERT_TRUE(table);
+            ASSERT_TRUE((*table)->append());
+            ASSERT_TRUE((*table)->fieldPut("VNAME", std::string("J\xFCrgen")));
+            ASSERT_TRUE((*table)->fieldPut("NNAME", placeholder));
+            ASSERT_TRUE((*table)->commit());
+        }
+        test::storeAsAnotherProgram(file, c.mark, placeholder, c.stored);
+        test::writeText(scratchFolder() / "liste.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
+        for (const auto& [dll, name] :
+             {std::pair{"u2fhtml.dll", "liste.htm"}, std::pair{"u2fwordw.dll", "liste.doc"},
+              std::pair{"crxf_pdf.dll", "liste.pdf"}}) {
+            JobNumber job = PEOpenPrintJob("C:\\Temp\\liste.rpt");
+            ASSERT_TRUE(PEExportTo(job, exportOptions(dll, std::string("C:\\Temp\\") + name)));
+            ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+            PEClosePrintJob(job);
+        }
+        const std::string html = test::readAll(scratchFolder() / "liste.htm");
+        EXPECT_NE(html.find(c.shown), std::string::npos) << html;
+        EXPECT_NE(html.find("J\xC3\xBCrgen"), std::string::npos);
+        const std::string rtf = test::readAll(scratchFolder() / "liste.doc");
+        EXPECT_NE(rtf.find(c.rtf), std::string::npos) << rtf;
+        EXPECT_NE(rtf.find("J\\'fcrgen"), std::string::npos);
+        const std::string pdf = velm::test::pdfText(scratchFolder() / "liste.pdf");
+        EXPECT_NE(pdf.find(c.shown), std::string::npos) << pdf;
+        EXPECT_NE(pdf.find("J\xC3\xBCrgen"), std::string::npos) << pdf;
     }
-    test::writeText(scratchFolder() / "liste.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
-    for (const auto& [dll, file] : {std::pair{"u2fhtml.dll", "liste.htm"}, std::pair{"u2fwordw.dll", "liste.doc"}}) {
-        JobNumber job = PEOpenPrintJob("C:\\Temp\\liste.rpt");
-        ASSERT_TRUE(PEExportTo(job, exportOptions(dll, std::string("C:\\Temp\\") + file)));
-        ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
-        PEClosePrintJob(job);
-    }
-    const std::string html = test::readAll(scratchFolder() / "liste.htm");
-    EXPECT_NE(html.find("Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91"), std::string::npos) << html;
-    EXPECT_NE(html.find("J\xC3\xBCrgen"), std::string::npos);
-    const std::string rtf = test::readAll(scratchFolder() / "liste.doc");
-    EXPECT_NE(rtf.find("Y\\u305?ld\\u305?z \\u9474? \\u9617?"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("J\\'fcrgen"), std::string::npos);
 }
 
 // The document title of a PDF file as a reader shows it (UTF-8).

@@ -14,6 +14,12 @@ protected:
                                           const std::vector<test::Participant>& rows)
     {
         test::makeParticipantTable(scratchFolder() / "TMPAPR.DBF", rows);
+        return layOutOverTable(templateText);
+    }
+
+    // Lays the template out over the table as it stands.
+    std::shared_ptr<const PageSet> layOutOverTable(const std::string& templateText)
+    {
         auto tpl = parseTemplate(templateText, root() / "t.rpt");
         EXPECT_TRUE(tpl) << tpl.error();
         if (!tpl)
@@ -106,6 +112,62 @@ TEST_F(ReportLayoutTest, AFieldTextReplacesTheStoredValueItNames)
                         {{"Anna", "false"}, {"Bernd", "falsely"}});
     ASSERT_TRUE(pages);
     EXPECT_EQ(texts(*pages, 0), (std::vector<std::string>{"nicht bestanden", "false", "falsely", "falsely"}));
+}
+
+// A printed text shows the letters its table holds: a field of a table whose mark names a
+// page the program reads by its family's page (852, 1250) in that page's letters, and a
+// formula the letters of every field it reads (the dotless i of a code-page-850 table) while
+// its own texts (the euro sign) stay as the template writes them.
+TEST_F(ReportLayoutTest, PrintedTextsShowTheLettersTheirTablesHold)
+{
+    const struct {
+        const char* what;
+        bool ansi;  // the family the mark belongs to
+        unsigned char mark;
+        const char* stored;  // NNAME as the table holds it
+        const char* field;   // UTF-8
+        const char* formula;
+    } cases[] = {
+        {"850", false, 0x02, "Y\xD5ld\xD5z", "Y\xC4\xB1ld\xC4\xB1z", "\xE2\x82\xAC Ali Y\xC4\xB1ld\xC4\xB1z"},
+        {"852", false, 0x64, "\x9D\xA2\x64\xAB", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+         "\xE2\x82\xAC Ali \xC5\x81\xC3\xB3\x64\xC5\xBA"},
+        {"1250", true, 0xC8, "\xA3\xF3\x64\x9F", "\xC5\x81\xC3\xB3\x64\xC5\xBA",
+         "\xE2\x82\xAC Ali \xC5\x81\xC3\xB3\x64\xC5\xBA"},
+        {"1252", true, 0x03, "\x80\x93", "\xE2\x82\xAC\xE2\x80\x9C",
+         "\xE2\x82\xAC Ali \xE2\x82\xAC\xE2\x80\x9C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = scratchFolder() / "TMPAPR.DBF";
+        std::filesystem::remove(file);
+        const std::vector<xbase::FieldDef> fields = {{"VNAME", 'C', 20, 0}, {"NNAME", 'C', 20, 0}};
+        ASSERT_TRUE(xbase::Table::create(file, fields, c.ansi));
+        const std::string placeholder(std::string_view(c.stored).size(), '@');
+        {
+            auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
+            ASSERT_TRUE(table);
+            ASSERT_TRUE((*table)->append());
+            ASSERT_TRUE((*table)->fieldPut("VNAME", std::string("Ali")));
+            ASSERT_TRUE((*table)->fieldPut("NNAME", placeholder));
+            ASSERT_TRUE((*table)->commit());
+        }
+        test::storeAsAnotherProgram(file, c.mark, placeholder, c.stored);
+        auto pages = layOutOverTable(
+            "VELMREPORT 1\n"
+            "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+            "formula NAME {\"\xE2\x82\xAC \"+TRIM(VNAME)+\" \"+NNAME}\n"
+            "band detail height 6\n"
+            "field 0 0 60 6 {NNAME}\n"
+            "formula 60 0 60 6 @NAME\n");
+        ASSERT_TRUE(pages);
+        ASSERT_EQ(pages->pages[0].elements.size(), 2u);
+        const PageElement& field = pages->pages[0].elements[0];
+        const PageElement& formula = pages->pages[0].elements[1];
+        EXPECT_EQ(shownUtf8(field, pages->textOf(field, 0)), c.field);
+        EXPECT_EQ(shownUtf8(formula, pages->textOf(formula, 0)), c.formula);
+        data_.reset();
+        layout_.reset();
+    }
 }
 
 TEST_F(ReportLayoutTest, ACertificateGivesOnePagePerSelectedRecord)

@@ -170,18 +170,20 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
 // A table whose mark names a code page the program does not convert (852, 866, 1250, ...)
 // still opens, and takes ASCII text; a text with any other character is refused naming the
 // character, the field, the table, the page and the mark, since that page would hold another
-// character there; a text the field holds already goes back as it stands.
+// character there; a text the field holds already goes back as it stands. Its text shows in
+// the page the mark names.
 TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesOnlyAsciiAndNamesItsMark)
 {
     const struct {
         unsigned char mark;
         bool ansi;          // created as
         const char* named;  // what the refusal names
+        rt::TextPage shown;
     } cases[] = {
-        {0x64, false, "Codepage 852 (Kennung 0x64"},
-        {0x65, false, "Codepage 866 (Kennung 0x65"},
-        {0xC8, true, "Codepage 1250 (Kennung 0xC8"},
-        {0x7F, true, "unbekannten Zeichensatz (Kennung 0x7F"},
+        {0x64, false, "Codepage 852 (Kennung 0x64", {rt::CodePage::Oem850, 852}},
+        {0x65, false, "Codepage 866 (Kennung 0x65", {rt::CodePage::Oem850, 866}},
+        {0xC8, true, "Codepage 1250 (Kennung 0xC8", {rt::CodePage::Windows1252, 1250}},
+        {0x7F, true, "unbekannten Zeichensatz (Kennung 0x7F", rt::CodePage::Windows1252},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mark));
@@ -191,6 +193,7 @@ TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesOnlyAsciiAndNamesItsMark)
         writeFile(file("FREMD.DBF"), raw);
         auto table = open("FREMD.DBF");
         ASSERT_TRUE(table);
+        EXPECT_EQ(table->header().textPage(), c.shown);
         appendRows(*table, {{std::string("Plain")}});
         ASSERT_TRUE(table->goTop());
         const auto put = table->fieldPut("NAME", std::string("M\xFCller"));

@@ -1,0 +1,51 @@
+#pragma once
+// The code page a table's text is shown in.
+//
+// The table layer reads a table by one of the pages the program converts (850, 437, 1252).
+// A table whose header's mark names another page (852, 866, 1250, ...) is read by its
+// family's page all the same (850 for a DOS mark, 1252 for a Windows mark), one byte to one,
+// so its bytes stay as they are; what shows, prints or sends its text reads those bytes by
+// the page the mark names, which gives the letters the table holds ("Łódź", not "Ù¢d½").
+
+#include "platform/runtime/codepage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velm::rt {
+
+struct TextPage {
+    CodePage read = CodePage::Windows1252;  // the page the table layer reads the table by
+    std::uint16_t marked = 0;               // the page the mark names when it is none of those (852), else 0
+
+    constexpr TextPage() = default;
+    // A table of a page the program converts shows its text in that page; implicit, so that
+    // every place that takes the page a text is shown in also takes such a page.
+    constexpr TextPage(CodePage page) : read(page) {}
+    constexpr TextPage(CodePage readPage, std::uint16_t markedPage) : read(readPage), marked(markedPage) {}
+    bool operator==(const TextPage&) const = default;
+};
+
+// The page a table is shown in, from the page it is read by and the page its mark names
+// ("852"; empty when the mark names none or one the program converts).
+TextPage textPageOf(CodePage read, std::string_view markedPage);
+
+// Whether the program knows the letters of the marked code page `number` (852, 866, 1250, ...).
+bool knowsLettersOf(std::uint16_t number);
+
+// The character a table of `page` holds where program text read from it has `programByte`.
+// A byte the marked page leaves undefined (and every byte of a marked page whose letters the
+// program does not know, such as the multi-byte pages 932 or 936) stays the character of the
+// page the table is read by: what the table holds, never a "?".
+char32_t shownCharacterOf(char programByte, TextPage page);
+
+// Program text read from a table of `page`, as UTF-8 with the characters the table holds:
+// the table layer gives an OEM table's characters that Windows-1252 lacks (the dotless i,
+// the box-drawing lines) as other bytes of the program text, which map back to the table's
+// bytes one to one, and the bytes of a table of an unconverted page stand for that page's
+// letters. What writes or shows such a text outside the program (files in UTF-8, windows)
+// reads it through this, never through toUtf8 alone.
+std::string tableTextToUtf8(std::string_view programText, TextPage page);
+
+}  // namespace velm::rt

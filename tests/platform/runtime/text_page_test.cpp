@@ -1,0 +1,66 @@
+#include "platform/runtime/text_page.h"
+
+#include "platform/runtime/held_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velm::rt {
+namespace {
+
+// A table's own bytes as the table layer gives them to the program: one to one by the page
+// it reads the table by.
+std::string programTextOf(std::string_view stored, TextPage page)
+{
+    return convert(stored, page.read, CodePage::Windows1252);
+}
+
+// What shows, prints or sends a table's text reads its bytes by the page the table's mark
+// names, also where the program reads the table by its family's page; tables of the pages
+// the program converts show as before. A byte the marked page leaves undefined, and every
+// byte of a page whose letters the program does not know, shows as the program reads it.
+TEST(TextPage, ATableShowsTheLettersOfThePageItsMarkNames)
+{
+    const struct {
+        const char* what;
+        TextPage page;
+        const char* stored;  // the table's bytes
+        const char* shown;   // UTF-8
+    } cases[] = {
+        {"852", {CodePage::Oem850, 852}, "\x9D\xA2\x64\xAB", "Łódź"},
+        {"866", {CodePage::Oem850, 866}, "\x8C\xAE\xE1\xAA\xA2\xA0", "Москва"},
+        {"737", {CodePage::Oem850, 737}, "\x84\xA2\xA2\xE1\x9B\x98", "Ελλάδα"},
+        {"1250", {CodePage::Windows1252, 1250}, "\xA3\xF3\x64\x9F", "Łódź"},
+        {"1251", {CodePage::Windows1252, 1251}, "\xCC\xEE\xF1\xEA\xE2\xE0", "Москва"},
+        {"1253, its undefined 0xAA", {CodePage::Windows1252, 1253}, "\xC5\xEB\xAA", "Ελª"},
+        {"932, letters not known", {CodePage::Windows1252, 932}, "\x82\xA0", "\xE2\x80\x9A\xC2\xA0"},
+        {"850 as before", CodePage::Oem850, "Y\xD5ld\xD5z \x84\xB3", "Yıldız ä│"},
+        {"437 as before", CodePage::Oem437, "\xE0\x81", "αü"},
+        {"1252 as before", CodePage::Windows1252, "\x80 \xE4\x93", "€ ä“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tableTextToUtf8(programTextOf(c.stored, c.page), c.page), c.shown);
+    }
+}
+
+TEST(TextPage, TheMarkedPageIsReadFromItsNumber)
+{
+    EXPECT_EQ(textPageOf(CodePage::Oem850, "852"), (TextPage{CodePage::Oem850, 852}));
+    EXPECT_EQ(textPageOf(CodePage::Windows1252, "1250"), (TextPage{CodePage::Windows1252, 1250}));
+    EXPECT_EQ(textPageOf(CodePage::Oem850, ""), TextPage{CodePage::Oem850});
+    EXPECT_TRUE(knowsLettersOf(866));
+    EXPECT_FALSE(knowsLettersOf(932));
+}
+
+// A message quoting a name of a table marked 852 shows the name's letters and its own.
+TEST(TextPage, AMessageQuotesATableOfAMarkedPageWithItsLetters)
+{
+    const TextPage page{CodePage::Oem850, 852};
+    const std::string name = programTextOf("\x9D\xA2\x64\xAB", page);
+    EXPECT_EQ(shownUtf8("\x84" + name + "\x93 f\xFCr \x80 5", {{name, page}}), "„Łódź“ für € 5");
+}
+
+}  // namespace
+}  // namespace velm::rt
