@@ -13,6 +13,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/held_text.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/strings.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ struct EventSummary {
     rt::Date lastDay{};
     // The code page of the table the texts were read from: a message or caption that quotes
     // them shows the letters that table holds (rt::HeldText).
-    rt::CodePage page = rt::CodePage::Windows1252;
+    rt::TextPage page = rt::CodePage::Windows1252;
 };
 
 // The event's texts as a message or caption quotes them, each with the letters its table holds.
@@ -69,7 +70,7 @@ EventSummary summaryOf(const Events& events)
             .storedLastDay = rt::AllTrim(events.ENDE()),
             .firstDay = eventDay(events.BEGINN()),
             .lastDay = eventDay(events.ENDE()),
-            .page = events.codePage()};
+            .page = events.textPage()};
 }
 
 // Moves `events` to the record of event `number` (numbers compared without surrounding

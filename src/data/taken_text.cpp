@@ -32,7 +32,7 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     // A text the field holds already is written back as it stands, whatever it was taken from.
     const bool held = rt::AllTrim(dbs::asText(table.FIELDGET(position))) == rt::AllTrim(text);
     if (taken && !held && isTakenUnchanged(text, *taken))
-        return table.putCopiedField(position, value, taken->held.page, taken->record);
+        return table.putCopiedField(position, value, taken->held.page.read, taken->record);
     return table.FIELDPUT(position, value);
 }
 
@@ -40,7 +40,7 @@ dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const 
 {
     dbs::DbServer& table = row.server();
     return row.take(!row.ok() || table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(taken.held.text),
-                                                      taken.held.page, taken.record));
+                                                      taken.held.page.read, taken.record));
 }
 
 dbs::RecordWrite& putCopied(dbs::RecordWrite& row, std::string_view field, const dbs::DbServer& source,

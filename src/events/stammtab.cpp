@@ -369,7 +369,7 @@ bool STAMMTAB::refuseGoneFederation()
     // The box's entry is the federation's name as its table holds it.
     const std::string named = shown.text.empty() ? key : shown.text;
     return !toolkit::refuseAt(box, federationGoneText(named), std::nullopt,
-                              {{named, federations.codePage()}});
+                              {{named, federations.textPage()}});
 }
 
 bool STAMMTAB::textsFit()

@@ -272,7 +272,7 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
     other.GOTO(holder);
     const std::string name = rt::AllTrim(other.VNAME());
     toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, name, 131,
-                                {{name, other.codePage()}});
+                                {{name, other.textPage()}});
     gui::focusControl(control("VSCHL"));
     return true;
 }

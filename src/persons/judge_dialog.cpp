@@ -296,7 +296,7 @@ bool RICHTERDATEN::CHECKEXISTING()
     other.GOTO(holder);
     const std::string name = rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME());
     toolkit::refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.", name,
-                      {{name, other.codePage()}});
+                      {{name, other.textPage()}});
     return true;
 }
 

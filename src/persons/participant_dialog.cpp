@@ -213,14 +213,14 @@ std::string personDifferences(const data::PersonValues& archive, const data::Per
 }
 
 // The values the lines above quote, each with the code page of the table it was read from.
-void holdValues(rt::HeldTexts& held, const data::PersonValues& values, rt::CodePage page)
+void holdValues(rt::HeldTexts& held, const data::PersonValues& values, rt::TextPage page)
 {
     for (const auto& [field, label] : kPersonLabels)
         held.push_back({shownValue(field, valueIn(values, field)), page});
 }
 
-rt::HeldTexts heldDifferences(const data::PersonValues& archive, rt::CodePage archivePage,
-                              const data::PersonValues& participant, rt::CodePage participantPage)
+rt::HeldTexts heldDifferences(const data::PersonValues& archive, rt::TextPage archivePage,
+                              const data::PersonValues& participant, rt::TextPage participantPage)
 {
     rt::HeldTexts held;
     holdValues(held, archive, archivePage);
@@ -427,7 +427,7 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
-    const rt::HeldTexts held = heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
+    const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
     keepPersonShown(archive);
     if (!differences.empty() &&
         toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
@@ -574,7 +574,7 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
         return toolkit::refuseAt(control("RPNR"),
                                  "Diese RP-Nummer ist bereits in dieser Pr\xFC"
                                  "fung vergeben",
-                                 name, {{name, named.codePage()}});
+                                 name, {{name, named.textPage()}});
     }
     return true;
 }
@@ -641,7 +641,7 @@ bool VAREITER::refuseGoneClub()
     // the event's list may have been deleted from the archive long before.
     // The box's entry is the club's name as its table holds it: the club archive's, or the
     // results table's for a club of the event's list.
-    const rt::CodePage page = fromArchive ? clubs.codePage() : OSRV->codePage();
+    const rt::TextPage page = fromArchive ? clubs.textPage() : OSRV->textPage();
     return !toolkit::refuseAt(
         clubBox(), fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key),
         std::nullopt, {{club.text, page}, {key, page}});
@@ -830,7 +830,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
         const rt::HeldTexts held =
-            heldDifferences(stored, archive.codePage(), personShown_, personShownPage_);
+            heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
         keepPersonShown(archive);
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
             fillFromArchive(archive);

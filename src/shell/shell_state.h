@@ -6,6 +6,7 @@
 
 #include "data/table_hold.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/date.h"
 
 #include <cstdint>
@@ -60,7 +61,7 @@ struct ShellState {
     std::string storedLastDay;
     // The code page of the table these texts were read from (the caption and the messages
     // that name the event show its letters).
-    rt::CodePage eventPage = rt::CodePage::Windows1252;
+    rt::TextPage eventPage = rt::CodePage::Windows1252;
 
     // The event this station worked on until a start-up check took another one from the data
     // folder (another station activated it meanwhile), as "number - name": the command that
