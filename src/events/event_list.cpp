@@ -208,7 +208,7 @@ void VERANSTALTUNG::VASETLBPOS()
         NRECNO = 0;
         box->setCurrentRow(-1);
     }
-    setControlText("AKTIVEVA", activeEventLine(host_));
+    setControlText("AKTIVEVA", activeEventLine(host_), data::heldTexts(host_.activeEvent()));
 }
 
 void VERANSTALTUNG::LISTBOXSELECT(int row)

@@ -82,7 +82,8 @@ PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
         "fungsauswahl");
     connect(list(), &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
     // POSTINIT
-    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEvent().name);
+    const data::EventSummary event = host_.activeEvent();
+    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + event.name, data::heldTexts(event));
     // An exams table that cannot be read or written is named now, not after a save.
     access_ = data::tableAccess<data::PRSTAMM>(host_.dataHost());
     toolkit::announceTableAccess(access_, data::kListStaysEmptyText);

@@ -183,7 +183,8 @@ PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
         "Abzeichenpr\xFC"
         "fung Stammdaten");
     // The group "Aktive Abzeichenveranstaltung" names the event, as the exam list does.
-    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEvent().name);
+    const data::EventSummary event = host_.activeEvent();
+    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + event.name, data::heldTexts(event));
 }
 
 PRSTAMMDAT::~PRSTAMMDAT()

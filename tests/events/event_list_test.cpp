@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 #include <fstream>
@@ -77,6 +78,21 @@ TEST_F(EventList, ListsEveryEventSortedAndHighlightsTheActiveOne)
     EXPECT_EQ(list.NRECNO, active);
     EXPECT_EQ(list.list()->currentRow(), 0);
     EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-11.05.2026");
+}
+
+// An event name another program stored with a letter of the events table's code page that
+// Windows-1252 lacks (the dotless i of "Yıldız"): the line naming the active event shows it as
+// the table holds it, not with the stand-in.
+TEST_F(EventList, TheActiveEventLineNamesTheEventAsItsTableHoldsIt)
+{
+    addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Turnier"}});
+    host->name = rt::convert("Turnier Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    host->page = rt::CodePage::Oem850;
+    events::VERANSTALTUNG list(*host, nullptr);
+    auto* line = qobject_cast<QLabel*>(list.control("AKTIVEVA"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_NE(line->text().toStdString().find("Turnier Y\xC4\xB1ld\xC4\xB1z-"), std::string::npos)
+        << line->text().toStdString();
 }
 
 // The active event's first day as the start-up check loads it: a date, or an empty day with

@@ -42,7 +42,8 @@ public:
         return {.number = data_.CVANUMMER(),
                 .name = name,
                 .storedFirstDay = storedFirstDay,
-                .firstDay = firstDay};
+                .firstDay = firstDay,
+                .page = page};
     }
     std::filesystem::path programFolder() const override { return program_; }
     std::filesystem::path backupFolder() const override { return program_ / "BCKData"; }
@@ -76,6 +77,7 @@ public:
     void setCommandsHeld(bool held) override { heldChanges.push_back(held); }
 
     std::string name = "Standard - Musterveranstaltung";
+    rt::CodePage page = rt::CodePage::Windows1252;  // of the events table the name was read from
     rt::Date firstDay = *rt::Date::fromYmd(2026, 5, 11);
     std::string storedFirstDay;
     std::uint32_t backup = 0;

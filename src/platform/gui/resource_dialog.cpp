@@ -110,18 +110,24 @@ const HyperLabel* ResourceDialog::controlLabel(std::string_view name) const
 
 void ResourceDialog::setControlText(std::string_view name, std::string_view text)
 {
+    setControlText(name, text, {});
+}
+
+void ResourceDialog::setControlText(std::string_view name, std::string_view text, const rt::HeldTexts& held)
+{
     QWidget* widget = control(name);
     const QString value = toQt(text);
+    const QString shown = toQt(text, held);
     if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(value);
+        label->setText(shown);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
         edit->setText(value);
     else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
         multi->setPlainText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(value);
+        button->setText(shown);
     else if (auto* group = qobject_cast<QGroupBox*>(widget))
-        group->setTitle(value);
+        group->setTitle(shown);
 }
 
 std::string ResourceDialog::controlText(std::string_view name) const

@@ -14,6 +14,7 @@
 #include "platform/gui/form_builder.h"
 #include "platform/gui/hyper_label.h"
 #include "platform/gui/method_target.h"
+#include "platform/runtime/held_text.h"
 
 namespace velm::gui {
 
@@ -51,6 +52,10 @@ public:
 
     // Program text of a control (caption of a label or button, contents of an edit).
     void setControlText(std::string_view name, std::string_view text);
+    // The same for a text that quotes texts read from tables: a control that only shows it (a
+    // label, a button, a frame) shows each quote with the letters its table holds; an edit
+    // takes the program text, which it writes back as it was.
+    void setControlText(std::string_view name, std::string_view text, const rt::HeldTexts& held);
     std::string controlText(std::string_view name) const;
 
     // A dialog that repeats its caption inside its form says so here.
