@@ -20,7 +20,7 @@ namespace velm::test::taken_person_letters {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMarker = test::kYildizMarker;
-constexpr std::string_view kHeld = test::kYildizIn850;
+constexpr std::string_view kHeld = test::kYildizOem850;
 constexpr std::string_view kArchiveId = "2025010100000000007";
 
 struct TakenCase {

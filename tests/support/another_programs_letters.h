@@ -3,6 +3,8 @@
 // Windows-1252 lacks: "Yıldız", whose dotless i is byte 0xD5. A test writes a marker through
 // the program and puts these bytes over it in the table file, as that program would have.
 
+#include "support/stored_by_other_program.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@
 namespace velm::test {
 
 inline constexpr std::string_view kYildizMarker = "Y#ld#z";
-inline constexpr std::string_view kYildizIn850 = "Y\xD5ld\xD5z";
 
 inline std::string tableFileBytes(const std::filesystem::path& file)
 {
@@ -29,7 +30,7 @@ inline void storeYildizAsAnotherProgram(const std::filesystem::path& table)
     std::size_t replaced = 0;
     for (std::size_t at = raw.find(kYildizMarker); at != std::string::npos;
          at = raw.find(kYildizMarker, at), ++replaced)
-        raw.replace(at, kYildizMarker.size(), kYildizIn850);
+        raw.replace(at, kYildizMarker.size(), kYildizOem850);
     ASSERT_GT(replaced, 0u) << table;
     std::ofstream(table, std::ios::binary | std::ios::trunc) << raw;
 }

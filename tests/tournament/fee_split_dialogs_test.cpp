@@ -451,8 +451,8 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventKeepsTheLettersHisTableHoldsInHisSplitRo
         EXPECT_EQ(field(*payments, row, "NAME"), held);
         EXPECT_EQ(field(*payments, row, "SUCHNAME"), "YILDIZ,ALI");
         const std::string bytes = test::tableFileBytes(payments->filePath());
-        EXPECT_NE(bytes.find(std::string(test::kYildizIn850) + ",Ali"), std::string::npos);
-        EXPECT_NE(bytes.find(std::string(test::kYildizIn850) + "-Dorf"), std::string::npos);
+        EXPECT_NE(bytes.find(std::string(test::kYildizOem850) + ",Ali"), std::string::npos);
+        EXPECT_NE(bytes.find(std::string(test::kYildizOem850) + "-Dorf"), std::string::npos);
     }
 }
 

@@ -18,7 +18,7 @@ using namespace test_support;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMarker = test::kYildizMarker;
-constexpr std::string_view kHeld = test::kYildizIn850;
+constexpr std::string_view kHeld = test::kYildizOem850;
 
 class TakenRiderLetters : public PaymentDialog {
 protected:

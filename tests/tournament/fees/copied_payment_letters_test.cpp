@@ -44,7 +44,7 @@ protected:
     static bool holdsTheStoredLetters(const std::filesystem::path& table)
     {
         const std::string bytes = velm::test::tableFileBytes(table);
-        const std::string held(velm::test::kYildizIn850);
+        const std::string held(velm::test::kYildizOem850);
         return bytes.find(held + ",Ali") != std::string::npos && bytes.find(held + "-Dorf") != std::string::npos;
     }
 };
