@@ -15,21 +15,14 @@
 
 namespace velm::test {
 
-// Whether a mark names a Windows page (1252, 1250, ...), which the program reads by 1252.
-inline bool marksWindowsPage(unsigned char mark)
-{
-    return mark == 0x03 || mark >= 0xC8;
-}
-
 // Makes `file` with one text field NAME of 10 characters and one record for each of `stored`
 // (the field's bytes as the file holds them), its header marked `mark`.
 inline void makeMarkedTable(const std::filesystem::path& file, unsigned char mark,
                             const std::vector<std::string>& stored)
 {
-    const dbs::TableLayout layout{file.filename().string(),
-                                  {{"NAME", 'C', 10, 0}},
-                                  {},
-                                  marksWindowsPage(mark) ? dbs::TableCodePage::Ansi : dbs::TableCodePage::Oem};
+    // Made as a table of code page 850 and then marked: the page the program reads it by
+    // follows from the mark alone.
+    const dbs::TableLayout layout{file.filename().string(), {{"NAME", 'C', 10, 0}}, {}};
     std::filesystem::remove(file);
     ASSERT_TRUE(dbs::ensureTable(file, layout));
     {

@@ -42,6 +42,11 @@ TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
         {"850 into 852", 0x02, "Y\xD5ld\xD5z", 0x64, "Datensatz 2, Feld NAME: Das Zeichen U+0131 "},
         {"1250 into 1252", 0xC8, "\xA3\xF3\x64\x9F", 0x03, "Datensatz 2, Feld NAME: Das Zeichen U+0141 "},
         {"866 into 850", 0x65, "\x8C\xAE\xE1\xAA\xA2\xA0", 0x02, "Datensatz 2, Feld NAME: Das Zeichen U+041C "},
+        // 932 is read by 1252 as 1252 tables are, but its letters are pairs of bytes the
+        // program does not know: every byte other than ASCII stands for another letter.
+        {"932 into 1252", 0x7B, "\x93\xFA", 0x03,
+         "Datensatz 2, Feld NAME: Das Zeichen \x84\x93\x93 kann nicht in die Tabelle INTO.DBF kopiert werden, die "
+         "Text im Windows-Zeichensatz (Codepage 1252) speichert; dort st\xFCnde ein anderes Zeichen."},
     };
     const auto sourceFile = dataFolder() / "FROM.DBF";
     const auto targetFile = dataFolder() / "INTO.DBF";
