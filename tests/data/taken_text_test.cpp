@@ -56,7 +56,7 @@ TEST_F(TakenTextTest, ATakenTextIsSavedWithItsLettersOrRefusedInTheWordsOfASave)
                 ASSERT_FALSE(written);
                 const std::string refusal = target.STATUS();
                 EXPECT_EQ(refusal.rfind("Datensatz 1, Feld NAME: Das Zeichen U+0141 des \xFC"
-                                        "bernommenen Textes kann nicht in die Tabelle INTO.DBF gespeichert werden",
+                                        "bernommenen Textes kann nicht in der Tabelle INTO.DBF gespeichert werden",
                                         0),
                           0u)
                     << refusal;

@@ -23,6 +23,7 @@ std::string pageNameOf(TextPage page)
 // The words of a copy's refusal that depend on what the copy was for.
 struct RefusalWords {
     std::string_view ofText;       // after the letter's name
+    std::string_view inTable;      // before the table's name
     std::string_view done;         // what could not be done with the letter
     std::string_view beforePlain;  // the way on, up to the plain letter to write instead
     std::string_view afterPlain;
@@ -32,6 +33,7 @@ struct RefusalWords {
 
 constexpr RefusalWords kTableCopyWords{
     "",
+    " kann nicht in die Tabelle ",
     "kopiert",
     " Schreiben Sie in der alten Tabelle etwa \x84",
     "\x93 statt dieses Zeichens",
@@ -42,6 +44,7 @@ constexpr RefusalWords kTableCopyWords{
 
 constexpr RefusalWords kFormSaveWords{
     " des \xFC" "bernommenen Textes",
+    " kann nicht in der Tabelle ",
     "gespeichert",
     "\r\nBitte geben Sie den Text mit \x84",
     "\x93 statt dieses Zeichens neu ein",
@@ -75,7 +78,7 @@ Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage fro
     const char32_t written = shownCharacterOf(byte, to);
     std::string message = "Datensatz " + std::to_string(record) + ", Feld " + std::string(field) +
                           ": Das Zeichen " + letterName(held) + std::string(words.ofText) +
-                          " kann nicht in die Tabelle " + std::string(table) + " " + std::string(words.done) +
+                          std::string(words.inTable) + std::string(table) + " " + std::string(words.done) +
                           " werden, die Text " + pageNameOf(to) + " speichert; dort st\xFCnde " +
                           (held == written ? std::string("ein anderes Zeichen")
                                            : "an seiner Stelle " + letterName(written)) +
