@@ -310,10 +310,12 @@ TEST_F(CashBookPrint, AFeeTypeAnotherProgramNamedIsOfferedWithTheCataloguesLette
         data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host.dataHost());
         ASSERT_EQ(catalogue.codePage(), rt::CodePage::Oem850);
         ASSERT_TRUE(catalogue.APPEND());
-        const std::pair<const char*, std::string> fields[] = {
-            {"GEBSCHL", "YL00"}, {"GEBART", held}, {"RESDAT3", "L"}, {"KABU", "T"}};
+        const std::pair<const char*, dbs::FieldValue> fields[] = {{"GEBSCHL", std::string("YL00")},
+                                                                  {"GEBART", held},
+                                                                  {"RESDAT3", std::string("L")},
+                                                                  {"KABU", true}};
         for (const auto& [field, value] : fields)
-            ASSERT_TRUE(catalogue.putCopiedField(catalogue.FIELDPOS(field), dbs::FieldValue(value))) << field;
+            ASSERT_TRUE(catalogue.putCopiedField(catalogue.FIELDPOS(field), value)) << field;
         ASSERT_TRUE(catalogue.COMMIT() && catalogue.UNLOCK());
         dialog.FILLAUSWAHL(fees::windowCashBookChoices(catalogue));
     }
