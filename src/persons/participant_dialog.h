@@ -83,8 +83,9 @@ public:
     bool DATAOK();
     bool IDOK();
     bool PRUEFNAME(std::string_view personNumber);
-    // Takes a club chosen in the club archive (name and key as stored).
-    void takeClub(std::string_view name, std::string_view key);
+    // Takes a club chosen in the club archive (name and key as stored, the name read from a
+    // table of code page `page`).
+    void takeClub(std::string_view name, std::string_view key, rt::TextPage page);
 
     std::vector<Choice> ASEX;
     std::unique_ptr<data::APR> OSRV;
@@ -140,7 +141,9 @@ private:
     void compareWithArchive();
     // Shows a stored birth date (from the participant or the archive person).
     void showBirthDate(std::string_view stored);
-    void refillClubs(std::string_view selectKey);
+    // Lists the club of `selectKey` (named CVEREINNAME, read from a table of `page`) unless it
+    // is listed, and chooses it.
+    void refillClubs(std::string_view selectKey, rt::TextPage page);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
     // Keeps the person `row` holds as the one the form was filled from (personShown_).
