@@ -121,8 +121,8 @@ void ARCHIVVEREIN::AUSWAHL()
         return;  // no club to choose
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
+    nameSource = dbs::sourceOf(*ODB);
     NRECNO = ODB->RECNO();
-    namesPage = ODB->textPage();
     endDialog(1);
 }
 

@@ -90,8 +90,12 @@ rt::Status fillFromBaseCatalogue(const std::filesystem::path& file, const std::f
             continue;
         if (!copy.APPEND())
             return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
+        // A copy: a list's name another program stored with a letter Windows-1252 lacks keeps
+        // its bytes.
         for (const auto& field : catalogueLayout().fields)
-            if (source->FIELDPOS(field.name) > 0 && !copy.FIELDPUT(field.name, source->FIELDGET(field.name)))
+            if (source->FIELDPOS(field.name) > 0 &&
+                !copy.putCopiedField(copy.FIELDPOS(field.name), source->FIELDGET(field.name), source->codePage(),
+                                     source->RECNO()))
                 return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
     }
     if (!copy.COMMIT())
