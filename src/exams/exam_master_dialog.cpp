@@ -425,7 +425,7 @@ bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
         const dbs::SourcedText label = savedLabel(position);
         const int field = OSRV->FIELDPOS(labelName(position));
         const bool written =
-            label.from ? OSRV->putCopiedField(field, dbs::FieldValue(label.text), label.from->page, label.from->record)
+            label.from ? OSRV->putCopiedField(field, dbs::FieldValue(label.text), *label.from)
                        : OSRV->FIELDPUT(field, dbs::FieldValue(label.text));
         if (!written)
             return false;

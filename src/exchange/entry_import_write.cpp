@@ -426,7 +426,7 @@ public:
                 // The horse is the event's already, for another rider: a copy for this one, with
                 // the letters his record holds (also another program's letter Windows-1252 lacks).
                 for (int position = 1; position <= static_cast<int>(copy.size()) && !failure_; ++position)
-                    if (!pf.putCopiedField(position, copy[position - 1], copiedFrom.page, copiedFrom.record))
+                    if (!pf.putCopiedField(position, copy[position - 1], copiedFrom))
                         note(pf);
                 put(pf, "RPNR", rider);
                 put(pf, "RPNENN", rider);

@@ -182,8 +182,7 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
     const dbs::TextSource from = dbs::sourceOf(sequence);
     for (int position = 1; position <= 12; ++position)
         if (!exam.putCopiedField(exam.FIELDPOS("FELD" + std::to_string(position)),
-                                 dbs::FieldValue(data::positionLabel(sequence.label(position))), from.page,
-                                 from.record))
+                                 dbs::FieldValue(data::positionLabel(sequence.label(position))), from))
             return false;
     return true;
 }

@@ -778,11 +778,7 @@ bool VAREITER::writeParticipant()
         return false;
     // The club's name as read from the table that lists it keeps its letters too.
     const dbs::SourcedText club = savedClubName();
-    const bool clubWritten =
-        club.from ? OSRV->putCopiedField(OSRV->FIELDPOS("VEREIN"), dbs::FieldValue(club.text), club.from->page,
-                                         club.from->record)
-                  : OSRV->VEREIN(club.text);
-    return clubWritten && OSRV->VNUMMER(CVNUMMER) &&
+    return data::putFormText(*OSRV, OSRV->FIELDPOS("VEREIN"), club.text, club) && OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
 }
@@ -799,7 +795,7 @@ data::TakenTexts VAREITER::archiveCopies() const
 {
     data::TakenTexts copies = participantRead_;
     if (const dbs::SourcedText club = savedClubName(); club.from)
-        copies.insert_or_assign("VEREIN", data::TakenText{{club.text, club.from->page}, club.from->record});
+        copies.insert_or_assign("VEREIN", club);
     return copies;
 }
 

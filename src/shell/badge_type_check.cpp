@@ -122,8 +122,7 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
         bool written = exams.NOFOL(sequence->id);
         for (int position = 1; written && position <= 9; ++position)
             written = exams.putCopiedField(exams.FIELDPOS(labelField(position)),
-                                           dbs::FieldValue(sequence->labels[position - 1]), sequence->from.page,
-                                           sequence->from.record);
+                                           dbs::FieldValue(sequence->labels[position - 1]), sequence->from);
         if (!written || !exams.COMMIT() || !exams.UNLOCK()) {
             // The exam stays as stored: what was written into it is thrown away.
             outcome.failure = dbs::abandonRecord(exams, exams.failure(), 0, false).message;
