@@ -75,7 +75,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     // The rider's texts are copies from the riders table, with the letters it holds.
     const auto copy = [&](std::string_view field, std::string value) {
         row.take(!row.ok() || payments.putCopiedField(payments.FIELDPOS(field), dbs::FieldValue(std::move(value)),
-                                                      rider->page, rider->record));
+                                                      rider->page.read, rider->record));
     };
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
@@ -83,7 +83,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.codePage() : rider->page));
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.textPage() : rider->page));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);
@@ -123,7 +123,7 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
                         "Der Teilnehmer " + entry.participantKey +
                             " ist nicht in der Reiterdatei: es wurde nichts gebucht.");
     const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"),
-                              text(riders, "ORT"),  riders.codePage(),    riders.RECNO()};
+                              text(riders, "ORT"),  riders.textPage(),    riders.RECNO()};
     return bookCashEntry(payments, entry, &rider);
 }
 

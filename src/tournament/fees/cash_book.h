@@ -5,7 +5,7 @@
 // are reserved by writing them and reading back: when another station booked the same
 // number meanwhile, the later record takes the next free one.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
@@ -44,7 +44,7 @@ struct CashEntry {
 // the letters that table holds (another program's dotless i included).
 struct CashBookRider {
     std::string name, street, postcode, place;
-    rt::CodePage page = rt::CodePage::Windows1252;
+    rt::TextPage page = rt::CodePage::Windows1252;
     std::uint32_t record = 0;
 };
 

@@ -53,7 +53,7 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
 
 }  // namespace
 
-bool NameRange::contains(std::string_view name, rt::CodePage page) const
+bool NameRange::contains(std::string_view name, rt::TextPage page) const
 {
     if (first.empty())
         return true;
@@ -112,7 +112,7 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServe
                                  if (key == previous || isCashBookRecord(payments))
                                      return {};
                                  previous = key;
-                                 if (!range.contains(name, payments.codePage()))
+                                 if (!range.contains(name, payments.textPage()))
                                      return {};
                                  const std::uint32_t record = payments.RECNO();
                                  if (auto made = makeStatement(key); !made)
@@ -138,7 +138,7 @@ std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const N
         if (key.empty() || key == previous)
             continue;
         previous = key;
-        if (range.contains(text(payments, "NAME"), payments.codePage()) &&
+        if (range.contains(text(payments, "NAME"), payments.textPage()) &&
             std::find(participants.begin(), participants.end(), key) == participants.end())
             participants.push_back(key);
     }

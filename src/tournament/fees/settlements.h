@@ -6,7 +6,7 @@
 // (GETABRECHNUNGSDATEN). The statement of each participant is made by the caller (the
 // host's DRUCKABRECHNUNGREITER) into the statement table; the runs read it from there.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account_overview.h"
 
@@ -27,8 +27,8 @@ struct NameRange {
     std::string first;
     std::string last;
 
-    // Whether the name a table of code page `page` holds is inside.
-    bool contains(std::string_view name, rt::CodePage page) const;
+    // Whether the name a table of page `page` holds is inside.
+    bool contains(std::string_view name, rt::TextPage page) const;
 };
 
 // Makes the statement table of one participant; a failure stops the run.
