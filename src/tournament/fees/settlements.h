@@ -44,7 +44,8 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
 
 // GETABRECHNUNGSDATEN2: for each participant of SCH in the range, makes the statement and
 // adds the open-items line; cash-book bookings (isCashBookRecord) name no participant.
-// Ended through `progress`: the lines written so far stay.
+// Ended through `progress`: the lines written so far stay. `openItems` (empty) takes the
+// code-page mark of SCH (DbServer::takeCodePageMark), so that the list shows its letters.
 rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServer& openItems,
                                            const std::filesystem::path& statementFile, const NameRange& range,
                                            const StatementMaker& makeStatement,
