@@ -122,6 +122,7 @@ void ARCHIVVEREIN::AUSWAHL()
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
     NRECNO = ODB->RECNO();
+    namesPage = ODB->textPage();
     endDialog(1);
 }
 

@@ -56,6 +56,8 @@ public:
     std::uint32_t NRECNO = 0;
     std::string CVNAME;
     std::string CVSCHL;
+    // The code page of the archive the chosen club's name was read from.
+    rt::TextPage namesPage = rt::CodePage::Windows1252;
     data::VE* ODB = nullptr;
     bool LAUSWAHL = false;
 

@@ -20,6 +20,7 @@
 #include "persons/participant_archive.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/gui/view_only.h"
@@ -348,7 +349,7 @@ void VAREITER::READVEREIN()
             std::string key = results.VNUMMER();
             if (blank(key) || !keys.insert(rt::AllTrim(key)).second)
                 continue;
-            AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key)});
+            AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key), results.textPage()});
         }
     }
     fillChoices(clubBox(), AVEREIN);
@@ -367,7 +368,7 @@ void VAREITER::fillCountries()
         data::LANDDB& table = *opened.server;
         dbs::DataServer::ReadRun run(table);
         for (table.GOTOP(); !table.eof(); table.SKIP())
-            countries.push_back({rt::RTrim(table.LAND()), table.KURZ()});
+            countries.push_back({rt::RTrim(table.LAND()), table.KURZ(), table.textPage()});
     }
     fillChoices(countryBox(), countries);
 }
@@ -427,7 +428,7 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
-    const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
+    const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
     keepPersonShown(archive);
     if (!differences.empty() &&
         toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
@@ -462,7 +463,7 @@ void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
     keepPersonShown(*OSRV);
-    participantRead_ = data::takenFrom(personShown_, OSRV->codePage(), OSRV->RECNO());
+    participantRead_ = data::takenFrom(personShown_, dbs::sourceOf(*OSRV));
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
     showBirthDate(OSRV->GEBURT());
@@ -476,9 +477,9 @@ void VAREITER::fillFromRecord()
         // A club stored without a key that the list lacks is shown and kept by its name.
         const std::string key = rt::AllTrim(OSRV->VNUMMER());
         if (key.empty())
-            gui::showStoredValue(clubBox(), clubBox()->findText(gui::toQt(club), Qt::MatchFixedString), club);
+            gui::showStoredValue(clubBox(), gui::findComboItemText(clubBox(), club), club, OSRV->textPage());
         else
-            takeClub(club, key);
+            takeClub(club, key, OSRV->textPage());
         CVEREINNAME = club;
         CVNUMMER = key;
     }
@@ -779,16 +780,15 @@ bool VAREITER::writeParticipant()
 void VAREITER::keepPersonShown(const dbs::DbServer& row)
 {
     personShown_ = data::personValues(row);
-    personShownPage_ = row.codePage();
-    personShownRecord_ = row.RECNO();
+    personShownFrom_ = dbs::sourceOf(row);
 }
 
-std::optional<data::TakenText> VAREITER::shownText(std::string_view field) const
+dbs::SourcedText VAREITER::shownText(std::string_view field) const
 {
     const auto shown = personShown_.find(field);
     if (shown == personShown_.end())
-        return std::nullopt;
-    return data::TakenText{{shown->second, personShownPage_}, personShownRecord_};
+        return {};
+    return {shown->second, personShownFrom_};
 }
 
 std::string VAREITER::savedCountry() const
@@ -830,7 +830,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
         const rt::HeldTexts held =
-            heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
+            heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
         keepPersonShown(archive);
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
             fillFromArchive(archive);
@@ -889,7 +889,7 @@ void VAREITER::VEREIN()
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
-        takeClub(clubs.CVNAME, clubs.CVSCHL);
+        takeClub(clubs.CVNAME, clubs.CVSCHL, clubs.namesPage);
         clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
         noClubBox()->setChecked(rt::AllTrim(clubs.CVNAME) == kNoClubName);
@@ -932,13 +932,13 @@ void VAREITER::fillFromArchive(const data::TARCHIV& archive)
         clubBeforeNoClub_ = {};
         CVEREINNAME = club;
         CVNUMMER = rt::AllTrim(archive.VNUMMER());
-        refillClubs(CVNUMMER);
+        refillClubs(CVNUMMER, archive.textPage());
     }
     selectCountry(archive.LAND());
     selectSex(archive.SEX());
 }
 
-void VAREITER::takeClub(std::string_view name, std::string_view key)
+void VAREITER::takeClub(std::string_view name, std::string_view key, rt::TextPage page)
 {
     // The club is its key: one listed under that key shows the name given here (the club
     // archive's name now, or the participant's own), and the box always ends on the chosen key (not on a namesake with another key,
@@ -947,11 +947,11 @@ void VAREITER::takeClub(std::string_view name, std::string_view key)
     CVNUMMER = std::string(key);
     for (Choice& club : AVEREIN)
         if (rt::AllTrim(club.value) == rt::AllTrim(CVNUMMER))
-            club.text = CVEREINNAME;
-    refillClubs(CVNUMMER);
+            club = {CVEREINNAME, club.value, page};
+    refillClubs(CVNUMMER, page);
 }
 
-void VAREITER::refillClubs(std::string_view selectKey)
+void VAREITER::refillClubs(std::string_view selectKey, rt::TextPage page)
 {
     // Club keys compare without their blanks, so that a key stored in a wider field finds
     // the club listed already.
@@ -959,7 +959,7 @@ void VAREITER::refillClubs(std::string_view selectKey)
     for (const Choice& club : AVEREIN)
         listed = listed || rt::AllTrim(club.value) == rt::AllTrim(selectKey);
     if (!listed)
-        AVEREIN.push_back({CVEREINNAME, std::string(selectKey)});
+        AVEREIN.push_back({CVEREINNAME, std::string(selectKey), page});
     fillChoices(clubBox(), AVEREIN);
     const int index = findChoiceValue(clubBox(), selectKey, true);
     if (index >= 0)

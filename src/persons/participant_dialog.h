@@ -83,8 +83,9 @@ public:
     bool DATAOK();
     bool IDOK();
     bool PRUEFNAME(std::string_view personNumber);
-    // Takes a club chosen in the club archive (name and key as stored).
-    void takeClub(std::string_view name, std::string_view key);
+    // Takes a club chosen in the club archive (name and key as stored, the name read from a
+    // table of code page `page`).
+    void takeClub(std::string_view name, std::string_view key, rt::TextPage page);
 
     std::vector<Choice> ASEX;
     std::unique_ptr<data::APR> OSRV;
@@ -140,13 +141,16 @@ private:
     void compareWithArchive();
     // Shows a stored birth date (from the participant or the archive person).
     void showBirthDate(std::string_view stored);
-    void refillClubs(std::string_view selectKey);
+    // Lists the club of `selectKey` (named CVEREINNAME, read from a table of `page`) unless it
+    // is listed, and chooses it.
+    void refillClubs(std::string_view selectKey, rt::TextPage page);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
     // Keeps the person `row` holds as the one the form was filled from (personShown_).
     void keepPersonShown(const dbs::DbServer& row);
-    // The form's value of `field` as the person shown holds it; none for a field he lacks.
-    std::optional<data::TakenText> shownText(std::string_view field) const;
+    // The form's value of `field` as the person shown holds it, with the row it was read from;
+    // one without a source for a field he lacks.
+    dbs::SourcedText shownText(std::string_view field) const;
     // The country code the form saves: the chosen one, the stored one kept, "D-" for none.
     std::string savedCountry() const;
     // How the save holds the archive person: his row locked and unchanged since the form was
@@ -179,10 +183,9 @@ private:
     // person the archive lacks). The archive takes only the fields a save holds otherwise, so
     // that what another exam saved into it since stays.
     data::PersonValues personShown_;
-    // The code page and record of the row personShown_ was read from: a value the form still
-    // shows as read is written as a copy from that row, with the letters it holds.
-    rt::CodePage personShownPage_ = rt::CodePage::Windows1252;
-    std::uint32_t personShownRecord_ = 0;
+    // The table and record personShown_ was read from: a value the form still shows as read
+    // is written as a copy from that row, with the letters it holds.
+    dbs::TextSource personShownFrom_{};
     // The edited participant's person as his results row held him when the form was filled:
     // a value the form still shows so goes to the archive with the letters that row holds.
     data::TakenTexts participantRead_;

@@ -385,6 +385,28 @@ TEST_F(ListenbaseTest, AStandardListGoneIsNamedAsTheTableHoldsIt)
         << boxes.boxes[1].shownText();
 }
 
+// A list whose group and short name another program stored with a letter of the catalogue's
+// code page that Windows-1252 lacks (the dotless i) shows in the tree as the catalogue holds it.
+TEST_F(ListenbaseTest, TheTreeShowsAGroupAndListAsTheCatalogueHoldsThem)
+{
+    addLists({{"FIN", "GL", "YLD", "Liste", "Gruppe", "001"}});
+    {
+        auto area = CREATELISTDEF(dir.path(), "");
+        ASSERT_TRUE(area) << area.error();
+        dbs::DbServer& table = **area;
+        ASSERT_EQ(table.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(table.GOTO(1) && table.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("Kurz"), dbs::FieldValue("Liste " + held)));
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("Gruppe"), dbs::FieldValue(held + "-Gruppe")));
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    }
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    const QString yildiz = QString::fromUtf8("Y\xC4\xB1ld\xC4\xB1z");
+    EXPECT_EQ(texts(dialog.tree()), (QStringList{yildiz + "-Gruppe+", "  Liste " + yildiz}));
+}
+
 TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)
 {
     for (const auto& [rights, enabled] : {std::pair{"", false}, {"0111", false}, {"1000", true}}) {
