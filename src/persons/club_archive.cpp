@@ -358,7 +358,7 @@ void VEREINEDIT::SPEICHERN()
     // club stays behind, also none that waits in memory for a later write, and a club being
     // edited stays as stored.
     const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
-                         OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->codePage())) &&
+                         OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->textPage())) &&
                          OVEREIN->COMMIT() && OVEREIN->UNLOCK();
     if (!written) {
         toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));

@@ -350,7 +350,7 @@ bool RICHTERDATEN::writeRecord()
     }
     // The surname as the table holds it, also a letter of another program the form shows as it
     // is stored.
-    put("SUCHNAME", data::searchNameOfTableText(controlText("NNAME"), server_->codePage()));
+    put("SUCHNAME", data::searchNameOfTableText(controlText("NNAME"), server_->textPage()));
     put("SEX", control<QRadioButton>("MALE")->isChecked() ? "1" : "2");
     put("NF", nationToStore());
     for (const Role& role : kRoles)

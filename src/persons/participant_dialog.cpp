@@ -882,7 +882,7 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
     }
     // The search name comes from the letters the archive holds, also another program's letter
     // Windows-1252 lacks, which the form leaves as it is stored.
-    const rt::CodePage page = archive.codePage();
+    const rt::TextPage page = archive.textPage();
     return archive.ID(CTID) &&
            archive.SUCHNAME(data::searchNameOfTableText(rt::AllTrim(archive.NNAME()), page) +
                             data::searchNameOfTableText(rt::AllTrim(archive.VNAME()), page));

@@ -8,6 +8,7 @@
 // the page the mark names, which gives the letters the table holds ("Łódź", not "Ù¢d½").
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/plain_letters.h"
 
 #include <cstdint>
 #include <string>
@@ -47,5 +48,13 @@ char32_t shownCharacterOf(char programByte, TextPage page);
 // letters. What writes or shows such a text outside the program (files in UTF-8, windows)
 // reads it through this, never through toUtf8 alone.
 std::string tableTextToUtf8(std::string_view programText, TextPage page);
+
+// Program text (Windows-1252 letters) as the program text of a table of `page` that holds the
+// same letters: what the table layer stores for it reads back, by the marked page, as those
+// letters ("ü" stays, "é" becomes the byte the page holds "é" at). A letter the marked page
+// lacks, and every letter beyond ASCII of a marked page whose letters the program does not
+// know, becomes its plain letter ("?" where there is none); the result lists each. A table of
+// a page the program converts takes the text as it is.
+FoldedText textInLettersOf(std::string_view programText, TextPage page);
 
 }  // namespace velm::rt

@@ -47,7 +47,7 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     putTaken("STRASSE", p.street);
     putTaken("PLZ", p.postcode);
     putTaken("ORT", p.place);
-    put("SUCHNAME", data::searchNameOfTableText(p.name, payments.codePage()));
+    put("SUCHNAME", data::searchNameOfTableText(p.name, payments.textPage()));
     put("BANKNAME", p.bankName);
     put("BANKORT", p.bankPlace);
     put("BANLZAHL", p.bankCode);

@@ -47,7 +47,7 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
     };
     const std::string key = rt::RTrim(share.participant);
     putTaken("NAME", share.name);
-    put("SUCHNAME", data::searchNameOfTableText(share.name, payments.codePage()));
+    put("SUCHNAME", data::searchNameOfTableText(share.name, payments.textPage()));
     put("RPNR", key);
     put("ARPNR", payerKey);
     put("BUKEY", rt::RUNDSTRZERO(payments.RECNO(), 4) + key);
