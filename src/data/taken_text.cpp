@@ -26,14 +26,22 @@ bool isTakenUnchanged(std::string_view text, const TakenText& taken)
     return rt::AllTrim(text) == rt::AllTrim(taken.held.text);
 }
 
-bool putFormText(dbs::DbServer& table, int position, std::string_view text, const std::optional<TakenText>& taken)
+bool putFormText(dbs::DbServer& table, int position, std::string_view text, const std::optional<TakenText>& taken,
+                 rt::TextPage readBy)
 {
     const dbs::FieldValue value{std::string(text)};
     // A text the field holds already is written back as it stands, whatever it was taken from.
     const bool held = rt::AllTrim(dbs::asText(table.FIELDGET(position))) == rt::AllTrim(text);
     if (taken && !held && isTakenUnchanged(text, *taken))
         return table.putCopiedField(position, value, taken->held.page.read, taken->record);
-    return table.FIELDPUT(position, value);
+    if (readBy == rt::CodePage::Windows1252 || held)
+        return table.FIELDPUT(position, value);
+    // The form's field read the text by a table's page, which holds each of its characters (the
+    // form refuses one it lacks): this table's letters go in as they are, another table's only
+    // where this one holds them.
+    if (readBy == table.textPage())
+        return table.putCopiedField(position, value);
+    return table.putCopiedField(position, value, readBy.read, taken ? taken->record : 0);
 }
 
 dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const TakenText& taken)

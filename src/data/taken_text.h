@@ -43,10 +43,16 @@ bool isTakenUnchanged(std::string_view text, const TakenText& taken);
 // the taken text's table (DbServer::putCopiedField): it keeps its letters where both tables'
 // code pages hold them, and is refused naming the record, the field and the letter where
 // this table would store another one. Any other text is a typed one: FIELDPUT refuses a
-// letter the table's code page lacks, unless the field holds that text already. False with
-// the refusal in the table's STATUS(); nothing is written then.
+// letter the table's code page lacks, unless the field holds that text already.
+// `readBy` is the page the form read the text by (the page of the table whose text its field
+// shows, gui::editPage): read by this table's page, a letter of the page that Windows-1252 lacks
+// stands in the text as the stand-in that writes it (the dotless i the user typed into a field
+// of a code-page-850 table), and the text is written as the table reads it; read by another
+// table's page, it is written as a copy from that table. False with the refusal in the table's
+// STATUS(); nothing is written then.
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
-                               const std::optional<TakenText>& taken);
+                               const std::optional<TakenText>& taken,
+                               rt::TextPage readBy = rt::CodePage::Windows1252);
 
 // Writes a text read from a table, that no one typed (a payer's name into a list), into `field`
 // of the record `row` writes, as a copy from that table (DbServer::putCopiedField); nothing
