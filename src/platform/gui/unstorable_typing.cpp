@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -73,11 +74,46 @@ std::optional<char32_t> firstLacking(const QString& text, rt::TextPage page)
     return std::nullopt;
 }
 
+void refuse(QWidget* field, char32_t character, rt::TextPage page)
+{
+    showMessageBox({.owner = field->window(),
+                    .caption = "Problem",
+                    .text = refusedCharacterText(field, character, page),
+                    .icon = MsgIcon::Stop,
+                    .buttons = MsgButtons::Ok});
+}
+
+// An edit's context menu (or the middle button) may paste: the edit's next change by the user
+// is taken back when it brings a character the edit cannot keep.
+void watchNextEdit(QLineEdit* line)
+{
+    QObject::connect(
+        line, &QLineEdit::textEdited, line,
+        [line, before = line->text()](const QString& now) {
+            const rt::TextPage page = editPage(line);
+            if (const std::optional<char32_t> lacking = firstLacking(now, page)) {
+                line->setText(before);
+                refuse(line, *lacking, page);
+            }
+        },
+        Qt::SingleShotConnection);
+}
+
+bool mayPaste(const QEvent& event)
+{
+    return event.type() == QEvent::ContextMenu ||
+           (event.type() == QEvent::MouseButtonPress &&
+            static_cast<const QMouseEvent&>(event).button() == Qt::MiddleButton);
+}
+
 }  // namespace
 
 bool UnstorableTyping::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (mayPaste(*event))
+        if (auto* line = qobject_cast<QLineEdit*>(typedField(watched)))
+            watchNextEdit(line);
     if (type != QEvent::KeyPress && type != QEvent::InputMethod && type != QEvent::Drop)
         return false;
     QWidget* field = typedField(watched);
@@ -91,11 +127,7 @@ bool UnstorableTyping::eventFilter(QObject* watched, QEvent* event)
     if (!lacking)
         return false;
     event->accept();
-    showMessageBox({.owner = field->window(),
-                    .caption = "Problem",
-                    .text = refusedCharacterText(field, *lacking, page),
-                    .icon = MsgIcon::Stop,
-                    .buttons = MsgButtons::Ok});
+    refuse(field, *lacking, page);
     return true;
 }
 

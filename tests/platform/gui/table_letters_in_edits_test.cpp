@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,22 +167,26 @@ public:
 
 TEST_F(HandBuiltDialog, ACharacterTheFieldCannotKeepDoesNotGoInAndTheUserIsTold)
 {
-    const struct {
+    const struct Case {
         const char* what;
         bool combo;
         rt::TextPage page;
         QString typed;
-        bool pasted;
+        enum { Typed, PastedByKey, PastedByMenu } way;
         std::vector<std::string> named;  // parts of the refusal; none when it goes in
     } cases[] = {
-        {"the dotless i typed into 850", false, rt::CodePage::Oem850, QStringLiteral("\u0131"), false, {}},
-        {"the dotless i typed into 1252", false, rt::CodePage::Windows1252, QStringLiteral("\u0131"), false,
+        {"the dotless i typed into 850", false, rt::CodePage::Oem850, QStringLiteral("\u0131"), Case::Typed, {}},
+        {"the dotless i typed into 1252", false, rt::CodePage::Windows1252, QStringLiteral("\u0131"), Case::Typed,
          {"\x84Ort:\x93", "U+0131", "Windows-1252"}},
-        {"the euro sign typed into 850", false, rt::CodePage::Oem850, QStringLiteral("\u20AC"), false,
+        {"the euro sign typed into 850", false, rt::CodePage::Oem850, QStringLiteral("\u20AC"), Case::Typed,
          {"\x84Ort:\x93", "U+20AC", "Codepage 850"}},
-        {"a caron pasted into 1252", false, rt::CodePage::Windows1252, QStringLiteral("Dvo\u0159\u00E1k"), true,
+        {"a caron pasted into 1252", false, rt::CodePage::Windows1252, QStringLiteral("Dvo\u0159\u00E1k"), Case::PastedByKey,
          {"\x84Ort:\x93", "U+0159", "(etwa \x84r\x93)"}},
-        {"a stroke typed into a drop-down list", true, rt::CodePage::Windows1252, QStringLiteral("\u0141"), false,
+        {"a caron pasted from the context menu", false, rt::CodePage::Oem850, QStringLiteral("\u0159"),
+         Case::PastedByMenu, {"\x84Ort:\x93", "U+0159", "Codepage 850"}},
+        {"the dotless i pasted from the context menu into 850", false, rt::CodePage::Oem850, QStringLiteral("\u0131"),
+         Case::PastedByMenu, {}},
+        {"a stroke typed into a drop-down list", true, rt::CodePage::Windows1252, QStringLiteral("\u0141"), Case::Typed,
          {"\x84Verein:\x93", "U+0141"}},
     };
     for (const auto& c : cases) {
@@ -190,11 +195,22 @@ TEST_F(HandBuiltDialog, ACharacterTheFieldCannotKeepDoesNotGoInAndTheUserIsTold)
         gui::setEditText(c.combo ? static_cast<QWidget*>(club->lineEdit()) : place, "A", c.page);
         field->setFocus();
         BoxRecorder boxes;
-        if (c.pasted) {
+        switch (c.way) {
+        case Case::Typed: pressKey(field, Qt::Key_unknown, Qt::NoModifier, c.typed); break;
+        case Case::PastedByKey:
             QApplication::clipboard()->setText(c.typed);
             pressKey(field, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            pressKey(field, Qt::Key_unknown, Qt::NoModifier, c.typed);
+            break;
+        case Case::PastedByMenu: {
+            QApplication::clipboard()->setText(c.typed);
+            place->setCursorPosition(1);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), place->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(place, &menu);
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            place->paste();  // the menu's "Einfügen"
+            break;
+        }
         }
         const QString held = c.combo ? club->currentText() : place->text();
         if (c.named.empty()) {
