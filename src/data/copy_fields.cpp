@@ -6,10 +6,11 @@ namespace velm::data {
 
 bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
 {
-    // Between two tables the copy keeps every character the source holds, those its code page
+    // Between two tables the copy keeps every letter the source holds, those its code page
     // has and Windows-1252 lacks included (another program's dotless i goes across byte for
-    // byte), and a character the target's page would store as another one is refused naming
-    // the record, the field and the character (DbServer::putCopiedField).
+    // byte), and a letter the target would hold as another one (another code page, or another
+    // page its mark names) is refused naming the record, the field and the letter
+    // (DbServer::putCopiedField).
     const auto* sourceTable = dynamic_cast<const dbs::DbServer*>(&source);
     auto* targetTable = dynamic_cast<dbs::DbServer*>(&target);
     // The first refusal ends the copy, so that the target's failure still gives its reason
@@ -20,8 +21,7 @@ bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
             continue;
         const bool written =
             sourceTable && targetTable
-                ? targetTable->putCopiedField(targetField, source.FIELDGET(field), sourceTable->codePage(),
-                                              sourceTable->RECNO())
+                ? targetTable->putCopiedField(targetField, source.FIELDGET(field), dbs::sourceOf(*sourceTable))
                 : target.FIELDPUT(targetField, source.FIELDGET(field));
         if (!written)
             return false;

@@ -4,36 +4,36 @@
 
 namespace velm::data {
 
-TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, rt::CodePage page,
-                     std::uint32_t record)
+TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, const dbs::TextSource& from)
 {
     TakenTexts taken;
     for (const auto& [field, text] : row)
-        taken.emplace(field, TakenText{{text, page}, record});
+        taken.emplace(field, dbs::SourcedText{text, from});
     return taken;
 }
 
-std::optional<TakenText> takenFor(const TakenTexts& taken, std::string_view field)
+dbs::SourcedText takenFor(const TakenTexts& taken, std::string_view field)
 {
     const auto found = taken.find(field);
-    if (found == taken.end())
-        return std::nullopt;
-    return found->second;
+    return found == taken.end() ? dbs::SourcedText{} : found->second;
 }
 
-bool isTakenUnchanged(std::string_view text, const TakenText& taken)
+dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken)
 {
-    return rt::AllTrim(text) == rt::AllTrim(taken.held.text);
+    if (taken.from && rt::AllTrim(text) == rt::AllTrim(taken.text))
+        return {std::string(text), taken.from};
+    return {std::string(text)};
 }
 
-bool putFormText(dbs::DbServer& table, int position, std::string_view text, const std::optional<TakenText>& taken,
+bool putFormText(dbs::DbServer& table, int position, std::string_view text, const dbs::SourcedText& taken,
                  rt::TextPage readBy)
 {
-    const dbs::FieldValue value{std::string(text)};
+    const dbs::SourcedText written = formText(text, taken);
+    const dbs::FieldValue value{written.text};
     // A text the field holds already is written back as it stands, whatever it was taken from.
     const bool held = rt::AllTrim(dbs::asText(table.FIELDGET(position))) == rt::AllTrim(text);
-    if (taken && !held && isTakenUnchanged(text, *taken))
-        return table.putCopiedField(position, value, taken->held.page.read, taken->record);
+    if (written.from && !held)
+        return table.putCopiedField(position, value, *written.from, rt::CopiedFor::FormSave);
     if (readBy == rt::CodePage::Windows1252 || held)
         return table.FIELDPUT(position, value);
     // The form's field read the text by a table's page, which holds each of its characters (the
@@ -41,22 +41,9 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     // where this one holds them.
     if (readBy == table.textPage())
         return table.putCopiedField(position, value);
-    return table.putCopiedField(position, value, readBy.read, taken ? taken->record : 0);
-}
-
-dbs::RecordWrite& putTaken(dbs::RecordWrite& row, std::string_view field, const TakenText& taken)
-{
-    dbs::DbServer& table = row.server();
-    return row.take(!row.ok() || table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(taken.held.text),
-                                                      taken.held.page.read, taken.record));
-}
-
-dbs::RecordWrite& putCopied(dbs::RecordWrite& row, std::string_view field, const dbs::DbServer& source,
-                            std::string_view from)
-{
-    dbs::DbServer& table = row.server();
-    return row.take(!row.ok() || table.putCopiedField(table.FIELDPOS(field), source.FIELDGET(from), source.codePage(),
-                                                      source.RECNO()));
+    return table.putCopiedField(position, value,
+                                dbs::TextSource{readBy, taken.from ? taken.from->record : 0},
+                                rt::CopiedFor::FormSave);
 }
 
 }  // namespace velm::data

@@ -322,7 +322,7 @@ bool STAMMTAB::SPEICHERNDATA()
         // A text field reads by the events table's page: a letter of that page typed there is kept.
         const bool written =
             entry.kind == FieldControl::Text
-                ? data::putFormText(*OSRV, OSRV->FIELDPOS(entry.field), value, std::nullopt,
+                ? data::putFormText(*OSRV, OSRV->FIELDPOS(entry.field), value, {},
                                     gui::editPage(page(entry.page)->edit(entry.control)))
                 : OSRV->FIELDPUT(entry.field, dbs::FieldValue(value));
         if (!written) {

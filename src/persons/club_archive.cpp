@@ -360,7 +360,7 @@ void VEREINEDIT::SPEICHERN()
     // Releasing the table lock of a new club writes the record to disk. No half-written
     // club stays behind, also none that waits in memory for a later write, and a club being
     // edited stays as stored.
-    const bool written = data::putFormText(*OVEREIN, OVEREIN->FIELDPOS("VNAME"), name, std::nullopt,
+    const bool written = data::putFormText(*OVEREIN, OVEREIN->FIELDPOS("VNAME"), name, {},
                                            gui::editPage(control("VNAME"))) &&
                          OVEREIN->VSCHL(key) &&
                          OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->codePage())) &&

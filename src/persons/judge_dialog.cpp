@@ -356,7 +356,7 @@ bool RICHTERDATEN::writeRecord()
             ok = ok && server_->putCopiedField(server_->FIELDPOS(field.field), dbs::FieldValue(text));
         else
             // Read by the judges table's page, a letter of that page typed here is kept.
-            ok = ok && data::putFormText(*server_, server_->FIELDPOS(field.field), text, std::nullopt,
+            ok = ok && data::putFormText(*server_, server_->FIELDPOS(field.field), text, {},
                                          gui::editPage(control(field.control)));
     }
     // The surname as the table holds it, also a letter of another program the form shows as it

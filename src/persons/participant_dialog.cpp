@@ -431,7 +431,7 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
-    const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
+    const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
     keepPersonShown(archive);
     if (!differences.empty() &&
         toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
@@ -466,7 +466,7 @@ void VAREITER::fillFromRecord()
 {
     CTID = rt::AllTrim(OSRV->TID());
     keepPersonShown(*OSRV);
-    participantRead_ = data::takenFrom(personShown_, OSRV->codePage(), OSRV->RECNO());
+    participantRead_ = data::takenFrom(personShown_, dbs::sourceOf(*OSRV));
     for (const EditField& edit : kEditFields)
         setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)), OSRV->textPage());
     showBirthDate(OSRV->GEBURT());
@@ -785,16 +785,15 @@ bool VAREITER::writeParticipant()
 void VAREITER::keepPersonShown(const dbs::DbServer& row)
 {
     personShown_ = data::personValues(row);
-    personShownPage_ = row.codePage();
-    personShownRecord_ = row.RECNO();
+    personShownFrom_ = dbs::sourceOf(row);
 }
 
-std::optional<data::TakenText> VAREITER::shownText(std::string_view field) const
+dbs::SourcedText VAREITER::shownText(std::string_view field) const
 {
     const auto shown = personShown_.find(field);
     if (shown == personShown_.end())
-        return std::nullopt;
-    return data::TakenText{{shown->second, personShownPage_}, personShownRecord_};
+        return {};
+    return {shown->second, personShownFrom_};
 }
 
 std::string VAREITER::savedCountry() const
@@ -836,7 +835,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
         const rt::HeldTexts held =
-            heldDifferences(stored, archive.textPage(), personShown_, personShownPage_);
+            heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
         keepPersonShown(archive);
         if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
             fillFromArchive(archive);

@@ -145,8 +145,9 @@ private:
     bool writeParticipant();
     // Keeps the person `row` holds as the one the form was filled from (personShown_).
     void keepPersonShown(const dbs::DbServer& row);
-    // The form's value of `field` as the person shown holds it; none for a field he lacks.
-    std::optional<data::TakenText> shownText(std::string_view field) const;
+    // The form's value of `field` as the person shown holds it, with the row it was read from;
+    // one without a source for a field he lacks.
+    dbs::SourcedText shownText(std::string_view field) const;
     // The country code the form saves: the chosen one, the stored one kept, "D-" for none.
     std::string savedCountry() const;
     // How the save holds the archive person: his row locked and unchanged since the form was
@@ -179,10 +180,9 @@ private:
     // person the archive lacks). The archive takes only the fields a save holds otherwise, so
     // that what another exam saved into it since stays.
     data::PersonValues personShown_;
-    // The code page and record of the row personShown_ was read from: a value the form still
-    // shows as read is written as a copy from that row, with the letters it holds.
-    rt::CodePage personShownPage_ = rt::CodePage::Windows1252;
-    std::uint32_t personShownRecord_ = 0;
+    // The table and record personShown_ was read from: a value the form still shows as read
+    // is written as a copy from that row, with the letters it holds.
+    dbs::TextSource personShownFrom_{};
     // The edited participant's person as his results row held him when the form was filled:
     // a value the form still shows so goes to the archive with the letters that row holds.
     data::TakenTexts participantRead_;

@@ -217,7 +217,7 @@ bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
             value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
         // A copy: another program's character keeps its bytes, and one the new table's code
         // page lacks stops the adaptation before the old table is replaced.
-        if (!newRecord.putCopiedField(position, value, oldRecord.codePage(), oldRecord.RECNO()))
+        if (!newRecord.putCopiedField(position, value, dbs::sourceOf(oldRecord)))
             return false;
     }
     return true;

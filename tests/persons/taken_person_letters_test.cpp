@@ -101,9 +101,22 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
         EXPECT_EQ(count<data::TARCHIV>(), 1u);
     } else {
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-        EXPECT_NE(boxes.boxes[0].text.find(c.windowsResults ? "Datensatz 1, Feld NNAME: Das Zeichen" : "Das Zeichen"),
-                  std::string::npos)
-            << boxes.captionsAndTexts();
+        const std::string& refusal = boxes.boxes[0].text;
+        EXPECT_NE(refusal.find("Das Zeichen"), std::string::npos) << refusal;
+        if (c.windowsResults) {
+            // The taken name's refusal reads as a save's: what to retype, said once that
+            // nothing was saved, no word of a copy.
+            EXPECT_NE(refusal.find("Datensatz 1, Feld NNAME: Das Zeichen U+0131 des \xFC" "bernommenen Textes"),
+                      std::string::npos)
+                << refusal;
+            EXPECT_NE(refusal.find("mit \x84i\x93 statt dieses Zeichens neu ein und speichern Sie noch einmal."),
+                      std::string::npos)
+                << refusal;
+            const std::size_t nothingSaved = refusal.find("Es wurde nichts gespeichert.");
+            ASSERT_NE(nothingSaved, std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find("Es wurde nichts gespeichert.", nothingSaved + 1), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find("kopiert"), std::string::npos) << refusal;
+        }
         EXPECT_EQ(dialog.dialogResult(), 0);
         EXPECT_EQ(count<data::APR>(), 0u);
         EXPECT_EQ(read<data::TARCHIV>(person, "NNAME"), held);

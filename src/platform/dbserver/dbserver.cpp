@@ -602,13 +602,13 @@ bool DbServer::putCopiedField(int position, const FieldValue& value)
     return putField(position, [&](auto& table) { return table.fieldPutCopied(position, value); });
 }
 
-bool DbServer::putCopiedField(int position, const FieldValue& value, rt::CodePage from, std::uint32_t record)
+bool DbServer::putCopiedField(int position, const FieldValue& value, const TextSource& from, rt::CopiedFor purpose)
 {
     VELM_REQUIRE_OPEN(false)
     if (const auto* text = std::get_if<std::string>(&value))
-        if (const auto changed = rt::firstChangedByCopy(*text, from, codePage())) {
-            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from, codePage(), record, FIELDNAME(position),
-                                            rt::fromUtf8(path_.filename().string())));
+        if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
+            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(), from.record,
+                                            FIELDNAME(position), rt::fromUtf8(path_.filename().string()), purpose));
             return false;
         }
     return putCopiedField(position, value);

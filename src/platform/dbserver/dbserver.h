@@ -9,9 +9,11 @@
 // table opens read-only and says so (isDamaged(), damage()).
 
 #include "platform/dbserver/data_server.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/table_check.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/copied_text.h"
 #include "platform/runtime/result.h"
 #include "platform/runtime/text_page.h"
 
@@ -154,11 +156,12 @@ public:
     // FIELDPUT of a value read from another record or table (a copy, a rebuild): a character
     // the table's code page lacks keeps the stand-in it was read as (Table::fieldPutCopied).
     [[nodiscard]] bool putCopiedField(int position, const FieldValue& value);
-    // putCopiedField of a value read from record `record` of a table stored in code page
-    // `from`: a character this table's page would store as another one is refused before
-    // anything is written (rt::copiedCharacterRefusal in STATUS()).
-    [[nodiscard]] bool putCopiedField(int position, const FieldValue& value, rt::CodePage from,
-                                      std::uint32_t record);
+    // putCopiedField of a value read from the table and record `from` names: a letter this
+    // table would hold as another one (another code page, or another page its mark names) is
+    // refused before anything is written, in the words `purpose` gives
+    // (rt::copiedCharacterRefusal in STATUS()).
+    [[nodiscard]] bool putCopiedField(int position, const FieldValue& value, const TextSource& from,
+                                      rt::CopiedFor purpose = rt::CopiedFor::TableCopy);
     // Whether field `position` can take `text`, a typed text the field stores in another
     // form (scrambled): false, with FIELDPUT's refusal of a character the table's code page
     // lacks in STATUS(), when it cannot. `held` is the text the field holds now: written

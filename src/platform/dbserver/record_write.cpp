@@ -19,7 +19,7 @@ RecordWrite& RecordWrite::putCopied(std::string_view field, const FieldValue& va
     const int position = server_.FIELDPOS(field);
     // A field the table lacks is refused as FIELDPUT refuses it, naming the field.
     return take(position == 0 ? server_.FIELDPUT(field, value)
-                              : server_.putCopiedField(position, value, from.page, from.record));
+                              : server_.putCopiedField(position, value, from));
 }
 
 rt::Error discardAfterFailure(DbServer& server, rt::Error failure)

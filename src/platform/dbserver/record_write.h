@@ -35,9 +35,9 @@ public:
         return take(!ok() || server_.FIELDPUT(field, value));
     }
     // A value read from a table, written as a copy from it (DbServer::putCopiedField): it keeps
-    // the characters the source holds, also another program's letter Windows-1252 lacks (the
+    // the letters the source holds, also another program's letter Windows-1252 lacks (the
     // dotless i of "Yıldız", read as a stand-in byte), and is refused naming the record, the
-    // field and the character only where this table's code page would store another one.
+    // field and the letter only where this table would hold another one.
     RecordWrite& putCopied(std::string_view field, const FieldValue& value, const TextSource& from);
     // The field `sourceField` of the source's current record, copied (putCopied).
     RecordWrite& copyFrom(std::string_view field, const DbServer& source, std::string_view sourceField)

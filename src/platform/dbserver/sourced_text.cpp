@@ -7,7 +7,7 @@ namespace velm::dbs {
 
 TextSource sourceOf(const DbServer& table)
 {
-    return {table.codePage(), table.RECNO()};
+    return {table.textPage(), table.RECNO()};
 }
 
 SourcedText sourcedText(const DbServer& table, std::string_view field)

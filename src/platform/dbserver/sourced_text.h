@@ -1,10 +1,13 @@
 #pragma once
 // A text read from a table with where it was read. The table layer reads an OEM table's
-// letter that Windows-1252 lacks (another program's dotless i in "Yıldız") as a stand-in byte;
-// written into another table as a copy from its source (RecordWrite::putText), the text keeps
-// that letter, where a text the program or the user made is checked as typed text.
+// letter that Windows-1252 lacks (another program's dotless i in "Yıldız") as a stand-in byte,
+// and a table marked with a page it does not convert (852) by its family's page, byte for
+// byte; written into another table as a copy from its source (RecordWrite::putText), the text
+// keeps those bytes where that table reads them as the same letters and is refused where it
+// would not (rt::firstChangedByCopy), where a text the program or the user made is checked as
+// typed text.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,14 +18,15 @@ namespace velm::dbs {
 
 class DbServer;
 
-// Where a text was read: its table's code page and the record (named when a copy of the
-// text is refused).
+// Where a text was read: the page its table is shown in (DbServer::textPage(): the page it
+// is read by and the page its mark names) and the record (named when a copy of the text is
+// refused).
 struct TextSource {
-    rt::CodePage page = rt::CodePage::Windows1252;
+    rt::TextPage page{};
     std::uint32_t record = 0;
 };
 
-// The table's code page and its current record.
+// The table's page and its current record.
 TextSource sourceOf(const DbServer& table);
 
 // A text read from a table, with where it was read; a text the program or the user made has

@@ -214,6 +214,8 @@ namespace {
 
 constexpr std::string_view kMissingCharacterStart = "Das Zeichen \x84";
 
+}  // namespace
+
 std::string_view pageName(CodePage page)
 {
     switch (page) {
@@ -223,8 +225,6 @@ std::string_view pageName(CodePage page)
     }
     return "im Windows-Zeichensatz (Codepage 1252)";
 }
-
-}  // namespace
 
 Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
                               CodePage page)
@@ -258,41 +258,6 @@ Error unconvertedPageRefusal(std::string_view text, std::size_t at, std::string_
                " im Tabellenkopf), den Velm nicht umsetzt; dort st\xFCnde ein anderes Zeichen.\r\n"
                "Bitte geben Sie den Text ohne Umlaute und Sonderzeichen ein, oder bearbeiten Sie die Tabelle mit "
                "dem Programm, das sie angelegt hat. Es wurde nichts gespeichert.";
-    return Error{std::move(message), ErrorKind::Invalid, 0};
-}
-
-std::optional<std::size_t> firstChangedByCopy(std::string_view text, CodePage from, CodePage to)
-{
-    if (from == to)
-        return std::nullopt;
-    const unsigned char* toSource = translationTable(CodePage::Windows1252, from);
-    const unsigned char* toTarget = translationTable(CodePage::Windows1252, to);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0x80 && characterOf(static_cast<char>(toSource[b]), from) !=
-                             characterOf(static_cast<char>(toTarget[b]), to))
-            return i;
-    }
-    return std::nullopt;
-}
-
-Error copiedCharacterRefusal(std::string_view text, std::size_t at, CodePage from, CodePage to,
-                             std::uint32_t record, std::string_view field, std::string_view table)
-{
-    const auto b = static_cast<unsigned char>(at < text.size() ? text[at] : '?');
-    const char32_t held = characterOf(static_cast<char>(translationTable(CodePage::Windows1252, from)[b]), from);
-    const char32_t written = characterOf(static_cast<char>(translationTable(CodePage::Windows1252, to)[b]), to);
-    std::string message = "Datensatz " + std::to_string(record) + ", Feld " + std::string(field) + ": " +
-                          std::string(kMissingCharacterStart).substr(0, kMissingCharacterStart.size() - 1) +
-                          letterName(held) + " kann nicht in die Tabelle " + std::string(table) +
-                          " kopiert werden, die Text " + std::string(pageName(to)) +
-                          " speichert; dort st\xFCnde an seiner Stelle " + letterName(written) + ".";
-    if (const std::string_view plain = plainLetterOf(held); !plain.empty())
-        message += " Schreiben Sie in der alten Tabelle etwa \x84" + std::string(plain) + "\x93 statt dieses Zeichens";
-    else
-        message += " Ersetzen Sie das Zeichen in der alten Tabelle";
-    message += " (mit dem Programm, das es gespeichert hat, oder einem dBase-Werkzeug) und wiederholen Sie den "
-               "Vorgang. Es wurde nichts kopiert.";
     return Error{std::move(message), ErrorKind::Invalid, 0};
 }
 

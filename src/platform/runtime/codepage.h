@@ -37,6 +37,9 @@ bool pageHolds(char32_t codePoint, CodePage page);
 // in every other program. None when page `to` holds every character of the text.
 std::optional<std::size_t> firstWithoutCounterpart(std::string_view text, CodePage from, CodePage to);
 
+// How a message names the text a table of `page` stores ("im DOS-Zeichensatz (Codepage 850)").
+std::string_view pageName(CodePage page);
+
 // The refusal of a text that a table would store in `page` although that page lacks the text's
 // character at `at` (a Windows-1252 text): it names the character, the text, the field and the
 // table, and the way on. Its kind is Invalid; isMissingCharacterRefusal recognises it.
@@ -49,16 +52,6 @@ Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string
 // recognises it.
 Error unconvertedPageRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
                              std::string_view markedPage, unsigned char mark);
-// The position of the first character of `text` (program text read from a table of page
-// `from`) that a table of page `to` would store as another character: none when the copy
-// keeps every character (always when the pages are the same).
-std::optional<std::size_t> firstChangedByCopy(std::string_view text, CodePage from, CodePage to);
-// The refusal of a copy of record `record`'s field `field` into table `table` (page `to`),
-// whose text (read from page `from`) holds at `at` a character that page lacks: it names the
-// record, the field, the character and what would stand there, and the way on.
-Error copiedCharacterRefusal(std::string_view text, std::size_t at, CodePage from, CodePage to,
-                             std::uint32_t record, std::string_view field, std::string_view table);
-
 // The refusal's text when the error is one (a server may have put the file's name before it).
 std::optional<std::string> missingCharacterRefusalText(const Error& error);
 inline bool isMissingCharacterRefusal(const Error& error)

@@ -1037,12 +1037,14 @@ rt::Status Table::append(bool releaseLocks)
     // A pending append before this one goes out (with its locks when they go anyway). Its
     // header lock stays for this append: letting it go and taking it again at once would
     // cost two calls and let nobody in, as the record is counted and the lock free only
-    // between the two. Every kAppendsPerHeaderLock appends it does go for that moment,
-    // so that a station polling for it (to append, or to count a batch) gets its turn.
-    const bool keepHeader = impl_->appendPending && impl_->shared && !impl_->fileLocked &&
-                            impl_->appendsUnderHeaderLock < lockscheme::kAppendsPerHeaderLock;
+    // between the two. Every kAppendsPerHeaderLock appends it does go, and a station
+    // waiting for it (to append, or to count a batch) gets its turn before it is taken again.
+    const bool appendRun = impl_->appendPending && impl_->shared && !impl_->fileLocked;
+    const bool keepHeader = appendRun && impl_->appendsUnderHeaderLock < lockscheme::kAppendsPerHeaderLock;
     if (auto status = impl_->appendPending ? writeAppended(releaseLocks, keepHeader) : flushRecord(); !status)
         return status;
+    if (appendRun && !keepHeader)
+        giveWayToWaitingAppender();
     dropBatchLock();
     const std::size_t length = impl_->header.recordLength;
 

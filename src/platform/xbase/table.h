@@ -527,6 +527,9 @@ private:
     // locks (table_locks.cpp)
     bool lockHeader();
     void unlockHeader();
+    // After a run of appends let the header lock go: waits (briefly) until a station that
+    // waits for the lock has taken it.
+    void giveWayToWaitingAppender();
     void releaseAllLocks();
     void releaseWritersLock();
     // Tells the open indexes whether this handle holds the file lock (see CdxIndex::setSoleWriter).

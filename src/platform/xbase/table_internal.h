@@ -25,6 +25,8 @@ namespace velm::xbase {
 //   file lock     0x77FFFFFF, length 0x07FFFFFF (covers every record byte)
 //   "in use"      1 byte at 0x7FFFFFFF: shared by every open handle, exclusive for an
 //                 exclusive open
+//   waiting       1 byte at 0x80000000, beyond every scheme's record and header bytes:
+//                 shared by each handle of this program while it waits for the header lock
 // Engines that emulate share modes with flock() never lock the "in use" byte, so beside
 // it every handle also holds a whole-file flock(): shared while the table is open shared,
 // exclusive for an exclusive open. Either lock refused means the table is in use, so
@@ -36,6 +38,7 @@ constexpr std::uint64_t kHeader = 0x7FFFFFFE;     // header / append lock
 constexpr std::uint64_t kFileStart = 0x77FFFFFF;  // file lock range
 constexpr std::uint64_t kFileLength = 0x07FFFFFF;
 constexpr std::uint64_t kInUse = 0x7FFFFFFF;  // shared per open handle
+constexpr std::uint64_t kWaiting = 0x80000000;  // shared while a handle waits for the header lock
 inline std::uint64_t record(std::uint32_t recno)
 {
     return kHeader - recno;
@@ -44,8 +47,12 @@ constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;  // records stay below the loc
 constexpr int kHeaderWaitMs = 10000;
 // A handle appending record after record (each append writes the one before) keeps the
 // header lock from one append to the next, for at most this many appends: then it lets
-// the lock go for a moment, so that a station polling for it gets in.
+// the lock go, and when a station waits for it (the waiting byte), it waits until that
+// station took it, for at most kGiveWayMs, before it takes it again. A station that polls
+// would otherwise have to hit the moment between the two, which a busy machine may never
+// give it.
 constexpr unsigned kAppendsPerHeaderLock = 8;
+constexpr int kGiveWayMs = 100;
 }  // namespace lockscheme
 
 // The damage of a header that counts more records than the file holds. The header's count

@@ -7,6 +7,7 @@
 #include "platform/runtime/lock_wait.h"
 
 #include <chrono>
+#include <thread>
 
 namespace velm::xbase {
 
@@ -171,14 +172,34 @@ std::vector<std::uint32_t> Table::lockList() const
 
 bool Table::lockHeader()
 {
+    const auto take = [this] { return static_cast<bool>(impl_->dbf.lock(lockscheme::kHeader, 1, true)); };
+    if (take()) {
+        impl_->headerLocked = true;
+        return true;
+    }
     // Another station holds the header lock for the moment of its own append; a longer
     // wait (a station that appends a batch) shows itself until the patience runs out.
-    if (!rt::retryLock([this] { return impl_->dbf.lock(lockscheme::kHeader, 1, true); },
-                       std::chrono::milliseconds(lockscheme::kHeaderWaitMs), impl_->dbf.path().filename().string(),
-                       {}, rt::LockWaitPlace::InsideWrite))
-        return false;
-    impl_->headerLocked = true;
-    return true;
+    // While this handle waits, the waiting byte tells a station that appends record after
+    // record to wait for this one at its next turn (giveWayToWaitingAppender). Without it
+    // (a file system that refuses the lock) the tries go on all the same.
+    const bool signalled = static_cast<bool>(impl_->dbf.lock(lockscheme::kWaiting, 1, false));
+    const bool taken = rt::retryLock(take, std::chrono::milliseconds(lockscheme::kHeaderWaitMs),
+                                     impl_->dbf.path().filename().string(), {}, rt::LockWaitPlace::InsideWrite);
+    if (signalled)
+        impl_->dbf.unlock(lockscheme::kWaiting, 1);
+    impl_->headerLocked = taken;
+    return taken;
+}
+
+void Table::giveWayToWaitingAppender()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kGiveWayMs);
+    for (;;) {
+        const auto waiting = impl_->dbf.isLockedByOther(lockscheme::kWaiting, 1, true);
+        if (!waiting || !*waiting || std::chrono::steady_clock::now() >= until)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void Table::unlockHeader()

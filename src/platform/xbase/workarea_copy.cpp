@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/copied_text.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/settings.h"
@@ -86,12 +87,13 @@ std::vector<FieldPair> matchFields(const Table& source, const Table& target,
     return pairs;
 }
 
-// The refusal of the current record of `source` when `target` would store one of its
-// characters as another one (a table of another code page), else nothing.
+// The refusal of the current record of `source` when `target` would hold one of its
+// letters as another one (a table of another code page, or of another page its mark
+// names), else nothing.
 rt::Status refuseChangedCharacters(Table& source, const Table& target, const std::vector<FieldPair>& pairs)
 {
-    const rt::CodePage from = source.header().codePage();
-    const rt::CodePage to = target.header().codePage();
+    const rt::TextPage from = source.header().textPage();
+    const rt::TextPage to = target.header().textPage();
     if (from == to)
         return {};
     for (const auto& pair : pairs) {
@@ -108,12 +110,12 @@ rt::Status refuseChangedCharacters(Table& source, const Table& target, const std
 }
 
 // Every record `copied` names, checked before the first one is written: a copy into a
-// table of another code page is refused whole rather than cut after some records.
+// table of another page is refused whole rather than cut after some records.
 template <class Records>
 rt::Status refuseChangedCharactersOf(Table& source, const Table& target, const std::vector<FieldPair>& pairs,
                                      Records&& records)
 {
-    if (source.header().codePage() == target.header().codePage())
+    if (source.header().textPage() == target.header().textPage())
         return {};
     return records([&] { return refuseChangedCharacters(source, target, pairs); });
 }

@@ -74,8 +74,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     const auto put = [&](std::string_view field, std::string value) { row.put(field, dbs::FieldValue(std::move(value))); };
     // The rider's texts are copies from the riders table, with the letters it holds.
     const auto copy = [&](std::string_view field, std::string value) {
-        row.take(!row.ok() || payments.putCopiedField(payments.FIELDPOS(field), dbs::FieldValue(std::move(value)),
-                                                      rider->page, rider->record));
+        row.putCopied(field, dbs::FieldValue(std::move(value)), rider->from);
     };
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
@@ -83,7 +82,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.codePage() : rider->page));
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.codePage() : rider->from.page.read));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);
@@ -122,8 +121,8 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
         return rt::fail(rt::ErrorKind::NotFound,
                         "Der Teilnehmer " + entry.participantKey +
                             " ist nicht in der Reiterdatei: es wurde nichts gebucht.");
-    const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"),
-                              text(riders, "ORT"),  riders.codePage(),    riders.RECNO()};
+    const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"), text(riders, "ORT"),
+                              dbs::sourceOf(riders)};
     return bookCashEntry(payments, entry, &rider);
 }
 

@@ -5,6 +5,7 @@
 // are reserved by writing them and reading back: when another station booked the same
 // number meanwhile, the later record takes the next free one.
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
@@ -40,12 +41,11 @@ struct CashEntry {
 };
 
 // Name and address of the rider an entry under a rider's key is booked to, as read from the
-// riders table: its code page and the rider's record go with them, so that the booking holds
-// the letters that table holds (another program's dotless i included).
+// riders table: the table's page and the rider's record go with them, so that the booking
+// holds the letters that table holds (another program's dotless i included).
 struct CashBookRider {
     std::string name, street, postcode, place;
-    rt::CodePage page = rt::CodePage::Windows1252;
-    std::uint32_t record = 0;
+    dbs::TextSource from{};
 };
 
 // Whether the key is one of the cash book's ("KBX..."), which needs no rider.

@@ -36,7 +36,7 @@ data::TakenTexts takenNameAndAddress(const RiderData& rider, const dbs::DbServer
                                        {"STRASSE", rider.street},
                                        {"PLZ", rider.postcode},
                                        {"ORT", rider.place}})
-        taken.emplace(std::string(field), data::TakenText{{value, riders.codePage()}, riders.RECNO()});
+        taken.emplace(std::string(field), dbs::SourcedText{value, dbs::sourceOf(riders)});
     return taken;
 }
 

@@ -38,7 +38,7 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
     for (int position = 1; position <= source.FCOUNT(); ++position) {
         const int field = target.FIELDPOS(source.fieldInfo(position).name);
         if (field != 0 &&
-            !target.putCopiedField(field, source.FIELDGET(position), source.codePage(), source.RECNO()))
+            !target.putCopiedField(field, source.FIELDGET(position), dbs::sourceOf(source)))
             return rt::fail(target.statusKind(), target.STATUS());
     }
     if (!target.COMMIT())

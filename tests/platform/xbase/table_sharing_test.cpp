@@ -335,8 +335,10 @@ TEST_F(TableSharingTest, ConcurrentWritersLoseNoUpdateAndKeepTheIndexConsistent)
 }
 
 // A process appending record after record keeps the header lock from one append to the
-// next, but lets it go every few appends: another station's append, which polls for the
-// lock for ten seconds, gets in while the loop runs.
+// next, but lets it go every few appends and waits there for a station that waits for it:
+// another station's append, which polls for the lock for ten seconds, gets in while the
+// loop runs, also on a busy machine where its tries would seldom meet the moment the lock
+// is free.
 TEST_F(TableSharingTest, AnAppendLoopLetsAWaitingAppenderIn)
 {
     makeCounterTable();

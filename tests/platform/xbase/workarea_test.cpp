@@ -199,15 +199,15 @@ TEST_F(WorkAreaTest, CopyToWithConditionAndCopyStructure)
     EXPECT_EQ(LastRec(), 0u);
 }
 
-// A copy into a table of another code page (a Windows-1252 or 437 table copied while the
-// run time makes 850 tables) keeps every character or is refused before anything is
+// A copy into a table of another code page (a Windows-1252, 437 or 852 table copied while
+// the run time makes 850 tables) keeps every character or is refused before anything is
 // written, naming the record, the field and the character: never another character in its
 // place without a word.
 TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBeforeItWrites)
 {
     const struct {
         const char* name;
-        unsigned char sourceMark;  // 0x03 Windows-1252, 0x01 437
+        unsigned char sourceMark;  // 0x03 Windows-1252, 0x01 437, 0x64 852
         std::string second;        // the second record's NAME, as program text
         bool ansiTarget;
         const char* refusal;       // what the refusal names, or none
@@ -219,6 +219,11 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
         {"437 alpha into 850", 0x01, rt::convert("A\xE0", rt::CodePage::Oem437, rt::CodePage::Windows1252), false,
          "Datensatz 2, Feld NAME: Das Zeichen U+03B1"},
         {"437 umlauts into 850", 0x01, "\xE4\xF6\xFC\xDF", false, nullptr},
+        // A table marked 852 is read by 850 too, but its bytes stand for that page's letters.
+        {"852 into 850", 0x64, rt::convert("\x9D\xA2\x64\xAB", rt::CodePage::Oem850, rt::CodePage::Windows1252),
+         false, "Datensatz 2, Feld NAME: Das Zeichen U+0141"},
+        {"852 letters 850 holds alike into 850", 0x64,
+         rt::convert("Krak\xA2w", rt::CodePage::Oem850, rt::CodePage::Windows1252), false, nullptr},
     };
     const bool ansiBefore = rt::settings().ansi;
     for (const auto& c : cases) {

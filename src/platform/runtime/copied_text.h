@@ -1,0 +1,42 @@
+#pragma once
+// Whether a text read from one table keeps its letters when another table stores it, and the
+// refusal when it would not.
+//
+// Program text read from a table holds the table's bytes one to one (rt::TextPage): another
+// program's letter Windows-1252 lacks stands there as a stand-in byte, and the bytes of a table
+// whose mark names a page the program does not convert (852) stand for that page's letters.
+// Written as a copy, the text keeps these bytes; the copy is sound only where the target
+// table reads each of them as the letter the source table holds.
+
+#include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velm::rt {
+
+// The position of the first byte of `text` (program text read from a table shown in `from`)
+// that a table shown in `to` would hold as another letter: none when the copy keeps every
+// letter (always when both pages are the same). A byte other than ASCII counts as changed
+// between tables of different pages where either page is one whose letters the program does
+// not know (the multi-byte page 932).
+std::optional<std::size_t> firstChangedByCopy(std::string_view text, TextPage from, TextPage to);
+
+// What a copied text is written for, which decides what its refusal tells the user to do.
+enum class CopiedFor {
+    TableCopy,  // a copy of rows between tables: the old table is to be mended
+    FormSave,   // the save of a form that took the text from a table: the text is to be retyped
+};
+
+// The refusal of a copy of record `record`'s field `field` into table `table` (shown in
+// `to`), whose text (read from a table shown in `from`) holds at `at` a letter that table
+// would hold as another one: it names the record, the field, the letter and what would stand
+// there, and the way on `purpose` gives.
+Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage from, TextPage to,
+                             std::uint32_t record, std::string_view field, std::string_view table,
+                             CopiedFor purpose = CopiedFor::TableCopy);
+
+}  // namespace velm::rt

@@ -1,0 +1,90 @@
+// A text copied from one table into another keeps the letters its table holds or is refused:
+// also between tables whose marks name different pages that the program reads by the same
+// one (852 and 850), where the bytes stand for other letters.
+
+#include "platform/dbserver/record_write.h"
+#include "platform/runtime/strings.h"
+#include "platform/runtime/text_page.h"
+#include "support/marked_table.h"
+#include "support/temp_folders.h"
+
+#include <string>
+
+namespace velm::test {
+namespace {
+
+class CopiedLettersTest : public IsolatedFolders {};
+
+struct CopyCase {
+    const char* name;
+    unsigned char sourceMark;
+    const char* stored;  // the source table's bytes
+    unsigned char targetMark;
+    const char* refusal;  // the start of the refusal; none: the copy keeps the letters
+};
+
+// Every copy either holds the letters the source holds (the target shows them as the source
+// does) or is refused naming the record, the field, the letter and what would stand there;
+// nothing is written then.
+TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
+{
+    const CopyCase cases[] = {
+        {"852 into 850", 0x64, "\x9D\xA2\x64\xAB", 0x02,
+         "Datensatz 2, Feld NAME: Das Zeichen U+0141 kann nicht in die Tabelle INTO.DBF kopiert werden, die Text im "
+         "DOS-Zeichensatz (Codepage 850) speichert; dort st\xFCnde an seiner Stelle \x84\xD8\x93. Schreiben Sie in "
+         "der alten Tabelle etwa \x84L\x93 statt dieses Zeichens"},
+        {"852 letters 850 holds alike", 0x64, "Krak\xA2w", 0x02, nullptr},
+        {"852 ASCII into 850", 0x64, "Lodz", 0x02, nullptr},
+        {"852 into 852", 0x64, "\x9D\xA2\x64\xAB", 0x64, nullptr},
+        {"852 into 1250", 0x64, "\x9D\xA2\x64\xAB", 0xC8,
+         "Datensatz 2, Feld NAME: Das Zeichen U+0141 kann nicht in die Tabelle INTO.DBF kopiert werden, die Text in "
+         "Codepage 1250 speichert; dort st\xFCnde an seiner Stelle U+0158."},
+        {"850 into 852", 0x02, "Y\xD5ld\xD5z", 0x64, "Datensatz 2, Feld NAME: Das Zeichen U+0131 "},
+        {"1250 into 1252", 0xC8, "\xA3\xF3\x64\x9F", 0x03, "Datensatz 2, Feld NAME: Das Zeichen U+0141 "},
+        {"866 into 850", 0x65, "\x8C\xAE\xE1\xAA\xA2\xA0", 0x02, "Datensatz 2, Feld NAME: Das Zeichen U+041C "},
+        // 932 is read by 1252 as 1252 tables are, but its letters are pairs of bytes the
+        // program does not know: every byte other than ASCII stands for another letter.
+        {"932 into 1252", 0x7B, "\x93\xFA", 0x03,
+         "Datensatz 2, Feld NAME: Das Zeichen \x84\x93\x93 kann nicht in die Tabelle INTO.DBF kopiert werden, die "
+         "Text im Windows-Zeichensatz (Codepage 1252) speichert; dort st\xFCnde ein anderes Zeichen."},
+    };
+    const auto sourceFile = dataFolder() / "FROM.DBF";
+    const auto targetFile = dataFolder() / "INTO.DBF";
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMarkedTable(sourceFile, c.sourceMark, {"Anna", c.stored});
+        dbs::DbServer source(dbs::OpenSpec{sourceFile, true, false});
+        ASSERT_TRUE(source.isOpen()) << source.STATUS();
+        ASSERT_TRUE(source.GOTO(2));
+        const std::string read = rt::RTrim(dbs::asText(source.FIELDGET("NAME")));
+        // Both ways a run copies a field: the field itself, and the text read with its source.
+        for (const bool sourced : {false, true}) {
+            SCOPED_TRACE(sourced ? "text with its source" : "field");
+            makeMarkedTable(targetFile, c.targetMark, {});
+            {
+                dbs::DbServer target(dbs::OpenSpec{targetFile, false, false});
+                ASSERT_TRUE(target.APPEND()) << target.STATUS();
+                dbs::RecordWrite row(target);
+                if (sourced)
+                    row.putText("NAME", dbs::sourcedText(source, "NAME"));
+                else
+                    row.copyFrom("NAME", source, "NAME");
+                const rt::Status written = row.commit();
+                if (c.refusal) {
+                    ASSERT_FALSE(written.ok());
+                    EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
+                    EXPECT_NE(written.error().find("Es wurde nichts kopiert."), std::string::npos);
+                } else {
+                    ASSERT_TRUE(written.ok()) << written.error();
+                    EXPECT_EQ(rt::tableTextToUtf8(rt::RTrim(dbs::asText(target.FIELDGET("NAME"))), target.textPage()),
+                              rt::tableTextToUtf8(read, source.textPage()));
+                }
+            }
+            // The table holds the source's bytes, or none of them.
+            EXPECT_EQ(tableFileBytes(targetFile).find(c.stored) != std::string::npos, c.refusal == nullptr);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velm::test
