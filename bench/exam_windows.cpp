@@ -54,11 +54,11 @@ public:
                 .firstDay = rt::today(),
                 .lastDay = rt::today()};
     }
-    void setChosenExam(std::string_view, std::string_view) override {}
-    std::string chosenExamName() const override { return "Basispass"; }
+    void setChosenExam(std::string_view, std::string_view, rt::TextPage) override {}
+    rt::HeldText chosenExamName() const override { return {"Basispass"}; }
     void postOpenExam() override {}
     std::vector<exams::EventJudge> eventJudges() const override { return {}; }
-    bool CHECKRICHTERARRAY(std::string_view, std::string_view) override { return true; }
+    bool CHECKRICHTERARRAY(std::string_view, std::string_view, rt::TextPage) override { return true; }
     exams::EventJudge lkJudge() override { return {}; }
     exams::EventJudge standardJudge() override { return {}; }
     void withdrawEventJudge(std::string_view) override {}

@@ -364,7 +364,7 @@ std::string EventPage::selectedText(std::string_view name) const
     QComboBox* box = combo(name);
     if (!box || box->currentIndex() < 0 || box->currentText() != box->itemText(box->currentIndex()))
         return {};
-    return gui::fromQt(box->itemText(box->currentIndex()));
+    return gui::comboItemText(box, box->currentIndex());
 }
 
 void EventPage::SETVAENDE()
@@ -404,7 +404,7 @@ void EventPage::fillFederations(const data::DataHost& host)
         data::LVB1& federations = *opened.server;
         for (federations.GOTOP(); !federations.eof(); federations.SKIP())
             gui::addComboItem(box, "[" + federations.KVSCHL() + "]-" + federations.VBNAME(),
-                              gui::toQt(federations.VSCHL()));
+                              gui::toQt(federations.VSCHL()), federations.textPage());
     }
     box->setCurrentIndex(-1);
 }

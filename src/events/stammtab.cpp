@@ -131,10 +131,11 @@ void STAMMTAB::fillCountries()
     else
         for (countries.server->GOTOP(); !countries.server->eof(); countries.server->SKIP())
             ALAND.emplace_back(countries.server->LAND(), countries.server->KURZ());
+    const rt::TextPage countriesPage = countries.readable() ? countries.server->textPage() : rt::TextPage();
     for (auto [pageNumber, name] : {std::pair{1, "ODCOLAND"}, std::pair{3, "ODCRLAND"}}) {
         QComboBox* box = page(pageNumber)->combo(name);
         for (const auto& [country, code] : ALAND)
-            gui::addComboItem(box, country, gui::toQt(code));
+            gui::addComboItem(box, country, gui::toQt(code), countriesPage);
         box->setCurrentIndex(-1);
     }
 }
@@ -171,7 +172,7 @@ void STAMMTAB::selectSex(int pageNumber, std::string_view value, Unlisted unlist
 void STAMMTAB::selectFederation(std::string_view key, std::string_view name)
 {
     QComboBox* box = page(1)->combo("ODCLVBOX");
-    gui::showStoredValue(box, toolkit::findCodeItem(box, key), name);
+    gui::showStoredValue(box, toolkit::findCodeItem(box, key), name, OSRV ? OSRV->textPage() : rt::TextPage());
 }
 
 void STAMMTAB::pressTrainer(std::string_view letter)

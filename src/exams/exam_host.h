@@ -8,6 +8,8 @@
 #include "data/event_summary.h"
 #include "exams/model/print_request.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/held_text.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <string_view>
@@ -18,10 +20,12 @@ class QWidget;
 
 namespace velm::exams {
 
-// A judge as the active event keeps it: name and person number, both trimmed.
+// A judge as the active event keeps it: name and person number, both trimmed, and the code
+// page of the table the name was read from.
 struct EventJudge {
     std::string name;
     std::string number;
+    rt::TextPage page = rt::CodePage::Windows1252;
 };
 
 class ExamHost {
@@ -37,9 +41,10 @@ public:
     // its name, postcode, place and days for the windows' headings, prints and date checks.
     virtual data::EventSummary activeEvent() = 0;
 
-    // CPRNUM and CPRBEZEICH: the exam the list hands to the main window.
-    virtual void setChosenExam(std::string_view number, std::string_view name) = 0;
-    virtual std::string chosenExamName() const = 0;
+    // CPRNUM and CPRBEZEICH: the exam the list hands to the main window, its name with the
+    // code page of the table the list read it from.
+    virtual void setChosenExam(std::string_view number, std::string_view name, rt::TextPage namePage) = 0;
+    virtual rt::HeldText chosenExamName() const = 0;
     // Posts the open-exam command 1174 to the main window; it is handled from the event
     // loop, after the exam list has ended.
     virtual void postOpenExam() = 0;
@@ -48,7 +53,7 @@ public:
     virtual std::vector<EventJudge> eventJudges() const = 0;
     // CHECKRICHTERARRAY: true when a judge of that number is listed; otherwise the judge is
     // appended and the answer is false.
-    virtual bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) = 0;
+    virtual bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) = 0;
     // The event's LK judge (slot 2 of its last exam that names one) and standard judge
     // (slot 1 of its first), read from its exams as they are stored now; empty when none.
     virtual EventJudge lkJudge() = 0;

@@ -39,7 +39,7 @@ std::string selectedNumber(QComboBox* box)
 // none when no entry has it.
 void setBoxText(QComboBox* box, std::string_view text)
 {
-    box->setCurrentIndex(box->findText(gui::toQt(text), Qt::MatchFixedString));
+    box->setCurrentIndex(gui::findComboItemText(box, text));
 }
 
 void clearBox(QComboBox* box)
@@ -67,7 +67,7 @@ void showJudge(QComboBox* box, const EventJudge& judge)
     if (rt::AllTrim(judge.number).empty())
         setBoxText(box, judge.name);
     else
-        gui::showKeptValue(box, rt::AllTrim(judge.number), rt::AllTrim(judge.name));
+        gui::showKeptValue(box, rt::AllTrim(judge.number), rt::AllTrim(judge.name), judge.page);
 }
 
 void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
@@ -75,7 +75,7 @@ void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
     const QSignalBlocker quiet(box);
     box->clear();
     for (const EventJudge& judge : judges)
-        gui::addComboItem(box, judge.name, QVariant(gui::toQt(judge.number)));
+        gui::addComboItem(box, judge.name, QVariant(gui::toQt(judge.number)), judge.page);
     box->setCurrentIndex(-1);
 }
 
@@ -138,7 +138,7 @@ void PRSTAMMDAT::loadJudgeSlots()
     const std::array<std::string, 4> names{"", OSRV->RICHTER1(), OSRV->RICHTER2(), OSRV->RICHTER3()};
     for (int slot = 1; slot <= 3; ++slot)
         if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty())
-            gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot]);
+            gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot], OSRV->textPage());
     // An empty slot gets the event's judge proposed, by person number.
     if (const EventJudge lk = host_.lkJudge(); rt::AllTrim(OSRV->RICHTER2()).empty() && !lk.name.empty()) {
         showJudge(judgeBox(2), lk);
@@ -215,9 +215,9 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
-        showJudge(judgeBox(slot), {name, number});
+        showJudge(judgeBox(slot), {name, number, archive.namesPage});
         rememberedNumber(slot) = number;
-        if (!host_.CHECKRICHTERARRAY(name, number))
+        if (!host_.CHECKRICHTERARRAY(name, number, archive.namesPage))
             UPDATECOMBO(slot);
     }
     control("AUSWAHL" + std::to_string(slot))->setFocus();

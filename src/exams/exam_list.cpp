@@ -197,7 +197,7 @@ void PRUEFUNGEN::OK()
     if (!stillThere(gui::listedRecord(list(), row)))
         return;
     const std::string text = gui::listItemText(list(), row);
-    host_.setChosenExam(text.substr(0, 3), rt::AllTrim(text.size() > 6 ? text.substr(6) : std::string()));
+    host_.setChosenExam(text.substr(0, 3), rt::AllTrim(text.size() > 6 ? text.substr(6) : std::string()), listPage_);
     host_.postOpenExam();
     endDialog(0);
 }

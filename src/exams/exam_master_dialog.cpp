@@ -216,10 +216,11 @@ gui::TimeField& PRSTAMMDAT::timeField() const
     return *control<gui::TimeField>("ZEIT");
 }
 
-void PRSTAMMDAT::setLabel(int position, const std::string& text, bool shown)
+void PRSTAMMDAT::setLabel(int position, const dbs::SourcedText& text, bool shown)
 {
     const std::string name = labelName(position);
-    setControlText(name, text);
+    labels_[static_cast<std::size_t>(position - 1)] = text;
+    setControlText(name, text.text);
     control(name)->setHidden(!shown);
 }
 
@@ -230,10 +231,10 @@ void PRSTAMMDAT::showBadgeType()
             label->setText(gui::toQt(rt::AllTrim(text), ODB->textPage()));
 }
 
-std::string PRSTAMMDAT::labelText(int position) const
+dbs::SourcedText PRSTAMMDAT::savedLabel(int position) const
 {
-    const std::string name = labelName(position);
-    return control(name)->isHidden() ? std::string() : controlText(name);
+    return control(labelName(position))->isHidden() ? dbs::SourcedText{}
+                                                    : labels_[static_cast<std::size_t>(position - 1)];
 }
 
 void PRSTAMMDAT::labelsFromSequence(std::uint32_t sequenceRecord)
@@ -242,7 +243,7 @@ void PRSTAMMDAT::labelsFromSequence(std::uint32_t sequenceRecord)
     for (int position = 1; position <= 12; ++position) {
         const std::string text = ODB1->label(position);
         const bool filled = !rt::AllTrim(text).empty();
-        setLabel(position, filled ? data::positionLabel(text) : std::string(), filled);
+        setLabel(position, {filled ? data::positionLabel(text) : std::string(), dbs::sourceOf(*ODB1)}, filled);
     }
 }
 
@@ -293,7 +294,7 @@ bool PRSTAMMDAT::SETDATA(const dbs::ListedRecord& badgeType, bool isNew)
     if (CNOTFOLG.empty()) {
         for (int position = 2; position <= 12; ++position)
             setLabel(position, {}, false);
-        setLabel(1, std::string(kWithoutSequenceLabel), true);
+        setLabel(1, {std::string(kWithoutSequenceLabel)}, true);
     } else {
         labelsFromSequence(sequence);
     }
@@ -342,9 +343,9 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
             setLabel(position, {}, false);
         } else if (CNOTFOLG.empty()) {
             // Without a mark sequence the exam keeps the label it was saved with.
-            setLabel(position, stored, true);
+            setLabel(position, {stored, dbs::sourceOf(*OSRV)}, true);
         } else {
-            setLabel(position, data::positionLabel(ODB1->label(position)), true);
+            setLabel(position, {data::positionLabel(ODB1->label(position)), dbs::sourceOf(*ODB1)}, true);
         }
     }
     // An exam another station holds is shown, not taken: nothing typed here could be stored.
@@ -420,9 +421,15 @@ bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
 {
     if (!OSRV->NOFOL(CNOTFOLG))
         return false;
-    for (int position = 1; position <= 12; ++position)
-        if (!OSRV->FIELDPUT(labelName(position), dbs::FieldValue(labelText(position))))
+    for (int position = 1; position <= 12; ++position) {
+        const dbs::SourcedText label = savedLabel(position);
+        const int field = OSRV->FIELDPOS(labelName(position));
+        const bool written =
+            label.from ? OSRV->putCopiedField(field, dbs::FieldValue(label.text), *label.from)
+                       : OSRV->FIELDPUT(field, dbs::FieldValue(label.text));
+        if (!written)
             return false;
+    }
     return OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
            OSRV->ZEIT(toolkit::storedTimeText(timeField()));
 }

@@ -17,6 +17,7 @@
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "exams/exam_host.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/gui/resource_dialog.h"
 
 #include <array>
@@ -93,7 +94,7 @@ public:
     QDateEdit* datePicker() const;
     QTimeEdit* timePicker() const;
     // The text a position label holds for saving: empty while it is hidden.
-    std::string labelText(int position) const;
+    std::string labelText(int position) const { return savedLabel(position).text; }
 
     std::unique_ptr<data::ABZEICHENTYP> ODB;
     std::unique_ptr<data::NOTFOL> ODB1;
@@ -113,7 +114,10 @@ protected:
 private:
     static const gui::MethodTable<PRSTAMMDAT>& methods();
     gui::TimeField& timeField() const;
-    void setLabel(int position, const std::string& text, bool shown);
+    void setLabel(int position, const dbs::SourcedText& text, bool shown);
+    // The label of a position as the save writes it, with the table it was read from (the
+    // mark sequences, or the exam itself): empty while it is hidden.
+    dbs::SourcedText savedLabel(int position) const;
     // KURZ and BEZEICH: the badge type of the current record of ODB, with the letters its
     // table holds.
     void showBadgeType();
@@ -147,6 +151,10 @@ private:
     data::TableAccess referenceAccess_;
     // The person numbers of the judges taken from the judge archive while the dialog is open.
     std::set<std::string> judgesFromArchive_;
+    // The position labels as the save writes them, each with the table it was read from: a
+    // label goes into the exam as a copy from there, with the letters that table holds (also
+    // another program's letter Windows-1252 lacks), whatever the label control shows.
+    std::array<dbs::SourcedText, 12> labels_;
 };
 
 }  // namespace velm::exams

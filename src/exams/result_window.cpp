@@ -388,9 +388,9 @@ int ERGDAT::GETSLEOBJECT(const QWidget* control) const
 
 void ERGDAT::SETUP()
 {
-    CPRNAME = host_->chosenExamName();
-    if (const auto types = data::openForReading<data::ABZEICHENTYP>(host_->dataHost()); types.readable())
-        examNamePage_ = types.server->textPage();
+    const rt::HeldText chosen = host_->chosenExamName();
+    CPRNAME = chosen.text;
+    examNamePage_ = chosen.page;
     if (!OSERVER->isOpen()) {
         // No empty exam is shown in place of results that cannot be read.
         toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()), std::nullopt, {{CPRNAME, examNamePage_}});

@@ -307,8 +307,8 @@ private:
     // His name as the table holds it: the questions about his entries quote it with the
     // letters of the table's code page (the label shows them, its text cannot give them back).
     rt::HeldText shownName_;
-    // The code page of the badge-type table whose name and short name make CPRNAME, as the
-    // exam list read them: boxes and headings quote the exam name with its letters.
+    // The code page of the table whose texts make CPRNAME, as the exam list read them: boxes
+    // and headings quote the exam name with its letters.
     rt::TextPage examNamePage_ = rt::CodePage::Windows1252;
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.

@@ -409,20 +409,24 @@ public:
             }
             const KnownHorse* other = lists_.horseByFeiId(horseId);
             std::vector<dbs::FieldValue> copy;
+            dbs::TextSource copiedFrom;
             // The other rider's horse, while its record still holds it (else the file's).
             if (other && pf.GOTO(other->record) && !pf.deleted() &&
-                storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == other->feiId15)
+                storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == other->feiId15) {
+                copiedFrom = dbs::sourceOf(pf);
                 for (int position = 1; position <= pf.FCOUNT(); ++position)
                     copy.push_back(pf.FIELDGET(position));
+            }
             if (!append(pf))
                 continue;
             RecordWrite locked(pf);
             if (copy.empty()) {
                 copyFields(scratch, pf);
             } else {
-                // The horse is the event's already, for another rider: a copy for this one.
+                // The horse is the event's already, for another rider: a copy for this one, with
+                // the letters his record holds (also another program's letter Windows-1252 lacks).
                 for (int position = 1; position <= static_cast<int>(copy.size()) && !failure_; ++position)
-                    if (!pf.FIELDPUT(position, copy[position - 1]))
+                    if (!pf.putCopiedField(position, copy[position - 1], copiedFrom))
                         note(pf);
                 put(pf, "RPNR", rider);
                 put(pf, "RPNENN", rider);

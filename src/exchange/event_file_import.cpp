@@ -175,11 +175,14 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
 }
 
 // The exam's position labels from its mark sequence, by the rule the exam dialog stores them
-// with: a text of "Note" alone leaves its position without a label, hidden.
-[[nodiscard]] bool writeLabels(const data::NOTFOL& sequence, dbs::DataServer& exam)
+// with: a text of "Note" alone leaves its position without a label, hidden. A label is a copy
+// from the mark sequences' table: another program's letter Windows-1252 lacks keeps its bytes.
+[[nodiscard]] bool writeLabels(const data::NOTFOL& sequence, dbs::DbServer& exam)
 {
+    const dbs::TextSource from = dbs::sourceOf(sequence);
     for (int position = 1; position <= 12; ++position)
-        if (!exam.FIELDPUT("FELD" + std::to_string(position), dbs::FieldValue(data::positionLabel(sequence.label(position)))))
+        if (!exam.putCopiedField(exam.FIELDPOS("FELD" + std::to_string(position)),
+                                 dbs::FieldValue(data::positionLabel(sequence.label(position))), from))
             return false;
     return true;
 }

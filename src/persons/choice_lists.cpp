@@ -12,7 +12,7 @@ void fillChoices(QComboBox* box, const std::vector<Choice>& choices)
 {
     box->clear();
     for (const Choice& choice : choices)
-        gui::addComboItem(box, choice.text, gui::toQt(choice.value));
+        gui::addComboItem(box, choice.text, gui::toQt(choice.value), choice.page);
 }
 
 std::string choiceValue(const QComboBox* box, int index)
@@ -39,7 +39,7 @@ int findChoicePrefix(const QComboBox* box, std::string_view prefix)
 
 void selectChoiceText(QComboBox* box, std::string_view text)
 {
-    if (const int row = box->findText(gui::toQt(text), Qt::MatchFixedString); row >= 0)
+    if (const int row = gui::findComboItemText(box, text); row >= 0)
         box->setCurrentIndex(row);
     else
         gui::clearShownChoice(box);  // also a stored value the box kept

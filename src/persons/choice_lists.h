@@ -1,7 +1,10 @@
 #pragma once
 // The combo boxes of the person dialogs hold choices: a text shown and a value kept, both
-// Windows-1252. A box is filled from a list, which replaces its items (a sorted box keeps
-// them in the order of their texts); item numbers here are 0-based, -1 for none.
+// Windows-1252; a text read from a table shows the letters the table holds. A box is filled
+// from a list, which replaces its items (a sorted box keeps them in the order of their
+// texts); item numbers here are 0-based, -1 for none.
+
+#include "platform/runtime/text_page.h"
 
 #include <QComboBox>
 #include <string>
@@ -13,6 +16,7 @@ namespace velm::persons {
 struct Choice {
     std::string text;
     std::string value;
+    rt::TextPage page = rt::CodePage::Windows1252;  // of the table the text was read from
 };
 
 void fillChoices(QComboBox* box, const std::vector<Choice>& choices);

@@ -123,6 +123,7 @@ void ARCHIVVEREIN::AUSWAHL()
         return;  // no club to choose
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
+    nameSource = dbs::sourceOf(*ODB);
     NRECNO = ODB->RECNO();
     endDialog(1);
 }

@@ -10,7 +10,7 @@
 //
 // Chooser calling order: construct (which opens the table, lists the clubs and says once when
 // the table can only be read or not at all), SHOWAUSWAHL, show modally; with the result 1,
-// CVNAME and CVSCHL describe the chosen club.
+// CVNAME and CVSCHL describe the chosen club, nameSource where its name was read.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "data/table_access.h"
 #include "data/ve.h"
 #include "persons/archive_master.h"
+#include "platform/dbserver/sourced_text.h"
 
 namespace velm::data {
 class DataHost;
@@ -56,6 +57,9 @@ public:
     std::uint32_t NRECNO = 0;
     std::string CVNAME;
     std::string CVSCHL;
+    // The clubs table and record CVNAME was read from: the name goes into another table as a
+    // copy from there, with the letters that table holds.
+    dbs::TextSource nameSource;
     data::VE* ODB = nullptr;
     bool LAUSWAHL = false;
 

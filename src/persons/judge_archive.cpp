@@ -193,6 +193,7 @@ void ARCHIVRICHTER::AUSWAHL()
     CFIRSTNAM = ODB->VNAME();
     CLASTNAM = ODB->NNAME();
     NRECNO = ODB->RECNO();
+    namesPage = ODB->textPage();
     endDialog(1);
 }
 

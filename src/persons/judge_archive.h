@@ -67,6 +67,8 @@ public:
     std::string CVSCHL;
     std::string CFEINR;
     std::string CNAT;
+    // The code page of the archive the chosen judge's texts were read from.
+    rt::TextPage namesPage = rt::CodePage::Windows1252;
     data::RICHTERDB* ODB = nullptr;
 
     VELM_METHODS_FROM_TABLE()

@@ -178,8 +178,10 @@ void _RICHTERDATEN::POSTINIT()
     } else if (!nations.readable()) {
         toolkit::announceTableAccess(nations.access, data::kChoiceStaysEmptyText);
     }
+    // The list closes the table: its page is taken before.
+    const rt::TextPage page = nations.server->textPage();
     for (const data::NationItem& nation : data::nationList(*nations.server))
-        gui::addComboItem(nations_, nation.text, gui::toQt(nation.code));
+        gui::addComboItem(nations_, nation.text, gui::toQt(nation.code), page);
 }
 
 const gui::MethodTable<RICHTERDATEN>& RICHTERDATEN::methods()

@@ -21,6 +21,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
+#include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
 #include "platform/gui/view_only.h"
@@ -341,6 +342,7 @@ void VAREITER::POSTINIT()
 void VAREITER::READVEREIN()
 {
     AVEREIN = {{std::string(kClubPlaceholderText), std::string(kClubPlaceholderKey)}};
+    clubNames_.clear();
     {
         data::APR results(host_);
         std::unordered_set<std::string> keys;
@@ -349,7 +351,8 @@ void VAREITER::READVEREIN()
             std::string key = results.VNUMMER();
             if (blank(key) || !keys.insert(rt::AllTrim(key)).second)
                 continue;
-            AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key)});
+            listClubName(key, dbs::sourcedText(results, "VEREIN"));
+            AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key), results.textPage()});
         }
     }
     fillChoices(clubBox(), AVEREIN);
@@ -368,7 +371,7 @@ void VAREITER::fillCountries()
         data::LANDDB& table = *opened.server;
         dbs::DataServer::ReadRun run(table);
         for (table.GOTOP(); !table.eof(); table.SKIP())
-            countries.push_back({rt::RTrim(table.LAND()), table.KURZ()});
+            countries.push_back({rt::RTrim(table.LAND()), table.KURZ(), table.textPage()});
     }
     fillChoices(countryBox(), countries);
 }
@@ -480,9 +483,9 @@ void VAREITER::fillFromRecord()
         // A club stored without a key that the list lacks is shown and kept by its name.
         const std::string key = rt::AllTrim(OSRV->VNUMMER());
         if (key.empty())
-            gui::showStoredValue(clubBox(), clubBox()->findText(gui::toQt(club), Qt::MatchFixedString), club);
+            gui::showStoredValue(clubBox(), gui::findComboItemText(clubBox(), club), club, OSRV->textPage());
         else
-            takeClub(club, key);
+            takeClub(dbs::sourcedText(*OSRV, "VEREIN"), key);
         CVEREINNAME = club;
         CVNUMMER = key;
     }
@@ -719,7 +722,9 @@ void VAREITER::SPEICHERN()
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
     const gui::ShownChoice club = gui::takeShownChoice(clubBox());
     if (club.kind == gui::ShownChoice::Kind::Entry) {
-        CVEREINNAME = club.text;
+        // The entry's name as its table holds it, which the box lists it with.
+        const auto listed = clubNames_.find(rt::AllTrim(club.value));
+        CVEREINNAME = listed != clubNames_.end() ? rt::AllTrim(listed->second.text) : club.text;
         CVNUMMER = club.value;
     } else if (club.kind == gui::ShownChoice::Kind::Kept && !club.value.empty()) {
         CVEREINNAME = club.value;  // stored without a key, and kept so
@@ -775,11 +780,29 @@ bool VAREITER::writeParticipant()
         if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field),
                                gui::editPage(control(edit.control))))
             return false;
-    return OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))) &&
-           OSRV->VEREIN(CVEREINNAME) &&
-           OSRV->VNUMMER(CVNUMMER) &&
+    if (!OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))))
+        return false;
+    // The club's name as read from the table that lists it keeps its letters too.
+    const dbs::SourcedText club = savedClubName();
+    return data::putFormText(*OSRV, OSRV->FIELDPOS("VEREIN"), club.text, club) && OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
+}
+
+dbs::SourcedText VAREITER::savedClubName() const
+{
+    const auto listed = clubNames_.find(rt::AllTrim(CVNUMMER));
+    if (listed != clubNames_.end() && rt::AllTrim(listed->second.text) == rt::AllTrim(CVEREINNAME))
+        return {CVEREINNAME, listed->second.from};
+    return {CVEREINNAME};
+}
+
+data::TakenTexts VAREITER::archiveCopies() const
+{
+    data::TakenTexts copies = participantRead_;
+    if (const dbs::SourcedText club = savedClubName(); club.from)
+        copies.insert_or_assign("VEREIN", club);
+    return copies;
 }
 
 void VAREITER::keepPersonShown(const dbs::DbServer& row)
@@ -856,7 +879,7 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
-        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, participantRead_))
+        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, archiveCopies()))
             return false;
     } else {
         appended = archive.APPEND(false);
@@ -894,7 +917,7 @@ void VAREITER::VEREIN()
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
-        takeClub(clubs.CVNAME, clubs.CVSCHL);
+        takeClub({clubs.CVNAME, clubs.nameSource}, clubs.CVSCHL);
         clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
         noClubBox()->setChecked(rt::AllTrim(clubs.CVNAME) == kNoClubName);
@@ -937,34 +960,43 @@ void VAREITER::fillFromArchive(const data::TARCHIV& archive)
         clubBeforeNoClub_ = {};
         CVEREINNAME = club;
         CVNUMMER = rt::AllTrim(archive.VNUMMER());
-        refillClubs(CVNUMMER);
+        refillClubs(dbs::sourcedText(archive, "VEREIN"), CVNUMMER);
     }
     selectCountry(archive.LAND());
     selectSex(archive.SEX());
 }
 
-void VAREITER::takeClub(std::string_view name, std::string_view key)
+void VAREITER::takeClub(const dbs::SourcedText& name, std::string_view key)
 {
     // The club is its key: one listed under that key shows the name given here (the club
     // archive's name now, or the participant's own), and the box always ends on the chosen key (not on a namesake with another key,
     // nor on no entry, which the save would store as "no club").
-    CVEREINNAME = rt::AllTrim(name);
+    CVEREINNAME = rt::AllTrim(name.text);
     CVNUMMER = std::string(key);
     for (Choice& club : AVEREIN)
-        if (rt::AllTrim(club.value) == rt::AllTrim(CVNUMMER))
-            club.text = CVEREINNAME;
-    refillClubs(CVNUMMER);
+        if (rt::AllTrim(club.value) == rt::AllTrim(CVNUMMER)) {
+            club = {CVEREINNAME, club.value, dbs::shownPage(name)};
+            listClubName(CVNUMMER, name);
+        }
+    refillClubs(name, CVNUMMER);
 }
 
-void VAREITER::refillClubs(std::string_view selectKey)
+void VAREITER::listClubName(std::string_view key, const dbs::SourcedText& name)
+{
+    clubNames_.insert_or_assign(rt::AllTrim(key), name);
+}
+
+void VAREITER::refillClubs(const dbs::SourcedText& name, std::string_view selectKey)
 {
     // Club keys compare without their blanks, so that a key stored in a wider field finds
     // the club listed already.
     bool listed = false;
     for (const Choice& club : AVEREIN)
         listed = listed || rt::AllTrim(club.value) == rt::AllTrim(selectKey);
-    if (!listed)
-        AVEREIN.push_back({CVEREINNAME, std::string(selectKey)});
+    if (!listed) {
+        listClubName(selectKey, name);
+        AVEREIN.push_back({rt::AllTrim(name.text), std::string(selectKey), dbs::shownPage(name)});
+    }
     fillChoices(clubBox(), AVEREIN);
     const int index = findChoiceValue(clubBox(), selectKey, true);
     if (index >= 0)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,6 +28,7 @@
 #include "data/taken_text.h"
 #include "data/tarchiv.h"
 #include "platform/dbserver/listed_record.h"
+#include "platform/dbserver/sourced_text.h"
 #include "persons/choice_lists.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/resource_dialog.h"
@@ -83,8 +85,9 @@ public:
     bool DATAOK();
     bool IDOK();
     bool PRUEFNAME(std::string_view personNumber);
-    // Takes a club chosen in the club archive (name and key as stored).
-    void takeClub(std::string_view name, std::string_view key);
+    // Takes a club chosen in the club archive (name and key as stored; the name with the
+    // table it was read from, so that the save writes it with the letters that table holds).
+    void takeClub(const dbs::SourcedText& name, std::string_view key);
 
     std::vector<Choice> ASEX;
     std::unique_ptr<data::APR> OSRV;
@@ -140,7 +143,16 @@ private:
     void compareWithArchive();
     // Shows a stored birth date (from the participant or the archive person).
     void showBirthDate(std::string_view stored);
-    void refillClubs(std::string_view selectKey);
+    // Lists the club `selectKey` under `name` when the box lacks that key, and chooses it.
+    void refillClubs(const dbs::SourcedText& name, std::string_view selectKey);
+    // Notes where the name the box lists for the club `key` was read.
+    void listClubName(std::string_view key, const dbs::SourcedText& name);
+    // The club name the save writes: a listed club's name as read from its table while the
+    // save writes that name, else as typed text.
+    dbs::SourcedText savedClubName() const;
+    // The texts a save of an edited participant gives the archive person as copies: those of
+    // the participant's row as read, and the club's name as read from its table.
+    data::TakenTexts archiveCopies() const;
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
     // Keeps the person `row` holds as the one the form was filled from (personShown_).
@@ -186,6 +198,9 @@ private:
     // The edited participant's person as his results row held him when the form was filled:
     // a value the form still shows so goes to the archive with the letters that row holds.
     data::TakenTexts participantRead_;
+    // The name each club key of the box is listed under, as read from its table (the results
+    // table, the archive person's row, the clubs table), by the key without blanks around it.
+    std::map<std::string, dbs::SourcedText, std::less<>> clubNames_;
 };
 
 }  // namespace velm::persons

@@ -1,6 +1,7 @@
 #include "print/list_catalogue.h"
 
 #include "data/text_helpers.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/strings.h"
@@ -90,8 +91,11 @@ rt::Status fillFromBaseCatalogue(const std::filesystem::path& file, const std::f
             continue;
         if (!copy.APPEND())
             return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
+        // A copy: a list's name another program stored with a letter Windows-1252 lacks keeps
+        // its bytes.
         for (const auto& field : catalogueLayout().fields)
-            if (source->FIELDPOS(field.name) > 0 && !copy.FIELDPUT(field.name, source->FIELDGET(field.name)))
+            if (source->FIELDPOS(field.name) > 0 &&
+                !copy.putCopiedField(copy.FIELDPOS(field.name), source->FIELDGET(field.name), dbs::sourceOf(*source)))
                 return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
     }
     if (!copy.COMMIT())

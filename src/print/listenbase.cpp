@@ -254,6 +254,8 @@ LISTENBASE& LISTENBASE::READDATA(std::string_view firstCode, std::string_view se
 
     QTreeWidget* view = tree();
     const QIcon icon = folderIcon();
+    // The groups and short names show the letters the catalogue holds.
+    const rt::TextPage page = catalogue_->textPage();
     QTreeWidgetItem* root = nullptr;
     for (std::size_t i = 0; i < lists_.size(); ++i) {
         const ListEntry& entry = lists_[i];
@@ -261,7 +263,7 @@ LISTENBASE& LISTENBASE::READDATA(std::string_view firstCode, std::string_view se
             ++roots_;
             root = new QTreeWidgetItem(view);
             const std::string heading = rt::AllTrim(entry.group);
-            root->setText(0, gui::toQt(heading.empty() ? "Listenauswahl" : entry.group));
+            root->setText(0, heading.empty() ? gui::toQt("Listenauswahl") : gui::toQt(entry.group, page));
             root->setData(0, kNameRole, gui::toQt(nodeName("ABL", roots_)));
             root->setIcon(0, icon);
             QFont bold = root->font(0);
@@ -269,7 +271,7 @@ LISTENBASE& LISTENBASE::READDATA(std::string_view firstCode, std::string_view se
             root->setFont(0, bold);
         }
         auto* item = new QTreeWidgetItem(root);
-        item->setText(0, gui::toQt(entry.shortName));
+        item->setText(0, gui::toQt(entry.shortName, page));
         item->setData(0, kNameRole, gui::toQt(nodeName("AAA", i + 1)));
         item->setData(0, kValueRole, entry.recno);
         item->setIcon(0, icon);

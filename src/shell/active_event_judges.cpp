@@ -17,6 +17,11 @@ struct Slot {
     std::string number;
 };
 
+JudgeEntry entryOf(const Slot& slot, rt::TextPage page)
+{
+    return {slot.name, slot.number, page};
+}
+
 std::array<Slot, 3> slotsOf(const data::PRSTAMM& exam)
 {
     return {Slot{rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RIRPNR1())},
@@ -29,14 +34,16 @@ bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
     return rt::AllTrim(exam.VANUM()) == rt::AllTrim(state._CVANUMMER);
 }
 
-// Visits the exams of the active event in record order until `visit` answers false.
+// Visits the exams of the active event in record order until `visit` answers false; the
+// judges' names read show in the exams table's code page, which judgesPage then holds.
 template <typename Visit>
-void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visit visit)
+void forEachActiveExam(ShellState& state, const data::DataHost& host, Visit visit)
 {
     // The exams are only read: a table that can only be read serves.
     data::PRSTAMM exams(host, data::OpenArgs::forReading());
     if (!exams.isOpen())
         return;
+    state.judgesPage = exams.textPage();
     // Only the active event's exams are read: the tag VANUM+ID scoped to the event finds
     // them, and they are visited in record order, as a walk of the whole table meets them.
     std::vector<std::uint32_t> records;
@@ -79,8 +86,8 @@ bool listed(const std::vector<JudgeEntry>& judges, const Slot& slot)
 {
     return std::any_of(judges.begin(), judges.end(), [&](const JudgeEntry& judge) {
         if (!slot.number.empty())
-            return judge.second == slot.number;
-        return judge.second.empty() && judge.first == slot.name;
+            return judge.number == slot.number;
+        return judge.number.empty() && judge.name == slot.name;
     });
 }
 
@@ -91,13 +98,14 @@ void GETRICHTERLK(ShellState& state, const data::DataHost& host)
     std::vector<JudgeEntry> judges;
     Slot lk;
     forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
+        const rt::TextPage page = exam.textPage();
         const auto slots = slotsOf(exam);
         for (std::size_t index = 0; index < slots.size(); ++index) {
             const Slot& slot = slots[index];
             if (slot.name.empty())
                 continue;
             if (!listed(judges, slot))
-                judges.emplace_back(slot.name, slot.number);
+                judges.push_back(entryOf(slot, page));
             if (index == 1 && proposed(slot, state))
                 lk = slot;
         }
@@ -160,15 +168,15 @@ std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::
     return result;
 }
 
-bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number)
+bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number, rt::TextPage page)
 {
     if (!state._ARICHTERVA)
         state._ARICHTERVA.emplace();
     auto& judges = *state._ARICHTERVA;
     const bool found = std::any_of(judges.begin(), judges.end(),
-                                   [&](const JudgeEntry& judge) { return judge.second == number; });
+                                   [&](const JudgeEntry& judge) { return judge.number == number; });
     if (!found)
-        judges.emplace_back(std::string(name), std::string(number));
+        judges.push_back({std::string(name), std::string(number), page});
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/strings.h"
 
 #include <array>
@@ -20,6 +21,9 @@ namespace {
 struct Sequence {
     std::string id;
     std::array<std::string, 9> labels;
+    // Where the labels were read: they go into an exam as copies from there, another
+    // program's letter Windows-1252 lacks with its bytes.
+    dbs::TextSource from;
 };
 
 std::string labelField(int position)
@@ -35,7 +39,7 @@ std::map<std::string, Sequence> readSequences(data::NOTFOL& sequences)
     for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1)) {
         if (sequences.deleted())
             continue;
-        Sequence sequence{sequences.ID(), {}};
+        Sequence sequence{sequences.ID(), {}, dbs::sourceOf(sequences)};
         for (int position = 1; position <= 9; ++position)
             sequence.labels[position - 1] = data::positionLabel(sequences.label(position));
         byId.emplace(rt::AllTrim(sequence.id), std::move(sequence));
@@ -117,7 +121,8 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
         }
         bool written = exams.NOFOL(sequence->id);
         for (int position = 1; written && position <= 9; ++position)
-            written = exams.FIELDPUT(labelField(position), dbs::FieldValue(sequence->labels[position - 1]));
+            written = exams.putCopiedField(exams.FIELDPOS(labelField(position)),
+                                           dbs::FieldValue(sequence->labels[position - 1]), sequence->from);
         if (!written || !exams.COMMIT() || !exams.UNLOCK()) {
             // The exam stays as stored: what was written into it is thrown away.
             outcome.failure = dbs::abandonRecord(exams, exams.failure(), 0, false).message;

@@ -78,15 +78,16 @@ data::EventSummary ShellExamHost::activeEvent()
     return stationEvent(window_);
 }
 
-void ShellExamHost::setChosenExam(std::string_view number, std::string_view name)
+void ShellExamHost::setChosenExam(std::string_view number, std::string_view name, rt::TextPage namePage)
 {
     window_.CPRNUM = std::string(number);
     window_.CPRBEZEICH = std::string(name);
+    window_.examNamePage = namePage;
 }
 
-std::string ShellExamHost::chosenExamName() const
+rt::HeldText ShellExamHost::chosenExamName() const
 {
-    return window_.CPRBEZEICH;
+    return {window_.CPRBEZEICH, window_.examNamePage};
 }
 
 void ShellExamHost::postOpenExam()
@@ -98,26 +99,26 @@ std::vector<exams::EventJudge> ShellExamHost::eventJudges() const
 {
     std::vector<exams::EventJudge> judges;
     if (window_._ARICHTERVA)
-        for (const auto& [name, number] : *window_._ARICHTERVA)
-            judges.push_back({name, number});
+        for (const JudgeEntry& judge : *window_._ARICHTERVA)
+            judges.push_back({judge.name, judge.number, judge.page});
     return judges;
 }
 
-bool ShellExamHost::CHECKRICHTERARRAY(std::string_view name, std::string_view number)
+bool ShellExamHost::CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page)
 {
-    return shell::CHECKRICHTERARRAY(window_, name, number);
+    return shell::CHECKRICHTERARRAY(window_, name, number, page);
 }
 
 exams::EventJudge ShellExamHost::lkJudge()
 {
     readEventJudges(window_, window_.dataHost());
-    return {window_._RILK, window_._RILKPRNUM};
+    return {window_._RILK, window_._RILKPRNUM, window_.judgesPage};
 }
 
 exams::EventJudge ShellExamHost::standardJudge()
 {
     readEventJudges(window_, window_.dataHost());
-    return {window_._RISTD, window_._RISTDPRNUM};
+    return {window_._RISTD, window_._RISTDPRNUM, window_.judgesPage};
 }
 
 void ShellExamHost::withdrawEventJudge(std::string_view number)

@@ -18,11 +18,11 @@ public:
     const data::DataHost& dataHost() const override;
     QWidget* ownerWindow() override;
     data::EventSummary activeEvent() override;
-    void setChosenExam(std::string_view number, std::string_view name) override;
-    std::string chosenExamName() const override;
+    void setChosenExam(std::string_view number, std::string_view name, rt::TextPage namePage) override;
+    rt::HeldText chosenExamName() const override;
     void postOpenExam() override;
     std::vector<exams::EventJudge> eventJudges() const override;
-    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) override;
+    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) override;
     exams::EventJudge lkJudge() override;
     exams::EventJudge standardJudge() override;
     void withdrawEventJudge(std::string_view number) override;

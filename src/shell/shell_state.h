@@ -22,8 +22,14 @@ namespace velm::shell {
 // The program's version number, set before the main window exists.
 inline constexpr double kProgramVersion = 2.253;
 
-// A judge of the active event: name and judge number.
-using JudgeEntry = std::pair<std::string, std::string>;
+// A judge of the active event: name and judge number, and the code page of the table the name
+// was read from (the exams table, or the judge archive for a judge taken from it).
+struct JudgeEntry {
+    std::string name;
+    std::string number;
+    rt::TextPage page = rt::CodePage::Windows1252;
+    bool operator==(const JudgeEntry&) const = default;
+};
 
 struct ShellState {
     // Folders.
@@ -76,6 +82,8 @@ struct ShellState {
     std::string _RILKPRNUM;
     std::string _RISTD;
     std::string _RISTDPRNUM;
+    // The code page of the exams table these two judges were read from.
+    rt::TextPage judgesPage = rt::CodePage::Windows1252;
     std::optional<std::vector<JudgeEntry>> _ARICHTERVA;  // no array until loaded
     // Judges the exam dialog found deleted from the judges table: the event proposes them no
     // more while the station works on it.
@@ -84,9 +92,11 @@ struct ShellState {
     std::uint32_t NDRUCKPRRECNO = 0;
     std::uint32_t NVARECNO = 0;
 
-    // The exam chosen in the exam list.
+    // The exam chosen in the exam list, and the code page of the table its name was read from
+    // (the result window's heading and boxes show its letters).
     std::string CPRNUM;
     std::string CPRBEZEICH;
+    rt::TextPage examNamePage = rt::CodePage::Windows1252;
 
     std::string CFILENAME;   // bitmap of the bitmap backgrounds; archive name of a backup
     bool LHIDELOGO = false;  // true while the logo is hidden

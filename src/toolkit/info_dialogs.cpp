@@ -101,6 +101,8 @@ constexpr std::array<std::string_view, 4> kInfoLines{"INFOTEXT1", "INFOTEXT2", "
 INFODIALOG::INFODIALOG(QWidget* owner) : StatusDialog(kInfoDialogForm, owner)
 {
     setCaption("Information");
+    for (std::size_t line = 0; line < kInfoLines.size(); ++line)
+        lines_[line] = controlText(kInfoLines[line]);
     // No cancelling until the caller offers it.
     control("ABBRUCH")->hide();
 }
@@ -111,7 +113,7 @@ const gui::MethodTable<INFODIALOG>& INFODIALOG::methods()
     return table;
 }
 
-void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2)
+void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2, const rt::HeldTexts& held)
 {
     if (hasEnded())
         return;
@@ -120,21 +122,28 @@ void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2)
     // A click on "Abbruch" may end the dialog during this event run.
     if (!letEventsRun())
         return;
-    setLine("INFOTEXT2", value1);
-    setLine("INFOTEXT4", value2);
+    showLine(1, value1, held);
+    showLine(3, value2, held);
     letEventsRun();
 }
 
 void INFODIALOG::SETDATA(std::string_view label1, std::string_view value1, std::string_view label2,
-                         std::string_view value2)
+                         std::string_view value2, const rt::HeldTexts& held)
 {
     if (hasEnded())
         return;
-    setLine("INFOTEXT1", label1);
-    setLine("INFOTEXT2", value1);
-    setLine("INFOTEXT3", label2);
-    setLine("INFOTEXT4", value2);
+    showLine(0, label1, held);
+    showLine(1, value1, held);
+    showLine(2, label2, held);
+    showLine(3, value2, held);
     letEventsRun();
+}
+
+void INFODIALOG::showLine(std::size_t line, std::string_view text, const rt::HeldTexts& held)
+{
+    lines_[line] = std::string(text);
+    held_[line] = held;
+    setLine(kInfoLines[line], text, held);
 }
 
 void INFODIALOG::SHOWBUTTON()
@@ -145,14 +154,17 @@ void INFODIALOG::SHOWBUTTON()
 data::LockWait INFODIALOG::lockWait()
 {
     QPointer<INFODIALOG> dialog(this);
-    auto shownBefore = std::make_shared<std::array<std::string, 4>>();
+    struct Shown {
+        std::array<std::string, 4> lines;
+        std::array<rt::HeldTexts, 4> held;
+    };
+    auto shownBefore = std::make_shared<Shown>();
     return data::LockWait{
         .begins =
             [dialog, shownBefore](std::string_view table) {
                 if (!dialog || dialog->hasEnded())
                     return;
-                for (std::size_t line = 0; line < kInfoLines.size(); ++line)
-                    (*shownBefore)[line] = dialog->controlText(kInfoLines[line]);
+                *shownBefore = {dialog->lines_, dialog->held_};
                 dialog->SETDATA("Warte auf", table, "gesperrt von", "anderem Arbeitsplatz");
             },
         .pauses =
@@ -164,8 +176,10 @@ data::LockWait INFODIALOG::lockWait()
             [dialog, shownBefore] {
                 if (!dialog || dialog->hasEnded())
                     return;
-                const auto& lines = *shownBefore;
-                dialog->SETDATA(lines[0], lines[1], lines[2], lines[3]);
+                const auto& [lines, held] = *shownBefore;
+                for (std::size_t line = 0; line < lines.size(); ++line)
+                    dialog->showLine(line, lines[line], held[line]);
+                dialog->letEventsRun();
             },
     };
 }

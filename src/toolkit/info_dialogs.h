@@ -10,6 +10,8 @@
 // INFODLG2 is a borderless modeless notice with two centred bold lines; INFO2 a modal box
 // showing a longer text in a disabled multi-line edit with a button "Ok".
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "data/lock_retry.h"
@@ -24,11 +26,13 @@ class INFODIALOG : public StatusDialog {
 public:
     explicit INFODIALOG(QWidget* owner = nullptr);
 
-    // Blanks both values and lets events run, then sets them and lets events run again.
-    void UPDATEDATA(std::string_view value1, std::string_view value2);
-    // Sets the four texts in order and lets events run once.
+    // Blanks both values and lets events run, then sets them and lets events run again. A
+    // value that names a row of a table (a participant, an event) is given in `held` with the
+    // table's code page and shows the letters the table holds.
+    void UPDATEDATA(std::string_view value1, std::string_view value2, const rt::HeldTexts& held = {});
+    // Sets the four texts in order and lets events run once; `held` as above.
     void SETDATA(std::string_view label1, std::string_view value1, std::string_view label2,
-                 std::string_view value2);
+                 std::string_view value2, const rt::HeldTexts& held = {});
     void SHOWBUTTON();
     void ABBRUCH();
     // The dialog while a lock another station holds is waited for: its lines say which table
@@ -52,6 +56,12 @@ protected:
 
 private:
     static const gui::MethodTable<INFODIALOG>& methods();
+    void showLine(std::size_t line, std::string_view text, const rt::HeldTexts& held);
+
+    // The four lines as last set, each with the table texts it quotes: a wait for a lock
+    // shows them again when it is over.
+    std::array<std::string, 4> lines_;
+    std::array<rt::HeldTexts, 4> held_;
 };
 
 // For a save that waits for a lock another station holds where no progress dialog stands:

@@ -35,10 +35,10 @@ bool StatusDialog::letEventsRun()
     return self && !self->ended_;
 }
 
-void StatusDialog::setLine(std::string_view control, std::string_view text)
+void StatusDialog::setLine(std::string_view control, std::string_view text, const rt::HeldTexts& held)
 {
     if (!ended_)
-        setControlText(control, text);
+        setControlText(control, text, held);
 }
 
 void StatusDialog::setControlVisible(std::string_view control, bool visible)

@@ -33,8 +33,9 @@ protected:
     // touch the dialog any more.
     bool letEventsRun();
 
-    // Sets a control's program text unless the dialog has ended.
-    void setLine(std::string_view control, std::string_view text);
+    // Sets a control's program text unless the dialog has ended; the texts `held` quotes from
+    // tables show the letters their tables hold.
+    void setLine(std::string_view control, std::string_view text, const rt::HeldTexts& held = {});
     void setControlVisible(std::string_view control, bool visible);
 
     void dialogClosing() override;

@@ -21,8 +21,8 @@ fees::ProgressReport FeeProgress::report()
     toolkit::INFODIALOG* dialog = dialog_.get();
     return fees::ProgressReport{
         .caption = [dialog](std::string_view text) { dialog->setCaption(text); },
-        .values = [dialog](std::string_view value1,
-                           std::string_view value2) { dialog->UPDATEDATA(value1, value2); },
+        .values = [dialog](std::string_view value1, std::string_view value2,
+                           const rt::HeldTexts& held) { dialog->UPDATEDATA(value1, value2, held); },
         .ended = [dialog] { return dialog->hasEnded() && dialog->dialogResult() == 1; },
     };
 }

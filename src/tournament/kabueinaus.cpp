@@ -122,7 +122,7 @@ void KABUEINAUS::FILLAUSWAHL(const std::vector<fees::CashBookChoice>& choices)
     const QString typed = texts->currentText();
     texts->clear();
     for (const fees::CashBookChoice& choice : choices)
-        gui::addComboItem(texts, choice.text, static_cast<int>(choice.kind));
+        gui::addComboItem(texts, choice.text, static_cast<int>(choice.kind), choice.page);
     texts->setEditText(typed);
 }
 
@@ -133,7 +133,7 @@ void KABUEINAUS::LISTBOXSELECT(int index)
         return;
     const bool income = texts->itemData(index).toInt() == static_cast<int>(fees::CashKind::Income);
     control<QRadioButton>(income ? "EINNAHME" : "AUSGABE")->setChecked(true);
-    const std::string code = gui::fromQt(texts->itemText(index)).substr(0, 4);
+    const std::string code = gui::comboItemText(texts, index).substr(0, 4);
     const rt::Decimal fee = host_.GETGEBUEHR(code);
     if (fee.sign() > 0)
         setControlText("BETRAG", rt::AllTrim(fee.toFixed(9, 2)));

@@ -575,8 +575,9 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     ERGTELEIST dialog(owner, ranked, starters);
     if (dialog.showModal() != 1)
         return;
-    const results::DividedCompetition divided{competition->stored, competition->divisionText(),
-                                              rt::AllTrim(dbs::asText(pr->FIELDGET("PRFBEZ")))};
+    const results::DividedCompetition divided{
+        competition->stored, competition->divisionText(),
+        {rt::AllTrim(dbs::asText(pr->FIELDGET("PRFBEZ"))), dbs::sourceOf(*pr)}};
     printDivision(owner, host, print, dialog.divisions(), starters, divided);
 }
 

@@ -82,9 +82,9 @@ std::unique_ptr<dbs::DbServer> openScratch(const fs::path& file)
     return server;
 }
 
-// The progress of a run: the counter and the row's name in the dialog. A cancel asks
-// whether the run ends; going on shows a dialog of the run's own and marks the run as
-// resumed.
+// The progress of a run: the counter and the row's name in the dialog, with the letters the
+// payments table (of code page `namesPage`) holds. A cancel asks whether the run ends; going
+// on shows a dialog of the run's own and marks the run as resumed.
 class RunProgress {
 public:
     RunProgress(QWidget* owner, toolkit::INFODIALOG& dialog, std::string caption)
@@ -104,7 +104,8 @@ public:
             dialog_->SETDATA("Status:", kOpenEvent, "", "");
             resumed = true;
         }
-        dialog_->UPDATEDATA(std::to_string(step) + " von " + std::to_string(steps), rt::AllTrim(name));
+        const std::string shown = rt::AllTrim(name);
+        dialog_->UPDATEDATA(std::to_string(step) + " von " + std::to_string(steps), shown, {{shown, namesPage}});
         return true;
     }
 
@@ -117,6 +118,7 @@ public:
     }
 
     bool resumed = false;
+    rt::TextPage namesPage = rt::CodePage::Windows1252;
 
 private:
     QWidget* owner_;
@@ -277,12 +279,14 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
             toolkit::STOPBOX(accounts.error());
             return kRunRefused;
         }
+        steps.namesPage = (*accounts)->tables().payments.textPage();
         run = fees::GETABRECHNUNGSDATEN3((*accounts)->tables(), *openItems, std::ref(steps));
     } else {
         const auto report = reportPath(context, kSingleSheetReport);
         auto payments = openSettlementTable("SCHECK", context.host.dataHost());
         if (!report || !payments)
             return kRunEnded;
+        steps.namesPage = payments->textPage();
         const fees::NameRange range{data::MAKESUCHNAME(rt::AllTrim(first)),
                                     data::MAKESUCHNAME(rt::AllTrim(last))};
         run = fees::GETABRECHNUNGSDATEN2(*payments, *openItems, scratchFile(fees::kStatementFile), range,

@@ -212,6 +212,7 @@ TEST_F(ExamList, AnExamIsListedAndAskedAboutAsTheBadgeTypesHoldItsName)
     list.list()->setCurrentRow(rowOf(list, "003"));
     list.OK();
     EXPECT_EQ(host->CPRBEZEICH, rt::convert("Beispiel - Bas\xD5spass BASIS", rt::CodePage::Oem850, rt::CodePage::Windows1252));
+    EXPECT_EQ(host->examNamePage, rt::TextPage(rt::CodePage::Oem850));
 }
 
 // An exams table the system refuses: the list names the table and the reason when it opens

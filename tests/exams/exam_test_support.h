@@ -52,20 +52,21 @@ public:
                 .firstDay = firstDay,
                 .lastDay = lastDay};
     }
-    void setChosenExam(std::string_view number, std::string_view name) override
+    void setChosenExam(std::string_view number, std::string_view name, rt::TextPage namePage) override
     {
         CPRNUM = std::string(number);
         CPRBEZEICH = std::string(name);
+        examNamePage = namePage;
     }
-    std::string chosenExamName() const override { return CPRBEZEICH; }
+    rt::HeldText chosenExamName() const override { return {CPRBEZEICH, examNamePage}; }
     void postOpenExam() override { ++openExamPosts; }
     std::vector<exams::EventJudge> eventJudges() const override { return judges; }
-    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) override
+    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) override
     {
         for (const auto& judge : judges)
             if (judge.number == number)
                 return true;
-        judges.push_back({std::string(name), std::string(number)});
+        judges.push_back({std::string(name), std::string(number), page});
         return false;
     }
     exams::EventJudge lkJudge() override { return lk; }
@@ -97,6 +98,7 @@ public:
     std::string storedLastDay = "2026-05-12";
     std::string CPRNUM;
     std::string CPRBEZEICH;
+    rt::TextPage examNamePage = rt::CodePage::Windows1252;
     int openExamPosts = 0;
     std::vector<exams::EventJudge> judges;
     exams::EventJudge lk;

@@ -42,11 +42,13 @@ protected:
         more["VNAME"] = first;
         return addResult(more);
     }
-    std::unique_ptr<exams::ERGDAT> open(const char* exam, const char* name = "Beispiel")
+    std::unique_ptr<exams::ERGDAT> open(const char* exam, const char* name = "Beispiel",
+                                        rt::TextPage namePage = rt::CodePage::Windows1252)
     {
         auto owned = std::make_unique<FakeExamHost>(dataFolder());
         fake = owned.get();
         fake->CPRBEZEICH = name;
+        fake->examNamePage = namePage;
         auto window = std::make_unique<exams::ERGDAT>(nullptr, std::move(owned));
         window->CPRNUMMER = exam;
         window->show();

@@ -69,7 +69,7 @@ TEST_F(ResultWindow, TheBoxForUnreadableResultsNamesTheExamAsTheBadgeTypesHoldIt
     RefusedResults refused(1000);
     rt::ScopedFaultInjector faults(refused);
     BoxRecorder boxes;
-    auto window = open("001", name.c_str());
+    auto window = open("001", name.c_str(), rt::CodePage::Oem850);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].shownText().find("Bas\xC4\xB1spass"), std::string::npos) << boxes.boxes[0].shownText();
     EXPECT_TRUE(closesItself(std::move(window)));

@@ -16,6 +16,7 @@
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/stored_by_other_program.h"
 
 #include <climits>
 #include <functional>
@@ -760,6 +761,34 @@ TEST_F(EntryImportTest, AHorseDeletedMeanwhileIsNamedWithTheLettersItsTableHeld)
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     const std::string shown = rt::shownUtf8(exchange::outcomeText(*outcome), outcome->held);
     EXPECT_NE(shown.find("\n- Pferd Y\xC4\xB1ld\xC4\xB1z (S000000001pf.dbf)"), std::string::npos) << shown;
+}
+
+// A horse of the file that the event holds for another rider, whose name another program
+// stored with the dotless i of "Yıldız" (code page 850 byte 0xD5), is copied for the file's
+// rider with the bytes his record holds, where before the import stopped at the stand-in.
+TEST_F(EntryImportTest, AHorseCopiedForAnotherRiderKeepsTheLettersItsRecordHolds)
+{
+    const std::string held(velm::test::kYildizOem850);
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    {
+        // Anton, the horse of F012345, is now another rider's, named by another program.
+        dbs::DbServer horses(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+        ASSERT_TRUE(horses.GOTO(2) && horses.RLOCK());
+        ASSERT_EQ(rt::AllTrim(field(horses, "RPNR")), "F012345");
+        ASSERT_TRUE(horses.FIELDPUT("RPNR", dbs::FieldValue(std::string("F099999"))));
+        ASSERT_TRUE(horses.putCopiedField(horses.FIELDPOS("PFNAM"),
+                                          dbs::FieldValue(rt::convert(held, rt::CodePage::Oem850,
+                                                                      rt::CodePage::Windows1252))));
+        ASSERT_TRUE(horses.COMMIT() && horses.UNLOCK());
+    }
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome->horsesAdded, 1);
+    std::vector<std::string> anton;
+    for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "PFNAM"}))
+        if (rt::convert(horse.at("PFNAM"), rt::CodePage::Windows1252, rt::CodePage::Oem850) == held)
+            anton.push_back(horse.at("RPNR"));
+    EXPECT_EQ(anton, (std::vector<std::string>{"F099999", "F012345"}));
 }
 
 // Athletes competing for GER are passed over, and the closing text says how many.

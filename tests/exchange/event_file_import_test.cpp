@@ -5,6 +5,7 @@
 #include "letter_groups.h"
 
 #include "platform/runtime/strings.h"
+#include "support/another_programs_letters.h"
 #include "support/fault_plan.h"
 
 #include <array>
@@ -387,6 +388,36 @@ TEST_F(EventFileImport, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
                 EXPECT_NE(text.find(change), std::string::npos) << text << " lacks " << change;
         }
     }
+}
+
+// A label of the mark sequences that another program stored with a letter Windows-1252 lacks
+// (the dotless i of "Yıldız", code page 850 byte 0xD5) goes into the imported exam with the
+// bytes the sequences hold, where before the import stopped at the stand-in "˜".
+TEST_F(EventFileImport, AMarkSequenceLabelAnotherProgramStoredGoesIntoTheExamByteForByte)
+{
+    {
+        // The label "Sitz" of mark sequence N193 (its first record), as another program wrote
+        // it, with "Note" in it, which the exam's label leaves out.
+        dbs::DbServer sequences(dbs::OpenSpec{table(data::NOTFOL::LAYOUT())});
+        ASSERT_TRUE(sequences.GOTO(1) && sequences.RLOCK());
+        ASSERT_EQ(tableField(sequences, "ID"), "N193");
+        ASSERT_TRUE(sequences.FIELDPUT("FELD2", dbs::FieldValue("Note Sitz " + std::string(kYildizMarker))));
+        ASSERT_TRUE(sequences.COMMIT() && sequences.UNLOCK());
+    }
+    storeYildizAsAnotherProgram(table(data::NOTFOL::LAYOUT()));
+    const rt::Status read = this->read(fixtureFile("event_S123456789.xml"));
+    ASSERT_TRUE(read.ok()) << read.error();
+
+    data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+    data::PRSTAMM& exams = *copies.OPRSTAMM;
+    ASSERT_EQ(exams.codePage(), rt::CodePage::Oem850);
+    exams.SETORDER(0);
+    exams.GOTOP();
+    exams.SKIP(1);  // the exam of badge type 193
+    ASSERT_EQ(tableField(exams, "NOFOL"), "N193");
+    EXPECT_EQ(rt::convert(tableField(exams, "FELD2"), rt::CodePage::Windows1252, rt::CodePage::Oem850),
+              "Sitz " + std::string(kYildizOem850));
+    copies.CLOSEALL();
 }
 
 TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)

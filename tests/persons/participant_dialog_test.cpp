@@ -520,7 +520,7 @@ TEST_F(ParticipantDialog, AClubFromTheClubArchiveIsSavedByItsKey)
         auto dialog = open();
         fillValid(*dialog, "Paul", key);
         dialog->noClubBox()->setChecked(false);
-        dialog->takeClub(std::string(name) + "   ", key);
+        dialog->takeClub({std::string(name) + "   "}, key);
         EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), name);
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{});

@@ -1,11 +1,14 @@
 // A person another program stored in the code-page-850 participant archive with a letter
 // Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) is taken from the archive into a
 // new participant and saved: the results table holds the letters the archive holds. A text
-// typed or changed in the form is still refused a letter the results table cannot store. The
-// judge form keeps such a letter in the full name it makes of the stored name parts.
+// typed or changed in the form is still refused a letter the results table cannot store. A club
+// name taken from the archive person, the club archive or the event's earlier participants keeps
+// such a letter as well. The judge form keeps such a letter in the full name it makes of the
+// stored name parts.
 
 #include "data/natfei.h"
 #include "data/prstamm.h"
+#include "persons/club_archive.h"
 #include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
@@ -167,6 +170,117 @@ TEST_F(ArchiveOfAnEditedParticipant, TheArchiveTakesTheParticipantsPlaceWithTheL
     EXPECT_NE(test::tableFileBytes(data::TARCHIV(host).filePath()).find(std::string(kHeld) + "-Dorf"),
               std::string::npos);
 }
+
+// Where the participant's club comes from: the archive person's row, the club archive
+// ("Verein"), or the clubs of the event's earlier participants in the box.
+enum class ClubFrom { ArchivePerson, ClubArchive, EventList };
+
+struct ClubCase {
+    const char* name;
+    ClubFrom from;
+    // The results table stores its text in Windows-1252, which lacks the club's letter.
+    bool windowsResults = false;
+};
+
+void PrintTo(const ClubCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ClubCase kClubCases[] = {
+    {"ClubOfTheArchivePerson", ClubFrom::ArchivePerson},
+    {"ClubFromTheClubArchive", ClubFrom::ClubArchive},
+    {"ClubOfTheEventsList", ClubFrom::EventList},
+    {"ClubOfTheArchivePersonIntoWindowsResults", ClubFrom::ArchivePerson, true},
+    {"ClubFromTheClubArchiveIntoWindowsResults", ClubFrom::ClubArchive, true},
+};
+
+class TakenClubLetters : public PersonsTest, public ::testing::WithParamInterface<ClubCase> {};
+
+// The club name another program stored with the dotless i goes into the new participant, and
+// into his archive person where the save changes it, with the bytes its table holds; a results
+// table whose code page lacks the letter refuses it naming the record, the field and the letter.
+TEST_P(TakenClubLetters, TheClubNameKeepsTheLettersOfTheTableItWasTakenFrom)
+{
+    const ClubCase& c = GetParam();
+    const std::string clubMarker = "SV " + std::string(kMarker);
+    const std::string clubHeld = "SV " + std::string(kHeld);
+    constexpr std::string_view kClubKey = "123451777";
+    add<data::PRSTAMM>({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000042"}});
+    const fs::path resultsFile = data::APR(host).filePath();
+    if (c.windowsResults) {
+        dbs::TableLayout layout = data::APR::LAYOUT();
+        layout.codePage = dbs::TableCodePage::Ansi;
+        fs::remove(resultsFile);
+        fs::remove(fs::path(resultsFile).replace_extension(".CDX"));
+        ASSERT_TRUE(dbs::ensureTable(resultsFile, layout));
+    }
+    const bool personsClub = c.from == ClubFrom::ArchivePerson;
+    const std::uint32_t person =
+        add<data::TARCHIV>({{"ID", std::string(kArchiveId)},
+                            {"VNAME", "Ali"},
+                            {"NNAME", "Demir"},
+                            {"PLZ", "12345"},
+                            {"ORT", "Dorf"},
+                            {"SEX", "M"},
+                            {"VEREIN", personsClub ? clubMarker : std::string(persons::kNoClubName)},
+                            {"VNUMMER", personsClub ? std::string(kClubKey) : std::string(persons::kNoClubKey)},
+                            {"SUCHNAME", "DEMIRALI"}});
+    fs::path clubTable = data::TARCHIV(host).filePath();
+    std::uint32_t clubRecord = 0;
+    if (c.from == ClubFrom::ClubArchive) {
+        clubRecord = add<data::VE>({{"VNAME", clubMarker}, {"VSCHL", std::string(kClubKey)}});
+        clubTable = data::VE(host).filePath();
+    } else if (c.from == ClubFrom::EventList) {
+        add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Vorhanden"}, {"VEREIN", clubMarker}, {"VNUMMER", std::string(kClubKey)}});
+        clubTable = resultsFile;
+    }
+    test::storeYildizAsAnotherProgram(clubTable);
+
+    persons::VAREITER dialog(nullptr, host);
+    dialog.CPRNUMMER = "001";
+    dialog.CID = "0000000042";
+    dialog.SETUP(0);
+    dialog.READARCHIV({person, std::string(kArchiveId)});
+    if (c.from == ClubFrom::ClubArchive) {
+        whenModal([clubRecord](QWidget* modal) {
+            auto* clubs = qobject_cast<persons::ARCHIVVEREIN*>(modal);
+            ASSERT_NE(clubs, nullptr);
+            ASSERT_TRUE(clubs->ODB->GOTO(clubRecord));
+            clubs->AUSWAHL();
+        });
+        dialog.VEREIN();
+    } else if (c.from == ClubFrom::EventList) {
+        const int index = persons::findChoiceValue(dialog.clubBox(), kClubKey);
+        ASSERT_GE(index, 0);
+        dialog.clubBox()->setCurrentIndex(index);
+        emit dialog.clubBox()->activated(index);
+    }
+    ASSERT_FALSE(dialog.noClubBox()->isChecked());
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+
+    if (c.windowsResults) {
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find("Feld VEREIN: Das Zeichen"), std::string::npos) << boxes.captionsAndTexts();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        EXPECT_EQ(count<data::APR>(), 0u);
+        return;
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    ASSERT_GT(dialog.dialogResult(), 0);
+    const auto saved = static_cast<std::uint32_t>(dialog.dialogResult());
+    EXPECT_EQ(read<data::APR>(saved, "VNUMMER"), kClubKey);
+    // The participant holds the bytes another program stored, and so does his archive person.
+    EXPECT_EQ(rt::convert(read<data::APR>(saved, "VEREIN"), rt::CodePage::Windows1252, rt::CodePage::Oem850),
+              clubHeld);
+    EXPECT_EQ(rt::convert(read<data::TARCHIV>(person, "VEREIN"), rt::CodePage::Windows1252, rt::CodePage::Oem850),
+              clubHeld);
+    EXPECT_EQ(read<data::TARCHIV>(person, "VNUMMER"), kClubKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, TakenClubLetters, ::testing::ValuesIn(kClubCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct JudgeCase {
     const char* name;

@@ -8,6 +8,8 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/strings.h"
+#include "print/list_catalogue.h"
+#include "support/another_programs_letters.h"
 #include "support/box_recorder.h"
 #include "support/list_host.h"
 #include "support/temp_folders.h"
@@ -385,6 +387,28 @@ TEST_F(ListenbaseTest, AStandardListGoneIsNamedAsTheTableHoldsIt)
         << boxes.boxes[1].shownText();
 }
 
+// A list whose group and short name another program stored with a letter of the catalogue's
+// code page that Windows-1252 lacks (the dotless i) shows in the tree as the catalogue holds it.
+TEST_F(ListenbaseTest, TheTreeShowsAGroupAndListAsTheCatalogueHoldsThem)
+{
+    addLists({{"FIN", "GL", "YLD", "Liste", "Gruppe", "001"}});
+    {
+        auto area = CREATELISTDEF(dir.path(), "");
+        ASSERT_TRUE(area) << area.error();
+        dbs::DbServer& table = **area;
+        ASSERT_EQ(table.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(table.GOTO(1) && table.RLOCK());
+        const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("Kurz"), dbs::FieldValue("Liste " + held)));
+        ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("Gruppe"), dbs::FieldValue(held + "-Gruppe")));
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    }
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    const QString yildiz = QString::fromUtf8("Y\xC4\xB1ld\xC4\xB1z");
+    EXPECT_EQ(texts(dialog.tree()), (QStringList{yildiz + "-Gruppe+", "  Liste " + yildiz}));
+}
+
 TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)
 {
     for (const auto& [rights, enabled] : {std::pair{"", false}, {"0111", false}, {"1000", true}}) {
@@ -411,6 +435,27 @@ TEST_F(ListenbaseTest, ALocaleCatalogueIsFilledFromTheGermanOne)
     EXPECT_EQ(texts(dialog.tree()), (QStringList{"Andere+", "  Bemerkungen"}));
     const dbs::DbServer en(dbs::OpenSpec{.file = dir / "ListdefEN.DBF"});
     EXPECT_EQ(en.LASTREC(), 6u);
+}
+
+// A list whose name another program stored in the German catalogue with a letter Windows-1252
+// lacks (the dotless i of "Yıldız", code page 850 byte 0xD5) goes into a new locale's
+// catalogue with the bytes the German one holds, where before the catalogue was not made.
+TEST_F(ListenbaseTest, ALocaleCatalogueTakesTheLettersTheGermanOneHolds)
+{
+    {
+        auto german = CREATELISTDEF(dir.path(), "DE", false);
+        ASSERT_TRUE(german.ok()) << german.error();
+        dbs::DbServer& lists = **german;
+        ASSERT_TRUE(lists.APPEND() && lists.FIELDPUT("Typ", dbs::FieldValue(std::string("FIN"))) &&
+                    lists.FIELDPUT("Bezeich1", dbs::FieldValue("Liste " + std::string(test::kYildizMarker))) &&
+                    lists.COMMIT() && lists.UNLOCK());
+    }
+    test::storeYildizAsAnotherProgram(dir.path() / "Listdef.DBF");
+    auto english = CREATELISTDEF(dir.path(), "EN", false);
+    ASSERT_TRUE(english.ok()) << english.error();
+    english->reset();
+    EXPECT_NE(test::tableFileBytes(dir.path() / "ListdefEN.DBF").find("Liste " + std::string(test::kYildizOem850)),
+              std::string::npos);
 }
 
 // Without a data folder nothing is made in the working folder, and the selection does not

@@ -46,6 +46,15 @@ protected:
         }
     }
 
+    // The list as the exams table gives it: each name with that table's code page, which the
+    // exam dialog's boxes show it in.
+    static std::vector<shell::JudgeEntry> fromExams(std::vector<shell::JudgeEntry> list)
+    {
+        for (shell::JudgeEntry& judge : list)
+            judge.page = rt::CodePage::Oem850;
+        return list;
+    }
+
     std::unique_ptr<data::FixedDataHost> host;
     shell::ShellState state;
 };
@@ -114,7 +123,7 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
         shell::GETRICHTERLK(state, *host);
         shell::GETRICHTERSTANDARD(state, *host);
         ASSERT_TRUE(state._ARICHTERVA.has_value());
-        EXPECT_EQ(*state._ARICHTERVA, c.list);
+        EXPECT_EQ(*state._ARICHTERVA, fromExams(c.list));
         EXPECT_EQ(state._RILK, c.lk);
         EXPECT_EQ(state._RILKPRNUM, c.lkNumber);
         EXPECT_EQ(state._RISTD, c.standard);
@@ -145,7 +154,7 @@ TEST_F(ActiveEventJudges, AnExamsTableThatCanOnlyBeReadGivesTheSameJudges)
     rt::ScopedFaultInjector faults(readOnly);
     shell::GETRICHTERLK(state, *host);
     shell::GETRICHTERSTANDARD(state, *host);
-    EXPECT_EQ(state._ARICHTERVA, (std::vector<shell::JudgeEntry>{{"Erste", "1"}, {"Zweite", "2"}}));
+    EXPECT_EQ(state._ARICHTERVA, fromExams({{"Erste", "1"}, {"Zweite", "2"}}));
     EXPECT_EQ(state._RILK, "Zweite");
     EXPECT_EQ(state._RISTD, "Erste");
 }

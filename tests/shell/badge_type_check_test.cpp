@@ -5,6 +5,7 @@
 #include "data/prstamm.h"
 #include "platform/runtime/strings.h"
 #include "startup_check_support.h"
+#include "support/another_programs_letters.h"
 #include "support/table_damages.h"
 #include "support/temp_folders.h"
 
@@ -74,6 +75,24 @@ TEST_F(BadgeTypeCheck, ExamTakesItsBadgeTypesMarkSequence)
     EXPECT_EQ(examField(3, "NOFOL"), "alt");
 
     // Everything in line: a second run rewrites nothing.
+    EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
+}
+
+// A label another program stored in the mark sequences with a letter Windows-1252 lacks (the
+// dotless i of "Yıldız", code page 850 byte 0xD5) goes into the exam with the bytes the
+// sequences hold, where before the start stopped at the stand-in "˜"; the next start finds the
+// exam in line.
+TEST_F(BadgeTypeCheck, ALabelAnotherProgramStoredGoesIntoTheExamByteForByte)
+{
+    sequences({{{"ID", "7"}, {"FELD1", "Sitz " + std::string(kYildizMarker)}}});
+    storeYildizAsAnotherProgram(dataFolder() / data::NOTFOL::LAYOUT().fileName);
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}});
+    exams({{{"ID", "0000000001"}, {"NOFOL", "alt"}}});
+    const auto outcome = shell::CHECKABZTYP(*host);
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.updated, 1);
+    EXPECT_NE(tableFileBytes(dataFolder() / data::PRSTAMM::LAYOUT().fileName).find("Sitz " + std::string(kYildizOem850)),
+              std::string::npos);
     EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
 }
 

@@ -13,7 +13,9 @@
 #include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
+#include "support/stored_by_other_program.h"
 #include "toolkit/choice_boxes.h"
 #include "velm_windows.h"
 
@@ -67,8 +69,10 @@ public:
             server_.SKIP();
         EXPECT_FALSE(server_.eof());
         EXPECT_TRUE(server_.RLOCK());
+        // Stored as another program may have stored them: a letter Windows-1252 lacks as its
+        // stand-in.
         for (const auto& [field, value] : fields) {
-            EXPECT_TRUE(server_.FIELDPUT(field, dbs::FieldValue(value)));
+            EXPECT_TRUE(server_.putCopiedField(server_.FIELDPOS(field), dbs::FieldValue(value)));
             fields_.push_back(field);
         }
         EXPECT_TRUE(server_.COMMIT());
@@ -107,7 +111,7 @@ public:
                     results.GEBURT("1990-05-17") && results.VEREIN("Keine Vereinsmitgliedschaft") &&
                     results.VNUMMER("990001009") && results.SEX("W") && results.LAND("D-"));
         for (const auto& [field, value] : fields)
-            EXPECT_TRUE(results.FIELDPUT(field, dbs::FieldValue(value)));
+            EXPECT_TRUE(results.putCopiedField(results.FIELDPOS(field), dbs::FieldValue(value)));
         record_ = results.RECNO();
         EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
         results.CLOSE();
@@ -262,25 +266,40 @@ std::string shownText(const QComboBox* box)
     return rt::RTrim(gui::fromQt(shown));
 }
 
-// The listed values the boxes choose from: countries, federations and nations.
+// "Yıldız" as the table layer reads it from a code-page-850 table another program wrote:
+// with stand-ins for the dotless i.
+std::string heldYildiz()
+{
+    return rt::convert(test::kYildizOem850, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+}
+
+// Appends a row to a reference table, its texts stored as another program may have stored
+// them (a letter Windows-1252 lacks as its stand-in).
+void appendReference(dbs::DbServer& table, const Fields& fields)
+{
+    EXPECT_EQ(table.codePage(), rt::CodePage::Oem850);
+    EXPECT_TRUE(table.APPEND());
+    for (const auto& [field, value] : fields)
+        EXPECT_TRUE(table.putCopiedField(table.FIELDPOS(field), dbs::FieldValue(value))) << field;
+    EXPECT_TRUE(table.COMMIT() && table.UNLOCK());
+}
+
+// The listed values the boxes choose from: countries, federations and nations, each with one
+// that another program named "Yıldız".
 void fillReferenceTables(const data::DataHost& host, const std::filesystem::path& folder)
 {
     data::LANDDB countries(host);
-    for (auto [name, code] : {std::pair{"Deutschland", "D-"}, std::pair{"\xD6sterreich", "A-"}}) {
-        EXPECT_TRUE(countries.APPEND());
-        EXPECT_TRUE(countries.LAND(name) && countries.KURZ(code) && countries.COMMIT() && countries.UNLOCK());
-    }
+    appendReference(countries, {{"LAND", "Deutschland"}, {"KURZ", "D-"}});
+    appendReference(countries, {{"LAND", "\xD6sterreich"}, {"KURZ", "A-"}});
+    appendReference(countries, {{"LAND", heldYildiz()}, {"KURZ", "TR"}});
     data::LVB1 federations(host);
-    EXPECT_TRUE(federations.APPEND());
-    EXPECT_TRUE(federations.KVSCHL("27") && federations.VSCHL("2700000") && federations.VBNAME("Hannover") &&
-                federations.COMMIT() && federations.UNLOCK());
+    appendReference(federations, {{"KVSCHL", "27"}, {"VSCHL", "2700000"}, {"VBNAME", "Hannover"}});
+    appendReference(federations, {{"KVSCHL", "28"}, {"VSCHL", "2800000"}, {"VBNAME", heldYildiz()}});
     static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
     EXPECT_TRUE(dbs::ensureTable(folder / "NF.DBF", nations));
     data::NATFEI nationTable(host);
-    EXPECT_TRUE(nationTable.APPEND());
-    EXPECT_TRUE(nationTable.FIELDPUT("NAT_CODE", dbs::FieldValue(std::string("AUT"))) &&
-                nationTable.FIELDPUT("NAT_TXT", dbs::FieldValue(std::string("\xD6sterreich"))) &&
-                nationTable.COMMIT() && nationTable.UNLOCK());
+    appendReference(nationTable, {{"NAT_CODE", "AUT"}, {"NAT_TXT", "\xD6sterreich"}});
+    appendReference(nationTable, {{"NAT_CODE", "TUR"}, {"NAT_TXT", heldYildiz()}});
 }
 
 // The judge dialog on a judge of the archive.
@@ -331,7 +350,7 @@ public:
         record_ = exams.RECNO();
         EXPECT_TRUE(exams.RLOCK());
         EXPECT_TRUE(exams.DATUM(rt::today()) &&
-                    exams.FIELDPUT("RICHTER" + slot_, dbs::FieldValue(std::string(name))) &&
+                    exams.putCopiedField(exams.FIELDPOS("RICHTER" + slot_), dbs::FieldValue(std::string(name))) &&
                     exams.FIELDPUT("RIRPNR" + slot_, dbs::FieldValue(std::string(number))) && exams.COMMIT() &&
                     exams.UNLOCK());
         // The event has its LK (exam 002 names him): the save asks nothing.
@@ -383,7 +402,7 @@ Opener judgeNation(const char* nation)
         return std::unique_ptr<BoxUnderTest>(std::make_unique<JudgeNation>(host, nation));
     };
 }
-Opener examJudge(int slot, const char* name, const char* number, std::vector<JudgeEntry> listed)
+Opener examJudge(int slot, std::string name, std::string number, std::vector<JudgeEntry> listed)
 {
     return [=](VELMSHELLWINDOW& window, const data::DataHost& host, const std::filesystem::path&) {
         return std::unique_ptr<BoxUnderTest>(std::make_unique<ExamJudge>(window, host, slot, name, number, listed));
@@ -475,6 +494,73 @@ TEST_F(DropDownChoices, EveryBoxShowsTheValueItLoadedAndAnUntouchedSaveStoresIt)
             EXPECT_FALSE(boxes.boxes.empty());
             EXPECT_EQ(form->stored(), before);
         }
+        dialog.close();
+    }
+}
+
+// --- A box whose entry or stored value another program wrote with a letter Windows-1252
+// lacks (the dotless i of "Yıldız" in a code-page-850 table) shows that letter, and a save
+// that leaves the box alone stores the value as the table held it. ---
+
+// The text a box shows, as UTF-8.
+std::string shownUtf8(const QComboBox* box)
+{
+    const QString shown = box->isEditable()         ? box->currentText()
+                          : box->currentIndex() >= 0 ? box->itemText(box->currentIndex())
+                                                     : box->placeholderText();
+    return rt::RTrim(shown.toStdString());
+}
+
+TEST_F(DropDownChoices, EveryBoxShowsTheLettersItsTablesHoldAndAnUntouchedSaveStoresThemAsHeld)
+{
+    const data::FixedDataHost host(dataFolder(), std::string(kDropDownEvent));
+    fillReferenceTables(host, dataFolder());
+    const std::string held = heldYildiz();
+    const std::string shown(test::kYildizUtf8);
+    // The event's judges as the main window read them from the exams table.
+    const std::vector<JudgeEntry> listed{{"Anna Richter", "1234567"}, {held, "1234568", rt::CodePage::Oem850}};
+    struct HeldBox {
+        const char* what;
+        Opener open;
+        std::string shown;  // UTF-8
+        std::string saved;  // program text
+    };
+    const HeldBox rows[] = {
+        {"Landesverband, listed", eventBox(1, "ODCLVBOX", {{"LVBNUM", "2800000"}, {"LVBNAME", "[28]-" + held}}),
+         "[28]-" + shown, "[28]-" + held},
+        {"Landesverband, not listed", eventBox(1, "ODCLVBOX", {{"LVBNUM", "2799999"}, {"LVBNAME", held}}), shown,
+         held},
+        {"Land (venue), listed", eventBox(1, "ODCOLAND", {{"OLAND", "TR"}}), shown, "TR"},
+        {"Land (invoice), listed", eventBox(3, "ODCRLAND", {{"RLAND", "TR"}}), shown, "TR"},
+        {"participant's Land, listed", participantBox("LAND", {{"LAND", "TR"}}, {"LAND"}), shown, "TR"},
+        {"participant's club, by its key",
+         participantBox("VEREINNAME", {{"VEREIN", held}, {"VNUMMER", "123456789"}}, {"VEREIN", "VNUMMER"}), shown,
+         held + "|123456789"},
+        {"participant's club, without a key and not listed",
+         participantBox("VEREINNAME", {{"VEREIN", "RV " + held}, {"VNUMMER", ""}}, {"VEREIN", "VNUMMER"}),
+         "RV " + shown, "RV " + held + "|"},
+        {"judge's NF, listed", judgeNation("TUR"), shown, "TUR"},
+        {"exam's Richter1, listed", examJudge(1, held, "1234568", listed), shown, held + "|1234568"},
+        {"exam's Richter1, not in the event's list", examJudge(1, held, "7654321", listed), shown,
+         held + "|7654321"},
+    };
+    for (const HeldBox& row : rows) {
+        SCOPED_TRACE(row.what);
+        BoxRecorder boxes;
+        std::unique_ptr<BoxUnderTest> form = row.open(*window, host, programFolder() / "Velm.ini");
+        QWidget& dialog = form->window();
+        QComboBox* box = form->box();
+        ASSERT_NE(box, nullptr);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(shownUtf8(box), row.shown);
+        gui::focusControl(box);
+        gui::processPendingEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible() || !boxes.boxes.empty(); }));
+        EXPECT_FALSE(dialog.isVisible()) << boxes.captionsAndTexts();
+        EXPECT_EQ(form->stored(), row.saved);
         dialog.close();
     }
 }

@@ -21,7 +21,7 @@ protected:
         for (exams.GOTOP(); !exams.eof(); exams.SKIP())
             if (rt::AllTrim(exams.VANUM()) == event && rt::AllTrim(exams.PRNUM()) == exam) {
                 ASSERT_TRUE(exams.RLOCK());
-                EXPECT_TRUE(exams.RICHTER2(judge.first) && exams.RIRPNR2(judge.second) && exams.COMMIT() &&
+                EXPECT_TRUE(exams.RICHTER2(judge.name) && exams.RIRPNR2(judge.number) && exams.COMMIT() &&
                             exams.UNLOCK());
             }
     }

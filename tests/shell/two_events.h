@@ -195,10 +195,10 @@ public:
                             {"ID", "0000000101"},
                             {"NOFOL", "BASIS"},
                             {"FELD1", "Dressur"},
-                            {"RICHTER1", first.first},
-                            {"RIRPNR1", first.second},
-                            {"RICHTER2", second.first},
-                            {"RIRPNR2", second.second}});
+                            {"RICHTER1", first.name},
+                            {"RIRPNR1", first.number},
+                            {"RICHTER2", second.name},
+                            {"RIRPNR2", second.number}});
     }
 
     void addParticipant(const char* event, const char* exam, const char* first, const char* last)

@@ -6,6 +6,8 @@
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/runtime/codepage.h"
+#include "support/stored_by_other_program.h"
 #include "toolkit/info_dialogs.h"
 
 namespace velm::toolkit {
@@ -65,6 +67,34 @@ TEST_F(InfoDialogTest, UpdatePassesThroughBlanksAndKeepsTheLabels)
     EXPECT_EQ(dialog.controlText("INFOTEXT2"), "Packe...");
     EXPECT_EQ(dialog.controlText("INFOTEXT4"), "");
     EXPECT_EQ(dialog.controlText("INFOTEXT1"), "Aktion");
+}
+
+// A value naming a row that another program stored with a letter Windows-1252 lacks (the
+// dotless i of "Yıldız" in a code-page-850 table) shows that letter, set or updated, and
+// shows it again once a wait for a lock is over.
+TEST_F(InfoDialogTest, AValueQuotedFromATableShowsItsLettersAlsoAfterALockWait)
+{
+    const std::string held = rt::convert(test::kYildizOem850, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const std::string shown(test::kYildizUtf8);
+    const auto line = [](INFODIALOG& dialog, const char* name) {
+        return dialog.control<QLabel>(name)->text().toStdString();
+    };
+    INFODIALOG dialog;
+    dialog.SHOW();
+    dialog.SETDATA("Status:", "1 von 2", "Abrechng. f\xFCr", held, {{held, rt::CodePage::Oem850}});
+    EXPECT_EQ(line(dialog, "INFOTEXT4"), shown);
+    EXPECT_EQ(line(dialog, "INFOTEXT3"), "Abrechng. f\xC3\xBCr");
+
+    dialog.UPDATEDATA("2 von 2", "Ali " + held, {{"Ali " + held, rt::CodePage::Oem850}});
+    EXPECT_EQ(line(dialog, "INFOTEXT4"), "Ali " + shown);
+
+    const data::LockWait wait = dialog.lockWait();
+    wait.begins("SCHECK.DBF");
+    EXPECT_EQ(line(dialog, "INFOTEXT2"), "SCHECK.DBF");
+    wait.ends();
+    EXPECT_EQ(line(dialog, "INFOTEXT1"), "Status:");
+    EXPECT_EQ(line(dialog, "INFOTEXT2"), "2 von 2");
+    EXPECT_EQ(line(dialog, "INFOTEXT4"), "Ali " + shown);
 }
 
 TEST_F(InfoDialogTest, CancelDuringAnUpdateEndsTheDialogAndLaterCallsDoNothing)

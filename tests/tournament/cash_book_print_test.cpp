@@ -15,7 +15,10 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "platform/gui/shown_choice.h"
+#include "platform/runtime/codepage.h"
 #include "support/box_recorder.h"
+#include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
@@ -294,6 +297,35 @@ TEST_F(CashBookPrint, TheWindowsListOffersTheFixedKindsWithTheirDirections)
     EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
     choose(dialog, "Kassenleerung");
     EXPECT_TRUE(dialog.control<QRadioButton>("AUSGABE")->isChecked());
+}
+
+// A fee type whose name another program stored with a letter Windows-1252 lacks (the dotless i
+// of "Yıldız" in the code-page-850 catalogue) is offered with the catalogue's letters, and the
+// entry chosen gives back the text as the catalogue holds it.
+TEST_F(CashBookPrint, AFeeTypeAnotherProgramNamedIsOfferedWithTheCataloguesLetters)
+{
+    const std::string held = rt::convert(test::kYildizOem850, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    KABUEINAUS dialog(host);
+    {
+        data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host.dataHost());
+        ASSERT_EQ(catalogue.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(catalogue.APPEND());
+        const std::pair<const char*, dbs::FieldValue> fields[] = {{"GEBSCHL", std::string("YL00")},
+                                                                  {"GEBART", held},
+                                                                  {"RESDAT3", std::string("L")},
+                                                                  {"KABU", true}};
+        for (const auto& [field, value] : fields)
+            ASSERT_TRUE(catalogue.putCopiedField(catalogue.FIELDPOS(field), value)) << field;
+        ASSERT_TRUE(catalogue.COMMIT() && catalogue.UNLOCK());
+        dialog.FILLAUSWAHL(fees::windowCashBookChoices(catalogue));
+    }
+    auto* texts = dialog.control<QComboBox>("BUCHART");
+    const int index = texts->findText(QString::fromUtf8("YL00-") + QString::fromUtf8(test::kYildizUtf8.data()));
+    ASSERT_GE(index, 0);
+    texts->setCurrentIndex(index);
+    dialog.LISTBOXSELECT(index);
+    EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
+    EXPECT_EQ(gui::takeShownChoice(texts).text, "YL00-" + held);
 }
 
 TEST_F(CashBookPrint, AReceiptIsCopiedAndPrinted)

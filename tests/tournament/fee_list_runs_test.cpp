@@ -14,6 +14,7 @@
 #include "print/listenbase.h"
 #include "progress_recorder.h"
 #include "recording_host.h"
+#include "support/another_programs_letters.h"
 #include "support/box_recorder.h"
 #include "support/list_host.h"
 #include "support/temp_folders.h"
@@ -384,6 +385,35 @@ TEST_F(FeeListRuns, ACancelOfTheOpenItemsRunEndsItOrGoesOnInADialogOfItsOwn)
         // Only whole lines: those of the participants handled before the run ended.
         EXPECT_EQ(openItems(), c.lines) << c.end;
         EXPECT_EQ(shownProgress(), "") << c.end;
+    }
+}
+
+// A payer another program stored with a letter Windows-1252 lacks (the dotless i of "Yıldız"
+// in the code-page-850 payments table) is named by the split list's and the open-items run's
+// progress with the letters the table holds.
+TEST_F(FeeListRuns, TheProgressNamesAPayerWithTheLettersThePaymentsTableHolds)
+{
+    splitPayers({"Anton", velm::test::kYildizMarker.data()});
+    velm::test::storeYildizAsAnotherProgram(
+        *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kFeeListRunsEvent));
+    const std::string name(velm::test::kYildizUtf8);
+    const auto sawNamed = [&](const ProgressRecorder& progress, const std::string& ending) {
+        return std::ranges::any_of(progress.shownLetters,
+                                   [&](const std::string& shown) { return shown.ends_with(ending + name); });
+    };
+    {
+        ProgressRecorder progress;
+        chooseListLater("Geldaufteilung");
+        AUFTEILUNGSLISTE(*host, nullptr, "");
+        EXPECT_TRUE(progress.sawLetters("Geldaufteilung-Auswertung|Auswertung:|inArbeit...|Bearbeite:|" + name));
+        EXPECT_TRUE(sawNamed(progress, "|Zusammenfassen|Bearbeite:|"));
+    }
+    {
+        data::tournament::TournamentServer payers(*data::tournament::findTable("SCHECK"), host->dataHost());
+        ProgressRecorder progress;
+        chooseListLater("Offene Posten / Gutschriften");
+        GUTLASTSCHRIFTEN(SettlementContext{.host = *host, .window = nullptr, .payers = &payers});
+        EXPECT_TRUE(sawNamed(progress, "|Abrechng. f\xC3\xBCr|"));
     }
 }
 

@@ -102,10 +102,12 @@ void VELMTURNIERWINDOW::loadModes()
     preCapture_ = ini.GETINT(kModeSection, kPreCaptureEntry, 0) != 0;
     lateEntry_ = ini.GETINT(kModeSection, kLateEntryEntry, 0) != 0;
     showModes();
+    // The event's name shows the letters the events table holds.
     const std::string event = rt::AllTrim(state_._CVANUMMER);
-    setWindowTitle(gui::toQt(event.empty() ? std::string(kTurnierCaption)
-                                           : std::string(kTurnierCaption) + " [" + event + "] - " +
-                                                 rt::AllTrim(state_._CVANAME)));
+    const std::string name = rt::AllTrim(state_._CVANAME);
+    setWindowTitle(event.empty() ? gui::toQt(kTurnierCaption)
+                                 : gui::toQt(std::string(kTurnierCaption) + " [" + event + "] - " + name,
+                                             rt::HeldTexts{{name, state_.eventPage}}));
 }
 
 void VELMTURNIERWINDOW::showModes()

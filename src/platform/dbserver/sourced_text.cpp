@@ -15,4 +15,9 @@ SourcedText sourcedText(const DbServer& table, std::string_view field)
     return {rt::RTrim(asText(table.FIELDGET(field))), sourceOf(table)};
 }
 
+rt::TextPage shownPage(const SourcedText& text)
+{
+    return text.from ? text.from->page : rt::TextPage{rt::CodePage::Windows1252};
+}
+
 }  // namespace velm::dbs

@@ -39,4 +39,7 @@ struct SourcedText {
 // The field of the table's current record (trailing blanks cut), with the table as its source.
 SourcedText sourcedText(const DbServer& table, std::string_view field);
 
+// The page the text is shown in: its table's, Windows-1252 for a text without a source.
+rt::TextPage shownPage(const SourcedText& text);
+
 }  // namespace velm::dbs

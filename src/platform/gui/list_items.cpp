@@ -50,14 +50,33 @@ int addListItem(QListWidget* list, std::string_view text, const QVariant& value,
     return row;
 }
 
-int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value)
+int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value, rt::TextPage tablePage)
 {
-    const QString shown = toQt(text);
+    const QString shown = toQt(text, tablePage);
     int row = combo->count();
     if (combo->property(kSortedProperty).toBool())
-        row = sortedRow(combo->count(), text, [combo](int i) { return fromQt(combo->itemText(i)); });
+        row = sortedRow(combo->count(), text, [combo](int i) { return comboItemText(combo, i); });
     combo->insertItem(row, shown, value);
+    if (shown != toQt(text))
+        combo->setItemData(row, QByteArray(text.data(), static_cast<qsizetype>(text.size())), kProgramTextRole);
     return row;
+}
+
+std::string comboItemText(const QComboBox* combo, int row)
+{
+    if (row < 0 || row >= combo->count())
+        return {};
+    const QVariant kept = combo->itemData(row, kProgramTextRole);
+    return kept.isValid() ? kept.toByteArray().toStdString() : fromQt(combo->itemText(row));
+}
+
+int findComboItemText(const QComboBox* combo, std::string_view text)
+{
+    const QString wanted = toQt(text);
+    for (int row = 0; row < combo->count(); ++row)
+        if (toQt(comboItemText(combo, row)).compare(wanted, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
 }
 
 void widenToItems(QComboBox* combo)

@@ -23,7 +23,14 @@ inline constexpr const char* kSortedProperty = "velmSorted";
 // text, by which the box sorts and which listItemText gives.
 int addListItem(QListWidget* list, std::string_view text, const QVariant& value = {},
                 rt::TextPage tablePage = rt::CodePage::Windows1252);
-int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value = {});
+int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value = {},
+                 rt::TextPage tablePage = rt::CodePage::Windows1252);
+// The program text of a combo box's item at `row` (empty for no such row): an item read from
+// a table keeps it beside the letters it shows, so that what the box gives back is the
+// table's text byte for byte.
+std::string comboItemText(const QComboBox* combo, int row);
+// The row of the first item whose program text is `text`, letter case aside; -1 when none is.
+int findComboItemText(const QComboBox* combo, std::string_view text);
 
 // Widens a combo box to the right, where needed, so that its widest item shows uncut in
 // its own font; a box wide enough keeps its width.

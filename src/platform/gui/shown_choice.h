@@ -9,6 +9,8 @@
 // an entry or types another text, so that a save stores what the user did not change as it
 // was stored.
 
+#include "platform/runtime/text_page.h"
+
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,8 @@ struct ShownChoice {
     Kind kind = Kind::Blank;
     int entry = -1;
     std::string value;  // Windows-1252, as the entry or the record holds it
-    std::string text;   // the text shown; typed text without its outer blanks
+    std::string text;   // the text shown, as program text (an entry's as its table holds it); typed
+                        // text without its outer blanks
 };
 
 // The row of the entry whose text is `text`, letter case and outer blanks aside; -1 when no
@@ -40,13 +43,17 @@ ShownChoice takeShownChoice(QComboBox* box);
 // Shows a stored value that no entry of the box has, and keeps it as the box's choice: an
 // editable box shows it as its text, a drop-down list shows it greyed in place of an entry.
 // The value is shown as it is stored (without outer blanks), or as `text` where the record
-// stores a name beside it (a judge's number is shown as the judge's name).
+// stores a name beside it (a judge's number is shown as the judge's name); a text read from a
+// table shows the letters the table holds (`tablePage`), and the choice gives it back as the
+// record holds it.
 void showKeptValue(QComboBox* box, std::string_view value);
-void showKeptValue(QComboBox* box, std::string_view value, std::string_view text);
+void showKeptValue(QComboBox* box, std::string_view value, std::string_view text,
+                   rt::TextPage tablePage = rt::CodePage::Windows1252);
 
 // Shows a stored value: the entry `row` found for it, or with no entry (-1) the value itself,
-// kept as above.
-void showStoredValue(QComboBox* box, int row, std::string_view value);
+// kept as above (read from a table of `tablePage`).
+void showStoredValue(QComboBox* box, int row, std::string_view value,
+                     rt::TextPage tablePage = rt::CodePage::Windows1252);
 
 // Shows no choice: no entry, and no kept value.
 void clearShownChoice(QComboBox* box);

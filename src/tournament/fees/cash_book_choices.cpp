@@ -48,7 +48,7 @@ std::vector<CashBookChoice> cashBookFeeChoices(dbs::DbServer& catalogue)
             continue;
         const bool income = dbs::asText(catalogue.FIELDGET("RESDAT3")).starts_with("L");
         choices.push_back({text(catalogue, "GEBSCHL") + "-" + text(catalogue, "GEBART"),
-                           income ? CashKind::Income : CashKind::Expense});
+                           income ? CashKind::Income : CashKind::Expense, catalogue.textPage()});
     }
     return choices;
 }

@@ -2,6 +2,8 @@
 // The booking texts the cash-book dialog offers, each with the direction it sets: the fee
 // types the fee catalogue marks for the cash book, and the fixed kinds of cash movement.
 
+#include "platform/runtime/text_page.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ enum class CashKind { Expense = 1, Income = 2 };
 struct CashBookChoice {
     std::string text;
     CashKind kind = CashKind::Income;
+    rt::TextPage page = rt::CodePage::Windows1252;  // of the catalogue a fee type's text was read from
     friend bool operator==(const CashBookChoice&, const CashBookChoice&) = default;
 };
 

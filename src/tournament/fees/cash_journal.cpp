@@ -2,6 +2,8 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/decimal.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/server_steps.h"
@@ -13,7 +15,9 @@ namespace velm::tournament::fees {
 namespace {
 
 struct JournalRow {
-    std::string cashBook, key, text, date, direction;
+    std::string cashBook, key;
+    dbs::SourcedText text;  // the booking's text, as the payments table holds it
+    std::string date, direction;
     rt::Decimal amount;
 };
 
@@ -43,7 +47,8 @@ rt::Result<std::vector<JournalRow>> readBookings(dbs::DbServer& payments)
         if (date.empty())
             date = dayText(text(payments, "TIMESTAMP"));
         rows.push_back({text(payments, "KABUNUM"), text(payments, "BUKEY"),
-                        cashBookText(text(payments, "NAME")), date, text(payments, "AUSEIN"), *amount});
+                        {cashBookText(text(payments, "NAME")), dbs::sourceOf(payments)}, date,
+                        text(payments, "AUSEIN"), *amount});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const JournalRow& a, const JournalRow& b) {
         return std::tie(a.cashBook, a.key) < std::tie(b.cashBook, b.key);
@@ -68,10 +73,7 @@ rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& account
         return rows.failure();
     rt::Decimal balance;
     std::string cashBook;
-    const auto failed = [&accounts] { return rt::Status(rt::fail(accounts.statusKind(), accounts.STATUS())); };
-    const auto put = [&](std::string_view field, const std::string& value) {
-        return accounts.FIELDPUT(field, dbs::FieldValue(value)) ? rt::Status() : failed();
-    };
+    const auto value = [](const std::string& stored) { return dbs::FieldValue(stored); };
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const JournalRow& row = (*rows)[i];
         if (i == 0 || row.cashBook != cashBook)
@@ -80,22 +82,20 @@ rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& account
         balance += row.amount;
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
-        const std::pair<std::string_view, const std::string*> texts[] = {
-            {"CData1", &row.cashBook}, {"CData2", &row.date}, {"CData3", &row.key},
-            {"CData4", &row.direction}, {"BUCHART", &row.text}};
-        rt::Status written = put("GRUPPE", "KB");
-        for (const auto& [name, value] : texts)
-            if (written)
-                written = put(name, *value);
-        const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
-        if (written)
-            written = dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "GUT" : "LAST", row.amount.abs());
-        if (written)
-            written = dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "LAST" : "GUT", zero);
-        if (written)
-            written = dbs::putDecimal(accounts, "NData1", balance);
-        if (written && !accounts.COMMIT())
-            written = failed();
+        const bool income = row.amount.sign() >= 0;
+        // The booking's text goes across as a copy from the payments table: another
+        // program's letter Windows-1252 lacks keeps its bytes.
+        rt::Status written = dbs::RecordWrite(accounts)
+                                 .put("GRUPPE", value("KB"))
+                                 .put("CData1", value(row.cashBook))
+                                 .put("CData2", value(row.date))
+                                 .put("CData3", value(row.key))
+                                 .put("CData4", value(row.direction))
+                                 .putText("BUCHART", row.text)
+                                 .putDecimal(income ? "GUT" : "LAST", row.amount.abs())
+                                 .putDecimal(income ? "LAST" : "GUT", rt::Decimal::fromUnits(0, 2))
+                                 .putDecimal("NData1", balance)
+                                 .commit();
         if (!written)
             return written.failure();
     }

@@ -160,7 +160,8 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
     std::string handled;
     for (std::uint32_t record : payers) {
         payments.GOTO(record);
-        progress.show("inArbeit...", text(payments, "NAME"));
+        const std::string name = text(payments, "NAME");
+        progress.show("inArbeit...", name, {{name, payments.textPage()}});
         if (progress.wasEnded())
             break;
         const std::string key = text(payments, "RPNR");
@@ -192,7 +193,8 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
     // Each payer copy holds the totals of the payer's time-stamped payments.
     for (std::uint32_t record : visibleRecords(list)) {
         list.GOTO(record);
-        progress.show("Zusammenfassen", text(list, "NAME"));
+        const std::string name = text(list, "NAME");
+        progress.show("Zusammenfassen", name, {{name, list.textPage()}});
         if (text(list, "BUCHART") != "N")
             continue;
         Decimal cheques, cash;

@@ -8,17 +8,17 @@ namespace velm::tournament::results {
 
 namespace {
 
-// The rider of the starter the server stands on.
-std::string riderOf(const dbs::DbServer& starters, dbs::DbServer* riders)
+// The rider of the starter the server stands on, with the table his name was read from.
+dbs::SourcedText riderOf(const dbs::DbServer& starters, dbs::DbServer* riders)
 {
-    const std::string own = rt::AllTrim(dbs::asText(starters.FIELDGET("NAME")));
+    const dbs::SourcedText own{rt::AllTrim(dbs::asText(starters.FIELDGET("NAME"))), dbs::sourceOf(starters)};
     const std::string key = rt::AllTrim(dbs::asText(starters.FIELDGET("RPNR")));
-    if (!own.empty() || !riders || key.empty())
+    if (!own.text.empty() || !riders || key.empty())
         return own;
     if (!riders->SEEK(dbs::FieldValue(key)) || !riders->FOUND() ||
         rt::AllTrim(dbs::asText(riders->FIELDGET("RPNR"))) != key)
         return {};
-    return rt::AllTrim(dbs::asText(riders->FIELDGET("NAME")));
+    return {rt::AllTrim(dbs::asText(riders->FIELDGET("NAME"))), dbs::sourceOf(*riders)};
 }
 
 }  // namespace
@@ -33,23 +33,25 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
     for (int number = 1; number <= divided.NABTLEIST() && failed; ++number) {
         const DivisionList& division = divided.division(number);
         for (std::size_t row = 0; row < division.ARECNO.size() && failed; ++row) {
-            std::string rider;
+            dbs::SourcedText rider;
             if (!divided.driving() && starters.GOTO(division.ARECNO[row]))
                 rider = riderOf(starters, riders);
             if (!list.APPEND()) {
                 failed = rt::fail(list.statusKind(), list.STATUS());
                 break;
             }
+            // The head number (the turnout) and the horse were read from the starter's record.
+            const dbs::TextSource starter{starters.codePage(), division.ARECNO[row]};
             const auto text = [](std::string value) { return dbs::FieldValue(std::move(value)); };
             failed = dbs::RecordWrite(list)
                          .put("GRUPPE", text(std::to_string(number)))
                          .put("PRNUM", text(competition.number))
                          .put("ABTLG", text(competition.division))
-                         .put("PRFBEZ", text(competition.name))
+                         .putText("PRFBEZ", competition.name)
                          .put("CData1", text(rt::AllTrim(division.APLATZ[row])))
-                         .put("CData2", text(rt::AllTrim(division.AKOPFNR[row])))
-                         .put("PfNam", text(rt::AllTrim(division.APFERD[row])))
-                         .put("NAME", text(rider))
+                         .putText("CData2", {rt::AllTrim(division.AKOPFNR[row]), starter})
+                         .putText("PfNam", {rt::AllTrim(division.APFERD[row]), starter})
+                         .putText("NAME", rider)
                          .commit();
             if (failed)
                 ++rows;

@@ -2,6 +2,7 @@
 // The list of a stored division by performance, as its report prints it: the starters of
 // each division in the division's order, with their place within it.
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/result.h"
 #include "tournament/results/division.h"
 
@@ -17,7 +18,7 @@ namespace velm::tournament::results {
 struct DividedCompetition {
     std::string number;    // PRNR as stored ("05", or "5 " as another program wrote it)
     std::string division;  // ABTLG, blank when the competition is not divided by its kind
-    std::string name;      // its title
+    dbs::SourcedText name;  // its title, with the competitions table it was read from
 };
 
 // One row per starter of each division into `list`, a table with the fields of the scratch
@@ -25,7 +26,10 @@ struct DividedCompetition {
 // the head number (driving: the turnout), PfNam the horse (driving: the name), NAME the
 // rider (driving: empty): the starter's own NAME, else that of its RPNR in `riders` (the
 // event's riders ordered by RPNR; none: not looked up), PRNUM, ABTLG and PRFBEZ the
-// competition. The number of rows written.
+// competition. The texts read from the tables (the names, the horse, the turnout, the
+// title) are written as copies from them: another program's letter Windows-1252 lacks keeps
+// its bytes, and one the list's code page would store as another is refused naming the
+// record, the field and the letter. The number of rows written.
 rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbServer& starters,
                                   dbs::DbServer* riders, const DividedCompetition& competition,
                                   dbs::DbServer& list);

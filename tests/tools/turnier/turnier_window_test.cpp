@@ -17,7 +17,10 @@
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
 #include "start/app.h"
+#include "data/vastamm.h"
+#include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
+#include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
 #include "tournament/gelderfassung.h"
 #include "turnier/turnier_menu.h"
@@ -90,6 +93,26 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
 // Alt with the letter of an entry of one of its pop-ups runs no entry. "Abrechnung
 // &Einzelteilnehmer" leaves Alt+E to the window's "\xC4nd&ern", which opens the payment;
 // the letters no button or menu of the bar marks only beep.
+// An event whose name another program stored with a letter Windows-1252 lacks (the dotless i
+// of "Yıldız" in the code-page-850 events table) is named in the caption as the table holds it.
+TEST_F(TurnierStart, TheCaptionNamesTheEventWithTheLettersTheEventsTableHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    for (const dbs::TableLayout& layout : {data::VASTAMM::LAYOUT(), data::VASTAMMLOC::LAYOUT()}) {
+        dbs::DbServer events(dbs::OpenSpec{dataFolder() / layout.fileName, false});
+        for (events.GOTOP(); !events.eof(); events.SKIP()) {
+            if (rt::AllTrim(dbs::asText(events.FIELDGET("VANUM"))) == shell::kSampleEventNumber) {
+                ASSERT_NO_FATAL_FAILURE(test::storeAsOtherProgram(events, events.RECNO(), "VABEZ",
+                                                                  "Turnier " + std::string(test::kYildizOem850)));
+            }
+        }
+    }
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const std::string caption = window.windowTitle().toStdString();
+    EXPECT_NE(caption.find("] - Turnier " + std::string(test::kYildizUtf8)), std::string::npos) << caption;
+}
+
 TEST_F(TurnierStart, AMenuEntrysLetterActsOnlyInsideItsOpenMenu)
 {
     ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());

@@ -114,8 +114,8 @@ TEST_F(CashBook, ChoicesListTheCashBookFeeTypesWithTheFixedKinds)
         {{"GEBSCHL", "WW00"}, {"GEBART", "Wohnwagen"}, {"GEBSUCH", "WOHNWAGEN"}, {"RESDAT3", "L"}});
     catalogue->SETORDER(1);  // GEBSUCH, as the server opens
 
-    const std::vector<CashBookChoice> fees{{"HT00-Hotel", CashKind::Expense},
-                                           {"PH00-Programm", CashKind::Income}};
+    const std::vector<CashBookChoice> fees{{"HT00-Hotel", CashKind::Expense, catalogue->textPage()},
+                                           {"PH00-Programm", CashKind::Income, catalogue->textPage()}};
     EXPECT_EQ(cashBookFeeChoices(*catalogue), fees);
 
     const auto window = windowCashBookChoices(*catalogue);

@@ -1,9 +1,10 @@
-// The fee capture's runs that copy a payer's, a rider's, a fee's or a competition's texts
-// from the event's code-page-850 tables into a scratch or list table of code page 850 (the
-// account overview and the global balancing, the open items and statements of a settlement,
-// the fee statistics and the overview and payment lists): a text another program stored with
-// a letter Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) goes across byte for
-// byte, where before the run stopped, refusing the stand-in "˜" as a typed letter.
+// The fee capture's runs that copy a payer's, a rider's, a fee's, a competition's or a cash
+// booking's texts from the event's code-page-850 tables into a scratch or list table of code
+// page 850 (the account overview and the global balancing, the open items and statements of a
+// settlement, the fee statistics, the overview and payment lists, the cash journal): a text
+// another program stored with a letter Windows-1252 lacks (the dotless i of "Yıldız", byte
+// 0xD5) goes across byte for byte, where before the run stopped, refusing the stand-in "˜" as
+// a typed letter.
 #include "fee_tables.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/account_statement.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/cash_journal.h"
 #include "tournament/fees/fee_statistics.h"
 #include "tournament/fees/global_balancing.h"
 #include "tournament/fees/overview_lists.h"
@@ -50,6 +53,7 @@ void PrintTo(const ListRun& r, std::ostream* out)
 class StoredLettersLists : public FeeTables, public ::testing::WithParamInterface<ListRun> {
 public:
     using FeeTables::accountTables;
+    using FeeTables::add;
     using FeeTables::bookedFees;
     using FeeTables::catalogue;
     using FeeTables::competitions;
@@ -239,6 +243,21 @@ INSTANTIATE_TEST_SUITE_P(
                     return into(writePaymentsList(*t.payments, *t.accounts, PaymentsList::Cheques), t.accountsFile());
                 },
                 {{"NAME", held()}, {"ORT", held()}}},
+        ListRun{"CashJournal",
+                [](StoredLettersLists& t) {
+                    // A booking of the cash book whose text another program stored.
+                    const std::uint32_t booking = StoredLettersLists::add(*t.payments, {{"RPNR", "0001KBX"},
+                                                                    {"KTOCLASS", std::string(kCashBookClass)},
+                                                                    {"KABUNUM", "0001"},
+                                                                    {"BUKEY", "0001KBX0001"},
+                                                                    {"AUSEIN", "E"},
+                                                                    {"BAR", "5"},
+                                                                    {"TIMESTAMP", "2026-05-01/10:00:00"}});
+                    StoredLettersLists::storeAsAnotherProgram(*t.payments, booking,
+                                          {{"NAME", held("Spende ") + std::string(kCashBookNameSuffix)}});
+                    return into(writeCashJournal(*t.payments, *t.accounts), t.accountsFile());
+                },
+                {{"BUCHART", held("Spende ")}}},
         ListRun{"CompetitionStatistics",
                 [](StoredLettersLists& t) {
                     return into(writeCompetitionStatistics(*t.competitions, *t.payments, t.starters.get(),

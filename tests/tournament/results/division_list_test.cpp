@@ -1,0 +1,128 @@
+// The list of a stored division takes the horse, the rider and the competition's title from
+// the event's code-page-850 tables as they hold them: a name another program stored with a
+// letter Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5) goes into the list byte for
+// byte, and a list table whose code page lacks it refuses it naming the record, the field and
+// the letter.
+
+#include "tournament/results/division_list.h"
+#include "starters_fixture.h"
+
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
+#include "support/stored_by_other_program.h"
+
+#include <ostream>
+
+namespace velm::tournament::results::test {
+namespace {
+
+using velm::test::kYildizOem850;
+
+// The list's fields as the scratch account table has them.
+dbs::TableLayout listLayout(dbs::TableCodePage page)
+{
+    dbs::TableLayout layout{"TKONTO.DBF",
+                            {{"GRUPPE", 'C', 10, 0},
+                             {"PRNUM", 'C', 2, 0},
+                             {"ABTLG", 'C', 1, 0},
+                             {"PRFBEZ", 'C', 60, 0},
+                             {"CDATA1", 'C', 30, 0},
+                             {"CDATA2", 'C', 30, 0},
+                             {"PFNAM", 'C', 30, 0},
+                             {"NAME", 'C', 40, 0}},
+                            {}};
+    layout.codePage = page;
+    return layout;
+}
+
+struct ListCase {
+    const char* name;
+    dbs::TableCodePage listPage;
+    bool heldTitle;       // the competition's title holds the dotless i
+    const char* refusal;  // what the refusal names ("" when the list is written)
+};
+
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ListCase kCases[] = {
+    {"IntoACodePage850List", dbs::TableCodePage::Oem, true, ""},
+    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "Datensatz 1, Feld PFNAM: Das Zeichen"},
+    {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "Datensatz 7, Feld PRFBEZ: Das Zeichen"},
+};
+
+class DivisionListLetters : public StartersFixture, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(DivisionListLetters, TheListHoldsTheLettersTheEventsTablesHold)
+{
+    const ListCase& c = GetParam();
+    // Two starters in two divisions: the first one's horse and rider as another program
+    // stored them.
+    RankedStarters ranked;
+    for (int i = 1; i <= 2; ++i) {
+        const std::uint32_t record = add({{"KOPFNR", "K" + std::to_string(i)},
+                                          {"PFNAM", "Pferd"},
+                                          {"RPNR", "00000" + std::to_string(i)},
+                                          {"ERGVISUMME", "00" + std::to_string(i)}});
+        ranked.ARECNO0.push_back(record);
+        ranked.ASORTSTRING0.push_back("00" + std::to_string(i));
+        ranked.APLATZ0.push_back(rt::Str(i, 3, 0));
+    }
+    ranked.NABTLEIST = 2;
+    velm::test::storeAsOtherProgram(*starters_, ranked.ARECNO0[0], "PFNAM", kYildizOem850);
+
+    const dbs::TableLayout ridersLayout{"RT.DBF", {{"RPNR", 'C', 6, 0}, {"NAME", 'C', 40, 0}}, {{"RPNR", "RPNR"}}};
+    ASSERT_TRUE(dbs::ensureTable(folder_ / "RT.DBF", ridersLayout));
+    dbs::DbServer riders(dbs::OpenSpec{folder_ / "RT.DBF"});
+    ASSERT_TRUE(riders.isOpen()) << riders.STATUS();
+    for (const char* key : {"000001", "000002"}) {
+        ASSERT_TRUE(riders.APPEND() && riders.FIELDPUT("RPNR", dbs::FieldValue(std::string(key))) &&
+                    riders.FIELDPUT("NAME", dbs::FieldValue(std::string("Ali"))) && riders.COMMIT() &&
+                    riders.UNLOCK());
+    }
+    velm::test::storeAsOtherProgram(riders, 1, "NAME", std::string(kYildizOem850) + ", Ali");
+    ASSERT_TRUE(riders.SETORDER(1));
+
+    const dbs::TableLayout layout = listLayout(c.listPage);
+    ASSERT_TRUE(dbs::ensureTable(folder_ / layout.fileName, layout));
+    dbs::DbServer list(dbs::OpenSpec{folder_ / layout.fileName});
+    ASSERT_TRUE(list.isOpen()) << list.STATUS();
+    // The title as the competitions table (record 7) hands it over.
+    const std::string title =
+        c.heldTitle ? rt::convert("Preis " + std::string(kYildizOem850), rt::CodePage::Oem850, rt::CodePage::Windows1252)
+                    : std::string("Preis");
+    const DividedCompetition competition{"01", " ", {title, dbs::TextSource{rt::CodePage::Oem850, 7}}};
+
+    PerformanceDivision divided(ranked, *starters_);
+    const rt::Result<int> written = writeDivisionList(divided, *starters_, &riders, competition, list);
+
+    if (*c.refusal) {
+        ASSERT_FALSE(written.ok());
+        EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
+        return;
+    }
+    ASSERT_TRUE(written.ok()) << written.error();
+    ASSERT_EQ(*written, 2);
+    // Back in code page 850, the text the table layer reads is the bytes the file holds.
+    const auto stored = [&list](const char* field) {
+        return rt::convert(rt::RTrim(dbs::asText(list.FIELDGET(field))), rt::CodePage::Windows1252,
+                           rt::CodePage::Oem850);
+    };
+    ASSERT_TRUE(list.GOTO(1));
+    EXPECT_EQ(stored("PFNAM"), kYildizOem850);
+    EXPECT_EQ(stored("NAME"), std::string(kYildizOem850) + ", Ali");
+    EXPECT_EQ(stored("PRFBEZ"), "Preis " + std::string(kYildizOem850));
+    EXPECT_EQ(stored("CDATA2"), "K1");
+    ASSERT_TRUE(list.GOTO(2));
+    EXPECT_EQ(stored("PFNAM"), "Pferd");
+    EXPECT_EQ(stored("NAME"), "Ali");
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, DivisionListLetters, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velm::tournament::results::test
