@@ -1,5 +1,6 @@
 #include "platform/runtime/text_page.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -322,6 +323,39 @@ FoldedText textInLettersOf(std::string_view programText, TextPage page)
         out.text += plain;
         out.changes.push_back({letter, plain});
     }
+    return out;
+}
+
+std::optional<char> programByteOf(char32_t character, TextPage page)
+{
+    if (character < 0x80)
+        return static_cast<char>(character);
+    std::optional<char> stored;
+    const HighHalf* letters = lettersOf(page.marked);
+    if (letters) {
+        const auto at = std::find(letters->begin(), letters->end(), static_cast<char16_t>(character));
+        if (character <= 0xFFFF && at != letters->end())
+            stored = static_cast<char>(0x80 + (at - letters->begin()));
+    }
+    if (!stored) {
+        stored = byteOf(character, page.read);
+        // A byte the marked page gives a letter of its own stands for that letter, not this one.
+        if (stored && letters && (*letters)[static_cast<unsigned char>(*stored) - 0x80] != 0)
+            return std::nullopt;
+    }
+    if (!stored)
+        return std::nullopt;
+    return static_cast<char>(translationTable(page.read, CodePage::Windows1252)[static_cast<unsigned char>(*stored)]);
+}
+
+std::string tableTextFromUtf8(std::string_view utf8, TextPage page)
+{
+    if (page == CodePage::Windows1252)
+        return fromUtf8(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();)
+        out += programByteOf(decodeUtf8(utf8, at), page).value_or('?');
     return out;
 }
 
