@@ -57,7 +57,7 @@ bool isAddressField(std::string_view name)
 }
 
 bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
-                            CountryWrite country, const TakenTexts& taken)
+                            CountryWrite country, const TakenTexts& taken, rt::TextPage savedPage)
 {
     const auto changed = [&](std::string_view name) {
         const int position = saved.FIELDPOS(name);
@@ -82,7 +82,8 @@ bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& be
         const dbs::FieldValue value = saved.FIELDGET(position);
         const bool written =
             std::holds_alternative<std::string>(value)
-                ? putFormText(archive, archive.FIELDPOS(field.name), dbs::asText(value), takenFor(taken, field.name))
+                ? putFormText(archive, archive.FIELDPOS(field.name), dbs::asText(value), takenFor(taken, field.name),
+                              savedPage)
                 : archive.FIELDPUT(field.name, value);
         if (!written)
             return false;

@@ -61,10 +61,13 @@ enum class CountryWrite { AsSaved, KeepStored };
 // what the other exam saved meanwhile. The address (street, postcode, place, country) is
 // written whole when a part of it changed. A value still as `taken` from a table keeps the
 // letters that table holds (putFormText); any other is checked as a typed one. Identifier and
-// search name are the caller's. False at the first field write refused, with the archive's
-// failure saying which and why; nothing after it is written.
+// search name are the caller's. `savedPage` is the page the saved row's texts are read by: a
+// letter typed there that the archive's page holds too (the dotless i of two code-page-850
+// tables) is written as that letter. False at the first field write refused, with the
+// archive's failure saying which and why; nothing after it is written.
 [[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
                                           CountryWrite country = CountryWrite::AsSaved,
-                                          const TakenTexts& taken = {});
+                                          const TakenTexts& taken = {},
+                                          rt::TextPage savedPage = rt::CodePage::Windows1252);
 
 }  // namespace velm::data

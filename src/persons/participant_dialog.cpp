@@ -752,6 +752,10 @@ void VAREITER::SPEICHERN()
         if (reported.message.find(data::kNothingSavedText) == std::string::npos)
             reported.message += "\r\n" + std::string(data::kNothingSavedText);
         toolkit::STOPBOXFAILURE(reported);
+        // The form stays open for the entry to be mended: a participant already stored gets
+        // his record's lock again (the clean-up let it go), as while the form was open.
+        if (!LNEU)
+            relockAfterRefusal(saved);
         return;
     }
     if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New) {
@@ -787,6 +791,17 @@ bool VAREITER::writeParticipant()
     return data::putFormText(*OSRV, OSRV->FIELDPOS("VEREIN"), club.text, club) && OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
+}
+
+void VAREITER::relockAfterRefusal(std::uint32_t participant)
+{
+    OSRV->GOTO(participant);
+    if (OSRV->RLOCK())
+        return;
+    // Another station took the record meanwhile: the form can only be left.
+    toolkit::STOPBOX(kLockedText);
+    control("SPEICHERN")->hide();
+    LBESETZT = true;
 }
 
 dbs::SourcedText VAREITER::savedClubName() const
@@ -879,7 +894,8 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
-        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, archiveCopies()))
+        if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, archiveCopies(),
+                                          OSRV->textPage()))
             return false;
     } else {
         appended = archive.APPEND(false);

@@ -4,6 +4,7 @@
 // naming field and letter, and nothing is stored.
 
 #include "data/prstamm.h"
+#include "data/tarchiv.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
 #include "support/another_programs_letters.h"
@@ -23,7 +24,7 @@ constexpr std::string_view kHeld = test::kYildizOem850;
 class TableLettersInPersonForms : public PersonsTest {
 protected:
     // An edited participant whose surname another program stored with the dotless i.
-    std::uint32_t addParticipant()
+    std::uint32_t addParticipant(std::string_view personId = {})
     {
         if (count<data::PRSTAMM>() == 0)
             add<data::PRSTAMM>({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000042"}});
@@ -33,7 +34,8 @@ protected:
                                {"PLZ", "12345"},
                                {"ORT", "Bonn"},
                                {"SEX", "M"},
-                               {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+                               {"VEREIN", "Keine Vereinsmitgliedschaft"},
+                               {"TID", std::string(personId)}});
     }
 
     // Opens the form on the participant, lets `type` change it and clicks "Speichern".
@@ -116,6 +118,62 @@ TEST_F(TableLettersInPersonForms, ALetterTypedIsStoredWhereTheTablesPageHoldsItA
             EXPECT_NE(stops()[0].find("\x84Ort"), std::string::npos) << stops()[0];
             EXPECT_EQ(read<data::APR>(participant, "ORT"), "Bonn");
         }
+    }
+}
+
+// A letter typed into a participant the archive holds too goes into the archive person as the
+// results table stores it; where the archive cannot keep it, the refused save leaves the form
+// able to save once mended (the participant's record still locked for it).
+TEST_F(TableLettersInPersonForms, ATypedLetterReachesTheArchivePersonOrARefusedSaveCanBeRepeated)
+{
+    for (const bool windowsArchive : {false, true}) {
+        SCOPED_TRACE(windowsArchive ? "Windows-1252 archive" : "code-page-850 archive");
+        const fs::path archive = data::TARCHIV(host).filePath();
+        fs::remove(archive);
+        fs::remove(fs::path(archive).replace_extension(".CDX"));
+        dbs::TableLayout layout = data::TARCHIV::LAYOUT();
+        if (windowsArchive)
+            layout.codePage = dbs::TableCodePage::Ansi;
+        ASSERT_TRUE(dbs::ensureTable(archive, layout));
+        const fs::path results = data::APR(host).filePath();
+        fs::remove(results);
+        fs::remove(fs::path(results).replace_extension(".CDX"));
+        ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));
+        const std::uint32_t participant = addParticipant("2025010100000000042");
+        // The archive person as the participant holds him: the save gives it what it changed.
+        add<data::TARCHIV>({{"ID", "2025010100000000042"}, {"VNAME", "Ali"}, {"NNAME", std::string(test::kYildizMarker)},
+                            {"SUCHNAME", "YDLDZALI"}, {"PLZ", "12345"}, {"ORT", "Bonn"}, {"SEX", "M"},
+                            {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+        if (!windowsArchive) {
+            test::storeYildizAsAnotherProgram(results);
+            test::storeYildizAsAnotherProgram(archive);
+        }
+        answers.boxes.clear();
+
+        persons::VAREITER dialog(nullptr, host);
+        dialog.CPRNUMMER = "001";
+        dialog.CID = "0000000042";
+        dialog.SETUP(participant);
+        auto* firstName = dialog.control<QLineEdit>("VNAME");
+        firstName->setText(QStringLiteral("Al\u0131"));
+        dialog.control<QPushButton>("SPEICHERN")->click();
+        if (!windowsArchive) {
+            EXPECT_TRUE(answers.boxes.empty()) << answers.captionsAndTexts();
+            EXPECT_EQ(dialog.dialogResult(), static_cast<int>(participant));
+            EXPECT_NE(test::tableFileBytes(results).find("Al\xD5 "), std::string::npos);
+            EXPECT_NE(test::tableFileBytes(archive).find("Al\xD5 "), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(stops().size(), 1u) << answers.captionsAndTexts();
+        EXPECT_NE(stops()[0].find("U+0131"), std::string::npos) << stops()[0];
+        EXPECT_EQ(dialog.dialogResult(), 0);
+
+        answers.boxes.clear();
+        firstName->setText(QStringLiteral("Alia"));
+        dialog.control<QPushButton>("SPEICHERN")->click();
+        EXPECT_TRUE(stops().empty()) << answers.captionsAndTexts();
+        EXPECT_EQ(dialog.dialogResult(), static_cast<int>(participant));
+        EXPECT_EQ(read<data::APR>(participant, "VNAME"), "Alia");
     }
 }
 
