@@ -3,6 +3,7 @@
 #include "exam_tables.h"
 #include "exams/model/grade_model.h"
 #include "support/refused_open.h"
+#include "support/stored_by_other_program.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ protected:
         context.eventName = "Reitertage";
         context.eventPostcode = "12345";
         context.eventPlace = "Musterort";
-        context.eventLkJudge = "Lena Lk";
+        context.eventLkJudge = {"Lena Lk"};
         context.reportFolder = reports().string();
         return context;
     }
@@ -713,6 +714,51 @@ TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
     EXPECT_EQ(rows[2]["NNAME"], "Fremd");
     EXPECT_EQ(rows[2]["KURZ"], "");
     EXPECT_EQ(rows[2]["PRFBEZ"], "");
+}
+
+// An exam whose judges another program stored with a letter of the exams table's code page
+// that Windows-1252 lacks (the dotless i of "Yıldız") prints its lists and certificates with
+// them as the table holds them, the event's LK judge in an empty slot too.
+TEST_F(Printing, JudgesStoredWithALetterWindows1252LacksArePrintedAsTheExamsTableHoldsThem)
+{
+    const std::string held = rt::convert("Jan Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    exams::PrintContext context = contextOf("001");
+    {
+        data::PRSTAMM exams(host);
+        exams.SETORDER(2);
+        ASSERT_TRUE(exams.SEEK(dbs::FieldValue(std::string(kEvent) + "001")));
+        const std::uint32_t exam = exams.RECNO();
+        storeAsOtherProgram(exams, exam, "RICHTER1", "Jan Y\xD5ld\xD5z");
+        ASSERT_TRUE(exams.GOTO(exam));
+        context.eventLkJudge = {held, dbs::sourceOf(exams)};
+    }
+    for (const PrintChoice choice : {PrintChoice::ResultList, PrintChoice::PassedCertificates}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = choice;
+        exams::DRUCK(host, context, dialogs, {meier, 0});
+        EXPECT_EQ(dialogs.stops, std::vector<std::string>{});
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+        const auto rows = reportRows({"RICHTER1", "RICHTER2"});
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].at("RICHTER1"), held);
+        EXPECT_EQ(rows[0].at("RICHTER2"), held);
+    }
+}
+
+// A text the print's scratch table refuses stops the print with the refusal, which names the
+// table once.
+TEST_F(Printing, ARefusedTextStopsThePrintNamingTheScratchTableOnce)
+{
+    exams::PrintContext context = contextOf("001");
+    context.eventLkJudge = {"Euro \x80 Richter"};  // a letter code page 850 lacks, typed
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::ResultList;
+    exams::DRUCK(host, context, dialogs, {meier, 0});
+    ASSERT_EQ(dialogs.stops.size(), 1u);
+    EXPECT_NE(dialogs.stops[0].find("TMPAPR.DBF: "), std::string::npos) << dialogs.stops[0];
+    EXPECT_EQ(dialogs.stops[0].find("TMPAPR.DBF: TMPAPR.DBF"), std::string::npos) << dialogs.stops[0];
+    EXPECT_TRUE(dialogs.prints.empty());
 }
 
 }  // namespace
