@@ -716,33 +716,53 @@ TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
     EXPECT_EQ(rows[2]["PRFBEZ"], "");
 }
 
-// An exam whose judges another program stored with a letter of the exams table's code page
-// that Windows-1252 lacks (the dotless i of "Yıldız") prints its lists and certificates with
-// them as the table holds them, the event's LK judge in an empty slot too.
-TEST_F(Printing, JudgesStoredWithALetterWindows1252LacksArePrintedAsTheExamsTableHoldsThem)
+// An exam whose judges, position labels and badge type another program stored with a letter
+// of the table's code page that Windows-1252 lacks (the dotless i of "Yıldız") prints its
+// lists and certificates with them as the tables hold them, the event's LK judge in an empty
+// slot too.
+TEST_F(Printing, TextsStoredWithALetterWindows1252LacksArePrintedAsTheTablesHoldThem)
 {
-    const std::string held = rt::convert("Jan Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
-    exams::PrintContext context = contextOf("001");
+    const auto held = [](std::string_view oem) {
+        return rt::convert(oem, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    };
+    exams::PrintContext context;
     {
         data::PRSTAMM exams(host);
         exams.SETORDER(2);
         ASSERT_TRUE(exams.SEEK(dbs::FieldValue(std::string(kEvent) + "001")));
         const std::uint32_t exam = exams.RECNO();
         storeAsOtherProgram(exams, exam, "RICHTER1", "Jan Y\xD5ld\xD5z");
+        storeAsOtherProgram(exams, exam, "FELD1", "Bas\xD5s");
         ASSERT_TRUE(exams.GOTO(exam));
-        context.eventLkJudge = {held, dbs::sourceOf(exams)};
+        context = contextOf("001");
+        context.eventLkJudge = {held("Jan Y\xD5ld\xD5z"), dbs::sourceOf(exams)};
     }
-    for (const PrintChoice choice : {PrintChoice::ResultList, PrintChoice::PassedCertificates}) {
-        SCOPED_TRACE(static_cast<int>(choice));
+    {
+        data::ABZEICHENTYP types(host);
+        for (types.GOTOP(); !types.eof() && types.ID() != "0000000100"; types.SKIP())
+            ;
+        ASSERT_FALSE(types.eof());
+        storeAsOtherProgram(types, types.RECNO(), "BEZEICH", "Reitabzeichen Y\xD5ld\xD5z");
+    }
+    struct Case {
+        PrintChoice choice;
+        bool certificate;
+    } cases[] = {{PrintChoice::ResultList, false}, {PrintChoice::PassedCertificates, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.certificate ? "certificate" : "list");
         RecordingDialogs dialogs;
-        dialogs.choice = choice;
+        dialogs.choice = c.choice;
         exams::DRUCK(host, context, dialogs, {meier, 0});
         EXPECT_EQ(dialogs.stops, std::vector<std::string>{});
         EXPECT_EQ(dialogs.prints.size(), 1u);
-        const auto rows = reportRows({"RICHTER1", "RICHTER2"});
+        const auto rows = reportRows({"RICHTER1", "RICHTER2", "HEAD1", "PRFBEZ"});
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows[0].at("RICHTER1"), held);
-        EXPECT_EQ(rows[0].at("RICHTER2"), held);
+        EXPECT_EQ(rows[0].at("RICHTER1"), held("Jan Y\xD5ld\xD5z"));
+        EXPECT_EQ(rows[0].at("RICHTER2"), held("Jan Y\xD5ld\xD5z"));
+        EXPECT_EQ(rows[0].at("HEAD1"), held("Bas\xD5s"));
+        if (c.certificate) {
+            EXPECT_EQ(rows[0].at("PRFBEZ"), held("Reitabzeichen Y\xD5ld\xD5z"));
+        }
     }
 }
 
