@@ -7,6 +7,7 @@
 #include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/strings.h"
 
 #include <optional>
@@ -48,7 +49,7 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
     if (withResults.is(rt::ErrorKind::Damaged))
         return withResults.failure();  // names the table itself
     if (!withResults)
-        return rt::failAs(withResults.failure(), "APR.DBF: " + withResults.error());
+        return rt::namingFile("APR.DBF", withResults.failure());
     const long long next = withResults->value_or(0) + 1;
     if (static_cast<double>(next) <= rt::Val(*number))
         return number;
