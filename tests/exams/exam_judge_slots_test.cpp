@@ -3,6 +3,7 @@
 #include "exam_test_support.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/text.h"
+#include "support/another_programs_letters.h"
 #include "support/stored_by_other_program.h"
 
 #include "platform/gui/event_pump.h"
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <fstream>
 
 namespace velm::test {
 namespace {
@@ -343,6 +346,35 @@ TEST_F(JudgeSlots, AJudgeTakenFromATableIsStoredWithTheLettersTheTableHolds)
         EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), held);
         EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000001");
     }
+}
+
+// A judge picked from a judges table another program marked as code page 852 (header byte 29
+// = 0x64) holds the L with stroke of "Eva Lukasz" as byte 0x9D, which an exams table of code
+// page 850 would hold as an O with stroke: the save is refused naming the judge's record, the
+// field and the letter (U+0141), and no exam is stored with the other letter.
+TEST_F(JudgeSlots, AJudgeWhoseLetterTheExamsTableWouldChangeIsRefused)
+{
+    {
+        data::RICHTERDB judges(dataHost());
+        storeAsOtherProgram(judges, abel, "NAME", "Eva \x9Dukasz");
+    }
+    const auto file = dataFolder() / "RICHTER.DBF";
+    std::string raw = tableFileBytes(file);
+    raw[29] = '\x64';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
+    {
+        data::RICHTERDB judges(dataHost());
+        ASSERT_EQ(judges.textPage(), rt::TextPage(rt::CodePage::Oem850, 852));
+        data::PRSTAMM exams(dataHost());
+        ASSERT_EQ(exams.textPage(), rt::TextPage(rt::CodePage::Oem850));
+    }
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) { takeFromArchive(dialog, 2, abel); });
+    EXPECT_EQ(exam, 0u);
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Datensatz " + std::to_string(abel) + ", Feld RICHTER2: Das Zeichen U+0141 "),
+              std::string::npos)
+        << texts[0];
 }
 
 // A new exam whose save a field refuses leaves no record behind, not even a deleted one: the
