@@ -25,7 +25,8 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken)
     return {std::string(text)};
 }
 
-bool putFormText(dbs::DbServer& table, int position, std::string_view text, const dbs::SourcedText& taken)
+bool putFormText(dbs::DbServer& table, int position, std::string_view text, const dbs::SourcedText& taken,
+                 rt::TextPage readBy)
 {
     const dbs::SourcedText written = formText(text, taken);
     const dbs::FieldValue value{written.text};
@@ -33,7 +34,16 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     const bool held = rt::AllTrim(dbs::asText(table.FIELDGET(position))) == rt::AllTrim(text);
     if (written.from && !held)
         return table.putCopiedField(position, value, *written.from, rt::CopiedFor::FormSave);
-    return table.FIELDPUT(position, value);
+    if (readBy == rt::CodePage::Windows1252 || held)
+        return table.FIELDPUT(position, value);
+    // The form's field read the text by a table's page, which holds each of its characters (the
+    // form refuses one it lacks): this table's letters go in as they are, another table's only
+    // where this one holds them.
+    if (readBy == table.textPage())
+        return table.putCopiedField(position, value);
+    return table.putCopiedField(position, value,
+                                dbs::TextSource{readBy, taken.from ? taken.from->record : 0},
+                                rt::CopiedFor::FormSave);
 }
 
 }  // namespace velm::data

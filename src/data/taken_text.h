@@ -34,9 +34,14 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken);
 // holds them as the same, and is refused naming the record, the field and the letter, in the
 // words of a save the user can redo with another letter, where this table would hold another
 // one. Any other text is a typed one: FIELDPUT refuses a letter the table's code page lacks,
-// unless the field holds that text already. False with the refusal in the table's STATUS();
-// nothing is written then.
+// unless the field holds that text already.
+// `readBy` is the page the form read the text by (the page of the table whose text its field
+// shows, gui::editPage): read by this table's page, a letter of the page that Windows-1252 lacks
+// stands in the text as the stand-in that writes it (the dotless i the user typed into a field
+// of a code-page-850 table), and the text is written as the table reads it; read by another
+// table's page, it is written as a copy from that table. False with the refusal in the table's
+// STATUS(); nothing is written then.
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
-                               const dbs::SourcedText& taken);
+                               const dbs::SourcedText& taken, rt::TextPage readBy = rt::CodePage::Windows1252);
 
 }  // namespace velm::data

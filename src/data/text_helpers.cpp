@@ -36,6 +36,29 @@ const std::array<const char*, 256>& searchNameReplacements()
     return table;
 }
 
+// The text (Windows-1252) with each character beyond ASCII as its plain letters ("o" for "ó",
+// "Z" for "Ž", "?" where there are none), except the umlauts and "ß", which the search name
+// writes as two letters itself.
+std::string asciiLetters(std::string_view text)
+{
+    constexpr std::string_view kUmlauts = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
+    std::string plain;
+    plain.reserve(text.size());
+    const auto kept = [&](char c) {
+        return static_cast<unsigned char>(c) < 0x80 || kUmlauts.find(c) != std::string_view::npos;
+    };
+    for (char c : text) {
+        if (kept(c)) {
+            plain.push_back(c);
+            continue;
+        }
+        const std::string_view letters = rt::plainLetterOf(rt::characterOf(c, rt::CodePage::Windows1252));
+        const bool plainOnes = !letters.empty() && std::all_of(letters.begin(), letters.end(), kept);
+        plain += plainOnes ? letters : std::string_view("?");
+    }
+    return plain;
+}
+
 std::string twoDigits(int value)
 {
     return rt::StrZero(value, 2, 0);
@@ -62,11 +85,14 @@ std::string MAKESUCHNAME(std::string_view text)
     return result;
 }
 
-std::string searchNameOfTableText(std::string_view text, rt::CodePage page)
+std::string searchNameOfTableText(std::string_view text, rt::TextPage page)
 {
     if (page == rt::CodePage::Windows1252)
         return MAKESUCHNAME(text);
-    return MAKESUCHNAME(rt::foldFromUtf8(rt::tableTextToUtf8(text, page)).text);
+    std::string letters = rt::foldFromUtf8(rt::tableTextToUtf8(text, page)).text;
+    if (page.marked != 0)
+        letters = asciiLetters(letters);
+    return MAKESUCHNAME(letters);
 }
 
 std::string DATUMZUTEXT(const rt::Date& date)

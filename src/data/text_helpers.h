@@ -4,8 +4,8 @@
 // generated identifiers, a wait that keeps the windows alive, and opening a document with
 // the program the desktop associates with it. Texts are Windows-1252 bytes.
 
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/text_page.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,12 +20,14 @@ namespace velm::data {
 // code page gives the same search name. Nothing is trimmed or dropped.
 std::string MAKESUCHNAME(std::string_view text);
 
-// The search name of a name a table of code page `page` holds (program text read from it, or
+// The search name of a name a table of page `page` holds (program text read from it, or
 // written into it): the search name of its plain letters. A letter of an OEM table that
 // Windows-1252 lacks reaches the program as a stand-in byte; its plain letter ("I" for the
 // dotless i another program stored) goes into the search name, so that the name typed in
-// plain letters finds it. A Windows-1252 table gives MAKESUCHNAME(text).
-std::string searchNameOfTableText(std::string_view text, rt::CodePage page);
+// plain letters finds it. A table marked with a page the program does not convert holds its
+// letters by that page ("Łódź" in 852) and takes ASCII only: its search name is made of the
+// plain letters of those letters ("LODZ"). A Windows-1252 table gives MAKESUCHNAME(text).
+std::string searchNameOfTableText(std::string_view text, rt::TextPage page);
 
 // A date as stored in text date fields: "YYYY-MM-DD" (the year right-aligned in four
 // characters); ten blanks for the empty date.

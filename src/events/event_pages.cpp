@@ -2,6 +2,7 @@
 
 #include "data/lvb1.h"
 #include "data/table_access.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "toolkit/sle.h"
@@ -335,7 +336,7 @@ QRadioButton* EventPage::radio(std::string_view name) const
 std::string EventPage::text(std::string_view name) const
 {
     if (auto* lineEdit = edit(name))
-        return gui::fromQt(lineEdit->text());
+        return gui::editText(lineEdit);
     if (auto* fixed = label(name))
         return gui::fromQt(fixed->text());
     return {};
@@ -343,8 +344,9 @@ std::string EventPage::text(std::string_view name) const
 
 void EventPage::setText(std::string_view name, std::string_view text)
 {
+    // An edit shows the text with the letters of the table whose page it reads by.
     if (auto* lineEdit = edit(name))
-        lineEdit->setText(gui::toQt(text));
+        gui::setEditText(lineEdit, text, gui::editPage(lineEdit));
     else if (auto* fixed = label(name))
         fixed->setText(gui::toQt(text));
 }

@@ -5,11 +5,13 @@
 #include "data/referenced_row.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "events/event_numbers.h"
 #include "events/stammtab_fields.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/page_keys.h"
 #include "platform/gui/shown_choice.h"
@@ -198,6 +200,10 @@ void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew, const data:
     LNEU = isNew;
     fillCountries();
     OSRV = server;
+    // The text fields show the events table's letters and take those its page holds.
+    for (const RecordField& entry : recordFields())
+        if (entry.kind == FieldControl::Text && OSRV)
+            gui::setEditPage(page(entry.page)->edit(entry.control), OSRV->textPage());
     if (isNew) {
         selectCountry(1, "ODCOLAND", "", Unlisted::StartEntry);
         selectCountry(3, "ODCRLAND", "", Unlisted::StartEntry);
@@ -314,7 +320,13 @@ bool STAMMTAB::SPEICHERNDATA()
     for (const RecordField& entry : recordFields()) {
         const std::string value =
             fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
-        if (!OSRV->FIELDPUT(entry.field, dbs::FieldValue(value))) {
+        // A text field reads by the events table's page: a letter of that page typed there is kept.
+        const bool written =
+            entry.kind == FieldControl::Text
+                ? data::putFormText(*OSRV, OSRV->FIELDPOS(entry.field), value, {},
+                                    gui::editPage(page(entry.page)->edit(entry.control)))
+                : OSRV->FIELDPUT(entry.field, dbs::FieldValue(value));
+        if (!written) {
             refused = &entry;
             break;
         }

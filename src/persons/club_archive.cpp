@@ -1,9 +1,11 @@
 #include "persons/club_archive.h"
 
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -249,6 +251,8 @@ void VEREINEDIT::POSTINIT()
     access_ = opened.access;
     OVEREIN->SETORDER(2);
     OVEREIN->GOTOP();
+    // The club's name takes the letters the clubs table's page holds.
+    gui::setEditPage(control("VNAME"), OVEREIN->textPage());
 }
 
 void VEREINEDIT::READDATA(std::uint32_t recordNumber)
@@ -260,8 +264,8 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
         toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
         control("SPEICHERN")->setEnabled(false);
     }
-    setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()));
-    setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()));
+    setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()), OVEREIN->textPage());
+    setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()), OVEREIN->textPage());
 }
 
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
@@ -357,8 +361,10 @@ void VEREINEDIT::SPEICHERN()
     // Releasing the table lock of a new club writes the record to disk. No half-written
     // club stays behind, also none that waits in memory for a later write, and a club being
     // edited stays as stored.
-    const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
-                         OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->codePage())) &&
+    const bool written = data::putFormText(*OVEREIN, OVEREIN->FIELDPOS("VNAME"), name, {},
+                                           gui::editPage(control("VNAME"))) &&
+                         OVEREIN->VSCHL(key) &&
+                         OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->textPage())) &&
                          OVEREIN->COMMIT() && OVEREIN->UNLOCK();
     if (!written) {
         toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));

@@ -6,11 +6,13 @@
 #include "data/natfei.h"
 #include "data/scrambled_write.h"
 #include "data/scrambler.h"
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "persons/judge_archive.h"
 #include "persons/key_holder.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
@@ -208,6 +210,11 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
     server_ = std::move(opened.server);
     access_ = opened.access;
     server_->GOTO(archiveServer.RECNO());
+    // What is typed goes into the judges table: its plain fields take the letters its page
+    // holds; a scrambled one keeps Windows-1252, which its scrambled form is made of.
+    for (const JudgeField& field : kFields)
+        if (!field.scrambled)
+            gui::setEditPage(control(field.control), server_->textPage());
     if (LNEU) {
         nationBox()->FINDSETITEM(gui::toQt("GER"));
         return true;
@@ -241,7 +248,10 @@ void RICHTERDATEN::READDATA()
 {
     for (const JudgeField& field : kFields) {
         const std::string stored = dbs::asText(server_->FIELDGET(field.field));
-        setControlText(field.control, field.scrambled ? data::DECODESTR(stored) : rt::AllTrim(stored));
+        if (field.scrambled)
+            setControlText(field.control, data::DECODESTR(stored));
+        else
+            setControlText(field.control, rt::AllTrim(stored), server_->textPage());
     }
     setControlText("STATDIS", rt::AllTrim(server_->STATDIS()));
     for (const Role& role : kRoles)
@@ -261,8 +271,9 @@ void RICHTERDATEN::READDATA()
 void RICHTERDATEN::EDITCHANGE()
 {
     auto part = [this](std::string_view name) { return rt::AllTrim(controlText(name)); };
-    setControlText("NAME", rt::AllTrim(part("VVNAME") + " " + part("VNAME") + " " + part("NVNAME")) + " " +
-                               part("NNAME"));
+    setControlText("NAME",
+                   rt::AllTrim(part("VVNAME") + " " + part("VNAME") + " " + part("NVNAME")) + " " + part("NNAME"),
+                   server_->textPage());
 }
 
 void RICHTERDATEN::padPersonNumber()
@@ -346,11 +357,13 @@ bool RICHTERDATEN::writeRecord()
             // of another program that a stored part holds stays as the table holds it.
             ok = ok && server_->putCopiedField(server_->FIELDPOS(field.field), dbs::FieldValue(text));
         else
-            put(field.field, text);
+            // Read by the judges table's page, a letter of that page typed here is kept.
+            ok = ok && data::putFormText(*server_, server_->FIELDPOS(field.field), text, {},
+                                         gui::editPage(control(field.control)));
     }
     // The surname as the table holds it, also a letter of another program the form shows as it
     // is stored.
-    put("SUCHNAME", data::searchNameOfTableText(controlText("NNAME"), server_->codePage()));
+    put("SUCHNAME", data::searchNameOfTableText(controlText("NNAME"), server_->textPage()));
     put("SEX", control<QRadioButton>("MALE")->isChecked() ? "1" : "2");
     put("NF", nationToStore());
     for (const Role& role : kRoles)

@@ -20,6 +20,7 @@
 #include "persons/participant_archive.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
@@ -390,6 +391,9 @@ void VAREITER::selectSex(std::string_view storedSex)
 VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
 {
     fillCountries();
+    // What is typed goes into the results table: the fields take the letters its page holds.
+    for (const EditField& edit : kEditFields)
+        gui::setEditPage(control(edit.control), OSRV->textPage());
     if (recordNumber == 0) {
         LNEU = true;
         countryBox()->setCurrentIndex(findChoicePrefix(countryBox(), kHomeCountry));
@@ -467,7 +471,7 @@ void VAREITER::fillFromRecord()
     keepPersonShown(*OSRV);
     participantRead_ = data::takenFrom(personShown_, dbs::sourceOf(*OSRV));
     for (const EditField& edit : kEditFields)
-        setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
+        setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)), OSRV->textPage());
     showBirthDate(OSRV->GEBURT());
     const std::string club = rt::AllTrim(OSRV->VEREIN());
     if (!club.empty()) {
@@ -770,9 +774,11 @@ bool VAREITER::writeParticipant()
         return false;
     // A value the form shows as the person's row held it (taken from the archive into a new
     // participant, say) keeps the letters that row holds, also another program's letter
-    // Windows-1252 lacks; a typed one is refused a letter the results table cannot store.
+    // Windows-1252 lacks; a typed one is refused a letter the results table cannot store. A field
+    // reads by the page of the table whose text it shows, so such a letter typed there is kept.
     for (const EditField& edit : kEditFields)
-        if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field)))
+        if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field),
+                               gui::editPage(control(edit.control))))
             return false;
     if (!OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))))
         return false;
@@ -882,7 +888,7 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
     }
     // The search name comes from the letters the archive holds, also another program's letter
     // Windows-1252 lacks, which the form leaves as it is stored.
-    const rt::CodePage page = archive.codePage();
+    const rt::TextPage page = archive.textPage();
     return archive.ID(CTID) &&
            archive.SUCHNAME(data::searchNameOfTableText(rt::AllTrim(archive.NNAME()), page) +
                             data::searchNameOfTableText(rt::AllTrim(archive.VNAME()), page));
@@ -939,7 +945,7 @@ void VAREITER::fillFromArchive(const data::TARCHIV& archive)
 {
     for (const EditField& edit : kEditFields)
         if (edit.fromArchive)
-            setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));
+            setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)), archive.textPage());
     showBirthDate(archive.GEBURT());
     const std::string club = rt::AllTrim(archive.VEREIN());
     if (club.empty()) {

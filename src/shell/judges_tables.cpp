@@ -41,7 +41,7 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table,
 std::string judgeSearchName(const dbs::DbServer& judge)
 {
     const auto searchName = [&judge](std::string_view field) {
-        return data::searchNameOfTableText(rt::AllTrim(dbs::asText(judge.FIELDGET(field))), judge.codePage());
+        return data::searchNameOfTableText(rt::AllTrim(dbs::asText(judge.FIELDGET(field))), judge.textPage());
     };
     return searchName("NNAME") + searchName("VNAME");
 }

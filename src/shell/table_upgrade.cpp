@@ -694,7 +694,7 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
         // The search name comes from the letters the results table holds: one Windows-1252
         // lacks (another program's dotless i) goes in as its plain letter.
         const auto searchName = [&results](const std::string& held) {
-            return data::searchNameOfTableText(rt::AllTrim(held), results.codePage());
+            return data::searchNameOfTableText(rt::AllTrim(held), results.textPage());
         };
         bool appended = false;
         const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&

@@ -4,6 +4,7 @@
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "platform/gui/data_grid.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_printer.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
@@ -168,7 +169,7 @@ void STDDATAWINDOW::fillForm()
     const int row = rows_ ? rows_->currentRow() : -1;
     for (std::size_t index = 0; index < edits_.size(); ++index) {
         const std::string value = row >= 0 ? rows_->fieldValue(row, fieldNames_[index]) : std::string();
-        edits_[index]->setText(gui::toQt(value));
+        gui::setEditText(edits_[index], value, rows_ ? rows_->textPage() : rt::TextPage{});
         edits_[index]->setModified(false);
     }
 }
@@ -182,7 +183,7 @@ void STDDATAWINDOW::writeFormField(int position)
     const int row = rows_->currentRow();
     bool written = false;
     if (row >= 0 && rows_->lockRow(row)) {
-        written = rows_->writeField(row, fieldNames_[position - 1], gui::fromQt(edit->text()));
+        written = rows_->writeField(row, fieldNames_[position - 1], gui::editText(edit));
         rows_->unlockRow(row);
     }
     if (!written)

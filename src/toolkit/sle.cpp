@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <utility>
 
+#include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/sound.h"
 #include "platform/gui/tab_order.h"
@@ -59,12 +60,17 @@ QWidget* KeySchemeEdit::ownerWindow() const
 
 std::string KeySchemeEdit::TEXTVALUE() const
 {
-    return gui::fromQt(text());
+    return gui::editText(this);
 }
 
 void KeySchemeEdit::setTEXTVALUE(std::string_view text)
 {
-    setText(gui::toQt(text));
+    setTEXTVALUE(text, rt::CodePage::Windows1252);
+}
+
+void KeySchemeEdit::setTEXTVALUE(std::string_view text, rt::TextPage page)
+{
+    gui::setEditText(this, text, page);
 }
 
 bool KeySchemeEdit::ownerProvides(EditOperation operation) const

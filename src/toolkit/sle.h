@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/text_page.h"
 #include "toolkit/edit_owner.h"
 
 namespace velm::toolkit {
@@ -58,9 +59,12 @@ public:
     QWidget* ownerWindow() const;
     const KeyScheme& scheme() const { return scheme_; }
 
-    // Program text (Windows-1252).
+    // Program text (Windows-1252); read by the page of the table whose text the edit was given.
     std::string TEXTVALUE() const;
     void setTEXTVALUE(std::string_view text);
+    // Program text read from a table of `page`: shown with the letters the table holds, and
+    // read back by that page (gui::setEditText).
+    void setTEXTVALUE(std::string_view text, rt::TextPage page);
 
     // Moves the focus to the next control at once; numeric edits check their entry first
     // and answer false when the focus stays.

@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
@@ -309,7 +310,7 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     if (LLOCAL)
         CPRUEFUNG = fees::assignmentOfRider(dbs::asText(riders.FIELDGET("PRUEF")));
     const fees::RiderData rider = fees::riderData(riders);
-    setControlText("NAME", rider.name);
+    setControlText("NAME", rider.name, riders.textPage());
     setControlText("RPNR", rider.key);
     CSTRASSE = rider.street;
     CPLZ = rider.postcode;
@@ -377,7 +378,8 @@ void AUFTEILUNGDLG::SPEICHERN()
                            .street = CSTRASSE,
                            .cheque = controlText("TEILSCHECK"),
                            .cash = controlText("TEILBAR"),
-                           .taken = addressTaken_};
+                           .taken = addressTaken_,
+                           .nameReadBy = gui::editPage(control("NAME"))};
     if (LLOCAL)
         share.assignment = CPRUEFUNG;
     if (auto refused = fees::checkSplitShare(share, CNENNERPK)) {
@@ -426,7 +428,7 @@ void AUFTEILUNGDLG::EDIT()
         return;
     changing_ = currentRecord();
     LNEU = false;
-    setControlText("NAME", rt::AllTrim(dbs::asText(list_->FIELDGET("NAME"))));
+    setControlText("NAME", rt::AllTrim(dbs::asText(list_->FIELDGET("NAME"))), list_->textPage());
     setControlText("RPNR", rt::AllTrim(dbs::asText(list_->FIELDGET("RPNR"))));
     // The row's own address; the competitions of an earlier look-up are not this row's.
     forgetLookUpOfAnotherPerson();
@@ -456,6 +458,9 @@ void AUFTEILUNGDLG::BLANKSLE()
 {
     for (const char* name : {"RPNR", "NAME", "TEILSCHECK", "TEILBAR"})
         edit(name)->clear();
+    // A name typed for a new row takes the letters the payments table's page holds.
+    if (list_)
+        gui::setEditPage(edit("NAME"), list_->textPage());
     CORT.clear();
     CPLZ.clear();
     CSTRASSE.clear();

@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -363,7 +364,7 @@ void NENNDLG::READDATA()
         };
         // clang-format on
         for (const auto& [controlName, field] : fields)
-            setControlText(controlName, rt::AllTrim(fees::text(record, field)));
+            setControlText(controlName, rt::AllTrim(fees::text(record, field)), record.textPage());
         setChecked("GAST", fees::text(record, "GAST") == "G");
         const bool noCash = amountField(record, "BAR").isZero();
         setControlText("BAR", noCash ? std::string() : shownAmount(record, "BAR"));
@@ -410,6 +411,21 @@ void NENNDLG::SPEICHERN()
     LSTOPFOCUSCHANGE = true;
     if (!store())
         LCLOSE = false;
+}
+
+std::map<std::string, rt::TextPage, std::less<>> NENNDLG::readPages() const
+{
+    std::map<std::string, rt::TextPage, std::less<>> pages;
+    for (const auto& [controlName, field] : {std::pair<std::string_view, std::string_view>{"NAME", "NAME"},
+                                             {"NAME2", "NAME2"},
+                                             {"STRASSE", "STRASSE"},
+                                             {"PLZ", "PLZ"},
+                                             {"ORT", "ORT"},
+                                             {"BANK", "BANKNAME"},
+                                             {"BANKORT", "BANKORT"},
+                                             {"BEMERKUNG", "BEMERKUNG"}})
+        pages.emplace(field, gui::editPage(control(controlName)));
+    return pages;
 }
 
 bool NENNDLG::store()
@@ -467,6 +483,7 @@ bool NENNDLG::store()
         .guest = checked("GAST"),
         .printed = checked("DRUCK"),
         .taken = riderTaken_,
+        .readBy = readPages(),
     };
     if (LNEU) {
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());

@@ -21,6 +21,7 @@
 #include "tournament/lookup_tables.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,6 +172,8 @@ private:
     // address are filled, so the focus goes on to the cash field. False (the key goes its
     // usual way) when the key found no rider.
     bool keyLeft();
+    // The page each text field of the form reads by, by the payments field it goes to.
+    std::map<std::string, rt::TextPage, std::less<>> readPages() const;
     // SPEICHERN's checks and writes; false when a check refused or a write failed.
     bool store();
     // Which split rows go with a changed key: nothing (all of them) when the old key keeps no
@@ -210,6 +213,7 @@ private:
     // shows one rider's name and address under another key.
     struct LookUpFill {
         std::vector<std::string> before{}, taken{};  // one text per field that a look-up fills
+        std::vector<rt::TextPage> beforePages{};      // the page each field read its text by
         int taxKindBefore = 0, taxKindTaken = 0;
     };
     std::optional<LookUpFill> typedLookUp_;

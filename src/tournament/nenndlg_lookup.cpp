@@ -13,6 +13,8 @@
 #include "tournament/fees/server_steps.h"
 #include "tournament/nenndlg.h"
 
+#include "platform/gui/edit_text.h"
+
 #include <QLineEdit>
 #include <iterator>
 #include <utility>
@@ -52,13 +54,13 @@ bool NENNDLG::seekRider(dbs::DbServer& riders, const std::string& key)
 void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
 {
     const fees::RiderData rider = fees::riderData(riders);
-    setControlText("NAME", rider.name);
+    setControlText("NAME", rider.name, riders.textPage());
     namePage_ = riders.textPage();
     if (withKey)
         setControlText("RPNR", rider.key);
-    setControlText("STRASSE", rider.street);
-    setControlText("PLZ", rider.postcode);
-    setControlText("ORT", rider.place);
+    setControlText("STRASSE", rider.street, riders.textPage());
+    setControlText("PLZ", rider.postcode, riders.textPage());
+    setControlText("ORT", rider.place, riders.textPage());
     setControlText("BLZ", rider.bankCode);
     setControlText("BANKKONTO", rider.account);
     setTaxKind(rider.taxKind);
@@ -198,8 +200,11 @@ void NENNDLG::EDITCHANGE(std::string_view field)
             const std::string key = lookupKey();
             for (dbs::DbServer* riders : {archiveRiders_.get(), eventRiders_.get()})
                 if (seekRider(*riders, key)) {
-                    if (!typedLookUp_)
+                    if (!typedLookUp_) {
                         typedLookUp_ = LookUpFill{.before = lookUpFieldTexts(), .taxKindBefore = taxKind()};
+                        for (std::string_view name : kLookUpFields)
+                            typedLookUp_->beforePages.push_back(gui::editPage(control(name)));
+                    }
                     READARCHIVSLE(*riders);
                     typedLookUp_->taken = lookUpFieldTexts();
                     typedLookUp_->taxKindTaken = taxKind();
@@ -230,7 +235,7 @@ void NENNDLG::takeBackTypedLookUp()
     const LookUpFill fill = *std::exchange(typedLookUp_, std::nullopt);
     for (std::size_t i = 0; i < std::size(kLookUpFields); ++i)
         if (controlText(kLookUpFields[i]) == fill.taken[i])
-            setControlText(kLookUpFields[i], fill.before[i]);
+            setControlText(kLookUpFields[i], fill.before[i], fill.beforePages[i]);
     if (taxKind() == fill.taxKindTaken)
         setTaxKind(fill.taxKindBefore);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -69,6 +70,40 @@ TEST(SearchName, OfTheLettersATableHolds)
         SCOPED_TRACE(c.held);
         const std::string programText = rt::convert(c.held, c.page, rt::CodePage::Windows1252);
         EXPECT_EQ(searchNameOfTableText(programText, c.page), c.expected);
+    }
+}
+
+// A table marked with a page the program does not convert holds that page's letters and
+// takes ASCII only: the search name is made of the plain letters of those letters, the
+// umlauts and "\xDF" as two letters, a letter without a plain one as "?".
+TEST(SearchName, OfAMarkedTableIsThePlainLettersOfItsPage)
+{
+    struct Case {
+        const char* held;  // the table's bytes
+        rt::TextPage page;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"\x9D\xA2\x64\xAB", {rt::CodePage::Oem850, 852}, "LODZ"},        // "Łódź"
+        {"\xA0\x8E\xE1", {rt::CodePage::Oem850, 852}, "AAESS"},           // "áÄß"
+        {"\xA3\xF3\x64\x9F \xC4", {rt::CodePage::Windows1252, 1250}, "LODZ AE"},  // "Łódź Ä"
+        {"\x8C\xAE\xE1", {rt::CodePage::Oem850, 866}, "???"},             // "Мос"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string programText = rt::convert(c.held, c.page.read, rt::CodePage::Windows1252);
+        EXPECT_EQ(searchNameOfTableText(programText, c.page), c.expected);
+    }
+    // Whatever byte such a table holds, its search name is ASCII.
+    for (const rt::TextPage page : {rt::TextPage{rt::CodePage::Oem850, 852}, rt::TextPage{rt::CodePage::Oem850, 866},
+                                    rt::TextPage{rt::CodePage::Windows1252, 1250}}) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const std::string programText =
+                rt::convert(std::string(1, static_cast<char>(b)), page.read, rt::CodePage::Windows1252);
+            const std::string name = searchNameOfTableText(programText, page);
+            EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                << page.marked << " byte " << b << ": " << name;
+        }
     }
 }
 

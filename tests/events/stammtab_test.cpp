@@ -223,8 +223,8 @@ TEST_F(Stammtab, AFederationDeletedMeanwhileIsNamedAsItsTableHoldsIt)
 
 // A course leader the event table cannot keep as typed is refused at "Speichern", never
 // stored with "?" or another character in its place: a letter Windows-1252 lacks is named with
-// its field and page before anything is written, the cursor on it; a "\x80" the table's code
-// page lacks is named with the text, the field and the table; without them the event is saved.
+// its field and page before anything is written, the cursor on it, and so is a "\x80", which
+// the table's code page lacks; without them the event is saved.
 TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
 {
     data::VASTAMM server(host->dataHost());
@@ -259,12 +259,12 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
         BoxRecorder boxes;
         dialog->control<QPushButton>("SPEICHERN")->click();
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        for (const char* part : {"\x84\x80\x93", "\x84" "Dvorak \x80\x93", "LNAME", "850"})
+        // The field shows the events table's text and takes the letters of its page, which
+        // lacks the euro sign: refused as typed, before anything is written.
+        for (const char* part : {"\x84Name:\x93 (Seite \x84Lehrgangsleiter\x93)", "8. Zeichen", "U+20AC", "850"})
             EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_NE(boxes.boxes[0].text.find("nichts gespeichert"), std::string::npos) << boxes.boxes[0].text;
-        // The event the save appended goes again: no empty event stays behind, not even
-        // when the dialog is left now.
+        EXPECT_EQ(QApplication::focusWidget(), last);
         EXPECT_EQ(recordCount(), 0);
         EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
     }

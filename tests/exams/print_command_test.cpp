@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace velm::test {
@@ -700,6 +701,86 @@ TEST_F(Printing, ThePrintChoiceAndTheDecisionQuestionNameTheParticipantAsTheTabl
         EXPECT_NE(dialogs.shownQuestions[0].find("Pr\xC3\xBC" "fung 001: " + shown + ", Anna (gespeichert: bestanden"),
                   std::string::npos)
             << dialogs.shownQuestions[0];
+    }
+}
+
+// A results table marked with a code page Velm does not convert (852, 1250) prints the letters
+// it holds: the scratch table takes its mark and the participant's bytes, and the event's and
+// exam's texts go in by the letters of that page, one the page lacks as its plain letter.
+TEST_F(Printing, AResultsTableMarkedWithAnUnconvertedPagePrintsItsLetters)
+{
+    const struct {
+        const char* page;
+        unsigned char mark;
+        rt::CodePage read;
+        std::string_view held;      // "Łódź" as the table holds it
+        std::string_view eventName;  // "Café a Brück" in the page's bytes
+    } cases[] = {
+        {"852", 0x64, rt::CodePage::Oem850, "\x9D\xA2\x64\xAB", "Caf\x82 a Br\x81" "ck"},
+        {"1250", 0xC8, rt::CodePage::Windows1252, "\xA3\xF3\x64\x9F", "Caf\xE9 a Br\xFC" "ck"},
+    };
+    const std::uint32_t lodz =
+        addParticipant({"001", "0000000100", "Lodz", true, "1", "2001-03-07", kPassingGrades});
+    std::filesystem::path resultsFile;
+    {
+        data::APR results(host);
+        resultsFile = results.filePath();
+        ASSERT_TRUE(results.GOTO(lodz) && results.RLOCK());
+        const std::string held = rt::convert(cases[0].held, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        ASSERT_TRUE(results.putCopiedField(results.FIELDPOS("NNAME"), dbs::FieldValue(held)));  // another program
+        ASSERT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    const auto fileBytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        {
+            // Another program's table: the name's bytes and the mark of its page.
+            std::string raw = fileBytes(resultsFile);
+            const std::size_t at = raw.find(cases[0].held);
+            ASSERT_NE(at, std::string::npos);
+            raw.replace(at, c.held.size(), c.held);
+            raw[29] = static_cast<char>(c.mark);
+            std::ofstream(resultsFile, std::ios::binary | std::ios::trunc) << raw;
+        }
+        for (const PrintChoice choice : {PrintChoice::ParticipantList, PrintChoice::SelectedCertificate}) {
+            SCOPED_TRACE(static_cast<int>(choice));
+            RecordingDialogs dialogs;
+            dialogs.choice = choice;
+            exams::PrintContext context = contextOf("001");
+            context.eventName = "Caf\xE9 \xE0 Br\xFC" "ck";
+            exams::DRUCK(host, context, dialogs, {lodz, lodz});
+            EXPECT_TRUE(dialogs.stops.empty()) << dialogs.stops.front();
+            ASSERT_EQ(dialogs.prints.size(), 1u);
+
+            const std::filesystem::path scratch = scratchFolder() / "TMPAPR.DBF";
+            const std::string stored = fileBytes(scratch);
+            ASSERT_GT(stored.size(), 29u);
+            EXPECT_EQ(static_cast<unsigned char>(stored[29]), c.mark);
+            EXPECT_NE(stored.find(c.held), std::string::npos);
+            EXPECT_NE(stored.find(c.eventName), std::string::npos);
+            // What the print shows of the scratch table.
+            dbs::DbServer printed(dbs::OpenSpec{scratch});
+            ASSERT_TRUE(printed.isOpen()) << printed.STATUS();
+            bool found = false;
+            for (printed.GOTOP(); !printed.eof(); printed.SKIP(1)) {
+                const auto shown = [&](std::string_view field) {
+                    return rt::tableTextToUtf8(rt::AllTrim(dbs::asText(printed.FIELDGET(field))), printed.textPage());
+                };
+                if (shown("NNAME") != "\xC5\x81\xC3\xB3\x64\xC5\xBA")  // "Łódź"
+                    continue;
+                found = true;
+                EXPECT_EQ(shown("VANAME"), "Caf\xC3\xA9 a Br\xC3\xBC" "ck");
+                if (choice == PrintChoice::ParticipantList)
+                    EXPECT_EQ(shown("PRFBEZ"), "001 - Pr\xC3\xBC" "fung");
+                else
+                    EXPECT_EQ(shown("DRUBEZ"), "Reitabzeichen 4");
+                EXPECT_EQ(shown("RICHTER1"), "Richter Eins");
+            }
+            EXPECT_TRUE(found);
+        }
     }
 }
 

@@ -83,6 +83,10 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     data::APR results(host_, data::OpenArgs::forReading());
     if (!results.isOpen())
         return openFailure(results, host_.CVANUMMER() + "APR.DBF");
+    // A results table marked with a page the program does not convert (852) prints its letters:
+    // the scratch table takes its mark.
+    if (!report.takeCodePageMark(results.codePageMark()))
+        return openFailure(report, "TMPAPR.DBF");
 
     if (admit == Admit::OneRecord) {
         results.GOTO(record);

@@ -841,6 +841,21 @@ rt::TextPage DbServer::textPage() const
     return impl_->table ? impl_->table->header().textPage() : rt::TextPage{};
 }
 
+unsigned char DbServer::codePageMark() const
+{
+    return impl_->table ? impl_->table->header().codePageMark : 0;
+}
+
+bool DbServer::takeCodePageMark(unsigned char mark)
+{
+    VELM_REQUIRE_OPEN(false)
+    xbase::DbfHeader marked;
+    marked.codePageMark = mark;
+    if (marked.knownCodePage())
+        return check({});
+    return check(impl_->table->takeCodePageMark(mark));
+}
+
 rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images)
 {
     images.clear();

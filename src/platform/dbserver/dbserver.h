@@ -253,6 +253,14 @@ public:
     // its mark names where the program reads it by another (852, 1250). What shows a text of
     // this table (gui::toQt, rt::HeldText, reports, files) passes this, not codePage().
     rt::TextPage textPage() const;
+    // The table's code-page mark (header byte 29).
+    unsigned char codePageMark() const;
+    // The empty table (a print's scratch table) takes the code-page mark of the table whose
+    // text it is filled with, when that mark names a page the program does not convert (852,
+    // 1250): it then shows the letters that table holds, its copies of them keep their bytes,
+    // and the program's own texts written into it are stored by the letters of that page
+    // (xbase::Table::takeCodePageMark). Any other mark leaves the table as it is.
+    [[nodiscard]] bool takeCodePageMark(unsigned char mark);
 
     int CONCURRENCYCONTROL() const { return concurrency_; }
     void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }

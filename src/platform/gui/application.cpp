@@ -49,6 +49,8 @@ Application::Application(int& argc, char** argv, Language language)
     app_->installEventFilter(&buttonKeys_);
     app_->installEventFilter(&defaultButtonLook_);
     app_->installEventFilter(&contextMenuKeys_);
+    // Installed before the Alt keys, which see a key first and drop one that types nothing.
+    app_->installEventFilter(&unstorableTyping_);
     app_->installEventFilter(&unusedAltKeys_);
     app_->installEventFilter(&mnemonicClicks_);
     g_instance = this;
@@ -64,6 +66,7 @@ Application::~Application()
         app_->removeEventFilter(&buttonKeys_);
         app_->removeEventFilter(&defaultButtonLook_);
         app_->removeEventFilter(&contextMenuKeys_);
+        app_->removeEventFilter(&unstorableTyping_);
         app_->removeEventFilter(&unusedAltKeys_);
         app_->removeEventFilter(&mnemonicClicks_);
     }

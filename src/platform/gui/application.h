@@ -7,7 +7,8 @@
 // gives the keyboard back to the window that opened it, Enter presses the focused button
 // (which wears the default frame), a button's letter presses it at once, keys typed ahead
 // go where the user meant them (KeysTypedAhead), an Alt key no control uses types nothing,
-// and the Menu key and Shift+F10 open the focused control's context menu.
+// the Menu key and Shift+F10 open the focused control's context menu, and a character a text
+// field cannot keep does not go into it (UnstorableTyping).
 
 #include <QApplication>
 #include <QTranslator>
@@ -19,6 +20,7 @@
 #include "platform/gui/keys_typed_ahead.h"
 #include "platform/gui/mnemonic_clicks.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/gui/unstorable_typing.h"
 #include "platform/gui/unused_alt_keys.h"
 #include "platform/gui/window_activation.h"
 
@@ -75,6 +77,7 @@ private:
     DefaultButtonLook defaultButtonLook_;
     ContextMenuKeys contextMenuKeys_;
     UnusedAltKeys unusedAltKeys_;
+    UnstorableTyping unstorableTyping_;
     MnemonicClicks mnemonicClicks_;
     KeysTypedAhead keysTypedAhead_;
 };

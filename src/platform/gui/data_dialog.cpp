@@ -2,6 +2,7 @@
 
 #include "platform/gui/date_field.h"
 #include "platform/gui/dialog_buttons.h"
+#include "platform/gui/edit_text.h"
 
 #include <algorithm>
 
@@ -192,13 +193,22 @@ void ServerBinding::refresh()
         show(binding);
 }
 
+rt::TextPage ServerBinding::textPage() const
+{
+    const auto* table = dynamic_cast<const dbs::DbServer*>(server_);
+    return table ? table->textPage() : rt::TextPage{};
+}
+
 void ServerBinding::show(Binding& binding)
 {
     QWidget* widget = binding.control;
     if (!widget || !server_)
         return;
     const dbs::FieldValue value = server_->FIELDGET(binding.position);
-    const QString text = toQt(binding.spec.textOfValue(value));
+    // The controls show the letters the table holds and read back by its page (edit_text.h).
+    const rt::TextPage page = textPage();
+    const QString text = toQt(binding.spec.textOfValue(value), page);
+    setEditPage(widget, page);
     if (auto* rich = qobject_cast<RichEdit*>(widget))
         rich->setValue(value);
     else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -235,18 +245,18 @@ dbs::FieldValue ServerBinding::read(const Binding& binding) const
     if (auto* rich = qobject_cast<const RichEdit*>(widget))
         return rich->value();
     if (auto* line = qobject_cast<const QLineEdit*>(widget))
-        return spec.valueOfText(fromQt(line->text()));
+        return spec.valueOfText(fromQt(line->text(), textPage()));
     if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
-        return spec.valueOfText(fromQt(plain->toPlainText()));
+        return spec.valueOfText(fromQt(plain->toPlainText(), textPage()));
     if (auto* edit = qobject_cast<const QTextEdit*>(widget))
-        return spec.valueOfText(fromQt(edit->toPlainText()));
+        return spec.valueOfText(fromQt(edit->toPlainText(), textPage()));
     if (auto* label = qobject_cast<const QLabel*>(widget))
-        return spec.valueOfText(fromQt(label->text()));
+        return spec.valueOfText(fromQt(label->text(), textPage()));
     if (auto* check = qobject_cast<const QCheckBox*>(widget))
         return spec.type == 'L' ? dbs::FieldValue(check->isChecked())
                                 : spec.valueOfText(check->isChecked() ? "T" : "F");
     if (auto* combo = qobject_cast<const QComboBox*>(widget))
-        return spec.valueOfText(fromQt(combo->currentText()));
+        return spec.valueOfText(fromQt(combo->currentText(), textPage()));
     if (auto* dateEdit = qobject_cast<const QDateEdit*>(widget)) {
         if (isEmptyDate(dateEdit))
             return rt::Date();
@@ -306,7 +316,11 @@ bool ServerBinding::write(Binding& binding)
         }
         tookLock = true;
     }
-    bool written = server_->FIELDPUT(binding.position, value);
+    // Read by a table's page, a text holds the letters of that page the user typed as their
+    // stand-ins (the controls take no character the page lacks): the table writes them as those.
+    const bool tableLetters = table && textPage() != rt::CodePage::Windows1252 && std::holds_alternative<std::string>(value);
+    bool written = tableLetters ? table->putCopiedField(binding.position, value)
+                                : server_->FIELDPUT(binding.position, value);
     if (written && table)
         written = table->COMMIT();
     const std::string failure = table ? table->STATUS() : std::string();

@@ -9,7 +9,9 @@
 // record's lock on a table server (refused: a message, the field unchanged, the typed value
 // kept in the control for another try), writes, commits and releases the lock again. A lock
 // the program held before the write stays held. Edits not yet written are written when the
-// server is about to leave the record (a move, an append, closing).
+// server is about to leave the record (a move, an append, closing). A table's text shows with
+// the letters the table holds, and a letter of its page typed into a control is written as that
+// letter (edit_text.h).
 //
 // DataDialog is a resource dialog with such a binding (the platform's data dialog).
 
@@ -94,6 +96,8 @@ private:
     const Binding* find(std::string_view control) const;
     void show(Binding& binding);
     dbs::FieldValue read(const Binding& binding) const;
+    // The page the bound table's text is shown in; Windows-1252 for any other server.
+    rt::TextPage textPage() const;
     bool validate(Binding& binding, const dbs::FieldValue& value);
     bool write(Binding& binding);
     void message(const std::string& text) const;

@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/column_fit.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/frozen_columns.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_box.h"
@@ -15,6 +17,24 @@
 namespace velm::gui {
 
 namespace {
+
+// Cell editors that take the characters the page of the source's table holds, as an edit that
+// shows a table's text does (edit_text.h).
+class PagedCellEditors : public QStyledItemDelegate {
+public:
+    PagedCellEditors(const GridModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (model_.source())
+            setEditPage(editor, model_.source()->textPage());
+        return editor;
+    }
+
+private:
+    const GridModel& model_;
+};
 
 int decimalsOf(std::string_view picture)
 {
@@ -126,11 +146,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (column.checkBox)
         return checkBoxData(rowValues(index.row())[index.column()], role);
     switch (role) {
-    // Shown with the characters the table holds; edited as program text, so that an edit
-    // that leaves such a character writes back the table's bytes as they were.
+    // Shown and edited with the characters the table holds: the cell editor reads back by the
+    // table's page (PagedCellEditors), so that a value left as it was writes back the table's
+    // bytes, and a letter of that page typed there is written as that letter.
     case Qt::DisplayRole:
         return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture), source_->textPage());
-    case Qt::EditRole: return toQt(rowValues(index.row())[index.column()]);
+    case Qt::EditRole: return toQt(rowValues(index.row())[index.column()], source_->textPage());
     case Qt::TextAlignmentRole:
         switch (column.align) {
         case ColumnAlign::Left: return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -173,7 +194,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         emit editRefused(row);
         return false;
     }
-    const bool written = source_->writeField(row, columns_[index.column()].field, fromQt(value.toString()));
+    const bool written =
+        source_->writeField(row, columns_[index.column()].field, fromQt(value.toString(), source_->textPage()));
     source_->unlockRow(row);
     if (!written && !source_->refusal().empty())
         emit valueRefused(row, toQt(source_->refusal()));
@@ -217,6 +239,7 @@ void GridModel::rowSourceGone(RowSource* source)
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);
+    setItemDelegate(new PagedCellEditors(*model_, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

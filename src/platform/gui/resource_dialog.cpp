@@ -8,10 +8,26 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include "platform/gui/edit_text.h"
 #include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
+
+namespace {
+
+// Shows a text in a control that only shows it: a label, a button, a frame.
+void showText(QWidget* widget, const QString& shown)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(shown);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(shown);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(shown);
+}
+
+}  // namespace
 
 ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMode mode)
     : QDialog(owner), spec_(spec), mode_(mode)
@@ -110,24 +126,25 @@ const HyperLabel* ResourceDialog::controlLabel(std::string_view name) const
 
 void ResourceDialog::setControlText(std::string_view name, std::string_view text)
 {
-    setControlText(name, text, {});
+    setControlText(name, text, rt::HeldTexts{});
 }
 
 void ResourceDialog::setControlText(std::string_view name, std::string_view text, const rt::HeldTexts& held)
 {
     QWidget* widget = control(name);
-    const QString value = toQt(text);
-    const QString shown = toQt(text, held);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(shown);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setText(value);
-    else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
-        multi->setPlainText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(shown);
-    else if (auto* group = qobject_cast<QGroupBox*>(widget))
-        group->setTitle(shown);
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+        setEditText(widget, text, rt::CodePage::Windows1252);
+    else
+        showText(widget, toQt(text, held));
+}
+
+void ResourceDialog::setControlText(std::string_view name, std::string_view text, rt::TextPage page)
+{
+    QWidget* widget = control(name);
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+        setEditText(widget, text, page);
+    else
+        showText(widget, toQt(text, page));
 }
 
 std::string ResourceDialog::controlText(std::string_view name) const
@@ -135,10 +152,8 @@ std::string ResourceDialog::controlText(std::string_view name) const
     QWidget* widget = control(name);
     if (auto* label = qobject_cast<QLabel*>(widget))
         return fromQt(label->text());
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return fromQt(edit->text());
-    if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
-        return fromQt(multi->toPlainText());
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+        return editText(widget);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return fromQt(button->text());
     if (auto* group = qobject_cast<QGroupBox*>(widget))

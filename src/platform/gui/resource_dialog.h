@@ -56,6 +56,11 @@ public:
     // label, a button, a frame) shows each quote with the letters its table holds; an edit
     // takes the program text, which it writes back as it was.
     void setControlText(std::string_view name, std::string_view text, const rt::HeldTexts& held);
+    // Program text read from a table of `page` (DbServer::textPage()): every control shows the
+    // letters the table holds, an edit also reads what it then holds by that page (edit_text.h),
+    // so that such a letter, shown or typed, is written as that letter.
+    void setControlText(std::string_view name, std::string_view text, rt::TextPage page);
+    // The text of a control; an edit's by the page of the table whose text it was given.
     std::string controlText(std::string_view name) const;
 
     // A dialog that repeats its caption inside its form says so here.

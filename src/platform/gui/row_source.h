@@ -43,7 +43,9 @@ public:
     virtual std::string fieldCaption(std::string_view field) const { return std::string(field); }
 
     // Writes go through a lock of the row: lockRow may fail (another user holds it), and
-    // writeField is only called between a successful lockRow and unlockRow.
+    // writeField is only called between a successful lockRow and unlockRow. Its value is read
+    // by textPage() (gui::fromQt): a letter of that page Windows-1252 lacks stands in it as the
+    // stand-in that writes it.
     [[nodiscard]] virtual bool lockRow(int row) = 0;
     virtual void unlockRow(int row) = 0;
     [[nodiscard]] virtual bool writeField(int row, std::string_view field, std::string_view value) = 0;

@@ -172,11 +172,14 @@ bool ServerRowSource::writeField(int row, std::string_view field, std::string_vi
         refusal_ = std::move(*refused);
         return false;
     }
-    if (!server_->FIELDPUT(position, stored))
+    // Read by the table's page, a text holds the letters of that page typed into it as their
+    // stand-ins (the editors take no character the page lacks): the table writes them as those.
+    auto* table = dynamic_cast<dbs::DbServer*>(server_);
+    const bool tableLetters =
+        table && table->textPage() != rt::CodePage::Windows1252 && std::holds_alternative<std::string>(stored);
+    if (!(tableLetters ? table->putCopiedField(position, stored) : server_->FIELDPUT(position, stored)))
         return false;
-    if (auto* table = dynamic_cast<dbs::DbServer*>(server_))
-        return table->COMMIT();
-    return true;
+    return table ? table->COMMIT() : true;
 }
 
 void ServerRowSource::NOTIFY(dbs::DataServer&, dbs::Notice notice, int)

@@ -24,4 +24,9 @@ std::string fromQt(const QString& text)
     return rt::fromUtf8(text.toStdString());
 }
 
+std::string fromQt(const QString& text, rt::TextPage tablePage)
+{
+    return rt::tableTextFromUtf8(text.toStdString(), tablePage);
+}
+
 }  // namespace velm::gui

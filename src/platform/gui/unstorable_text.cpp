@@ -1,6 +1,7 @@
 #include "platform/gui/unstorable_text.h"
 
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/codepage.h"
@@ -34,15 +35,15 @@ std::optional<QString> editableText(const QWidget* widget)
     return std::nullopt;
 }
 
-std::optional<UnstorableCharacter> firstIn(const QString& text)
+std::optional<UnstorableCharacter> firstIn(const QString& text, rt::TextPage page)
 {
     for (int at = 0; at < text.size();) {
         const QChar unit = text.at(at);
         const bool pair = unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
         const char32_t character = pair ? QChar::surrogateToUcs4(unit, text.at(at + 1)) : unit.unicode();
         const int length = pair ? 2 : 1;
-        if (!rt::pageHolds(character, rt::CodePage::Windows1252))
-            return UnstorableCharacter{nullptr, at, length, character};
+        if (!storableIn(character, page))
+            return UnstorableCharacter{nullptr, at, length, character, page};
         at += length;
     }
     return std::nullopt;
@@ -98,22 +99,40 @@ QString quoted(const QString& text)
     return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
 }
 
-// A plain letter for one with an accent (ř gives r), when Windows-1252 holds it.
-QString plainLetterOf(char32_t character)
+// A plain letter for one with an accent (ř gives r), when the page holds it.
+QString plainLetterOf(char32_t character, rt::TextPage page)
 {
     const QString decomposed = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_KD);
     QString plain;
     for (const QChar unit : decomposed) {
         if (unit.isMark())
             continue;
-        if (!rt::pageHolds(unit.unicode(), rt::CodePage::Windows1252))
+        if (!storableIn(unit.unicode(), page))
             return {};
         plain += unit;
     }
     return plain == QString::fromUcs4(&character, 1) ? QString() : plain;
 }
 
+// What the message says of the page that lacks the character.
+std::string pageText(rt::TextPage page)
+{
+    if (page == rt::CodePage::Windows1252)
+        return "Velm speichert Text im westeurop\xE4ischen Zeichensatz (Windows-1252), der es nicht kennt";
+    const unsigned number = page.marked != 0               ? page.marked
+                            : page.read == rt::CodePage::Oem437 ? 437u
+                                                                : 850u;
+    return "Die Tabelle dieses Feldes speichert Text im Zeichensatz der Codepage " + std::to_string(number) +
+           ", der es nicht kennt";
+}
+
 }  // namespace
+
+bool storableIn(char32_t character, rt::TextPage page)
+{
+    return page == rt::CodePage::Windows1252 ? rt::pageHolds(character, rt::CodePage::Windows1252)
+                                             : rt::programByteOf(character, page).has_value();
+}
 
 std::optional<UnstorableCharacter> firstUnstorableCharacter(const QWidget* form)
 {
@@ -123,7 +142,7 @@ std::optional<UnstorableCharacter> firstUnstorableCharacter(const QWidget* form)
         const std::optional<QString> text = editableText(widget);
         if (!text)
             continue;
-        if (auto found = firstIn(*text)) {
+        if (auto found = firstIn(*text, editPage(widget))) {
             found->field = widget;
             return found;
         }
@@ -163,13 +182,26 @@ std::string unstorableCharacterText(const UnstorableCharacter& found)
     std::string message = "Das Feld " + fieldName(controlOf(found.field)) +
                           " enth\xE4lt ein Zeichen, das Velm nicht speichern kann: das " + std::to_string(place) +
                           ". Zeichen (Unicode " + number +
-                          "). Velm speichert Text im westeurop\xE4ischen Zeichensatz (Windows-1252), der es nicht "
-                          "kennt; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte ersetzen Sie "
+                          "). " + pageText(found.page) +
+                          "; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte ersetzen Sie "
                           "das markierte Zeichen";
-    if (const QString plain = plainLetterOf(found.character); !plain.isEmpty())
+    if (const QString plain = plainLetterOf(found.character, found.page); !plain.isEmpty())
         message += " (etwa durch " + fromQt(quoted(plain)) + ")";
     message += ". Bis dahin speichert Velm nichts.";
     return message;
+}
+
+std::string refusedCharacterText(const QWidget* field, char32_t character, rt::TextPage page)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+    std::string message = "Das Feld " + fieldName(controlOf(const_cast<QWidget*>(field))) +
+                          " kann das eingegebene Zeichen (Unicode " + number + ") nicht aufnehmen. " + pageText(page) +
+                          "; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte geben Sie ein anderes "
+                          "Zeichen ein";
+    if (const QString plain = plainLetterOf(character, page); !plain.isEmpty())
+        message += " (etwa " + fromQt(quoted(plain)) + ")";
+    return message + ".";
 }
 
 bool takeStorableTexts(const QWidget* control)

@@ -1,7 +1,9 @@
 #include "platform/runtime/text_page.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 namespace velm::rt {
 namespace {
@@ -238,6 +240,20 @@ const HighHalf* lettersOf(std::uint16_t number)
     return nullptr;
 }
 
+// The program byte of a table of `page` whose stored byte the marked page reads as `letter`.
+std::optional<char> programByteOf(char32_t letter, TextPage page, const HighHalf& letters)
+{
+    for (int stored = 0x80; stored <= 0xFF; ++stored) {
+        if (letters[static_cast<std::size_t>(stored - 0x80)] != letter)
+            continue;
+        const char program = static_cast<char>(translationTable(page.read, CodePage::Windows1252)[stored]);
+        // A stored byte the program text cannot carry one to one is of no use.
+        if (shownCharacterOf(program, page) == letter)
+            return program;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TextPage textPageOf(CodePage read, std::string_view markedPage)
@@ -274,6 +290,72 @@ std::string tableTextToUtf8(std::string_view programText, TextPage page)
     out.reserve(programText.size() + programText.size() / 4);
     for (char c : programText)
         appendUtf8(out, shownCharacterOf(c, page));
+    return out;
+}
+
+FoldedText textInLettersOf(std::string_view programText, TextPage page)
+{
+    FoldedText out;
+    if (page.marked == 0) {
+        out.text = programText;
+        return out;
+    }
+    const HighHalf* letters = lettersOf(page.marked);
+    const auto inPage = [&](char32_t letter) -> std::optional<char> {
+        if (letter < 0x80)
+            return static_cast<char>(letter);
+        return letters ? programByteOf(letter, page, *letters) : std::nullopt;
+    };
+    out.text.reserve(programText.size());
+    for (char c : programText) {
+        const char32_t letter = characterOf(c, CodePage::Windows1252);
+        if (const auto byte = inPage(letter)) {
+            out.text += *byte;
+            continue;
+        }
+        std::string plain;
+        for (char p : plainLetterOf(letter)) {
+            const auto byte = inPage(characterOf(p, CodePage::Windows1252));
+            plain += byte ? *byte : '?';
+        }
+        if (plain.empty())
+            plain = "?";
+        out.text += plain;
+        out.changes.push_back({letter, plain});
+    }
+    return out;
+}
+
+std::optional<char> programByteOf(char32_t character, TextPage page)
+{
+    if (character < 0x80)
+        return static_cast<char>(character);
+    std::optional<char> stored;
+    const HighHalf* letters = lettersOf(page.marked);
+    if (letters) {
+        const auto at = std::find(letters->begin(), letters->end(), static_cast<char16_t>(character));
+        if (character <= 0xFFFF && at != letters->end())
+            stored = static_cast<char>(0x80 + (at - letters->begin()));
+    }
+    if (!stored) {
+        stored = byteOf(character, page.read);
+        // A byte the marked page gives a letter of its own stands for that letter, not this one.
+        if (stored && letters && (*letters)[static_cast<unsigned char>(*stored) - 0x80] != 0)
+            return std::nullopt;
+    }
+    if (!stored)
+        return std::nullopt;
+    return static_cast<char>(translationTable(page.read, CodePage::Windows1252)[static_cast<unsigned char>(*stored)]);
+}
+
+std::string tableTextFromUtf8(std::string_view utf8, TextPage page)
+{
+    if (page == CodePage::Windows1252)
+        return fromUtf8(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();)
+        out += programByteOf(decodeUtf8(utf8, at), page).value_or('?');
     return out;
 }
 

@@ -8,8 +8,10 @@
 // the page the mark names, which gives the letters the table holds ("Łódź", not "Ù¢d½").
 
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/plain_letters.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +49,23 @@ char32_t shownCharacterOf(char programByte, TextPage page);
 // letters. What writes or shows such a text outside the program (files in UTF-8, windows)
 // reads it through this, never through toUtf8 alone.
 std::string tableTextToUtf8(std::string_view programText, TextPage page);
+
+// Program text (Windows-1252 letters) as the program text of a table of `page` that holds the
+// same letters: what the table layer stores for it reads back, by the marked page, as those
+// letters ("ü" stays, "é" becomes the byte the page holds "é" at). A letter the marked page
+// lacks, and every letter beyond ASCII of a marked page whose letters the program does not
+// know, becomes its plain letter ("?" where there is none); the result lists each. A table of
+// a page the program converts takes the text as it is.
+FoldedText textInLettersOf(std::string_view programText, TextPage page);
+
+// The way back: the program byte that a table of `page` writes as `character` (a letter of the
+// table's page that Windows-1252 lacks gives its stand-in, the dotless i of a code-page-850
+// table 0x98, written as 0xD5); none when the table cannot hold the character.
+std::optional<char> programByteOf(char32_t character, TextPage page);
+// UTF-8 text shown with a table's letters (tableTextToUtf8), or typed where such a text shows,
+// as program text for that table: each character the table holds as the byte that writes it,
+// any other as "?" (as fromUtf8 gives a character Windows-1252 lacks). Text shown unchanged
+// comes back byte for byte.
+std::string tableTextFromUtf8(std::string_view utf8, TextPage page);
 
 }  // namespace velm::rt

@@ -774,9 +774,12 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     char* out = impl_->record.data() + field.offset;
     if ((impl_->oem || impl_->unconvertedPage) && isTextField(field)) {
         if (const auto* text = std::get_if<std::string>(&value)) {
-            if (auto refused = refuseMissingCharacter(pos, *text); !refused)
+            const bool inLetters = impl_->lettersOfMark && impl_->unconvertedPage && !impl_->copying;
+            if (auto refused = inLetters ? rt::Status() : refuseMissingCharacter(pos, *text); !refused)
                 return refused;
-            std::string converted = rt::convert(*text, rt::CodePage::Windows1252, impl_->codePage);
+            std::string converted =
+                rt::convert(inLetters ? rt::textInLettersOf(*text, impl_->header.textPage()).text : *text,
+                            rt::CodePage::Windows1252, impl_->codePage);
             if (auto status = encodeField(field, FieldValue(std::move(converted)), out); !status)
                 return status;
             impl_->dirty = true;
@@ -797,6 +800,24 @@ rt::Status Table::fieldPutCopied(int pos, const FieldValue& value)
     rt::Status status = fieldPut(pos, value);
     impl_->copying = false;
     return status;
+}
+
+rt::Status Table::takeCodePageMark(unsigned char mark)
+{
+    if (impl_->readOnly)
+        return rt::fail(rt::ErrorKind::ReadOnly, "Die Tabelle ist nur zum Lesen ge\xF6" "ffnet");
+    if (impl_->count != 0)
+        return rt::fail(rt::ErrorKind::Invalid, "Die Tabelle \"" + rt::fromUtf8(impl_->dbf.path().filename().string()) +
+                                                    "\" enth\xE4lt schon Datens\xE4tze; ihre Codepage bleibt.");
+    if (auto status = impl_->dbf.writeAt(29, &mark, 1); !status)
+        return status;
+    impl_->header.codePageMark = mark;
+    impl_->codePage = impl_->header.codePage();
+    impl_->oem = impl_->codePage != rt::CodePage::Windows1252;
+    impl_->unconvertedPage = !impl_->header.knownCodePage();
+    impl_->lettersOfMark = true;
+    impl_->ansiValid = false;
+    return {};
 }
 
 rt::Status Table::refuseMissingCharacter(int pos, std::string_view text)

@@ -237,6 +237,12 @@ public:
     // character the table's code page lacks is written as the stand-in the reading gave,
     // not refused, so that a copy of another program's text keeps its bytes.
     rt::Status fieldPutCopied(int pos, const FieldValue& value);
+    // Gives the empty table the code-page mark `mark` (header byte 29) of the table whose text
+    // it is to hold, and stores the text written into it from then on by the letters of the
+    // page the mark names (rt::textInLettersOf): a scratch table then shows the letters of a
+    // table marked with a page the program does not convert, and takes the program's own
+    // texts beside them. Copies keep their bytes. Refused for a table that holds records.
+    rt::Status takeCodePageMark(unsigned char mark);
     // Writes an N or F field's stored text as given: `stored` is the field's width of blanks,
     // sign, digits and the field's decimals, so that exact figures never pass through a
     // binary double. Anything else is refused and nothing is written.

@@ -107,6 +107,9 @@ struct Table::Impl {
     // The mark names a code page the program does not convert (852, 866, 1250, ...): its
     // text is read as codePage all the same, and a text other than ASCII is not written.
     bool unconvertedPage = false;
+    // The table took the mark of the table its text comes from (takeCodePageMark): text
+    // written into it is stored by the letters of the marked page, not refused.
+    bool lettersOfMark = false;
     std::string warning;
     std::string damage;
     bool recordsDamaged = false;     // the damage is the table's own, not only its index's

@@ -85,6 +85,8 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
 {
     const rt::Decimal levy = levyPerStart(tables.catalogue);
     dbs::DbServer& payments = tables.payments;
+    if (!accounts.takeCodePageMark(payments.codePageMark()))
+        return accounts.failure();
     // The rows of one participant are read first, then its balance is written.
     Participant current;
     auto walked = walkPaymentsByKey(

@@ -27,9 +27,10 @@ using OverviewProgress = std::function<bool(int step, int steps, std::string_vie
 
 enum class RunStatus { Ended = 0, Completed = 1 };
 
-// Fills `accounts` (TKONTO, open) with one row per participant of SCH, in key order;
+// Fills `accounts` (TKONTO, open, empty) with one row per participant of SCH, in key order;
 // rows with an empty RPNR and cash-book bookings are passed over. A run ended through
-// `progress` keeps the rows written so far.
+// `progress` keeps the rows written so far. `accounts` takes the code-page mark of SCH
+// (DbServer::takeCodePageMark), so that the list shows the letters SCH holds.
 rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer& accounts,
                                            const OverviewProgress& progress = {});
 

@@ -48,13 +48,15 @@ StatementHolder statementHolder(dbs::DbServer& payments, std::string_view partic
 
 rt::Status writeAccountStatement(
     const std::filesystem::path& file,
-    const std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>& accounts)
+    const std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>& accounts, unsigned char mark)
 {
     if (auto created = dbs::recreateTable(file, accountStatementLayout(), dbs::NewTable::Scratch); !created)
         return created;
     dbs::DbServer statement(dbs::OpenSpec{file, false, false});
     if (!statement.isOpen())
         return rt::fail(statement.statusKind(), statement.STATUS());
+    if (!statement.takeCodePageMark(mark))
+        return statement.failure();
     for (const auto& [holder, lines] : accounts) {
         rt::Decimal balance = rt::Decimal::fromUnits(0, 2);
         for (const AccountLine& line : lines)
@@ -90,7 +92,8 @@ rt::Status writeParticipantStatement(const std::filesystem::path& file, AccountT
                                      std::string_view participant)
 {
     return writeAccountStatement(
-        file, {{statementHolder(tables.payments, participant), accountLines(tables, participant)}});
+        file, {{statementHolder(tables.payments, participant), accountLines(tables, participant)}},
+        tables.payments.codePageMark());
 }
 
 rt::Result<rt::Decimal> statementBalance(const std::filesystem::path& file)

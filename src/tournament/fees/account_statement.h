@@ -31,9 +31,12 @@ struct StatementHolder {
 StatementHolder statementHolder(dbs::DbServer& payments, std::string_view participant);
 
 // Creates the statement table anew (a scratch table) and writes the lines of each holder.
+// `mark` is the code-page mark of the payments table the holders' texts come from: a mark of
+// a page the program does not convert (852) goes into the statement, so that the account
+// sheet prints the letters the payments table holds (DbServer::takeCodePageMark).
 rt::Status writeAccountStatement(
     const std::filesystem::path& file,
-    const std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>& accounts);
+    const std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>& accounts, unsigned char mark);
 
 // DRUCKABRECHNUNGREITER's table: the statement of one participant by the account rule.
 rt::Status writeParticipantStatement(const std::filesystem::path& file, AccountTables& tables,

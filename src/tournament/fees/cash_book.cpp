@@ -82,7 +82,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.codePage() : rider->from.page.read));
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.textPage() : rider->from.page));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);

@@ -219,7 +219,7 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& paym
     const std::string participant = rt::AllTrim(payment.key);
     const std::string number = rt::Left(payment.bookingNumber, 4);
     return appendBooking(bookedFees, participant, number + participant, type,
-                         data::searchNameOfTableText(type.name, bookedFees.codePage()), entry);
+                         data::searchNameOfTableText(type.name, bookedFees.textPage()), entry);
 }
 
 BookingState bookingState(const dbs::DbServer& bookedFees)

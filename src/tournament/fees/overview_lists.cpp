@@ -42,6 +42,8 @@ std::string groupNumber(int group)
 
 rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const ProgressReport& progress)
 {
+    if (!accounts.takeCodePageMark(payments.codePageMark()))
+        return accounts.failure();
     KeptPosition kept(payments);
     payments.clearScope();
     payments.SETORDER(0);
@@ -143,7 +145,7 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
         return SplitList{
             0, Refusal{883, "Es wurden keine aufgeteilten Teilnehmer gefunden.", "", BoxKind::Info}};
 
-    auto table = createScratchPayments(file);
+    auto table = createScratchPayments(file, payments);
     if (!table)
         return table.failure();
     dbs::DbServer& list = **table;

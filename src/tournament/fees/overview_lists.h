@@ -24,7 +24,8 @@ inline constexpr std::string_view kSplitListFile = "smaster.dbf";
 // LISTEBAR: a TKONTO row per payer's payment ("N") with a cash amount and no account class,
 // in record order: name and address, GUT the cash amount, BUCHART the first 60 and CData1 the
 // last 40 characters of the remark. The number of rows. Each record is counted in
-// `progress` as bare digits ("5", "von 12").
+// `progress` as bare digits ("5", "von 12"). `accounts` (empty) takes the code-page mark of
+// `payments` (DbServer::takeCodePageMark), so that the list shows the letters it holds.
 rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts,
                          const ProgressReport& progress = {});
 

@@ -338,7 +338,7 @@ int countParticipants(dbs::DbServer& payments, std::string_view lowerBound, std:
     dbs::DataServer::ReadRun run(payments);
     payments.GOTOP();
     for (std::uint32_t step = 0; step < steps && !payments.eof(); ++step, payments.SKIP(1)) {
-        const std::string name = data::searchNameOfTableText(text(payments, "NAME"), payments.codePage());
+        const std::string name = data::searchNameOfTableText(text(payments, "NAME"), payments.textPage());
         const bool aboveLower = name.substr(0, lower.size()) >= lower;
         const bool belowUpper = name.substr(0, upper.size()) <= upper;
         const bool selected =

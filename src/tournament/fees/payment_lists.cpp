@@ -84,6 +84,8 @@ dbs::FieldValue textValue(std::string_view value)
 rt::Result<int> writePaymentsList(dbs::DbServer& payments, dbs::DbServer& accounts, PaymentsList list,
                                   const ProgressReport& progress)
 {
+    if (!accounts.takeCodePageMark(payments.codePageMark()))
+        return accounts.failure();
     KeptPosition kept(payments);
     payments.clearScope();
     payments.SETORDER("NAM");

@@ -34,7 +34,9 @@ enum class PaymentsList {
 };
 
 // The payments of the list, by name (order NAM), then the total row. Cash-book bookings
-// (KTOCLASS set) and split rows are never in them. The number of payments listed.
+// (KTOCLASS set) and split rows are never in them. The number of payments listed. `accounts`
+// (empty) takes the code-page mark of `payments` (DbServer::takeCodePageMark), so that the
+// list shows the letters it holds.
 rt::Result<int> writePaymentsList(dbs::DbServer& payments, dbs::DbServer& accounts, PaymentsList list,
                                   const ProgressReport& progress = {});
 

@@ -35,21 +35,24 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
 {
     dbs::RecordWrite row(payments);
     const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
-    // The rider's texts the dialog took unchanged keep the letters of the rider's table.
-    const auto putTaken = [&](std::string_view field, const std::string& value) {
+    // The rider's texts the dialog took unchanged keep the letters of the rider's table; a text
+    // read by a table's page keeps the letters of that page typed into it.
+    const auto putText = [&](std::string_view field, const std::string& value) {
+        const auto page = p.readBy.find(field);
         row.take(!row.ok() ||
-                 data::putFormText(payments, payments.FIELDPOS(field), value, data::takenFor(p.taken, field)));
+                 data::putFormText(payments, payments.FIELDPOS(field), value, data::takenFor(p.taken, field),
+                                   page == p.readBy.end() ? rt::TextPage{} : page->second));
     };
     put("RPNR", key);
     put("ARPNR", key);
-    putTaken("NAME", p.name);
-    put("NAME2", p.name2);
-    putTaken("STRASSE", p.street);
-    putTaken("PLZ", p.postcode);
-    putTaken("ORT", p.place);
-    put("SUCHNAME", data::searchNameOfTableText(p.name, payments.codePage()));
-    put("BANKNAME", p.bankName);
-    put("BANKORT", p.bankPlace);
+    putText("NAME", p.name);
+    putText("NAME2", p.name2);
+    putText("STRASSE", p.street);
+    putText("PLZ", p.postcode);
+    putText("ORT", p.place);
+    put("SUCHNAME", data::searchNameOfTableText(p.name, payments.textPage()));
+    putText("BANKNAME", p.bankName);
+    putText("BANKORT", p.bankPlace);
     put("BANLZAHL", p.bankCode);
     put("BANKKONTO", p.account);
     put("IBAN", p.iban);
@@ -66,7 +69,7 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     }
     put("BUCHART", "N");
     put("BUCHART2", "R");
-    put("BEMERKUNG", p.remark);
+    putText("BEMERKUNG", p.remark);
     if (!change || rt::AllTrim(dbs::asText(payments.FIELDGET("TIMESTAMP"))).empty())
         put("TIMESTAMP", bookingTimestamp());
     put("PRUEFUNG", p.assignment);

@@ -4,6 +4,9 @@
 // amounts are the normalised texts, written as exact figures.
 
 #include "data/taken_text.h"
+#include "platform/runtime/text_page.h"
+
+#include <map>
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -35,6 +38,10 @@ struct PaymentRecord {
     // field): a text still as taken is a copy from that table and keeps the letters it holds;
     // one typed or changed is refused a letter the payments table lacks.
     data::TakenTexts taken{};
+    // The page the dialog read each text by (by payments field; Windows-1252 where none is
+    // given): the page of the table whose text its field shows, whose letters typed there are
+    // kept (data::putFormText).
+    std::map<std::string, rt::TextPage, std::less<>> readBy{};
 };
 
 struct StoredPayment {

@@ -18,13 +18,14 @@ dbs::TableLayout scratchLayout(const std::filesystem::path& file)
 
 }  // namespace
 
-rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file)
+rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file,
+                                                                 const dbs::DbServer& payments)
 {
     if (auto created = dbs::recreateTable(file, scratchLayout(file), dbs::NewTable::Scratch); !created)
         return rt::failAs(created.failure(),
                           "Die Datei " + file.string() + " kann nicht angelegt werden: " + created.error());
     auto copy = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, false, false});
-    if (!copy->isOpen())
+    if (!copy->isOpen() || !copy->takeCodePageMark(payments.codePageMark()))
         return rt::fail(copy->statusKind(), copy->STATUS());
     return copy;
 }
@@ -49,7 +50,7 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
 rt::Result<int> copyPayments(dbs::DbServer& payments, const std::filesystem::path& file,
                              const PaymentFilter& keep)
 {
-    auto copy = createScratchPayments(file);
+    auto copy = createScratchPayments(file, payments);
     if (!copy)
         return copy.failure();
     KeptPosition kept(payments);

@@ -21,8 +21,11 @@ namespace velm::tournament::fees {
 // "C:\Temp\Scheck.dbf": the copy the receipt, the remarks output and the fee lists read.
 inline constexpr std::string_view kScratchPaymentsFile = "SCHECK.DBF";
 
-// Creates `file` anew with the fields of SCH and opens it exclusively.
-rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file);
+// Creates `file` anew with the fields of SCH and opens it exclusively; it takes the code-page
+// mark of `payments`, whose records it is filled with (DbServer::takeCodePageMark), so that the
+// lists it is printed in show the letters of a table marked with a page Velm does not convert.
+rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file,
+                                                                 const dbs::DbServer& payments);
 
 // REPLACEODBNACHVON after an append: a new record of `target` takes the values of the
 // fields of the same name of `source`'s current record. The new record's number.

@@ -26,12 +26,15 @@ rt::Decimal settledAmountOr0(const dbs::DbServer& table, std::string_view field)
 
 using StatementRows = std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>;
 
-// The lines of a statement table, grouped by holder as they follow each other.
-rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
+// The lines of a statement table, grouped by holder as they follow each other; `mark` takes
+// the table's code-page mark.
+rt::Result<StatementRows> readStatement(const std::filesystem::path& file, unsigned char* mark = nullptr)
 {
     dbs::DbServer statement(dbs::OpenSpec{file, true, true});
     if (!statement.isOpen())
         return rt::fail(statement.statusKind(), statement.STATUS());
+    if (mark)
+        *mark = statement.codePageMark();
     StatementRows rows;
     for (statement.GOTOP(); !statement.eof(); statement.SKIP(1)) {
         StatementHolder holder{text(statement, "RPNR"),
@@ -53,7 +56,7 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
 
 }  // namespace
 
-bool NameRange::contains(std::string_view name, rt::CodePage page) const
+bool NameRange::contains(std::string_view name, rt::TextPage page) const
 {
     if (first.empty())
         return true;
@@ -106,13 +109,15 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServe
                                            const StatementMaker& makeStatement,
                                            const OverviewProgress& progress)
 {
+    if (!openItems.takeCodePageMark(payments.codePageMark()))
+        return openItems.failure();
     std::string previous;
     return walkPaymentsByKey(payments, progress,
                              [&](const std::string& key, const std::string& name) -> rt::Status {
                                  if (key == previous || isCashBookRecord(payments))
                                      return {};
                                  previous = key;
-                                 if (!range.contains(name, payments.codePage()))
+                                 if (!range.contains(name, payments.textPage()))
                                      return {};
                                  const std::uint32_t record = payments.RECNO();
                                  if (auto made = makeStatement(key); !made)
@@ -138,7 +143,7 @@ std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const N
         if (key.empty() || key == previous)
             continue;
         previous = key;
-        if (range.contains(text(payments, "NAME"), payments.codePage()) &&
+        if (range.contains(text(payments, "NAME"), payments.textPage()) &&
             std::find(participants.begin(), participants.end(), key) == participants.end())
             participants.push_back(key);
     }
@@ -150,6 +155,8 @@ rt::Result<RunStatus> collectStatements(const std::vector<std::string>& particip
                                         const StatementMaker& makeStatement, const OverviewProgress& progress)
 {
     StatementRows gathered;
+    // The mark of the payments table each statement took goes into the gathered one too.
+    unsigned char mark = 0;
     RunStatus status = RunStatus::Completed;
     int step = 0;
     for (const std::string& participant : participants) {
@@ -160,12 +167,12 @@ rt::Result<RunStatus> collectStatements(const std::vector<std::string>& particip
         }
         if (auto made = makeStatement(participant); !made)
             return made.failure();
-        auto rows = readStatement(statementFile);
+        auto rows = readStatement(statementFile, &mark);
         if (!rows)
             return rows.failure();
         std::move(rows->begin(), rows->end(), std::back_inserter(gathered));
     }
-    if (auto written = writeAccountStatement(statementFile, gathered); !written)
+    if (auto written = writeAccountStatement(statementFile, gathered, mark); !written)
         return written.failure();
     return status;
 }

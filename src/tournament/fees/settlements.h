@@ -6,7 +6,7 @@
 // (GETABRECHNUNGSDATEN). The statement of each participant is made by the caller (the
 // host's DRUCKABRECHNUNGREITER) into the statement table; the runs read it from there.
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/account_overview.h"
 
@@ -27,8 +27,8 @@ struct NameRange {
     std::string first;
     std::string last;
 
-    // Whether the name a table of code page `page` holds is inside.
-    bool contains(std::string_view name, rt::CodePage page) const;
+    // Whether the name a table of page `page` holds is inside.
+    bool contains(std::string_view name, rt::TextPage page) const;
 };
 
 // Makes the statement table of one participant; a failure stops the run.
@@ -44,7 +44,8 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
 
 // GETABRECHNUNGSDATEN2: for each participant of SCH in the range, makes the statement and
 // adds the open-items line; cash-book bookings (isCashBookRecord) name no participant.
-// Ended through `progress`: the lines written so far stay.
+// Ended through `progress`: the lines written so far stay. `openItems` (empty) takes the
+// code-page mark of SCH (DbServer::takeCodePageMark), so that the list shows its letters.
 rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServer& openItems,
                                            const std::filesystem::path& statementFile, const NameRange& range,
                                            const StatementMaker& makeStatement,

@@ -46,8 +46,9 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
                  data::putFormText(payments, payments.FIELDPOS(field), value, data::takenFor(share.taken, field)));
     };
     const std::string key = rt::RTrim(share.participant);
-    putTaken("NAME", share.name);
-    put("SUCHNAME", data::searchNameOfTableText(share.name, payments.codePage()));
+    row.take(!row.ok() || data::putFormText(payments, payments.FIELDPOS("NAME"), share.name,
+                                            data::takenFor(share.taken, "NAME"), share.nameReadBy));
+    put("SUCHNAME", data::searchNameOfTableText(share.name, payments.textPage()));
     put("RPNR", key);
     put("ARPNR", payerKey);
     put("BUKEY", rt::RUNDSTRZERO(payments.RECNO(), 4) + key);

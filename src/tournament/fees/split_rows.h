@@ -34,6 +34,9 @@ struct SplitShare {
     // The name and address as taken from a rider table (fees::takenNameAndAddress): still as
     // taken, they are written with the letters that table holds.
     data::TakenTexts taken{};
+    // The page the dialog read the name by (the page of the table whose text its field shows):
+    // a letter of that page typed there is kept (data::putFormText).
+    rt::TextPage nameReadBy{};
 };
 
 // The refusals before a share is saved: no key (833), the payer's own key (834), no name

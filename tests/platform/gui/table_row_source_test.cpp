@@ -18,6 +18,7 @@
 #include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <fstream>
 #include <iterator>
@@ -258,7 +259,9 @@ TEST_F(TableRowSourceTest, ATablesOwnLettersShowAsItHoldsThemAndAnEditElsewhereK
     const QString shown = QStringLiteral("Y\u0131ld\u0131z");
     EXPECT_EQ(cell(grid, 0, 0), shown);
     QAbstractItemModel* model = grid.model();
-    EXPECT_EQ(gui::fromQt(model->index(0, 0).data(Qt::EditRole).toString()), held);
+    // The cell is edited with the letters the table holds, read back by its page.
+    EXPECT_EQ(model->index(0, 0).data(Qt::EditRole).toString(), shown);
+    EXPECT_EQ(gui::fromQt(model->index(0, 0).data(Qt::EditRole).toString(), riders.textPage()), held);
     ASSERT_TRUE(model->setData(model->index(0, 1), "8.75", Qt::EditRole));
     EXPECT_EQ(cell(grid, 0, 0), shown);
     std::ifstream file(table(), std::ios::binary);
@@ -272,6 +275,42 @@ TEST_F(TableRowSourceTest, ATablesOwnLettersShowAsItHoldsThemAndAnEditElsewhereK
     EXPECT_EQ(list.item(1)->text(), shown);
     EXPECT_EQ(gui::listItemText(&list, 1), held);
     EXPECT_EQ(gui::listedRecord(&list, 1).record, 1u);
+}
+
+// A cell's editor takes the letters of the table's page: the dotless i typed into a cell of a
+// code-page-850 table goes in and is stored as that table's byte, the euro sign, which the page
+// lacks, is refused with a message and does not go in.
+TEST_F(TableRowSourceTest, ACellEditorTakesTheLettersOfTheTablesPage)
+{
+    dbs::DbServer riders(spec());
+    ASSERT_EQ(riders.codePage(), rt::CodePage::Oem850);
+    ASSERT_TRUE(riders.SETORDER(0));
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.resize(400, 300);
+    grid.setSource(&source, kTableRowSourceColumns);
+    grid.setReadOnly(false);
+    grid.show();
+    const QModelIndex name = grid.model()->index(0, 0);
+    grid.setCurrentIndex(name);
+    grid.edit(name);
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Ayl"));
+    pressKey(editor, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0131"));
+    pressKey(editor, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u20AC"));
+    EXPECT_EQ(editor->text(), QStringLiteral("Ayl\u0131"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("U+20AC"), std::string::npos) << messages[0];
+    pressKey(editor, Qt::Key_N, Qt::NoModifier, QStringLiteral("n"));
+    emit grid.itemDelegate()->commitData(editor);  // as the editor does when the user leaves it
+    EXPECT_EQ(messages.size(), 1u) << messages.back();
+
+    EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("Ayl\u0131n"));
+    std::ifstream file(table(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(bytes.find("Ayl\xD5n"), std::string::npos);
 }
 
 // A table whose mark names a code page the program reads by its family's page (852, 866,

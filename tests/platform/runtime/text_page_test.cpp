@@ -45,6 +45,45 @@ TEST(TextPage, ATableShowsTheLettersOfThePageItsMarkNames)
     }
 }
 
+// A field that shows a table's text reads it back by the table's page: every byte comes back
+// as it was, and a letter typed there is the byte that writes it in that table, "?" where the
+// table cannot hold it.
+TEST(TextPage, TextShownWithATablesLettersReadsBackByItsPage)
+{
+    const TextPage pages[] = {CodePage::Oem850,
+                              CodePage::Oem437,
+                              CodePage::Windows1252,
+                              {CodePage::Oem850, 852},
+                              {CodePage::Oem850, 866},
+                              {CodePage::Windows1252, 1250},
+                              {CodePage::Windows1252, 1253},
+                              {CodePage::Windows1252, 932}};
+    for (const TextPage& page : pages) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(page.read)) + "/" + std::to_string(page.marked));
+        for (int b = 0x20; b <= 0xFF; ++b) {
+            const std::string text(1, static_cast<char>(b));
+            EXPECT_EQ(tableTextFromUtf8(tableTextToUtf8(text, page), page), text) << "byte " << b;
+        }
+    }
+    const struct {
+        const char* what;
+        TextPage page;
+        const char* typed;  // UTF-8
+        const char* stored;  // the table's bytes, '?' where it cannot hold the character
+    } cases[] = {
+        {"the dotless i into 850", CodePage::Oem850, "Yıldız", "Y\xD5ld\xD5z"},
+        {"the euro sign into 850", CodePage::Oem850, "5 €", "5 ?"},
+        {"a stroke into 852", {CodePage::Oem850, 852}, "Łódź", "\x9D\xA2\x64\xAB"},
+        {"a letter 852 lacks", {CodePage::Oem850, 852}, "Ø", "?"},
+        {"a stroke into 1250", {CodePage::Windows1252, 1250}, "Ł", "\xA3"},
+        {"the dotless i into 1252", CodePage::Windows1252, "Yıldız", "Y?ld?z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tableTextFromUtf8(c.typed, c.page), programTextOf(c.stored, c.page));
+    }
+}
+
 TEST(TextPage, TheMarkedPageIsReadFromItsNumber)
 {
     EXPECT_EQ(textPageOf(CodePage::Oem850, "852"), (TextPage{CodePage::Oem850, 852}));

@@ -209,6 +209,47 @@ TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesOnlyAsciiAndNamesItsMark)
     }
 }
 
+// An empty table that takes the mark of a page the program does not convert (a print's scratch
+// table filled from such a table) stores the program's texts by the letters of that page, a
+// letter the page lacks as its plain letter, and copies byte for byte; a table that holds
+// records keeps its page.
+TEST_F(TableTest, AnEmptyTableTakesAMarkAndStoresTextsByTheLettersOfItsPage)
+{
+    const struct {
+        unsigned char mark;
+        bool ansi;
+        const char* typed;   // Windows-1252
+        const char* stored;  // the bytes in the marked page
+    } cases[] = {
+        {0x64, false, "M\xFCller Caf\xE9 \xE0 \x80", "M\x81ller Caf\x82 a EUR"},
+        {0xC8, true, "M\xFCller Caf\xE9 \xE0 \x80", "M\xFCller Caf\xE9 a \x80"},
+        {0x65, false, "M\xFCller", "Muller"},  // 866 has no umlauts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mark));
+        create("LISTE.DBF", {{"NAME", 'C', 30, 0}, {"KOPIE", 'C', 10, 0}}, c.ansi);
+        {
+            auto table = open("LISTE.DBF");
+            ASSERT_TRUE(table);
+            ASSERT_TRUE(table->takeCodePageMark(c.mark));
+            ASSERT_TRUE(table->append());
+            ASSERT_TRUE(table->fieldPut("NAME", std::string(c.typed)));
+            ASSERT_TRUE(table->fieldPutCopied(2, std::string("\xD8\xA2")));  // copied program text
+            ASSERT_TRUE(table->commit());
+            const auto again = table->takeCodePageMark(c.mark);
+            ASSERT_FALSE(again);
+            EXPECT_NE(again.error().find("enth\xE4lt schon Datens\xE4tze"), std::string::npos) << again.error();
+        }
+        const std::string raw = readFile(file("LISTE.DBF"));
+        EXPECT_EQ(static_cast<unsigned char>(raw[29]), c.mark);
+        EXPECT_NE(raw.find(c.stored), std::string::npos);
+        EXPECT_NE(raw.find(rt::convert("\xD8\xA2", rt::CodePage::Windows1252,
+                                       c.ansi ? rt::CodePage::Windows1252 : rt::CodePage::Oem850)),
+                  std::string::npos);
+        std::filesystem::remove(file("LISTE.DBF"));
+    }
+}
+
 // A text of Windows-1252 characters that code page 850 lacks ("€", the typographic quotes and
 // dashes) is refused by an OEM table's text and memo fields with a message naming the
 // character, the text, the field and the table, and nothing of it is written; an ANSI table

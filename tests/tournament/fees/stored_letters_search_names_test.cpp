@@ -1,7 +1,8 @@
-// A payer or split row whose name another program stored in the code-page-850 payments table
-// with a letter Windows-1252 lacks (the dotless i of "Yıldız", byte 0xD5): its change stores
-// the search name of the plain letters, and the search and the name ranges of the fee capture
-// find the name typed in plain letters.
+// A payer or split row whose name another program stored in the payments table with letters
+// Windows-1252 lacks: its change stores the search name of the plain letters, and the search
+// and the name ranges of the fee capture find the name typed in plain letters. The letters
+// are those of a code-page-850 table (the dotless i of "Yıldız", byte 0xD5) and those of a
+// table marked with code page 852 ("Łódź"), which takes ASCII only.
 #include "data/text_helpers.h"
 #include "fee_tables.h"
 #include "platform/runtime/codepage.h"
@@ -16,11 +17,25 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <tuple>
 
 namespace velm::tournament::fees::test {
 namespace {
 
-constexpr std::string_view kHeld = "Y\xD5ld\xD5z,Ali";  // "Yıldız,Ali" in code page 850
+// A name as another program stored it: its bytes, the mark of the payments table (none: the
+// table's own, 850), the search name of its plain letters and the name typed plainly.
+struct StoredName {
+    const char* page;
+    std::string_view held;
+    unsigned char mark;
+    const char* searchName;
+    const char* typed;
+};
+
+const StoredName kStoredNames[] = {
+    {"Cp850", "Y\xD5ld\xD5z,Ali", 0, "YILDIZ,ALI", "Yildiz"},   // "Yıldız,Ali"
+    {"Cp852", "\x9D\xA2\x64\xAB,Ali", 0x64, "LODZ,ALI", "Lodz"},  // "Łódź,Ali"
+};
 
 class StoredLetterChanges;
 
@@ -36,9 +51,32 @@ void PrintTo(const ChangeCase& c, std::ostream* out)
     *out << c.row;
 }
 
-class StoredLetterChanges : public FeeTables, public ::testing::WithParamInterface<ChangeCase> {
+void PrintTo(const StoredName& name, std::ostream* out)
+{
+    *out << name.page;
+}
+
+class StoredLetterChanges : public FeeTables,
+                            public ::testing::WithParamInterface<std::tuple<ChangeCase, StoredName>> {
 public:
+    const StoredName& name() const { return std::get<1>(GetParam()); }
+
     dbs::DbServer& paymentsTable() { return *payments; }
+
+    // Puts the stored name's code-page mark into the payments table's header (byte 29).
+    void markAsAnotherProgram()
+    {
+        if (name().mark == 0)
+            return;
+        const std::filesystem::path file = payments->filePath();
+        payments.reset();
+        std::fstream table(file, std::ios::binary | std::ios::in | std::ios::out);
+        table.seekp(29);
+        table.put(static_cast<char>(name().mark));
+        table.close();
+        payments = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true, false});
+        ASSERT_EQ(payments->textPage().marked, 852);
+    }
 
     std::uint32_t addRow(const Row& row) { return add(*payments, row); }
 
@@ -48,7 +86,7 @@ public:
         const std::uint32_t record = add(*payments, row);
         payments->GOTO(record);
         EXPECT_TRUE(payments->RLOCK());
-        const std::string programText = rt::convert(kHeld, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        const std::string programText = rt::convert(name().held, rt::CodePage::Oem850, rt::CodePage::Windows1252);
         EXPECT_TRUE(payments->putCopiedField(payments->FIELDPOS("NAME"), dbs::FieldValue(programText)));
         EXPECT_TRUE(payments->COMMIT());
         EXPECT_TRUE(payments->UNLOCK());
@@ -59,7 +97,7 @@ public:
     {
         std::ifstream file(payments->filePath(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        return bytes.find(kHeld) != std::string::npos;
+        return bytes.find(name().held) != std::string::npos;
     }
 
     // The name as the payment and split dialogs take it from the row.
@@ -102,27 +140,31 @@ const ChangeCase kChanges[] = {
 
 TEST_P(StoredLetterChanges, TheChangeStoresThePlainSearchNameAndTheNameAsItWas)
 {
-    const std::uint32_t record = GetParam().change(*this);
+    markAsAnotherProgram();
+    const std::uint32_t record = std::get<0>(GetParam()).change(*this);
     payments->GOTO(record);
-    EXPECT_EQ(text(*payments, "SUCHNAME"), "YILDIZ,ALI");
+    EXPECT_EQ(text(*payments, "SUCHNAME"), name().searchName);
     EXPECT_TRUE(fileHoldsTheStoredBytes());
 
     // The fee capture's search (by search name, no soft seek) finds the name typed plainly.
+    const std::string typed = data::MAKESUCHNAME(name().typed);
     payments->SETORDER("NAM");
-    EXPECT_TRUE(payments->SEEK(dbs::FieldValue(data::MAKESUCHNAME("Yildiz"))) && payments->FOUND());
+    EXPECT_TRUE(payments->SEEK(dbs::FieldValue(typed)) && payments->FOUND());
     EXPECT_EQ(payments->RECNO(), record);
 
     // So do the name ranges of the settlement run and of the participant count.
     const std::string key = text(*payments, "RPNR");
-    EXPECT_EQ(settlementParticipants(*payments, NameRange{"YILDIZ", "YILDIZ"}, {}), std::vector<std::string>{key});
-    EXPECT_EQ(countParticipants(*payments, "YILDIZ", "YILDIZ", {}), 1);
+    EXPECT_EQ(settlementParticipants(*payments, NameRange{typed, typed}, {}), std::vector<std::string>{key});
+    EXPECT_EQ(countParticipants(*payments, typed, typed, {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StoredLetterChanges, ::testing::ValuesIn(kChanges), [](const auto& info) {
-    std::string name = info.param.row;
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rows, StoredLetterChanges,
+                         ::testing::Combine(::testing::ValuesIn(kChanges), ::testing::ValuesIn(kStoredNames)),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).row;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name + "_" + std::get<1>(info.param).page;
+                         });
 
 }  // namespace
 }  // namespace velm::tournament::fees::test
