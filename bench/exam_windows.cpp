@@ -58,7 +58,7 @@ public:
     rt::HeldText chosenExamName() const override { return {"Basispass"}; }
     void postOpenExam() override {}
     std::vector<exams::EventJudge> eventJudges() const override { return {}; }
-    bool CHECKRICHTERARRAY(std::string_view, std::string_view, rt::TextPage) override { return true; }
+    bool CHECKRICHTERARRAY(const exams::EventJudge&) override { return true; }
     exams::EventJudge lkJudge() override { return {}; }
     exams::EventJudge standardJudge() override { return {}; }
     void withdrawEventJudge(std::string_view) override {}

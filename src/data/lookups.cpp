@@ -115,10 +115,24 @@ rt::Status withBadgeType(const DataHost& host, double id, Take take)
 
 rt::Result<std::array<std::string, 4>> GETABZDRUBEZ(const DataHost& host, double badgeTypeId)
 {
-    std::array<std::string, 4> texts{" ", " ", " ", " "};
+    auto sourced = badgeTypePrintTexts(host, badgeTypeId);
+    if (!sourced)
+        return sourced.failure();
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = (*sourced)[i].text;
+    return texts;
+}
+
+rt::Result<std::array<dbs::SourcedText, 4>> badgeTypePrintTexts(const DataHost& host, double badgeTypeId)
+{
+    std::array<dbs::SourcedText, 4> texts{{{" "}, {" "}, {" "}, {" "}}};
     const rt::Status read = withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
-        texts = {rt::AllTrim(type.KURZ()), rt::AllTrim(type.DRUBEZ()), rt::AllTrim(type.BEZEICH()),
-                 rt::AllTrim(type.NOFOL())};
+        const dbs::TextSource from = dbs::sourceOf(type);
+        texts = {{{rt::AllTrim(type.KURZ()), from},
+                  {rt::AllTrim(type.DRUBEZ()), from},
+                  {rt::AllTrim(type.BEZEICH()), from},
+                  {rt::AllTrim(type.NOFOL()), from}}};
     });
     if (!read)
         return read.failure();

@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "platform/dbserver/data_server.h"
 #include "platform/dbserver/numbered_keys.h"
+#include "platform/dbserver/sourced_text.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,9 @@ std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber);
 // KURZ, DRUBEZ, BEZEICH and NOFOL (trimmed) of the first badge type whose ID reads as
 // this number; four single blanks when none.
 rt::Result<std::array<std::string, 4>> GETABZDRUBEZ(const DataHost& host, double badgeTypeId);
+// The same texts with the badge types' table and record they were read from, for a print that
+// writes them into its scratch table as copies; the four blanks of no badge type have none.
+rt::Result<std::array<dbs::SourcedText, 4>> badgeTypePrintTexts(const DataHost& host, double badgeTypeId);
 
 // NOTEMIN, NOTESP and NOTEAV (in this order) of the first badge type whose ID reads as
 // this number; three zeros when none.

@@ -3,6 +3,7 @@
 #include "data/event_presence.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 
@@ -171,7 +172,7 @@ std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 std::string tableErrorLine(std::string_view table, const rt::Error& error)
 {
     if (isHoldRefusal(error) || isEventGoneRefusal(error))
-        return std::string(table) + ": " + error.message;
+        return rt::namingFile(table, error).message;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return tableErrorLine(table, error.kind) + " (" + damage + ")";
     if (error.systemError == 0)

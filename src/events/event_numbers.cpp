@@ -3,6 +3,7 @@
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
@@ -52,7 +53,7 @@ public:
         if (brought.empty())
             return {};
         if (auto moved = rt::renameFile(brought, table_); !moved)
-            return rt::failAs(moved.failure(), table_.filename().string() + ": " + moved.error());
+            return rt::namingFile(table_.filename().string(), moved.failure());
         brought_ = brought;
         return {};
     }

@@ -13,6 +13,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
@@ -271,7 +272,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         if (auto dropped = dbs::dropIndex(copied); !dropped) {
             dropCopy();
             (void)exams.UNLOCK();  // nothing written yet
-            refuse(set.number + "APR.DBF: " + dropped.error());
+            refuse(rt::namingFile(set.number + "APR.DBF", dropped.failure()).message);
             return 0;
         }
     }

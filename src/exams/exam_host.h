@@ -7,10 +7,12 @@
 #include "data/data_host.h"
 #include "data/event_summary.h"
 #include "exams/model/print_request.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/held_text.h"
 #include "platform/runtime/text_page.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,12 +22,15 @@ class QWidget;
 
 namespace velm::exams {
 
-// A judge as the active event keeps it: name and person number, both trimmed, and the code
-// page of the table the name was read from.
+// A judge as the active event keeps it: name and person number, both trimmed, and the table
+// and record the name was read from (none for a name no table gave).
 struct EventJudge {
     std::string name;
     std::string number;
-    rt::TextPage page = rt::CodePage::Windows1252;
+    std::optional<dbs::TextSource> from{};
+
+    // The page the name is shown in: its table's, Windows-1252 for a name no table gave.
+    rt::TextPage page() const { return from ? from->page : rt::TextPage(rt::CodePage::Windows1252); }
 };
 
 class ExamHost {
@@ -53,7 +58,7 @@ public:
     virtual std::vector<EventJudge> eventJudges() const = 0;
     // CHECKRICHTERARRAY: true when a judge of that number is listed; otherwise the judge is
     // appended and the answer is false.
-    virtual bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) = 0;
+    virtual bool CHECKRICHTERARRAY(const EventJudge& judge) = 0;
     // The event's LK judge (slot 2 of its last exam that names one) and standard judge
     // (slot 1 of its first), read from its exams as they are stored now; empty when none.
     virtual EventJudge lkJudge() = 0;

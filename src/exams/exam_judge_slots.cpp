@@ -57,25 +57,12 @@ bool selectNumber(QComboBox* box, std::string_view number)
     return row >= 0;
 }
 
-// Shows `judge` in the box: the entry of their person number, as two judges may share a name;
-// a judge the list lacks under that number is shown and kept with name and number, and one
-// kept without a number is found by name.
-void showJudge(QComboBox* box, const EventJudge& judge)
-{
-    if (selectNumber(box, judge.number))
-        return;
-    if (rt::AllTrim(judge.number).empty())
-        setBoxText(box, judge.name);
-    else
-        gui::showKeptValue(box, rt::AllTrim(judge.number), rt::AllTrim(judge.name), judge.page);
-}
-
 void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
 {
     const QSignalBlocker quiet(box);
     box->clear();
     for (const EventJudge& judge : judges)
-        gui::addComboItem(box, judge.name, QVariant(gui::toQt(judge.number)), judge.page);
+        gui::addComboItem(box, judge.name, QVariant(gui::toQt(judge.number)), judge.page());
     box->setCurrentIndex(-1);
 }
 
@@ -116,14 +103,39 @@ void PRSTAMMDAT::fillJudgeBoxes()
         fillBox(judgeBox(slot), judges);
 }
 
+void PRSTAMMDAT::showJudge(int slot, const EventJudge& judge)
+{
+    QComboBox* box = judgeBox(slot);
+    if (selectNumber(box, judge.number))
+        return;
+    if (rt::AllTrim(judge.number).empty()) {
+        setBoxText(box, judge.name);
+        return;
+    }
+    gui::showKeptValue(box, rt::AllTrim(judge.number), rt::AllTrim(judge.name), judge.page());
+    keptJudgeFrom_[slot] = judge.from;
+}
+
+dbs::SourcedText PRSTAMMDAT::judgeName(int slot)
+{
+    const gui::ShownChoice shown = gui::takeShownChoice(judgeBox(slot));
+    if (shown.kind == gui::ShownChoice::Kind::Kept)
+        return {shown.text, keptJudgeFrom_[slot]};
+    if (shown.kind == gui::ShownChoice::Kind::Entry)
+        for (const EventJudge& judge : host_.eventJudges())
+            if (judge.name == shown.text && rt::AllTrim(judge.number) == rt::AllTrim(shown.value))
+                return {shown.text, judge.from};
+    return {shown.text};
+}
+
 void PRSTAMMDAT::proposeEventJudges()
 {
     if (const EventJudge lk = host_.lkJudge(); !lk.name.empty()) {
-        showJudge(judgeBox(2), lk);
+        showJudge(2, lk);
         CPK2 = lk.number;
     }
     if (const EventJudge standard = host_.standardJudge(); !standard.name.empty()) {
-        showJudge(judgeBox(1), standard);
+        showJudge(1, standard);
         CPK1 = standard.number;
     }
 }
@@ -137,40 +149,33 @@ void PRSTAMMDAT::loadJudgeSlots()
     // or stored without a number) is shown and kept as the exam stores them.
     const std::array<std::string, 4> names{"", OSRV->RICHTER1(), OSRV->RICHTER2(), OSRV->RICHTER3()};
     for (int slot = 1; slot <= 3; ++slot)
-        if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty())
+        if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty()) {
             gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot], OSRV->textPage());
+            keptJudgeFrom_[slot] = dbs::sourceOf(*OSRV);
+        }
     // An empty slot gets the event's judge proposed, by person number.
     if (const EventJudge lk = host_.lkJudge(); rt::AllTrim(OSRV->RICHTER2()).empty() && !lk.name.empty()) {
-        showJudge(judgeBox(2), lk);
+        showJudge(2, lk);
         CPK2 = lk.number;
     }
     if (const EventJudge standard = host_.standardJudge();
         rt::AllTrim(OSRV->RICHTER1()).empty() && !standard.name.empty()) {
-        showJudge(judgeBox(1), standard);
+        showJudge(1, standard);
         CPK1 = standard.number;
     }
 }
 
-bool PRSTAMMDAT::storeJudgeSlots()
+void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
 {
     static constexpr std::array<std::string_view, 4> kNames{"", "RICHTER1", "RICHTER2", "RICHTER3"};
     static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
-    for (int slot = 1; slot <= 3; ++slot)
-        if (!OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(judgeBox(slot)))))
-            return false;
     for (int slot = 1; slot <= 3; ++slot) {
-        QComboBox* box = judgeBox(slot);
-        if (boxText(box).empty()) {
-            if (!OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(std::string())))
-                return false;
-            continue;
-        }
-        rememberedNumber(slot) = selectedNumber(box);
-        if (!OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(box))) ||
-            !OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(rememberedNumber(slot))))
-            return false;
+        const dbs::SourcedText name = judgeName(slot);
+        if (!name.text.empty())
+            rememberedNumber(slot) = selectedNumber(judgeBox(slot));
+        row.putText(kNames[slot], name)
+            .put(kNumbers[slot], dbs::FieldValue(name.text.empty() ? std::string() : rememberedNumber(slot)));
     }
-    return true;
 }
 
 bool PRSTAMMDAT::refuseGoneJudge()
@@ -215,9 +220,10 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
-        showJudge(judgeBox(slot), {name, number, archive.namesPage});
+        const EventJudge judge{name, number, archive.CVNAMEFROM};
+        showJudge(slot, judge);
         rememberedNumber(slot) = number;
-        if (!host_.CHECKRICHTERARRAY(name, number, archive.namesPage))
+        if (!host_.CHECKRICHTERARRAY(judge))
             UPDATECOMBO(slot);
     }
     control("AUSWAHL" + std::to_string(slot))->setFocus();

@@ -388,26 +388,37 @@ void PRSTAMMDAT::SPEICHERN()
         return;
     if ((LNEU && refuseGoneBadgeType()) || refuseGoneJudge())
         return;
+    const auto writeFields = [this, &date](dbs::RecordWrite& row) {
+        storeExamFields(row, date);
+        storeJudgeSlots(row);
+    };
     if (LNEU) {
-        auto added = appendNewExam(*OSRV, host_.dataHost(), {ID, CNOTFOLG}, toolkit::lockWaitDialog(this));
+        // The exam's fields are written with its number: a field the table refuses takes the
+        // new exam back, so that nothing of it remains.
+        bool fieldsRefused = false;
+        const NewExam exam{ID, CNOTFOLG, [&](dbs::RecordWrite& row) {
+                               writeFields(row);
+                               fieldsRefused = !row.ok();
+                           }};
+        auto added = appendNewExam(*OSRV, host_.dataHost(), exam, toolkit::lockWaitDialog(this));
         if (!added) {
             if (added.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
+            else if (fieldsRefused)
+                toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + added.error());
             else
                 toolkit::STOPBOX(added.error());
             return;
         }
-    }
-    const std::uint32_t record = OSRV->RECNO();
-    if (!storeExamFields(date) || !storeJudgeSlots() || !OSRV->COMMIT()) {
-        // The record's writes are thrown away, so that it reads as the file holds it. A new
-        // exam, which already carries its number, is marked deleted and let go, so that no
-        // exam without its master data remains; an exam being edited keeps its lock.
-        const rt::Error failure = OSRV->failure();
-        const rt::Error reported = LNEU ? dbs::abandonRecord(*OSRV, failure, record, true)
-                                        : dbs::discardAfterFailure(*OSRV, failure);
-        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + reported.message);
-        return;
+    } else {
+        // A refusal throws the record's writes away, so that it reads as the file holds it;
+        // the exam keeps its lock.
+        dbs::RecordWrite row(*OSRV);
+        writeFields(row);
+        if (auto written = row.commit(); !written) {
+            toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error());
+            return;
+        }
     }
     if (!OSRV->UNLOCK()) {
         toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);
@@ -417,21 +428,15 @@ void PRSTAMMDAT::SPEICHERN()
     endDialog(1);
 }
 
-bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
+void PRSTAMMDAT::storeExamFields(dbs::RecordWrite& row, const rt::Date& date)
 {
-    if (!OSRV->NOFOL(CNOTFOLG))
-        return false;
+    row.take(OSRV->NOFOL(CNOTFOLG));
+    // A label read from the mark sequence or the exam is written as a copy from there.
     for (int position = 1; position <= 12; ++position) {
-        const dbs::SourcedText label = savedLabel(position);
-        const int field = OSRV->FIELDPOS(labelName(position));
-        const bool written =
-            label.from ? OSRV->putCopiedField(field, dbs::FieldValue(label.text), *label.from)
-                       : OSRV->FIELDPUT(field, dbs::FieldValue(label.text));
-        if (!written)
-            return false;
+        row.putText(labelName(position), savedLabel(position));
     }
-    return OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
-           OSRV->ZEIT(toolkit::storedTimeText(timeField()));
+    row.take(!row.ok() || (OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
+                           OSRV->ZEIT(toolkit::storedTimeText(timeField()))));
 }
 
 bool PRSTAMMDAT::refuseGoneBadgeType()

@@ -18,11 +18,13 @@
 #include "data/table_access.h"
 #include "exams/exam_host.h"
 #include "platform/dbserver/sourced_text.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/resource_dialog.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -125,10 +127,17 @@ private:
     void fillJudgeBoxes();
     void proposeEventJudges();
     void loadJudgeSlots();
-    // Writes the judge slots into the record; false when a field could not be written.
-    bool storeJudgeSlots();
+    // Shows `judge` in the box of the slot: the entry of their person number, as two judges
+    // may share a name; a judge the list lacks under that number is shown and kept with name
+    // and number, and one kept without a number is found by name.
+    void showJudge(int slot, const EventJudge& judge);
+    // The name the slot's box shows, with the table and record it was read from: a name taken
+    // unchanged from a table is written into the exam as a copy from there.
+    dbs::SourcedText judgeName(int slot);
+    // Writes the judge slots into the record.
+    void storeJudgeSlots(dbs::RecordWrite& row);
     // Writes the exam's fields (without the judges) into the locked record.
-    bool storeExamFields(const rt::Date& date);
+    void storeExamFields(dbs::RecordWrite& row, const rt::Date& date);
     void takeFromArchive(int slot);
     // Before a save: a judge the save puts into a slot (one the exam does not store there
     // yet) whose row in the judges table another station deleted is refused, naming him, with
@@ -155,6 +164,8 @@ private:
     // label goes into the exam as a copy from there, with the letters that table holds (also
     // another program's letter Windows-1252 lacks), whatever the label control shows.
     std::array<dbs::SourcedText, 12> labels_;
+    // Where the name a judge box keeps beside its list was read (by slot 1..3).
+    std::array<std::optional<dbs::TextSource>, 4> keptJudgeFrom_{};
 };
 
 }  // namespace velm::exams

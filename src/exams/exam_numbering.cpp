@@ -7,6 +7,7 @@
 #include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/strings.h"
 
 #include <optional>
@@ -48,7 +49,7 @@ rt::Result<std::string> nextExamNumber(const data::DataHost& host)
     if (withResults.is(rt::ErrorKind::Damaged))
         return withResults.failure();  // names the table itself
     if (!withResults)
-        return rt::failAs(withResults.failure(), "APR.DBF: " + withResults.error());
+        return rt::namingFile("APR.DBF", withResults.failure());
     const long long next = withResults->value_or(0) + 1;
     if (static_cast<double>(next) <= rt::Val(*number))
         return number;
@@ -116,16 +117,21 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
         return rt::fail(rt::ErrorKind::IO, "APRSTAMM.DBF: " + reason);
     }
     const std::uint32_t record = exams.RECNO();
-    // Releasing the table lock writes the new record to disk.
-    const bool written = exams.VANUM(host.CVANUMMER()) && exams.PRNUM(*number) &&
-                         exams.ID(std::string(exam.badgeTypeId)) && exams.NOFOL(std::string(exam.markSequence)) &&
-                         exams.COMMIT() && exams.UNLOCK();
+    dbs::RecordWrite row(exams);
+    row.take(exams.VANUM(host.CVANUMMER()) && exams.PRNUM(*number) && exams.ID(std::string(exam.badgeTypeId)) &&
+             exams.NOFOL(std::string(exam.markSequence)));
+    if (exam.fields)
+        exam.fields(row);
+    // Releasing the table lock writes the new record to disk. A refused write before it took
+    // the record, which waited in memory under the table lock, back out of the table.
+    rt::Status written = row.commit();
+    if (written && !exams.UNLOCK())
+        written = exams.failure();
     if (!written) {
-        const rt::ErrorKind kind = exams.statusKind();
-        // The new record goes with what was written into it, also when it still waits in
-        // memory, so that no exam without its master data turns up later.
-        const rt::Error failure =
-            dbs::abandonRecord(exams, {"APRSTAMM.DBF: " + exams.STATUS(), kind}, 0, true);
+        const rt::ErrorKind kind = written.kind();
+        // The new record goes with what was written into it, also when the file holds it
+        // already, so that no exam without its master data turns up later.
+        const rt::Error failure = dbs::abandonRecord(exams, written.failure(), 0, true);
         return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, failure.message);
     }
     // The record, which now carries its number, is locked again for the caller's writes.

@@ -6,10 +6,12 @@
 #include "data/data_host.h"
 #include "data/lock_retry.h"
 #include "data/prstamm.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/result.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace velm::exams {
@@ -17,6 +19,10 @@ namespace velm::exams {
 struct NewExam {
     std::string_view badgeTypeId;   // ID
     std::string_view markSequence;  // NOFOL
+    // Writes the exam's other fields into the appended record before it is committed. A
+    // refused write takes the record back out of the table, so that a refused exam leaves
+    // nothing behind.
+    std::function<void(dbs::RecordWrite&)> fields{};
 };
 
 // What refuses a new exam before anything is asked or appended: an exams table of an older
@@ -27,8 +33,8 @@ struct NewExam {
 rt::Status newExamTablesServe(const data::PRSTAMM& exams, const data::DataHost& host);
 
 // Appends the active event's next exam (the highest number of its exams plus one, "001"
-// for the first) with VANUM, PRNUM, ID and NOFOL and commits it; the record stays current
-// and locked for the caller's further writes. An active event another station deleted takes
+// for the first) with VANUM, PRNUM, ID, NOFOL and the exam's `fields` and commits it; the
+// record stays current and locked for the caller. An active event another station deleted takes
 // no exam: the host's refusal names it. That is asked before the append and again once the
 // record is in the file, so that an exam appended while a deletion of the event runs is
 // either found by it or taken back here. While another station holds the table lock

@@ -577,7 +577,8 @@ void ERGDAT::DRUCK()
     context.eventName = event.name;
     context.eventPostcode = event.postcode;
     context.eventPlace = event.place;
-    context.eventLkJudge = host_->lkJudge().name;
+    const EventJudge lk = host_->lkJudge();
+    context.eventLkJudge = {lk.name, lk.from};
     context.reportFolder = host_->reportFolder();
 
     class WindowPrintDialogs : public PrintDialogs {

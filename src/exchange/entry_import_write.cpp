@@ -8,6 +8,7 @@
 #include "exchange/imported_letters.h"
 #include "platform/dbserver/numbered_keys.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -664,7 +665,7 @@ private:
             return false;
         const rt::Status done = write.finish();
         if (!done)
-            failure_ = rt::Error{tableName(server) + ": " + done.error(), done.kind()};
+            failure_ = rt::namingFile(tableName(server), done.failure());
         return done.ok();
     }
 

@@ -193,7 +193,7 @@ void ARCHIVRICHTER::AUSWAHL()
     CFIRSTNAM = ODB->VNAME();
     CLASTNAM = ODB->NNAME();
     NRECNO = ODB->RECNO();
-    namesPage = ODB->textPage();
+    CVNAMEFROM = dbs::sourceOf(*ODB);
     endDialog(1);
 }
 

@@ -9,7 +9,8 @@
 // one another station deleted meanwhile is said to be gone, and the grid shows the table anew.
 //
 // Chooser calling order: construct, SHOWAUSWAHL, show modally; with the result 1 CVNAME,
-// CVSCHL, CFEINR, CNAT, CFIRSTNAM and CLASTNAM describe the chosen judge.
+// CVSCHL, CFEINR, CNAT, CFIRSTNAM and CLASTNAM describe the chosen judge, CVNAMEFROM where
+// the name was read.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,7 @@
 #include "data/richterdb.h"
 #include "data/table_access.h"
 #include "persons/archive_master.h"
+#include "platform/dbserver/sourced_text.h"
 
 namespace velm::data {
 class DataHost;
@@ -67,8 +69,8 @@ public:
     std::string CVSCHL;
     std::string CFEINR;
     std::string CNAT;
-    // The code page of the archive the chosen judge's texts were read from.
-    rt::TextPage namesPage = rt::CodePage::Windows1252;
+    // The judges table and record CVNAME was read from.
+    dbs::TextSource CVNAMEFROM;
     data::RICHTERDB* ODB = nullptr;
 
     VELM_METHODS_FROM_TABLE()

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velm::shell {
@@ -15,18 +16,15 @@ namespace {
 struct Slot {
     std::string name;
     std::string number;
+    std::optional<dbs::TextSource> from{};  // the exam the name was read from
 };
-
-JudgeEntry entryOf(const Slot& slot, rt::TextPage page)
-{
-    return {slot.name, slot.number, page};
-}
 
 std::array<Slot, 3> slotsOf(const data::PRSTAMM& exam)
 {
-    return {Slot{rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RIRPNR1())},
-            Slot{rt::AllTrim(exam.RICHTER2()), rt::AllTrim(exam.RIRPNR2())},
-            Slot{rt::AllTrim(exam.RICHTER3()), rt::AllTrim(exam.RIRPNR3())}};
+    const dbs::TextSource from = dbs::sourceOf(exam);
+    return {Slot{rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RIRPNR1()), from},
+            Slot{rt::AllTrim(exam.RICHTER2()), rt::AllTrim(exam.RIRPNR2()), from},
+            Slot{rt::AllTrim(exam.RICHTER3()), rt::AllTrim(exam.RIRPNR3()), from}};
 }
 
 bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
@@ -34,8 +32,7 @@ bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
     return rt::AllTrim(exam.VANUM()) == rt::AllTrim(state._CVANUMMER);
 }
 
-// Visits the exams of the active event in record order until `visit` answers false; the
-// judges' names read show in the exams table's code page, which judgesPage then holds.
+// Visits the exams of the active event in record order until `visit` answers false.
 template <typename Visit>
 void forEachActiveExam(ShellState& state, const data::DataHost& host, Visit visit)
 {
@@ -43,7 +40,6 @@ void forEachActiveExam(ShellState& state, const data::DataHost& host, Visit visi
     data::PRSTAMM exams(host, data::OpenArgs::forReading());
     if (!exams.isOpen())
         return;
-    state.judgesPage = exams.textPage();
     // Only the active event's exams are read: the tag VANUM+ID scoped to the event finds
     // them, and they are visited in record order, as a walk of the whole table meets them.
     std::vector<std::uint32_t> records;
@@ -98,14 +94,13 @@ void GETRICHTERLK(ShellState& state, const data::DataHost& host)
     std::vector<JudgeEntry> judges;
     Slot lk;
     forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
-        const rt::TextPage page = exam.textPage();
         const auto slots = slotsOf(exam);
         for (std::size_t index = 0; index < slots.size(); ++index) {
             const Slot& slot = slots[index];
             if (slot.name.empty())
                 continue;
             if (!listed(judges, slot))
-                judges.push_back(entryOf(slot, page));
+                judges.push_back({slot.name, slot.number, slot.from});
             if (index == 1 && proposed(slot, state))
                 lk = slot;
         }
@@ -114,6 +109,7 @@ void GETRICHTERLK(ShellState& state, const data::DataHost& host)
     state._ARICHTERVA = std::move(judges);
     state._RILK = lk.name;
     state._RILKPRNUM = lk.number;
+    state.lkJudgeFrom = lk.from;
 }
 
 void GETRICHTERSTANDARD(ShellState& state, const data::DataHost& host)
@@ -128,6 +124,7 @@ void GETRICHTERSTANDARD(ShellState& state, const data::DataHost& host)
     });
     state._RISTD = standard.name;
     state._RISTDPRNUM = standard.number;
+    state.standardJudgeFrom = standard.from;
 }
 
 void readEventJudges(ShellState& state, const data::DataHost& host)
@@ -146,6 +143,8 @@ void readEventJudges(ShellState& state, const data::DataHost& host)
     state._RILKPRNUM = lk.number;
     state._RISTD = standard.name;
     state._RISTDPRNUM = standard.number;
+    state.lkJudgeFrom = lk.from;
+    state.standardJudgeFrom = standard.from;
 }
 
 std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::DataHost& host,
@@ -168,7 +167,8 @@ std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::
     return result;
 }
 
-bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number, rt::TextPage page)
+bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number,
+                       const std::optional<dbs::TextSource>& from)
 {
     if (!state._ARICHTERVA)
         state._ARICHTERVA.emplace();
@@ -176,7 +176,7 @@ bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_vie
     const bool found = std::any_of(judges.begin(), judges.end(),
                                    [&](const JudgeEntry& judge) { return judge.number == number; });
     if (!found)
-        judges.push_back({std::string(name), std::string(number), page});
+        judges.push_back({std::string(name), std::string(number), from});
     return found;
 }
 

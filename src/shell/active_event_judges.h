@@ -11,6 +11,7 @@
 #include "data/data_host.h"
 #include "shell/shell_state.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +40,10 @@ void readEventJudges(ShellState& state, const data::DataHost& host);
 std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::DataHost& host,
                                                  double badgeType);
 
-// Adds {name, number} (the name read from a table of code page `page`) to the list unless
-// that number is listed already (exact text comparison). True when it was listed, false when
-// it has just been added.
+// Adds {name, number} to the list unless that number is listed already (exact text
+// comparison), with the table and record the name was read from. True when it was listed,
+// false when it has just been added.
 bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number,
-                       rt::TextPage page = rt::CodePage::Windows1252);
+                       const std::optional<dbs::TextSource>& from = {});
 
 }  // namespace velm::shell

@@ -100,25 +100,25 @@ std::vector<exams::EventJudge> ShellExamHost::eventJudges() const
     std::vector<exams::EventJudge> judges;
     if (window_._ARICHTERVA)
         for (const JudgeEntry& judge : *window_._ARICHTERVA)
-            judges.push_back({judge.name, judge.number, judge.page});
+            judges.push_back({judge.name, judge.number, judge.from});
     return judges;
 }
 
-bool ShellExamHost::CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page)
+bool ShellExamHost::CHECKRICHTERARRAY(const exams::EventJudge& judge)
 {
-    return shell::CHECKRICHTERARRAY(window_, name, number, page);
+    return shell::CHECKRICHTERARRAY(window_, judge.name, judge.number, judge.from);
 }
 
 exams::EventJudge ShellExamHost::lkJudge()
 {
     readEventJudges(window_, window_.dataHost());
-    return {window_._RILK, window_._RILKPRNUM, window_.judgesPage};
+    return {window_._RILK, window_._RILKPRNUM, window_.lkJudgeFrom};
 }
 
 exams::EventJudge ShellExamHost::standardJudge()
 {
     readEventJudges(window_, window_.dataHost());
-    return {window_._RISTD, window_._RISTDPRNUM, window_.judgesPage};
+    return {window_._RISTD, window_._RISTDPRNUM, window_.standardJudgeFrom};
 }
 
 void ShellExamHost::withdrawEventJudge(std::string_view number)

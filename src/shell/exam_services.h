@@ -22,7 +22,7 @@ public:
     rt::HeldText chosenExamName() const override;
     void postOpenExam() override;
     std::vector<exams::EventJudge> eventJudges() const override;
-    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) override;
+    bool CHECKRICHTERARRAY(const exams::EventJudge& judge) override;
     exams::EventJudge lkJudge() override;
     exams::EventJudge standardJudge() override;
     void withdrawEventJudge(std::string_view number) override;

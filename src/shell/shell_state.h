@@ -5,6 +5,7 @@
 // Texts are Windows-1252.
 
 #include "data/table_hold.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/text_page.h"
 #include "platform/runtime/date.h"
@@ -22,13 +23,18 @@ namespace velm::shell {
 // The program's version number, set before the main window exists.
 inline constexpr double kProgramVersion = 2.253;
 
-// A judge of the active event: name and judge number, and the code page of the table the name
-// was read from (the exams table, or the judge archive for a judge taken from it).
+// A judge of the active event: name and judge number, and the table and record the name was
+// read from (the exams table, or the judges table for a judge taken from the archive), so that
+// a name another program stored with a letter Windows-1252 lacks is written into an exam as a
+// copy from there. Two entries list the same judge when name and number agree, wherever read.
 struct JudgeEntry {
     std::string name;
     std::string number;
-    rt::TextPage page = rt::CodePage::Windows1252;
-    bool operator==(const JudgeEntry&) const = default;
+    std::optional<dbs::TextSource> from{};
+
+    // The page the name is shown in: its table's, Windows-1252 for a name no table gave.
+    rt::TextPage page() const { return from ? from->page : rt::TextPage(rt::CodePage::Windows1252); }
+    bool operator==(const JudgeEntry& other) const { return name == other.name && number == other.number; }
 };
 
 struct ShellState {
@@ -82,8 +88,9 @@ struct ShellState {
     std::string _RILKPRNUM;
     std::string _RISTD;
     std::string _RISTDPRNUM;
-    // The code page of the exams table these two judges were read from.
-    rt::TextPage judgesPage = rt::CodePage::Windows1252;
+    // The exams the LK and standard judge's names were read from.
+    std::optional<dbs::TextSource> lkJudgeFrom;
+    std::optional<dbs::TextSource> standardJudgeFrom;
     std::optional<std::vector<JudgeEntry>> _ARICHTERVA;  // no array until loaded
     // Judges the exam dialog found deleted from the judges table: the event proposes them no
     // more while the station works on it.

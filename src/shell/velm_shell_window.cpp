@@ -233,6 +233,8 @@ void VELMSHELLWINDOW::eventActivatedHere(std::string_view number)
     _RILKPRNUM.clear();
     _RISTD.clear();
     _RISTDPRNUM.clear();
+    lkJudgeFrom.reset();
+    standardJudgeFrom.reset();
     eventChosenHere = rt::AllTrim(number);
 }
 

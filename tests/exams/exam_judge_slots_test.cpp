@@ -3,6 +3,8 @@
 #include "exam_test_support.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/text.h"
+#include "support/another_programs_letters.h"
+#include "support/stored_by_other_program.h"
 
 #include "platform/gui/event_pump.h"
 
@@ -10,6 +12,8 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <fstream>
 
 namespace velm::test {
 namespace {
@@ -300,6 +304,93 @@ TEST_F(JudgeSlots, AJudgeRefusedAsDeletedIsNamedAsTheJudgesTableHoldsHim)
     for (const gui::MessageBoxRequest& box : boxes.boxes)
         shown += box.shownText() + "\n";
     EXPECT_NE(shown.find("Ali Y\xC4\xB1ld\xC4\xB1z"), std::string::npos) << shown;
+}
+
+// A judge whose name another program stored with a letter of the table's code page that
+// Windows-1252 lacks (the dotless i, code page 850 byte 0xD5) is written into the new exam as
+// the table holds him, whether he was picked from the judges archive or is the event's LK
+// judge read from an earlier exam; his box shows his letters. Nothing was typed: the save is
+// not refused.
+TEST_F(JudgeSlots, AJudgeTakenFromATableIsStoredWithTheLettersTheTableHolds)
+{
+    const std::string held = rt::convert("Ayse K\xD5l\xD5" "c", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const std::string shown = "Ayse K\xC4\xB1l\xC4\xB1" "c";
+    {
+        data::RICHTERDB judges(dataHost());
+        storeAsOtherProgram(judges, abel, "NAME", "Ayse K\xD5l\xD5" "c");
+    }
+    const std::uint32_t earlier = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    {
+        data::PRSTAMM exams(dataHost());
+        storeAsOtherProgram(exams, earlier, "RICHTER2", "Ayse K\xD5l\xD5" "c");
+        ASSERT_TRUE(exams.GOTO(earlier));
+        host->lk = {held, "1000001", dbs::sourceOf(exams)};
+    }
+    struct Case {
+        const char* name;
+        bool picked;  // from the archive into slot 2, else the event's LK proposed there
+    } cases[] = {{"picked from the archive", true}, {"the event's LK", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host->judges.clear();
+        boxes.boxes.clear();
+        const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) {
+            if (c.picked)
+                takeFromArchive(dialog, 2, abel);
+            EXPECT_EQ(dialog.judgeBox(2)->currentIndex() >= 0 ? dialog.judgeBox(2)->currentText().toStdString()
+                                                                : dialog.judgeBox(2)->placeholderText().toStdString(),
+                      shown);
+        });
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        ASSERT_NE(exam, earlier);
+        EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), held);
+        EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000001");
+    }
+}
+
+// A judge picked from a judges table another program marked as code page 852 (header byte 29
+// = 0x64) holds the L with stroke of "Eva Lukasz" as byte 0x9D, which an exams table of code
+// page 850 would hold as an O with stroke: the save is refused naming the judge's record, the
+// field and the letter (U+0141), and no exam is stored with the other letter.
+TEST_F(JudgeSlots, AJudgeWhoseLetterTheExamsTableWouldChangeIsRefused)
+{
+    {
+        data::RICHTERDB judges(dataHost());
+        storeAsOtherProgram(judges, abel, "NAME", "Eva \x9Dukasz");
+    }
+    const auto file = dataFolder() / "RICHTER.DBF";
+    std::string raw = tableFileBytes(file);
+    raw[29] = '\x64';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
+    {
+        data::RICHTERDB judges(dataHost());
+        ASSERT_EQ(judges.textPage(), rt::TextPage(rt::CodePage::Oem850, 852));
+        data::PRSTAMM exams(dataHost());
+        ASSERT_EQ(exams.textPage(), rt::TextPage(rt::CodePage::Oem850));
+    }
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) { takeFromArchive(dialog, 2, abel); });
+    EXPECT_EQ(exam, 0u);
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Datensatz " + std::to_string(abel) + ", Feld RICHTER2: Das Zeichen U+0141 "),
+              std::string::npos)
+        << texts[0];
+}
+
+// A new exam whose save a field refuses leaves no record behind, not even a deleted one: the
+// exam's fields are written with its number, and the refusal takes the record back.
+TEST_F(JudgeSlots, ANewExamTheTableRefusesLeavesNoRecord)
+{
+    // A name no table gave, with a letter code page 850 lacks (the euro sign).
+    host->lk = {"Euro \x80 Richter", "1000009"};
+    const std::uint32_t before = [&] {
+        data::PRSTAMM exams(dataHost());
+        return exams.LASTREC();
+    }();
+    EXPECT_EQ(newExam([](exams::PRSTAMMDAT&) {}), before);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0].rfind(std::string(exams::kExamSaveFailedText) + "\r\nAPRSTAMM.DBF: ", 0), 0u)
+        << boxTexts()[0];
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ public:
     rt::HeldText chosenExamName() const override { return {CPRBEZEICH, examNamePage}; }
     void postOpenExam() override { ++openExamPosts; }
     std::vector<exams::EventJudge> eventJudges() const override { return judges; }
-    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number, rt::TextPage page) override
+    bool CHECKRICHTERARRAY(const exams::EventJudge& judge) override
     {
-        for (const auto& judge : judges)
-            if (judge.number == number)
+        for (const auto& listed : judges)
+            if (listed.number == judge.number)
                 return true;
-        judges.push_back({std::string(name), std::string(number), page});
+        judges.push_back(judge);
         return false;
     }
     exams::EventJudge lkJudge() override { return lk; }

@@ -3,6 +3,7 @@
 #include "exam_tables.h"
 #include "exams/model/grade_model.h"
 #include "support/refused_open.h"
+#include "support/stored_by_other_program.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ protected:
         context.eventName = "Reitertage";
         context.eventPostcode = "12345";
         context.eventPlace = "Musterort";
-        context.eventLkJudge = "Lena Lk";
+        context.eventLkJudge = {"Lena Lk"};
         context.reportFolder = reports().string();
         return context;
     }
@@ -794,6 +795,71 @@ TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
     EXPECT_EQ(rows[2]["NNAME"], "Fremd");
     EXPECT_EQ(rows[2]["KURZ"], "");
     EXPECT_EQ(rows[2]["PRFBEZ"], "");
+}
+
+// An exam whose judges, position labels and badge type another program stored with a letter
+// of the table's code page that Windows-1252 lacks (the dotless i of "Yıldız") prints its
+// lists and certificates with them as the tables hold them, the event's LK judge in an empty
+// slot too.
+TEST_F(Printing, TextsStoredWithALetterWindows1252LacksArePrintedAsTheTablesHoldThem)
+{
+    const auto held = [](std::string_view oem) {
+        return rt::convert(oem, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    };
+    exams::PrintContext context;
+    {
+        data::PRSTAMM exams(host);
+        exams.SETORDER(2);
+        ASSERT_TRUE(exams.SEEK(dbs::FieldValue(std::string(kEvent) + "001")));
+        const std::uint32_t exam = exams.RECNO();
+        storeAsOtherProgram(exams, exam, "RICHTER1", "Jan Y\xD5ld\xD5z");
+        storeAsOtherProgram(exams, exam, "FELD1", "Bas\xD5s");
+        ASSERT_TRUE(exams.GOTO(exam));
+        context = contextOf("001");
+        context.eventLkJudge = {held("Jan Y\xD5ld\xD5z"), dbs::sourceOf(exams)};
+    }
+    {
+        data::ABZEICHENTYP types(host);
+        for (types.GOTOP(); !types.eof() && types.ID() != "0000000100"; types.SKIP())
+            ;
+        ASSERT_FALSE(types.eof());
+        storeAsOtherProgram(types, types.RECNO(), "BEZEICH", "Reitabzeichen Y\xD5ld\xD5z");
+    }
+    struct Case {
+        PrintChoice choice;
+        bool certificate;
+    } cases[] = {{PrintChoice::ResultList, false}, {PrintChoice::PassedCertificates, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.certificate ? "certificate" : "list");
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        exams::DRUCK(host, context, dialogs, {meier, 0});
+        EXPECT_EQ(dialogs.stops, std::vector<std::string>{});
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+        const auto rows = reportRows({"RICHTER1", "RICHTER2", "HEAD1", "PRFBEZ"});
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].at("RICHTER1"), held("Jan Y\xD5ld\xD5z"));
+        EXPECT_EQ(rows[0].at("RICHTER2"), held("Jan Y\xD5ld\xD5z"));
+        EXPECT_EQ(rows[0].at("HEAD1"), held("Bas\xD5s"));
+        if (c.certificate) {
+            EXPECT_EQ(rows[0].at("PRFBEZ"), held("Reitabzeichen Y\xD5ld\xD5z"));
+        }
+    }
+}
+
+// A text the print's scratch table refuses stops the print with the refusal, which names the
+// table once.
+TEST_F(Printing, ARefusedTextStopsThePrintNamingTheScratchTableOnce)
+{
+    exams::PrintContext context = contextOf("001");
+    context.eventLkJudge = {"Euro \x80 Richter"};  // a letter code page 850 lacks, typed
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::ResultList;
+    exams::DRUCK(host, context, dialogs, {meier, 0});
+    ASSERT_EQ(dialogs.stops.size(), 1u);
+    EXPECT_NE(dialogs.stops[0].find("TMPAPR.DBF: "), std::string::npos) << dialogs.stops[0];
+    EXPECT_EQ(dialogs.stops[0].find("TMPAPR.DBF: TMPAPR.DBF"), std::string::npos) << dialogs.stops[0];
+    EXPECT_TRUE(dialogs.prints.empty());
 }
 
 }  // namespace

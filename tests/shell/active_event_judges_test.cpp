@@ -46,13 +46,14 @@ protected:
         }
     }
 
-    // The list as the exams table gives it: each name with that table's code page, which the
-    // exam dialog's boxes show it in.
-    static std::vector<shell::JudgeEntry> fromExams(std::vector<shell::JudgeEntry> list)
+    // Each name of the list as the exams table gives it: read from that table, so that the
+    // exam dialog's boxes show it in the table's code page.
+    static void expectReadFromExams(const std::vector<shell::JudgeEntry>& list)
     {
-        for (shell::JudgeEntry& judge : list)
-            judge.page = rt::CodePage::Oem850;
-        return list;
+        for (const shell::JudgeEntry& judge : list) {
+            EXPECT_TRUE(judge.from.has_value()) << judge.name;
+            EXPECT_EQ(judge.page(), rt::TextPage(rt::CodePage::Oem850)) << judge.name;
+        }
     }
 
     std::unique_ptr<data::FixedDataHost> host;
@@ -123,7 +124,8 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
         shell::GETRICHTERLK(state, *host);
         shell::GETRICHTERSTANDARD(state, *host);
         ASSERT_TRUE(state._ARICHTERVA.has_value());
-        EXPECT_EQ(*state._ARICHTERVA, fromExams(c.list));
+        EXPECT_EQ(*state._ARICHTERVA, c.list);
+        expectReadFromExams(*state._ARICHTERVA);
         EXPECT_EQ(state._RILK, c.lk);
         EXPECT_EQ(state._RILKPRNUM, c.lkNumber);
         EXPECT_EQ(state._RISTD, c.standard);
@@ -154,7 +156,9 @@ TEST_F(ActiveEventJudges, AnExamsTableThatCanOnlyBeReadGivesTheSameJudges)
     rt::ScopedFaultInjector faults(readOnly);
     shell::GETRICHTERLK(state, *host);
     shell::GETRICHTERSTANDARD(state, *host);
-    EXPECT_EQ(state._ARICHTERVA, fromExams({{"Erste", "1"}, {"Zweite", "2"}}));
+    ASSERT_TRUE(state._ARICHTERVA.has_value());
+    EXPECT_EQ(*state._ARICHTERVA, (std::vector<shell::JudgeEntry>{{"Erste", "1"}, {"Zweite", "2"}}));
+    expectReadFromExams(*state._ARICHTERVA);
     EXPECT_EQ(state._RILK, "Zweite");
     EXPECT_EQ(state._RISTD, "Erste");
 }

@@ -518,7 +518,8 @@ TEST_F(DropDownChoices, EveryBoxShowsTheLettersItsTablesHoldAndAnUntouchedSaveSt
     const std::string held = heldYildiz();
     const std::string shown(test::kYildizUtf8);
     // The event's judges as the main window read them from the exams table.
-    const std::vector<JudgeEntry> listed{{"Anna Richter", "1234567"}, {held, "1234568", rt::CodePage::Oem850}};
+    const std::vector<JudgeEntry> listed{{"Anna Richter", "1234567"},
+                                         {held, "1234568", dbs::TextSource{rt::CodePage::Oem850, 1}}};
     struct HeldBox {
         const char* what;
         Opener open;

@@ -26,6 +26,7 @@ void readMasterRecord(const data::PRSTAMM& exam, ExamDefinition& definition)
     definition.ZEIT = exam.ZEIT();
     definition.judges = {rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RICHTER2()),
                          rt::AllTrim(exam.RICHTER3())};
+    definition.from = dbs::sourceOf(exam);
 }
 
 void readMarkSequence(const data::DataHost& host, ExamDefinition& definition)

@@ -4,6 +4,7 @@
 // judges), the codes of its mark sequence and the three minimums of its badge type.
 
 #include "data/data_host.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/text_page.h"
 
@@ -32,6 +33,9 @@ struct ExamDefinition {
     std::string DATISO;
     std::string ZEIT;
     std::array<std::string, 3> judges;  // RICHTER1 .. RICHTER3, trimmed
+    // The exams table and the exam's record the texts were read from: a print writes them
+    // into its scratch table as copies from there.
+    dbs::TextSource from{};
     // The table the definition could not be read from and why ("Abztyp.dbf: keine
     // Berechtigung ..."); empty when every table was read. The definition is then not whole:
     // its minimums and codes must not decide a pass.

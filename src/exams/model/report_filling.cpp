@@ -10,6 +10,7 @@
 #include "platform/runtime/strings.h"
 
 #include <map>
+#include <optional>
 
 namespace velm::exams {
 
@@ -45,19 +46,20 @@ class BadgeTypes {
 public:
     explicit BadgeTypes(const data::DataHost& host) : host_(host) {}
 
-    // KURZ, DRUBEZ, BEZEICH and NOFOL, trimmed; single blanks for an unknown badge type;
-    // the table's name and the reason when the badge types cannot be read.
-    const rt::Result<std::array<std::string, 4>>& operator()(double badgeValue)
+    // KURZ, DRUBEZ, BEZEICH and NOFOL, trimmed, with the record they were read from; single
+    // blanks for an unknown badge type; the table's name and the reason when the badge types
+    // cannot be read.
+    const rt::Result<std::array<dbs::SourcedText, 4>>& operator()(double badgeValue)
     {
         auto found = known_.find(badgeValue);
         if (found == known_.end())
-            found = known_.emplace(badgeValue, data::GETABZDRUBEZ(host_, badgeValue)).first;
+            found = known_.emplace(badgeValue, data::badgeTypePrintTexts(host_, badgeValue)).first;
         return found->second;
     }
 
 private:
     const data::DataHost& host_;
-    std::map<double, rt::Result<std::array<std::string, 4>>> known_;
+    std::map<double, rt::Result<std::array<dbs::SourcedText, 4>>> known_;
 };
 
 }  // namespace
@@ -104,12 +106,17 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     std::string place = context_.eventPlace;
     if (kind == Kind::ListWithPostcode && !rt::EmptyText(context_.eventPostcode))
         place = rt::AllTrim(context_.eventPostcode) + " " + context_.eventPlace;
-    std::array<std::string, 3> judges;
+    // The judges' names and the position labels are the exams table's: they go into the print
+    // as copies from there (the window's labels were read from the same exam).
+    const std::optional<dbs::TextSource> examFrom = exam.found ? std::optional(exam.from) : std::nullopt;
+    std::array<dbs::SourcedText, 3> judges;
     if (exam.found) {
-        judges = exam.judges;
-        if (judges[1].empty())
+        for (std::size_t slot = 0; slot < judges.size(); ++slot)
+            judges[slot] = {exam.judges[slot], examFrom};
+        if (judges[1].text.empty())
             judges[1] = context_.eventLkJudge;
     }
+    static constexpr std::array<std::string_view, 3> kJudgeFields{"RICHTER1", "RICHTER2", "RICHTER3"};
     const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
     BadgeTypes badgeTypes(host_);
 
@@ -121,7 +128,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                               (admit == Admit::PassedLicence && passed && results.KFSA() == "1");
         // A certificate names its badge type: one that cannot be read stops the print before
         // a certificate without it is filled.
-        const rt::Result<std::array<std::string, 4>>* badgeType = nullptr;
+        const rt::Result<std::array<dbs::SourcedText, 4>>* badgeType = nullptr;
         if (admitted && certificate) {
             badgeType = &badgeTypes(rt::Val(results.ID()));
             if (!*badgeType) {
@@ -134,27 +141,31 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = openFailure(report, "TMPAPR.DBF");
                 break;
             }
-            bool written =
-                data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) && report.DATISO(exam.DATISO) &&
-                report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) && report.VAORT(place) &&
-                report.RICHTER1(judges[0]) && report.RICHTER2(judges[1]) && report.RICHTER3(judges[2]);
+            dbs::RecordWrite row(report);
+            row.take(data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) &&
+                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) &&
+                     report.VAORT(place));
+            for (std::size_t slot = 0; slot < judges.size(); ++slot)
+                row.putText(kJudgeFields[slot], judges[slot]);
             // A position the exam hides is neither shown nor judged in the window: whatever
             // grade the row still holds there is not printed either.
-            for (int p = 1; written && p <= 12; ++p)
-                written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1])) &&
-                          (positionShown(exam, p) ||
-                           report.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(std::string())));
-            if (written && badgeType) {
-                const std::array<std::string, 4>& texts = badgeType->value();
-                written = report.GEBURT(certificateBirthDate(results.GEBURT())) &&
-                          report.KURZ(texts[0]) && report.DRUBEZ(texts[1]) && report.PRFBEZ(texts[2]) &&
-                          report.NOFOL(texts[3]);
-            } else if (written) {
-                written = report.PRFBEZ(context_.examName);
+            for (int p = 1; p <= 12; ++p) {
+                row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
+                if (!positionShown(exam, p))
+                    row.put("FELD" + std::to_string(p), dbs::FieldValue(std::string()));
+            }
+            if (badgeType) {
+                const std::array<dbs::SourcedText, 4>& texts = badgeType->value();
+                row.take(!row.ok() || report.GEBURT(certificateBirthDate(results.GEBURT())));
+                row.putText("KURZ", texts[0]).putText("DRUBEZ", texts[1]).putText("PRFBEZ", texts[2]);
+                row.putText("NOFOL", texts[3]);
+            } else {
+                row.take(!row.ok() || report.PRFBEZ(context_.examName));
             }
             // A refused write stops the filling; the record goes with what was written into it.
-            if (auto committed = dbs::RecordWrite(report).take(written).commit(); !committed) {
-                status = rt::fail(committed.kind(), "TMPAPR.DBF: " + committed.error());
+            // The refusal names the table already.
+            if (auto committed = row.commit(); !committed) {
+                status = committed;
                 break;
             }
         }

@@ -13,6 +13,7 @@
 
 #include "data/data_host.h"
 #include "exams/model/exam_definition.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/result.h"
 
 #include <array>
@@ -29,7 +30,7 @@ struct PrintContext {
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
     std::string eventPlace;                    // _CVAORT
-    std::string eventLkJudge;                  // the event's LK judge as read for this print
+    dbs::SourcedText eventLkJudge;             // the event's LK judge as read for this print
     std::string reportFolder;                  // CREPORTPATH
 };
 

@@ -3,6 +3,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
@@ -209,10 +210,9 @@ rt::Error DbServer::failure() const
     const std::string reason = status_.empty() ? std::string("Unbekannter Fehler.") : status_;
     // A reason that names the table already ("Tabelle "X.DBF": …") is not prefixed with it a
     // second time.
-    const bool named = file.empty() || reason.find('"' + file + '"') != std::string::npos;
-    rt::Error error = rt::fail(statusKind_, named ? reason : file + ": " + reason);
+    rt::Error error = rt::fail(statusKind_, reason);
     error.systemError = statusSystemError_;
-    return error;
+    return rt::namingFile(file, error);
 }
 
 void DbServer::fail(std::string message, rt::ErrorKind kind)

@@ -1,5 +1,6 @@
 #include "platform/dbserver/table_code_page.h"
 
+#include "platform/runtime/file_naming.h"
 #include "platform/runtime/os_file.h"
 #include "platform/xbase/dbf_header.h"
 
@@ -12,11 +13,11 @@ rt::Result<xbase::DbfHeader> storedHeader(const std::filesystem::path& table)
 {
     auto file = rt::OsFile::open(table, rt::OpenMode::ReadOnly);
     if (!file)
-        return rt::failAs(file.failure(), table.filename().string() + ": " + file.error());
+        return rt::namingFile(table.filename().string(), file.failure());
     unsigned char bytes[xbase::dbf::kHeaderSize] = {};
     auto read = file->readAt(0, bytes, sizeof bytes);
     if (!read)
-        return rt::failAs(read.failure(), table.filename().string() + ": " + read.error());
+        return rt::namingFile(table.filename().string(), read.failure());
     if (*read < sizeof bytes)
         return rt::fail(rt::ErrorKind::Damaged, table.filename().string() + ": der Tabellenkopf ist abgeschnitten");
     xbase::DbfHeader header;

@@ -4,6 +4,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_naming.h"
 
 namespace velm::tournament::fees {
 namespace {
@@ -18,7 +19,7 @@ rt::Status createIfMissing(const char* className, const std::filesystem::path& d
     if (!table)
         return rt::fail(rt::ErrorKind::NotFound, std::string(className) + ": keine Tabelle");
     if (auto created = data::tournament::createIfMissing(*table, dataFolder, eventNumber); !created)
-        return rt::failAs(created.failure(), std::string(table->fileLiteral) + ": " + created.error());
+        return rt::namingFile(table->fileLiteral, created.failure());
     return {};
 }
 
