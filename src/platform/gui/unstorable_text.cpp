@@ -75,6 +75,8 @@ const QLabel* labelOf(const QWidget* field)
     const QRect place = field->geometry();
     const QWidget* left = nullptr;
     const QWidget* above = nullptr;
+    const QLabel* rowLabel = nullptr;  // the nearest label on its left, past other fields
+    const QWidget* beside = nullptr;   // the nearest field on its left in its line
     for (const QWidget* other : parent->findChildren<const QWidget*>(Qt::FindDirectChildrenOnly)) {
         const auto* label = qobject_cast<const QLabel*>(other);
         if (other == field || other->isHidden() || (label && labelText(*label).isEmpty()) ||
@@ -82,8 +84,16 @@ const QLabel* labelOf(const QWidget* field)
             continue;
         const QRect at = other->geometry();
         const bool sameRow = at.top() < place.bottom() && at.bottom() > place.top();
-        if (sameRow && at.left() < place.left() && (!left || at.right() > left->geometry().right()))
+        // On its left: ending before it begins (a page control the field lies over is not).
+        const bool onItsLeft = sameRow && at.right() < place.left();
+        if (onItsLeft && (!left || at.right() > left->geometry().right()))
             left = other;
+        if (label && onItsLeft && (!rowLabel || at.right() > rowLabel->geometry().right()))
+            rowLabel = label;
+        const int middle = place.center().y();
+        if (!label && at.right() <= place.left() && at.top() <= middle && at.bottom() >= middle &&
+            (!beside || at.right() > beside->geometry().right()))
+            beside = other;
         const bool overlapsAcross = at.left() < place.right() && at.right() > place.left();
         if (!sameRow && overlapsAcross && at.bottom() <= place.top() &&
             (!above || at.bottom() > above->geometry().bottom()))
@@ -91,7 +101,13 @@ const QLabel* labelOf(const QWidget* field)
     }
     if (const auto* label = qobject_cast<const QLabel*>(left))
         return label;
-    return qobject_cast<const QLabel*>(above);
+    if (const auto* label = qobject_cast<const QLabel*>(above))
+        return label;
+    // A field right beside another one of its line that shares its label ("Plz/Ort:" before
+    // both): the label of that field, when it is the one on the left in this row too.
+    if (beside && rowLabel && labelOf(beside) == rowLabel)
+        return rowLabel;
+    return nullptr;
 }
 
 QString quoted(const QString& text)

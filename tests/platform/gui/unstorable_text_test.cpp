@@ -35,6 +35,9 @@ const gui::ControlSpec kControls[] = {
     {.id = 101, .kind = ControlKind::Edit, .name = "VNAME", .x = 50, .y = 5, .width = 100, .height = 12},
     {.id = 102, .kind = ControlKind::FixedText, .caption = "Bemerkung", .x = 5, .y = 22, .width = 60, .height = 10},
     {.id = 103, .kind = ControlKind::Edit, .name = "BEMERKUNG", .x = 5, .y = 34, .width = 145, .height = 12},
+    {.id = 106, .kind = ControlKind::FixedText, .caption = "Plz/Ort:", .x = 5, .y = 52, .width = 40, .height = 10},
+    {.id = 107, .kind = ControlKind::Edit, .name = "PLZ", .x = 50, .y = 50, .width = 30, .height = 12},
+    {.id = 108, .kind = ControlKind::Edit, .name = "ORT", .x = 85, .y = 50, .width = 65, .height = 12},
     {.id = 104, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 5, .y = 120,
      .width = 50, .height = 14},
     {.id = 105, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 60, .y = 120,
@@ -106,13 +109,16 @@ TEST_F(UnstorableText, AButtonDoesNotActOnACharacterTheProgramCannotKeepAndSaysW
         {"beyond the first plane, on a page, in a frame",
          [](UnstorableText& t) { t.place->setText(QStringLiteral("Ort \U0001F40E")); }, [](UnstorableText& t) -> QWidget* { return t.place; },
          {"\x84" "Anschrift\x93", "(Seite \x84Lehrgangsleiter\x93)", "5. Zeichen", "U+1F40E"}, QStringLiteral("\U0001F40E")},
+        {"a field that shares the label of the field beside it",
+         [](UnstorableText& t) { t.edit("ORT")->setText(QStringLiteral("\u0141\u00F3d\u017A")); },
+         [](UnstorableText& t) -> QWidget* { return t.edit("ORT"); }, {"\x84Plz/Ort:\x93", "1. Zeichen", "U+0141"}, QStringLiteral("\u0141")},
         {"a text box of several lines",
          [](UnstorableText& t) { t.notes->setPlainText(QStringLiteral("Zeile\n\u03A9")); }, [](UnstorableText& t) -> QWidget* { return t.notes; },
          {"ohne Beschriftung", "7. Zeichen", "U+03A9"}, QStringLiteral("\u03A9")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"VNAME", "BEMERKUNG"})
+        for (const char* name : {"VNAME", "BEMERKUNG", "ORT"})
             edit(name)->clear();
         place->clear();
         notes->clear();
