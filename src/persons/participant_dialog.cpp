@@ -798,6 +798,10 @@ void VAREITER::relockAfterRefusal(std::uint32_t participant)
     OSRV->GOTO(participant);
     if (OSRV->RLOCK())
         return;
+    if (OSRV->recordDeleted()) {
+        checkPresence();  // another station deleted him meanwhile: named gone, as at the open
+        return;
+    }
     // Another station took the record meanwhile: the form can only be left.
     toolkit::STOPBOX(kLockedText);
     control("SPEICHERN")->hide();
