@@ -76,7 +76,9 @@ Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage fro
     const char byte = at < text.size() ? text[at] : '?';
     const char32_t held = shownCharacterOf(byte, from);
     const char32_t written = shownCharacterOf(byte, to);
-    std::string message = "Datensatz " + std::to_string(record) + ", Feld " + std::string(field) +
+    // A text typed or made in a form has no record it was read from.
+    std::string message = (record == 0 ? std::string() : "Datensatz " + std::to_string(record) + ", ") +
+                          "Feld " + std::string(field) +
                           ": Das Zeichen " + letterName(held) + std::string(words.ofText) +
                           std::string(words.inTable) + std::string(table) + " " + std::string(words.done) +
                           " werden, die Text " + pageNameOf(to) + " speichert; dort st\xFCnde " +

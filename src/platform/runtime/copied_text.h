@@ -33,8 +33,8 @@ enum class CopiedFor {
 
 // The refusal of a copy of record `record`'s field `field` into table `table` (shown in
 // `to`), whose text (read from a table shown in `from`) holds at `at` a letter that table
-// would hold as another one: it names the record, the field, the letter and what would stand
-// there, and the way on `purpose` gives.
+// would hold as another one: it names the record (none for 0: a text typed into a form), the
+// field, the letter and what would stand there, and the way on `purpose` gives.
 Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage from, TextPage to,
                              std::uint32_t record, std::string_view field, std::string_view table,
                              CopiedFor purpose = CopiedFor::TableCopy);
