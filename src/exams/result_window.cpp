@@ -568,7 +568,9 @@ void ERGDAT::DRUCK()
     }
     PrintContext context;
     context.examNumber = CPRNUMMER;
-    context.examName = CPRNAME;
+    // The name as the exam list read it from its table (no record: it is made of a badge type's
+    // texts).
+    context.examName = {CPRNAME, dbs::TextSource{examNamePage_, 0}};
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
     // The event and its LK judge as they are stored now: what the list or certificate prints

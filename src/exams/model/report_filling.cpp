@@ -160,7 +160,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 row.putText("KURZ", texts[0]).putText("DRUBEZ", texts[1]).putText("PRFBEZ", texts[2]);
                 row.putText("NOFOL", texts[3]);
             } else {
-                row.take(!row.ok() || report.PRFBEZ(context_.examName));
+                row.putText("PRFBEZ", context_.examName);
             }
             // A refused write stops the filling; the record goes with what was written into it.
             // The refusal names the table already.

@@ -25,7 +25,10 @@ namespace velm::exams {
 // What the fillings take from the result window and the main window.
 struct PrintContext {
     std::string examNumber;                    // CPRNUMMER
-    std::string examName;                      // CPRNAME, as the exam list showed it
+    // CPRNAME, as the exam list showed it, with the page of the table it was read from: a list
+    // prints it as a copy from there, so that another program's letter in it (the dotless i of
+    // a code-page-850 table) is printed as that letter.
+    dbs::SourcedText examName;
     std::array<std::string, 12> windowLabels;  // the labels FELD1 .. FELD12 as shown
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
