@@ -1,6 +1,7 @@
 #include "tournament/fees/fee_bookings.h"
 
 #include "data/base_servers.h"
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -70,6 +71,7 @@ FeeType readFeeType(const dbs::DbServer& catalogue)
     type.amount = amount ? *amount : rt::Decimal::fromUnits(0, 2);
     type.kind = text(catalogue, "RESDAT3");
     type.tax = dbs::asText(catalogue.FIELDGET("RESDAT4"));
+    type.from = dbs::sourceOf(catalogue);
     return type;
 }
 
@@ -83,11 +85,14 @@ rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry)
 // Both figures were checked to fit before the record was taken; a write may still be refused.
 dbs::RecordWrite& writeFigures(dbs::RecordWrite& row, const FeeEntry& entry)
 {
-    return row.putDecimal("GEBDM", entry.amount)
+    row.putDecimal("GEBDM", entry.amount)
         .putDecimal("ANZAHL", entry.count)
         .put("RESDAT3", dbs::FieldValue(entry.kind))
-        .put("RESDAT4", dbs::FieldValue(entry.taxField))
-        .put("BEMERKUNG", dbs::FieldValue(entry.remark));
+        .put("RESDAT4", dbs::FieldValue(entry.taxField));
+    // The remark keeps the letters of the page the dialog read it by.
+    dbs::DbServer& bookedFees = row.server();
+    return row.take(!row.ok() || data::putFormText(bookedFees, bookedFees.FIELDPOS("BEMERKUNG"), entry.remark, {},
+                                                   entry.remarkPage));
 }
 
 rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_view participant,
@@ -104,7 +109,7 @@ rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_v
         row.put(field, dbs::FieldValue(std::string(value)));
     };
     put("RPNR", participant);
-    put("GEBART", type.name);
+    row.putCopied("GEBART", dbs::FieldValue(type.name), type.from);
     put("GEBSUCH", search);
     put("GEBIDENT", type.ident);
     put("RESDAT1", type.code);
@@ -219,7 +224,7 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& paym
     const std::string participant = rt::AllTrim(payment.key);
     const std::string number = rt::Left(payment.bookingNumber, 4);
     return appendBooking(bookedFees, participant, number + participant, type,
-                         data::searchNameOfTableText(type.name, bookedFees.textPage()), entry);
+                         data::searchNameOfTableText(type.name, type.from.page), entry);
 }
 
 BookingState bookingState(const dbs::DbServer& bookedFees)
