@@ -577,6 +577,7 @@ void ERGDAT::DRUCK()
     context.eventName = event.name;
     context.eventPostcode = event.postcode;
     context.eventPlace = event.place;
+    context.eventPage = event.page;
     const EventJudge lk = host_->lkJudge();
     context.eventLkJudge = {lk.name, lk.from};
     context.reportFolder = host_->reportFolder();

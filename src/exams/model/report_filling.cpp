@@ -68,6 +68,22 @@ ReportFilling::ReportFilling(const data::DataHost& host, const PrintContext& con
     : host_(host), context_(context)
 {}
 
+void ReportFilling::putEventText(dbs::RecordWrite& row, std::string_view field, const std::string& text) const
+{
+    dbs::DbServer& report = row.server();
+    const rt::TextPage printPage = report.textPage();
+    // The event's texts hold the letters of the events table: where it or the print is of a
+    // page the program does not convert (852), they go in with the letters they show there,
+    // one the print's page lacks as its plain letter.
+    if (context_.eventPage.marked == 0 && printPage.marked == 0) {
+        row.put(field, dbs::FieldValue(text));
+        return;
+    }
+    row.take(!row.ok() ||
+             report.putCopiedField(report.FIELDPOS(field),
+                                   dbs::FieldValue(rt::textInLettersOf(text, context_.eventPage, printPage).text)));
+}
+
 rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, double* firstBadge,
                                bool* firstPassed)
 {
@@ -143,8 +159,9 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
             }
             dbs::RecordWrite row(report);
             row.take(data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) &&
-                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) &&
-                     report.VAORT(place));
+                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT));
+            putEventText(row, "VANAME", context_.eventName);
+            putEventText(row, "VAORT", place);
             for (std::size_t slot = 0; slot < judges.size(); ++slot)
                 row.putText(kJudgeFields[slot], judges[slot]);
             // A position the exam hides is neither shown nor judged in the window: whatever
