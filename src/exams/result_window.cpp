@@ -569,6 +569,7 @@ void ERGDAT::DRUCK()
     PrintContext context;
     context.examNumber = CPRNUMMER;
     context.examName = CPRNAME;
+    context.examNamePage = examNamePage_;
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
     // The event and its LK judge as they are stored now: what the list or certificate prints

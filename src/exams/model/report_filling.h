@@ -32,6 +32,7 @@ namespace velm::exams {
 struct PrintContext {
     std::string examNumber;                    // CPRNUMMER
     std::string examName;                      // CPRNAME, as the exam list showed it
+    rt::TextPage examNamePage = rt::CodePage::Windows1252;  // the page of the table it was read from
     std::array<std::string, 12> windowLabels;  // the labels FELD1 .. FELD12 as shown
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
@@ -70,8 +71,10 @@ private:
     rt::Status fill(Admit admit, Kind kind, std::uint32_t record, double* first = nullptr,
                     bool* firstPassed = nullptr);
 
-    // Writes an event's text (context_.eventPage) into the print's field.
-    void putEventText(dbs::RecordWrite& row, std::string_view field, const std::string& text) const;
+    // Writes a text read from a table shown in `page` (the event's, the exam's name) into the
+    // print's field.
+    static void putShownText(dbs::RecordWrite& row, std::string_view field, const std::string& text,
+                             rt::TextPage page);
 
     const data::DataHost& host_;
     PrintContext context_;
