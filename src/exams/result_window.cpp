@@ -568,9 +568,8 @@ void ERGDAT::DRUCK()
     }
     PrintContext context;
     context.examNumber = CPRNUMMER;
-    // The name as the exam list read it from its table (no record: it is made of a badge type's
-    // texts).
-    context.examName = {CPRNAME, dbs::TextSource{examNamePage_, 0}};
+    context.examName = CPRNAME;
+    context.examNamePage = examNamePage_;
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
     // The event and its LK judge as they are stored now: what the list or certificate prints
@@ -579,6 +578,7 @@ void ERGDAT::DRUCK()
     context.eventName = event.name;
     context.eventPostcode = event.postcode;
     context.eventPlace = event.place;
+    context.eventPage = event.page;
     const EventJudge lk = host_->lkJudge();
     context.eventLkJudge = {lk.name, lk.from};
     context.reportFolder = host_->reportFolder();
