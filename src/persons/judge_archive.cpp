@@ -193,7 +193,7 @@ void ARCHIVRICHTER::AUSWAHL()
     CFIRSTNAM = ODB->VNAME();
     CLASTNAM = ODB->NNAME();
     NRECNO = ODB->RECNO();
-    CVNAMEFROM = dbs::sourceOf(*ODB);
+    CVNAMEFROM = dbs::sourceOf(*ODB, "NAME");
     endDialog(1);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_text.h"
 #include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -782,7 +783,7 @@ bool VAREITER::writeParticipant()
     // reads by the page of the table whose text it shows, so such a letter typed there is kept.
     for (const EditField& edit : kEditFields)
         if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field),
-                               gui::editPage(control(edit.control))))
+                               gui::editPage(control(edit.control)), gui::fieldName(control(edit.control))))
             return false;
     if (!OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))))
         return false;
