@@ -7,8 +7,11 @@ namespace velm::data {
 TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, const dbs::TextSource& from)
 {
     TakenTexts taken;
-    for (const auto& [field, text] : row)
-        taken.emplace(field, dbs::SourcedText{text, from});
+    for (const auto& [field, text] : row) {
+        dbs::TextSource source = from;
+        source.field = field;
+        taken.emplace(field, dbs::SourcedText{text, std::move(source)});
+    }
     return taken;
 }
 

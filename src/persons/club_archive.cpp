@@ -123,7 +123,7 @@ void ARCHIVVEREIN::AUSWAHL()
         return;  // no club to choose
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
-    nameSource = dbs::sourceOf(*ODB);
+    nameSource = dbs::sourceOf(*ODB, "VNAME");
     NRECNO = ODB->RECNO();
     endDialog(1);
 }

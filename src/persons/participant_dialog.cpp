@@ -836,7 +836,9 @@ dbs::SourcedText VAREITER::shownText(std::string_view field) const
     const auto shown = personShown_.find(field);
     if (shown == personShown_.end())
         return {};
-    return {shown->second, personShownFrom_};
+    dbs::TextSource from = personShownFrom_;
+    from.field = std::string(field);
+    return {shown->second, std::move(from)};
 }
 
 std::string VAREITER::savedCountry() const

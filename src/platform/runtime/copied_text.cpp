@@ -34,31 +34,38 @@ std::string quotedTable(std::string_view table)
     return "\"" + std::string(table) + "\"";
 }
 
-// Where the letter is read: "aus Feld NAME von Datensatz 2 der Tabelle "RICHTER.DBF"", or for a
-// typed text "in Feld „Vorname:“".
+// Where the letter is read: " aus Feld NAME von Datensatz 2 der Tabelle "RICHTER.DBF"" (what is
+// known of it), or for a typed text the form's name of its field in quotes.
 std::string readPlace(const CopyPlaces& places, CopiedFor purpose)
 {
     if (purpose == CopiedFor::TypedText)
         return places.fromField.empty() ? std::string() : " in \x84" + std::string(places.fromField) + "\x93";
-    std::string place = " aus";
+    std::string place;
     if (!places.fromField.empty())
-        place += " Feld " + std::string(places.fromField) + " von";
+        place += " Feld " + std::string(places.fromField);
     if (places.fromRecord != 0)
-        place += " Datensatz " + std::to_string(places.fromRecord) + " der";
-    else
-        place += " der";
-    return place + " Tabelle " + quotedTable(places.fromTable);
+        place += (place.empty() ? "" : " von") + std::string(" Datensatz ") + std::to_string(places.fromRecord);
+    if (!places.fromTable.empty())
+        place += " der Tabelle " + quotedTable(places.fromTable);
+    return place.empty() ? std::string() : " aus" + place;
+}
+
+// The table the letter is to be mended in.
+std::string sourceTable(const CopyPlaces& places)
+{
+    return places.fromTable.empty() ? std::string("in der Tabelle, aus der er stammt")
+                                    : "in der Tabelle " + quotedTable(places.fromTable);
 }
 
 // What would stand in the target table: the letter where the message can show it beside the
-// refused one (a letter of Windows-1252 other than the byte that stands for the refused one),
-// else its number.
-std::string writtenLetter(char byte, char32_t held, char32_t written)
+// refused one (a letter of Windows-1252 other than the byte `heldByte` the message shows the
+// refused one by), else its number.
+std::string writtenLetter(std::optional<char> heldByte, char32_t held, char32_t written)
 {
     if (held == written)
         return "ein anderes Zeichen";
     const auto shown = byteOf(written, CodePage::Windows1252);
-    if (shown && written >= 0x20 && *shown != byte)
+    if (shown && written >= 0x20 && shown != heldByte)
         return "an seiner Stelle \x84" + std::string(1, *shown) + "\x93";
     return "an seiner Stelle das Zeichen " + unicodeNumber(written);
 }
@@ -70,17 +77,18 @@ std::string wayOn(const CopyPlaces& places, CopiedFor purpose, std::string_view 
                                               : " (etwa \x84" + std::string(plain) + "\x93 statt dieses Zeichens)";
     switch (purpose) {
     case CopiedFor::TableCopy:
-        return " Ersetzen Sie das Zeichen in der Tabelle " + quotedTable(places.fromTable) + instead +
+        return " Ersetzen Sie das Zeichen " + sourceTable(places) + instead +
                " mit dem Programm, das es gespeichert hat, oder einem dBase-Werkzeug und wiederholen Sie den "
                "Vorgang. Es wurde nichts kopiert.";
     case CopiedFor::FormSave:
-        return "\r\nBitte \xE4ndern Sie den Text in der Tabelle " + quotedTable(places.fromTable) + instead +
+        return "\r\nBitte \xE4ndern Sie den Text " + sourceTable(places) + instead +
                ", \xFC" "bernehmen Sie ihn neu und speichern Sie noch einmal. Es wurde nichts gespeichert.";
     case CopiedFor::TypedText:
         break;
     }
     return "\r\nBitte geben Sie den Text " +
-           (plain.empty() ? std::string("ohne dieses Zeichen") : "mit \x84" + std::string(plain) + "\x93 statt dieses Zeichens") +
+           (plain.empty() ? std::string("ohne dieses Zeichen")
+                          : "mit \x84" + std::string(plain) + "\x93 statt dieses Zeichens") +
            " neu ein und speichern Sie noch einmal. Es wurde nichts gespeichert.";
 }
 
@@ -106,16 +114,21 @@ Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage fro
     const char byte = at < text.size() ? text[at] : '?';
     const char32_t held = shownCharacterOf(byte, from);
     const char32_t written = shownCharacterOf(byte, to);
-    // The letter is quoted as the byte that stands for it; the box shows it by its table's page.
-    const std::string letter = "\x84" + std::string(1, byte) + "\x93 (" + unicodeNumber(held) + ")";
-    std::string message = std::string(purpose == CopiedFor::TypedText ? "Das eingegebene Zeichen " : "Das Zeichen ") +
-                          letter + readPlace(places, purpose) + " kann nicht in Feld " + std::string(places.toField) +
-                          " der Tabelle " + quotedTable(places.toTable) +
-                          (purpose == CopiedFor::TableCopy ? " kopiert" : " gespeichert") +
-                          " werden, die Text " + pageNameOf(to) + " speichert; dort st\xFCnde " +
-                          writtenLetter(byte, held, written) + ".";
+    // A letter Windows-1252 lacks is quoted as the byte that stands for it, which the box shows
+    // by its table's page (a held text of the refusal).
+    const auto own = byteOf(held, CodePage::Windows1252);
+    const bool quotedAsHeld = !own || held < 0x20;
+    const std::string letter =
+        "\x84" + std::string(1, quotedAsHeld ? byte : *own) + "\x93 (" + unicodeNumber(held) + ")";
+    std::string message =
+        std::string(purpose == CopiedFor::TypedText ? "Das eingegebene Zeichen " : "Das Zeichen ") + letter +
+        readPlace(places, purpose) + " kann nicht in Feld " + std::string(places.toField) + " der Tabelle " +
+        quotedTable(places.toTable) + (purpose == CopiedFor::TableCopy ? " kopiert" : " gespeichert") +
+        " werden, die Text " + pageNameOf(to) + " speichert; dort st\xFCnde " +
+        writtenLetter(quotedAsHeld ? std::optional<char>(byte) : std::nullopt, held, written) + ".";
     message += wayOn(places, purpose, plainLetterOf(held));
-    return withHeld(Error{std::move(message), ErrorKind::Invalid, 0}, {HeldText{std::string(1, byte), from}});
+    Error refusal{std::move(message), ErrorKind::Invalid, 0};
+    return quotedAsHeld ? withHeld(std::move(refusal), {HeldText{std::string(1, byte), from}}) : refusal;
 }
 
 }  // namespace velm::rt

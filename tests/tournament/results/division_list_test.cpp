@@ -50,8 +50,8 @@ void PrintTo(const ListCase& c, std::ostream* out)
 
 const ListCase kCases[] = {
     {"IntoACodePage850List", dbs::TableCodePage::Oem, true, ""},
-    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "Datensatz 1, Feld PFNAM: Das Zeichen"},
-    {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "Datensatz 7, Feld PRFBEZ: Das Zeichen"},
+    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "(U+0131) aus Datensatz 1 der Tabelle \""},
+    {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "(U+0131) aus Datensatz 7 kann nicht in Feld PRFBEZ der Tabelle"},
 };
 
 class DivisionListLetters : public StartersFixture, public ::testing::WithParamInterface<ListCase> {};
