@@ -41,7 +41,7 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken);
 // of a code-page-850 table), and the text is written as the table reads it; read by another
 // table's page, it is written as a copy from that table, refused as a typed text where this
 // table would hold one of its letters as another one: the refusal names the field by
-// `formField`, the form's name of it ("Vorname:"), where the caller gives one. False with the
+// `formField`, the form's name of it in its quotes (gui::fieldName), where the caller gives one. False with the
 // refusal in the table's STATUS(); nothing is written then.
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
                                const dbs::SourcedText& taken, rt::TextPage readBy = rt::CodePage::Windows1252,

@@ -901,8 +901,11 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
+        data::FormFieldNames names;
+        for (const EditField& edit : kEditFields)
+            names.emplace(edit.field, gui::fieldName(control(edit.control)));
         if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, archiveCopies(),
-                                          OSRV->textPage()))
+                                          OSRV->textPage(), names))
             return false;
     } else {
         appended = archive.APPEND(false);

@@ -35,11 +35,11 @@ std::string quotedTable(std::string_view table)
 }
 
 // Where the letter is read: " aus Feld NAME von Datensatz 2 der Tabelle "RICHTER.DBF"" (what is
-// known of it), or for a typed text the form's name of its field in quotes.
+// known of it), or for a typed text the form's name of its field.
 std::string readPlace(const CopyPlaces& places, CopiedFor purpose)
 {
     if (purpose == CopiedFor::TypedText)
-        return places.fromField.empty() ? std::string() : " in \x84" + std::string(places.fromField) + "\x93";
+        return places.fromField.empty() ? std::string() : " in " + std::string(places.fromField);
     std::string place;
     if (!places.fromField.empty())
         place += " Feld " + std::string(places.fromField);

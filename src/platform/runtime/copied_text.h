@@ -39,7 +39,7 @@ enum class CopiedFor {
 struct CopyPlaces {
     std::string_view fromTable;   // empty for a typed text
     std::uint32_t fromRecord = 0;  // 0 for a typed text
-    std::string_view fromField;   // a typed text: the form's name of its field ("Vorname:")
+    std::string_view fromField;   // a typed text: the form's name of its field, in its quotes
     std::string_view toTable;
     std::string_view toField;
 };
