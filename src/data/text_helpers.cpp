@@ -87,11 +87,18 @@ std::string MAKESUCHNAME(std::string_view text)
 
 std::string searchNameOfTableText(std::string_view text, rt::TextPage page)
 {
-    if (page == rt::CodePage::Windows1252)
-        return MAKESUCHNAME(text);
-    std::string letters = rt::foldFromUtf8(rt::tableTextToUtf8(text, page)).text;
-    if (page.marked != 0)
+    return searchNameOfTableText(text, page, page);
+}
+
+std::string searchNameOfTableText(std::string_view text, rt::TextPage from, rt::TextPage into)
+{
+    std::string letters = from == rt::CodePage::Windows1252
+                              ? std::string(text)
+                              : rt::foldFromUtf8(rt::tableTextToUtf8(text, from)).text;
+    if (into.marked != 0)
         letters = asciiLetters(letters);
+    else if (into.read != rt::CodePage::Windows1252 && from != into)
+        letters = rt::foldForPage(letters, into.read).text;  // a letter the table's page lacks: its plain one
     return MAKESUCHNAME(letters);
 }
 

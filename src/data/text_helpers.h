@@ -28,6 +28,12 @@ std::string MAKESUCHNAME(std::string_view text);
 // letters by that page ("Łódź" in 852) and takes ASCII only: its search name is made of the
 // plain letters of those letters ("LODZ"). A Windows-1252 table gives MAKESUCHNAME(text).
 std::string searchNameOfTableText(std::string_view text, rt::TextPage page);
+// The search name a table shown in `into` stores for a name read from a table shown in `from`
+// (a rider's name booked into the payments table): the search name of the letters the name
+// shows in `from`, by the rule of `into` (plain letters for a marked table: "Łódź" of a table
+// marked 852, or "José" of a code-page-850 table, go into a table marked 852 as "LODZ" and
+// "JOSE"). The same page on both sides gives searchNameOfTableText(text, page).
+std::string searchNameOfTableText(std::string_view text, rt::TextPage from, rt::TextPage into);
 
 // A date as stored in text date fields: "YYYY-MM-DD" (the year right-aligned in four
 // characters); ten blanks for the empty date.

@@ -569,6 +569,7 @@ void ERGDAT::DRUCK()
     PrintContext context;
     context.examNumber = CPRNUMMER;
     context.examName = CPRNAME;
+    context.examNamePage = examNamePage_;
     for (int p = 1; p <= kPositions; ++p)
         context.windowLabels[p - 1] = model_->position(p).label;
     // The event and its LK judge as they are stored now: what the list or certificate prints
@@ -577,6 +578,7 @@ void ERGDAT::DRUCK()
     context.eventName = event.name;
     context.eventPostcode = event.postcode;
     context.eventPlace = event.place;
+    context.eventPage = event.page;
     const EventJudge lk = host_->lkJudge();
     context.eventLkJudge = {lk.name, lk.from};
     context.reportFolder = host_->reportFolder();

@@ -385,7 +385,7 @@ public:
             if (!append(vapr))
                 continue;
             RecordWrite locked(vapr);
-            copyFields(scratch, vapr);
+            copyFields(scratch, vapr, "STARTNAM");
             put(vapr, "PRNUM", parkedNumber(state, storedField(scratch, "PRNUM")));
             if (finish(vapr, locked))
                 ++outcome.startPlacesAdded;
@@ -422,7 +422,7 @@ public:
                 continue;
             RecordWrite locked(pf);
             if (copy.empty()) {
-                copyFields(scratch, pf);
+                copyFields(scratch, pf, "PFSUCH");
             } else {
                 // The horse is the event's already, for another rider: a copy for this one, with
                 // the letters his record holds (also another program's letter Windows-1252 lacks).
@@ -508,7 +508,7 @@ public:
             if (!append(rt))
                 continue;
             RecordWrite locked(rt);
-            copyFields(scratch, rt);
+            copyFields(scratch, rt, "RTSUCH");
             if (finish(rt, locked))
                 ++outcome.ridersAdded;
         }
@@ -657,6 +657,17 @@ private:
     {
         if (!failure_ && !data::COPYFIELDS(from, to))
             note(to);
+    }
+
+    // copyFields of a row whose search name (`searchField`) the scratch table made by its own
+    // page: the event's table stores it by the rule of its page (plain letters where another
+    // program marked it with 852: "JOSE", not "JOSÉ", which such a table does not take).
+    void copyFields(const dbs::DbServer& from, dbs::DbServer& to, std::string_view searchField)
+    {
+        copyFields(from, to);
+        if (!failure_ && from.textPage() != to.textPage())
+            put(to, searchField,
+                data::searchNameOfTableText(storedField(from, searchField), from.textPage(), to.textPage()));
     }
 
     bool finish(const dbs::DbServer& server, RecordWrite& write)

@@ -692,9 +692,10 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
             continue;
         }
         // The search name comes from the letters the results table holds: one Windows-1252
-        // lacks (another program's dotless i) goes in as its plain letter.
-        const auto searchName = [&results](const std::string& held) {
-            return data::searchNameOfTableText(rt::AllTrim(held), results.textPage());
+        // lacks (another program's dotless i) goes in as its plain letter, and an archive
+        // marked with a page the program does not convert (852) gets plain letters only.
+        const auto searchName = [&results, &archive](const std::string& held) {
+            return data::searchNameOfTableText(rt::AllTrim(held), results.textPage(), archive.textPage());
         };
         bool appended = false;
         const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&

@@ -107,6 +107,32 @@ TEST(SearchName, OfAMarkedTableIsThePlainLettersOfItsPage)
     }
 }
 
+// A name read from one table and stored into another (a rider booked into the payments table):
+// the search name of the letters it shows in its own table, by the rule of the table that
+// stores it, so that a table marked with a page the program does not convert gets ASCII.
+TEST(SearchName, OfANameTakenIntoATableOfAnotherPage)
+{
+    struct Case {
+        const char* held;  // the source table's bytes
+        rt::TextPage from, into;
+        const char* expected;
+    };
+    const rt::TextPage oem850 = rt::CodePage::Oem850;
+    const rt::TextPage marked852{rt::CodePage::Oem850, 852};
+    const Case cases[] = {
+        {"Jos\x82,Ali", oem850, marked852, "JOSE,ALI"},         // "José" of a code-page-850 riders table
+        {"M\x81ller", oem850, marked852, "MUELLER"},
+        {"\x9D\xA2\x64\xAB", marked852, oem850, "L\xD3" "DZ"},  // "Łódź" into a code-page-850 table: "ó" it holds
+        {"\x9D\xA2\x64\xAB", marked852, marked852, "LODZ"},
+        {"Jos\x82", oem850, oem850, "JOS\xC9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string programText = rt::convert(c.held, c.from.read, rt::CodePage::Windows1252);
+        EXPECT_EQ(searchNameOfTableText(programText, c.from, c.into), c.expected);
+    }
+}
+
 TEST(StoredDate, DateToText)
 {
     EXPECT_EQ(DATUMZUTEXT(ymd(2024, 3, 5)), "2024-03-05");

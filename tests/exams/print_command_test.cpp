@@ -3,6 +3,7 @@
 #include "exam_tables.h"
 #include "exams/model/grade_model.h"
 #include "support/refused_open.h"
+#include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
 
 #include <gtest/gtest.h>
@@ -781,6 +782,52 @@ TEST_F(Printing, AResultsTableMarkedWithAnUnconvertedPagePrintsItsLetters)
             }
             EXPECT_TRUE(found);
         }
+    }
+}
+
+// Events and exams tables another program keeps in code page 852: the list prints the event's
+// and the exam's name with the letters those tables hold ("Łódź"), where before the print took
+// their code-page-850 reading "Øód½" for program text: printed as such, or by the letters of a
+// marked print ("Oód?"). A print of a page that lacks some of them shows their plain letters
+// ("Lódz" in code page 850).
+TEST_F(Printing, TheEventAndExamOfMarkedTablesPrintTheirLetters)
+{
+    const std::string lodz852 = "\x9D\xA2\x64\xAB";  // "Łódź" as code page 852 stores it
+    const std::uint32_t record = addParticipant({"001", "0000000100", "Lodz", true, "1", "2001-03-07", kPassingGrades});
+    std::filesystem::path resultsFile;
+    {
+        data::APR results(host);
+        resultsFile = results.filePath();
+        ASSERT_TRUE(record != 0);
+    }
+    const struct {
+        bool resultsMarked;
+        const char* shown;  // UTF-8
+    } cases[] = {
+        {false, "L\xC3\xB3" "dz"},
+        {true, "\xC5\x81\xC3\xB3\x64\xC5\xBA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (c.resultsMarked)
+            storeMarked(resultsFile, 0x64, {});
+        RecordingDialogs dialogs;
+        dialogs.choice = PrintChoice::ParticipantList;
+        exams::PrintContext context = contextOf("001");
+        context.eventName = rt::convert(lodz852, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+        context.eventPage = rt::TextPage{rt::CodePage::Oem850, 852};
+        context.examName = context.eventName;
+        context.examNamePage = context.eventPage;
+        exams::DRUCK(host, context, dialogs, {record, record});
+        EXPECT_TRUE(dialogs.stops.empty()) << dialogs.stops.front();
+        ASSERT_EQ(dialogs.prints.size(), 1u);
+        dbs::DbServer printed(dbs::OpenSpec{scratchFolder() / "TMPAPR.DBF"});
+        ASSERT_TRUE(printed.isOpen()) << printed.STATUS();
+        ASSERT_TRUE(printed.GOTO(1));
+        for (const char* field : {"VANAME", "PRFBEZ"})
+            EXPECT_EQ(rt::tableTextToUtf8(rt::AllTrim(dbs::asText(printed.FIELDGET(field))), printed.textPage()),
+                      c.shown)
+                << field;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
 
 #include <climits>
@@ -315,6 +316,40 @@ TEST_F(EntryImportTest, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
         EXPECT_EQ(rider.empty(), group.oemNamed.empty()) << rider;
         for (const std::string& change : group.oemNamed)
             EXPECT_NE(rider.find(change), std::string::npos) << rider << " lacks " << change;
+    }
+}
+
+// Event tables another program keeps in code page 852, which take ASCII only for the text the
+// program makes: a new rider "José" (whose "é" both pages hold alike) goes in with his letters,
+// and the search names of the new rider, horse and start places are made of plain letters
+// ("VAN DER BERG,JOSE"), where before the import wrote the scratch table's "JOSÉ" into them.
+TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
+{
+    for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"})
+        storeMarked(dataFolder() / table, 0x64, {});
+    std::string bytes = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
+    const std::string first = "FirstName=\"Anna\" FamilyName=\"VAN DER BERG\"";
+    bytes.replace(bytes.find(first), first.size(), "FirstName=\"Jos\xC3\xA9\" FamilyName=\"VAN DER BERG\"");
+    writeBytes(root() / "jose.xml", bytes);
+    auto outcome = importFile(root() / "jose.xml");
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+
+    const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "RTSUCH"});
+    ASSERT_EQ(riders.size(), 4u);
+    EXPECT_EQ(riders[2].at("NAME"), "Van Der Berg,Jos\xE9");
+    EXPECT_EQ(riders[2].at("RTSUCH"), "VAN DER BERG,JOSE");
+    for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"}) {
+        SCOPED_TRACE(table);
+        dbs::DbServer events(dbs::OpenSpec{dataFolder() / table});
+        ASSERT_EQ(events.textPage().marked, 852);
+        for (events.GOTOP(); !events.eof(); events.SKIP(1))
+            for (const char* field : {"RTSUCH", "PFSUCH", "STARTNAM"})
+                if (const int position = events.FIELDPOS(field); position != 0) {
+                    const std::string search = dbs::asText(events.FIELDGET(position));
+                    EXPECT_TRUE(std::all_of(search.begin(), search.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                        << field << ": " << search;
+                }
     }
 }
 

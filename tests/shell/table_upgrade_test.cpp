@@ -9,7 +9,9 @@
 #include "older_tables.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
+#include "platform/runtime/text_page.h"
 #include "support/fault_plan.h"
+#include "support/marked_table.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +299,36 @@ TEST_F(TableUpgrade, ResultsPassArchivesAnotherProgramsLettersAsTheyAreHeld)
     std::ifstream file(dataFolder() / data::TARCHIV::LAYOUT().fileName, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_NE(bytes.find("Y\xD5ld\xD5z"), std::string::npos);
+}
+
+// An archive another program keeps in code page 852 takes ASCII only for the text the program
+// makes: a participant "José" of the code-page-850 results table (whose "é" both pages hold
+// alike) goes in with his letters and the search name of his plain letters "JOSEALI"; before,
+// the start built "JOSÉALI" by the results table's page, which the archive refused.
+TEST_F(TableUpgrade, ResultsPassGivesAMarkedArchivePlainSearchNames)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    fs::path archiveFile;
+    {
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.NNAME("Jos\xE9"));
+        EXPECT_TRUE(results.VNAME("Ali"));
+        EXPECT_TRUE(results.COMMIT());
+        EXPECT_TRUE(results.UNLOCK());
+        data::TARCHIV archive(eventHost);
+        ASSERT_TRUE(archive.isOpen()) << archive.STATUS();
+        archiveFile = archive.filePath();
+    }
+    storeMarked(archiveFile, 0x64, {});
+    const rt::Status passed = shell::updateResultsAndArchive(eventHost);
+    ASSERT_TRUE(passed.ok()) << passed.error();
+    data::TARCHIV archive(eventHost);
+    ASSERT_EQ(archive.textPage().marked, 852);
+    ASSERT_EQ(archive.LASTREC(), 1u);
+    archive.GOTOP();
+    EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "JOSEALI");
+    EXPECT_EQ(rt::tableTextToUtf8(rt::RTrim(archive.NNAME()), archive.textPage()), "Jos\xC3\xA9");
 }
 
 // Empty rows of the results table, as a station killed between the append of a new

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velm::test {
@@ -41,6 +42,25 @@ inline void makeMarkedTable(const std::filesystem::path& file, unsigned char mar
         ASSERT_NE(from, std::string::npos);
         raw.replace(from, bytes.size(), bytes);
         from += 10;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
+}
+
+// Writes `mark` into the header (byte 29) of the table file and, over every marker of
+// `stored` (marker, bytes of the same length), the bytes another program stored there, as a
+// program that stores the page the mark names writes them. The table's servers are closed.
+inline void storeMarked(const std::filesystem::path& file, unsigned char mark,
+                        const std::vector<std::pair<std::string, std::string>>& stored)
+{
+    std::string raw = tableFileBytes(file);
+    ASSERT_GT(raw.size(), 29u) << file;
+    raw[29] = static_cast<char>(mark);
+    for (const auto& [marker, bytes] : stored) {
+        ASSERT_EQ(marker.size(), bytes.size()) << marker;
+        std::size_t replaced = 0;
+        for (std::size_t at = raw.find(marker); at != std::string::npos; at = raw.find(marker, at), ++replaced)
+            raw.replace(at, marker.size(), bytes);
+        ASSERT_GT(replaced, 0u) << marker << " in " << file;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
 }

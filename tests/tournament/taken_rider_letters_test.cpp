@@ -6,6 +6,7 @@
 
 #include "nenndlg_fixture.h"
 #include "support/another_programs_letters.h"
+#include "support/marked_table.h"
 
 #include <QAbstractButton>
 #include <filesystem>
@@ -111,6 +112,59 @@ TEST_F(TakenRiderLetters, ACashBookBookingUnderTheRidersKeyKeepsHisLetters)
     EXPECT_EQ(field(*record, "NAME"), held);
     EXPECT_EQ(field(*record, "SUCHNAME"), "YILDIZ,ALI");
     EXPECT_TRUE(paymentsHoldTheStoredBytes());
+}
+
+// A rider of a code-page-850 riders table ("José,Ali", whose "é" is byte 0x82 in code page 852
+// too) booked into a payments table another program keeps in code page 852: his name goes
+// across as it stands, and the payments table, which takes ASCII only for the text the program
+// makes, gets the search name of its plain letters "JOSE,ALI" (before, the cash book built
+// "JOSÉ,ALI" by the riders table's page, which the payments table refused).
+class RiderIntoMarkedPayments : public PaymentDialog {
+protected:
+    void SetUp() override
+    {
+        PaymentDialog::SetUp();
+        for (const char* className : {"REITER", "RT"})
+            addRows(className, {{{"RPNR", "1234567"}, {"NAME", "Jos\xE9,Ali"}, {"PLZ", "12345"}, {"ORT", "Dorf"}}});
+        payments.reset();
+        test::storeMarked(tablePath(), 0x64, {});
+        payments = std::make_unique<dbs::DbServer>(dbs::OpenSpec{tablePath(), true, false});
+        ASSERT_EQ(payments->textPage().marked, 852);
+    }
+
+    // The booking's name as the payments table shows it, and its search name.
+    void expectBooked(std::uint32_t record)
+    {
+        EXPECT_EQ(rt::tableTextToUtf8(field(record, "NAME"), payments->textPage()), "Jos\xC3\xA9,Ali");
+        EXPECT_EQ(field(record, "SUCHNAME"), "JOSE,ALI");
+    }
+};
+
+TEST_F(RiderIntoMarkedPayments, ACashBookBookingUnderTheRidersKeyGetsThePlainSearchName)
+{
+    dbs::DbServer riders(dbs::OpenSpec{tablePath("RT"), true, false});
+    fees::CashEntry entry;
+    entry.amount = *rt::Decimal::parse("5");
+    entry.text = "Programmheft";
+    entry.participantKey = "1234567";
+    const auto record = fees::KABUDIREKTBUCHUNG(*payments, riders, entry);
+    ASSERT_TRUE(record.ok()) << record.error();
+    expectBooked(*record);
+}
+
+TEST_F(RiderIntoMarkedPayments, APaymentOfTheTakenRiderGetsThePlainSearchName)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "1234567");
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    dialog.setControlText("BAR", "20");
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    ASSERT_EQ(payments->LASTREC(), 1u);
+    expectBooked(1);
 }
 
 }  // namespace velm::tournament::taken_rider_letters

@@ -68,6 +68,22 @@ ReportFilling::ReportFilling(const data::DataHost& host, const PrintContext& con
     : host_(host), context_(context)
 {}
 
+void ReportFilling::putShownText(dbs::RecordWrite& row, std::string_view field, const std::string& text,
+                                 rt::TextPage page)
+{
+    dbs::DbServer& report = row.server();
+    const rt::TextPage printPage = report.textPage();
+    // The text holds the letters of its table: where that table or the print is of a page the
+    // program does not convert (852), it goes in with the letters it shows there, one the
+    // print's page lacks as its plain letter.
+    if (page.marked == 0 && printPage.marked == 0) {
+        row.put(field, dbs::FieldValue(text));
+        return;
+    }
+    row.take(!row.ok() || report.putCopiedField(report.FIELDPOS(field),
+                                                dbs::FieldValue(rt::textInLettersOf(text, page, printPage).text)));
+}
+
 rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, double* firstBadge,
                                bool* firstPassed)
 {
@@ -143,8 +159,9 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
             }
             dbs::RecordWrite row(report);
             row.take(data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) &&
-                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) &&
-                     report.VAORT(place));
+                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT));
+            putShownText(row, "VANAME", context_.eventName, context_.eventPage);
+            putShownText(row, "VAORT", place, context_.eventPage);
             for (std::size_t slot = 0; slot < judges.size(); ++slot)
                 row.putText(kJudgeFields[slot], judges[slot]);
             // A position the exam hides is neither shown nor judged in the window: whatever
@@ -160,7 +177,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 row.putText("KURZ", texts[0]).putText("DRUBEZ", texts[1]).putText("PRFBEZ", texts[2]);
                 row.putText("NOFOL", texts[3]);
             } else {
-                row.take(!row.ok() || report.PRFBEZ(context_.examName));
+                putShownText(row, "PRFBEZ", context_.examName, context_.examNamePage);
             }
             // A refused write stops the filling; the record goes with what was written into it.
             // The refusal names the table already.

@@ -14,11 +14,17 @@
 #include "data/data_host.h"
 #include "exams/model/exam_definition.h"
 #include "platform/dbserver/sourced_text.h"
+#include "platform/runtime/text_page.h"
 #include "platform/runtime/result.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+namespace velm::dbs {
+class RecordWrite;
+}
 
 namespace velm::exams {
 
@@ -26,10 +32,13 @@ namespace velm::exams {
 struct PrintContext {
     std::string examNumber;                    // CPRNUMMER
     std::string examName;                      // CPRNAME, as the exam list showed it
+    rt::TextPage examNamePage = rt::CodePage::Windows1252;  // the page of the table it was read from
     std::array<std::string, 12> windowLabels;  // the labels FELD1 .. FELD12 as shown
     std::string eventName;                     // _CVANAME
     std::string eventPostcode;                 // _CVAPLZ
     std::string eventPlace;                    // _CVAORT
+    // The page of the events table the event's texts were read from (data::EventSummary::page).
+    rt::TextPage eventPage = rt::CodePage::Windows1252;
     dbs::SourcedText eventLkJudge;             // the event's LK judge as read for this print
     std::string reportFolder;                  // CREPORTPATH
 };
@@ -61,6 +70,11 @@ private:
     // (of `record` for OneRecord), 0 when there is none.
     rt::Status fill(Admit admit, Kind kind, std::uint32_t record, double* first = nullptr,
                     bool* firstPassed = nullptr);
+
+    // Writes a text read from a table shown in `page` (the event's, the exam's name) into the
+    // print's field.
+    static void putShownText(dbs::RecordWrite& row, std::string_view field, const std::string& text,
+                             rt::TextPage page);
 
     const data::DataHost& host_;
     PrintContext context_;

@@ -326,6 +326,38 @@ FoldedText textInLettersOf(std::string_view programText, TextPage page)
     return out;
 }
 
+FoldedText textInLettersOf(std::string_view programText, TextPage from, TextPage page)
+{
+    FoldedText out;
+    if (from == page) {
+        out.text = programText;
+        return out;
+    }
+    // A marked page whose letters the program does not know (932) holds ASCII only.
+    const bool lettersKnown = page.marked == 0 || knowsLettersOf(page.marked);
+    const auto inPage = [&](char32_t letter) -> std::optional<char> {
+        if (letter < 0x80)
+            return static_cast<char>(letter);
+        return lettersKnown ? programByteOf(letter, page) : std::nullopt;
+    };
+    out.text.reserve(programText.size());
+    for (char c : programText) {
+        const char32_t letter = shownCharacterOf(c, from);
+        if (const auto byte = inPage(letter)) {
+            out.text += *byte;
+            continue;
+        }
+        std::string plain;
+        for (char p : plainLetterOf(letter))
+            plain += inPage(characterOf(p, CodePage::Windows1252)).value_or('?');
+        if (plain.empty())
+            plain = "?";
+        out.text += plain;
+        out.changes.push_back({letter, plain});
+    }
+    return out;
+}
+
 std::optional<char> programByteOf(char32_t character, TextPage page)
 {
     if (character < 0x80)

@@ -57,6 +57,12 @@ std::string tableTextToUtf8(std::string_view programText, TextPage page);
 // know, becomes its plain letter ("?" where there is none); the result lists each. A table of
 // a page the program converts takes the text as it is.
 FoldedText textInLettersOf(std::string_view programText, TextPage page);
+// Program text read from a table shown in `from` as the program text of a table of `page` that
+// shows the same letters (the event's name, read from the events table, put into a print's
+// scratch table of another page): each letter `page` holds as the byte that writes it there,
+// any other as its plain letter ("?" where there is none); the result lists each. The same page
+// on both sides takes the text as it is.
+FoldedText textInLettersOf(std::string_view programText, TextPage from, TextPage page);
 
 // The way back: the program byte that a table of `page` writes as `character` (a letter of the
 // table's page that Windows-1252 lacks gives its stand-in, the dotless i of a code-page-850

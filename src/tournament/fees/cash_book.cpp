@@ -82,7 +82,10 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.textPage() : rider->from.page));
+    // The rider's name shows the letters of the riders table; the payments table stores its
+    // search name by its own page (plain letters where it is marked with 852).
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.textPage() : rider->from.page,
+                                                payments.textPage()));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/decimal.h"
@@ -68,6 +69,8 @@ std::string cashBookText(std::string_view storedName)
 
 rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& accounts)
 {
+    if (auto marked = dbs::takePrintMark(accounts, {&payments}); !marked)
+        return marked.failure();
     auto rows = readBookings(payments);
     if (!rows)
         return rows.failure();

@@ -26,7 +26,9 @@ std::string cashBookText(std::string_view storedName);
 // GRUPPE "KB", CData1 the cash-book number, CData2 the booking date as DD.MM.YYYY (DATETIME,
 // else the day of TIMESTAMP), CData3 the booking key, CData4 the direction, BUCHART the
 // booking text, GUT an income, LAST an expense (positive), NData1 the cash book's balance
-// after the booking. The number of rows.
+// after the booking. The number of rows. `accounts` (empty) takes the code-page mark of
+// `payments` where it names a page the program does not convert (dbs::takePrintMark), so that
+// the journal shows the booking texts' letters.
 rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& accounts);
 
 }  // namespace velm::tournament::fees

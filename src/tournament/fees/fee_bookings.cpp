@@ -70,6 +70,7 @@ FeeType readFeeType(const dbs::DbServer& catalogue)
     type.amount = amount ? *amount : rt::Decimal::fromUnits(0, 2);
     type.kind = text(catalogue, "RESDAT3");
     type.tax = dbs::asText(catalogue.FIELDGET("RESDAT4"));
+    type.from = dbs::sourceOf(catalogue);
     return type;
 }
 
@@ -92,7 +93,7 @@ dbs::RecordWrite& writeFigures(dbs::RecordWrite& row, const FeeEntry& entry)
 
 rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_view participant,
                                         const std::string& bookingKey, const FeeType& type,
-                                        const std::string& search, const FeeEntry& entry)
+                                        const dbs::SourcedText& search, const FeeEntry& entry)
 {
     if (auto fits = checkFigures(bookedFees, entry); !fits)
         return fits.failure();
@@ -104,8 +105,10 @@ rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_v
         row.put(field, dbs::FieldValue(std::string(value)));
     };
     put("RPNR", participant);
-    put("GEBART", type.name);
-    put("GEBSUCH", search);
+    // The fee's name is a copy from the catalogue: it keeps the letters the catalogue holds, and
+    // is refused naming the record, the field and the letter where this table would show another.
+    row.putCopied("GEBART", dbs::FieldValue(type.name), type.from);
+    row.putText("GEBSUCH", search);
     put("GEBIDENT", type.ident);
     put("RESDAT1", type.code);
     put("BUKEY", bookingKey);
@@ -219,7 +222,7 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& paym
     const std::string participant = rt::AllTrim(payment.key);
     const std::string number = rt::Left(payment.bookingNumber, 4);
     return appendBooking(bookedFees, participant, number + participant, type,
-                         data::searchNameOfTableText(type.name, bookedFees.textPage()), entry);
+                         {data::searchNameOfTableText(type.name, type.from.page, bookedFees.textPage())}, entry);
 }
 
 BookingState bookingState(const dbs::DbServer& bookedFees)
@@ -343,8 +346,8 @@ rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& b
     HeldPayment held(payments);
     if (auto taken = held.take(*first); !taken)
         return taken.failure();
-    return appendBooking(bookedFees, participant, NEXTBUCHUNGSKEY(payments, participant), type, type.search,
-                         entry);
+    return appendBooking(bookedFees, participant, NEXTBUCHUNGSKEY(payments, participant), type,
+                         {type.search, type.from}, entry);
 }
 
 }  // namespace velm::tournament::fees

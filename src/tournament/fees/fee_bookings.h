@@ -5,6 +5,7 @@
 // key NEXTBUCHUNGSKEY). Every write locks its record first; a record held elsewhere
 // writes nothing and gives Locked.
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
@@ -39,6 +40,9 @@ struct FeeType {
     rt::Decimal amount;  // GEBDM
     std::string kind;    // RESDAT3: "L", "G", "E" or "A"
     std::string tax;     // RESDAT4
+    // The catalogue's page and the type's record: a booking copies the name from there, with
+    // the letters the catalogue holds.
+    dbs::TextSource from{};
 };
 
 // The fee type at a record of GEB; NotFound for a record the table lacks or has deleted.

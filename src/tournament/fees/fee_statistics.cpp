@@ -3,6 +3,7 @@
 #include "data/tournament/competition_key.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account.h"
@@ -56,6 +57,14 @@ Decimal stored(const dbs::DbServer& server, std::string_view field)
 char charAt(std::string_view text, std::size_t at)
 {
     return at < text.size() ? text[at] : ' ';
+}
+
+// TKONTO shows the letters of the payers' table, else of the first of the others marked with
+// a page the program does not convert (852); each step takes that mark before its rows.
+rt::Status takeStatisticsMark(const StatisticsTables& tables, dbs::DbServer& accounts)
+{
+    return dbs::takePrintMark(accounts, {&tables.payments, &tables.starters, &tables.riders, &tables.bookedFees,
+                                         &tables.catalogue, &tables.competitions});
 }
 
 rt::Status append(dbs::DbServer& accounts, const StatisticsRow& row)
@@ -187,6 +196,8 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
     const std::string riderLate = caption(hook, "Teilnehmernachtrag", 877);
     const std::string online = caption(hook, "Nennung Online (NN)", 878);
     const std::string withheld = caption(hook, "Einbehalten:", 1191);
+    if (auto marked = takeStatisticsMark(tables, accounts); !marked)
+        return marked;
 
     dbs::DbServer& fees = tables.bookedFees;
     KeptPosition keptFees(fees), keptPayers(tables.payments), keptTypes(tables.catalogue),
@@ -281,6 +292,8 @@ rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts, cons
     const Decimal levy = levyPerStart(tables.catalogue);
     if (levy.isZero())
         return {};
+    if (auto marked = takeStatisticsMark(tables, accounts); !marked)
+        return marked;
     progress.stage("Alle Gelddaten - LK-Abgabe...");
     int liable = 0;
     forEachStart(tables, progress, [&](bool found) {
@@ -308,7 +321,9 @@ rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accoun
 {
     std::vector<LateEntryClass> classes = lateEntryClasses(tables.catalogue);
     Decimal paidEntries, paidStarts, paidOut, settledTakeovers;
-    rt::Status status;
+    rt::Status status = takeStatisticsMark(tables, accounts);
+    if (!status)
+        return status;
     progress.stage("Nenngeld etc. Teilnehmer...");
     forEachStart(tables, progress, [&](bool found) {
         if (!status)
@@ -405,6 +420,8 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
     std::array<std::string, 11> heading;  // 1..10 as numbered
     for (int n = 1; n <= 10; ++n)
         heading[n] = caption(hook, kDefaults[n - 1], 1180 + n);
+    if (auto marked = takeStatisticsMark(tables, accounts); !marked)
+        return marked;
 
     Decimal paidEntries, openEntries, paidStarts, openStarts, settledLate, openLate, settledTakeovers,
         openTakeovers, paidOut, notPaidOut;

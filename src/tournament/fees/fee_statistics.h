@@ -63,7 +63,10 @@ struct StatisticsRun {
     ProgressReport progress;
 };
 // The whole run into `accounts` (TKONTO, empty and open): the booked fees, the LK levy and
-// the overview or the summary.
+// the overview or the summary. Each step's `accounts` takes the code-page mark of the payments
+// table, else of the first of the other tables, marked with a page the program does not
+// convert (dbs::takePrintMark), so that the statistics show the letters it holds ("Łódź" of a
+// table marked 852); the texts of a table of another page go in as copies from it.
 rt::Status VASTATISTIK(StatisticsTables& tables, dbs::DbServer& accounts, const StatisticsRun& run);
 
 // The report a run prints: the chosen one, or for the summary under simple accounts

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
@@ -78,6 +79,8 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
                                  const ProgressReport& progress)
 {
     dbs::DbServer& fees = tables.bookedFees;
+    if (auto marked = dbs::takePrintMark(accounts, {&tables.riders, &fees, &tables.catalogue}); !marked)
+        return marked.failure();
     KeptPosition keptFees(fees), keptTypes(tables.catalogue), keptRiders(tables.riders);
     fees.clearScope();
     fees.SETORDER(1);

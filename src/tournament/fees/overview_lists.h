@@ -38,7 +38,9 @@ struct FeeListTables {
 // BOXENLISTEN's rows: a TKONTO row per booked fee whose fee type and rider exist and whose
 // RESDAT4 holds no number: GRUPPE, text and code of the fee, the rider's club, key, name and
 // address, LAST the count and GUT the unit amount, the booking's remark. The number of rows.
-// Each booked fee is counted in `progress`.
+// Each booked fee is counted in `progress`. `accounts` (empty) takes the code-page mark of the
+// riders' table, else of the fees' or the fee types', where it names a page the program does
+// not convert (dbs::takePrintMark), so that the list shows the letters that table holds.
 rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
                                  const ProgressReport& progress = {});
 

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
@@ -149,6 +150,8 @@ rt::Result<int> writeCompetitionStatistics(dbs::DbServer& competitions, dbs::DbS
         int starters = 0;
     };
     std::map<std::string, Tally> tallies;  // by competition number
+    if (auto marked = dbs::takePrintMark(accounts, {&competitions}); !marked)
+        return marked.failure();
     {
         KeptPosition kept(competitions);
         if (!scopeTo(competitions, "NUMMER", eventKey))

@@ -48,6 +48,8 @@ rt::Result<int> writePaymentsList(dbs::DbServer& payments, dbs::DbServer& accoun
 // are charged (NENNGELD per start, where the competition charges it on the payment: its
 // NENNGSTART is empty), NData2 the starters of the competition's start list (`starters`,
 // VAPR; none when the event has no start list). The number of competitions listed.
+// `accounts` (empty) takes the code-page mark of `competitions` where it names a page the
+// program does not convert (dbs::takePrintMark), so that the list shows the names it holds.
 rt::Result<int> writeCompetitionStatistics(dbs::DbServer& competitions, dbs::DbServer& payments,
                                            dbs::DbServer* starters, const std::string& eventKey,
                                            dbs::DbServer& accounts, const ProgressReport& progress = {});

@@ -1,6 +1,7 @@
 #include "tournament/results/division_list.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
@@ -27,6 +28,10 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
                                   dbs::DbServer* riders, const DividedCompetition& competition,
                                   dbs::DbServer& list)
 {
+    // The list shows the letters of the starters' table, or of the riders' where only that
+    // one is marked with a page the program does not convert (852).
+    if (auto marked = dbs::takePrintMark(list, {&starters, riders}); !marked)
+        return marked.failure();
     const std::uint32_t kept = starters.RECNO();
     int rows = 0;
     rt::Status failed;
@@ -41,7 +46,7 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
                 break;
             }
             // The head number (the turnout) and the horse were read from the starter's record.
-            const dbs::TextSource starter{starters.codePage(), division.ARECNO[row],
+            const dbs::TextSource starter{starters.textPage(), division.ARECNO[row],
                                           rt::fromUtf8(starters.filePath().filename().string())};
             const auto text = [](std::string value) { return dbs::FieldValue(std::move(value)); };
             failed = dbs::RecordWrite(list)

@@ -29,7 +29,10 @@ struct DividedCompetition {
 // competition. The texts read from the tables (the names, the horse, the turnout, the
 // title) are written as copies from them: another program's letter Windows-1252 lacks keeps
 // its bytes, and one the list's code page would store as another is refused naming the
-// record, the field and the letter. The number of rows written.
+// record, the field and the letter. `list` (empty) takes the code-page mark of `starters`, else
+// of `riders`, where it names a page the program does not convert (dbs::takePrintMark), so
+// that the list shows the letters that table holds ("Łódź" of a table marked 852). The number
+// of rows written.
 rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbServer& starters,
                                   dbs::DbServer* riders, const DividedCompetition& competition,
                                   dbs::DbServer& list);

@@ -5,6 +5,8 @@
 
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/text_page.h"
+#include "support/marked_table.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/pre_capture.h"
 #include "tournament/fees/server_steps.h"
@@ -47,6 +49,57 @@ protected:
 
     std::uint32_t box = 0;
 };
+
+// The fees tables another program keeps in code page 852: a fee booked by hand or by program
+// copies its type's name with the letters the catalogue holds ("Łódź", and the "ü" of a
+// code-page-850 catalogue, byte 0x81 in both pages), and its search name is made of the plain
+// letters, where before the booking was refused as the program's text beyond ASCII.
+TEST_F(FeeBookings, AFeeOfAMarkedCatalogueKeepsItsLettersInAMarkedFeesTable)
+{
+    const std::uint32_t marked = add(*catalogue, {{"GEBSCHL", "PL00"},
+                                                  {"GEBART", "Box ####"},
+                                                  {"GEBSUCH", "BOX ####"},
+                                                  {"GEBIDENT", "X000000000000000002"},
+                                                  {"GEBDM", "10"},
+                                                  {"RESDAT3", "L"}});
+    const PaymentAnchor payment = paymentOf("1111111", "0001");
+    struct Case {
+        bool catalogueMarked;
+        std::uint32_t type;
+        const char* shown;  // UTF-8
+        const char* search;
+    };
+    const Case cases[] = {
+        {false, box, "Pferdebox \xC3\xBC" "ber Nacht", "PFERDEBOX UEBER NACHT"},
+        {true, marked, "Box \xC5\x81\xC3\xB3\x64\xC5\xBA", "BOX LODZ"},
+    };
+    for (auto* table : {&bookedFees, &catalogue}) {
+        const std::filesystem::path file = (*table)->filePath();
+        table->reset();
+        if (table == &bookedFees)
+            velm::test::storeMarked(file, 0x64, {});
+        *table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        if (c.catalogueMarked) {
+            const std::filesystem::path file = catalogue->filePath();
+            catalogue.reset();
+            velm::test::storeMarked(file, 0x64, {{"####", "\x9D\xA2\x64\xAB"}});
+            catalogue = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true, false});
+        }
+        const auto type = feeTypeAt(*catalogue, c.type);
+        ASSERT_TRUE(type.ok()) << type.error();
+        const auto byHand = bookFee(*bookedFees, *payments, payment, *type, FeeEntry{.kind = type->kind});
+        ASSERT_TRUE(byHand.ok()) << byHand.error();
+        const auto byProgram = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", type->code,
+                                           rt::Decimal(), rt::Decimal());
+        ASSERT_TRUE(byProgram.ok()) << byProgram.error();
+        for (const std::uint32_t booked : {*byHand, *byProgram})
+            EXPECT_EQ(rt::tableTextToUtf8(field(booked, "GEBART"), bookedFees->textPage()), c.shown);
+        EXPECT_EQ(field(*byHand, "GEBSUCH"), c.search);
+    }
+}
 
 TEST_F(FeeBookings, AFeeBookedByHandCopiesItsTypeAndCanBeChangedAndDeleted)
 {

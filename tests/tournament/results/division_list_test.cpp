@@ -10,7 +10,9 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
+#include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
+#include "platform/runtime/text_page.h"
 
 #include <ostream>
 
@@ -123,6 +125,79 @@ TEST_P(DivisionListLetters, TheListHoldsTheLettersTheEventsTablesHold)
 
 INSTANTIATE_TEST_SUITE_P(Letters, DivisionListLetters, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+constexpr unsigned char kMark852 = 0x64;
+constexpr std::string_view kLodz852 = "\x9D\xA2\x64\xAB";                // "Łódź" as code page 852 stores it
+constexpr std::string_view kLodzUtf8 = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // "Łódź"
+
+// A starters table another program keeps in code page 852: the list takes its mark and shows
+// the horse "Łódź" (before, it kept code page 850 and its print showed "Øód½"). A rider's name
+// from a code-page-850 riders table goes in where both pages hold its letters alike ("é") and
+// is refused naming the record, the field and the letter where the list would show another
+// one (850 "à" is 852 "ů").
+TEST_F(StartersFixture, AListOfAMarkedStartersTableShowsItsLetters)
+{
+    RankedStarters ranked;
+    for (int i = 1; i <= 2; ++i) {
+        const std::uint32_t record = add({{"KOPFNR", "K" + std::to_string(i)},
+                                          {"PFNAM", i == 1 ? "####" : "Pferd"},
+                                          {"RPNR", "00000" + std::to_string(i)},
+                                          {"ERGVISUMME", "00" + std::to_string(i)}});
+        ranked.ARECNO0.push_back(record);
+        ranked.ASORTSTRING0.push_back("00" + std::to_string(i));
+        ranked.APLATZ0.push_back(rt::Str(i, 3, 0));
+    }
+    ranked.NABTLEIST = 2;
+    const std::filesystem::path startersFile = starters_->filePath();
+    starters_.reset();
+    velm::test::storeMarked(startersFile, kMark852, {{"####", std::string(kLodz852)}});
+    starters_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{startersFile});
+    ASSERT_EQ(starters_->textPage().marked, 852);
+
+    const dbs::TableLayout ridersLayout{"RT.DBF", {{"RPNR", 'C', 6, 0}, {"NAME", 'C', 40, 0}}, {{"RPNR", "RPNR"}}};
+    for (const char* second : {"Ali", "\xE0 Kempis"}) {
+        SCOPED_TRACE(second);
+        std::filesystem::remove(folder_ / "RT.DBF");
+        std::filesystem::remove(folder_ / "RT.CDX");
+        ASSERT_TRUE(dbs::ensureTable(folder_ / "RT.DBF", ridersLayout));
+        dbs::DbServer riders(dbs::OpenSpec{folder_ / "RT.DBF"});
+        ASSERT_TRUE(riders.isOpen()) << riders.STATUS();
+        ASSERT_EQ(riders.codePage(), rt::CodePage::Oem850);
+        for (const auto& [key, name] : {std::pair<const char*, const char*>{"000001", "Andr\xE9"}, {"000002", second}})
+            ASSERT_TRUE(riders.APPEND() && riders.FIELDPUT("RPNR", dbs::FieldValue(std::string(key))) &&
+                        riders.FIELDPUT("NAME", dbs::FieldValue(std::string(name))) && riders.COMMIT() &&
+                        riders.UNLOCK());
+        ASSERT_TRUE(riders.SETORDER(1));
+
+        const dbs::TableLayout layout = listLayout(dbs::TableCodePage::Oem);
+        std::filesystem::remove(folder_ / layout.fileName);
+        ASSERT_TRUE(dbs::ensureTable(folder_ / layout.fileName, layout));
+        dbs::DbServer list(dbs::OpenSpec{folder_ / layout.fileName});
+        ASSERT_TRUE(list.isOpen()) << list.STATUS();
+        const DividedCompetition competition{"01", " ", {"Preis", dbs::TextSource{rt::CodePage::Oem850, 7}}};
+        PerformanceDivision divided(ranked, *starters_);
+        const rt::Result<int> written = writeDivisionList(divided, *starters_, &riders, competition, list);
+
+        if (std::string_view(second) != "Ali") {
+            ASSERT_FALSE(written.ok());
+            EXPECT_NE(written.error().find("Datensatz 2, Feld NAME: Das Zeichen \x84\xE0\x93"), std::string::npos)
+                << written.error();
+            continue;
+        }
+        ASSERT_TRUE(written.ok()) << written.error();
+        EXPECT_EQ(list.codePageMark(), kMark852);
+        const auto shown = [&list](const char* field) {
+            return rt::tableTextToUtf8(rt::RTrim(dbs::asText(list.FIELDGET(field))), list.textPage());
+        };
+        ASSERT_TRUE(list.GOTO(1));
+        EXPECT_EQ(shown("PFNAM"), kLodzUtf8);
+        EXPECT_EQ(shown("NAME"), "Andr\xC3\xA9");
+        ASSERT_TRUE(list.GOTO(2));
+        EXPECT_EQ(shown("NAME"), "Ali");
+        ASSERT_TRUE(list.CLOSE());
+        EXPECT_NE(velm::test::tableFileBytes(folder_ / layout.fileName).find(kLodz852), std::string::npos);
+    }
+}
 
 }  // namespace
 }  // namespace velm::tournament::results::test
