@@ -442,10 +442,13 @@ void ARCHIVRICHTER::DECRYPTRICHTER()
     data::RICHTERDB judges(host_, copy);
     if (judges.isOpen()) {
         bool written = true;
+        // The clear text is the table's own: a letter another program stored (the dotless i of
+        // a code-page-850 table) stays as the table holds it.
         for (judges.GOTOP(); written && !judges.eof(); judges.SKIP())
             for (std::string_view field : {"STRASSE", "PLZ", "ORT", "TEL1", "FAX", "EMAIL"})
-                written = written &&
-                          judges.FIELDPUT(field, dbs::FieldValue(data::DECODESTR(dbs::asText(judges.FIELDGET(field)))));
+                written = written && judges.putCopiedField(judges.FIELDPOS(field),
+                                                           dbs::FieldValue(data::DECODESTR(
+                                                               dbs::asText(judges.FIELDGET(field)))));
         if (!written || !judges.COMMIT())
             toolkit::STOPBOXSERVER(judges);
         judges.CLOSE();

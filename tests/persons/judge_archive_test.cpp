@@ -6,6 +6,8 @@
 
 #include "data/scrambler.h"
 #include "persons_fixture.h"
+#include "platform/runtime/settings.h"
+#include "support/another_programs_letters.h"
 #include "platform/gui/frozen_columns.h"
 #include "platform/gui/text.h"
 #include "platform/gui/unstorable_typing.h"
@@ -57,6 +59,30 @@ protected:
         return names;
     }
 };
+
+// The maintenance of the judges' copy in the scratch folder writes the contact fields in clear
+// as the table holds them: a place another program stored scrambled with the dotless i (0xD5,
+// which the scrambler leaves) stays that letter, where it was refused before.
+TEST_F(JudgeArchive, TheClearCopyKeepsALetterAnotherProgramStoredScrambled)
+{
+    const std::uint32_t judge = add<data::RICHTERDB>({{"PNR", "0000009"}, {"NNAME", "Neun"}, {"ORT", "marker"}});
+    {
+        data::RICHTERDB judges(host);
+        // "Yildiz" with the dotless i scrambled by the key's digits 7 1 8 2 8 1.
+        storeAsOtherProgram(judges, judge, "ORT", "R\xD5" "db\xD5y");
+    }
+    const std::filesystem::path table = data::RICHTERDB(host).filePath();
+    std::filesystem::create_directories(rt::scratchFolder());
+    std::filesystem::copy_file(table, rt::scratchFolder() / "Richter.dbf");
+    std::filesystem::path index = table;
+    if (std::filesystem::exists(index.replace_extension(".CDX")))
+        std::filesystem::copy_file(index, rt::scratchFolder() / "Richter.cdx");
+    ARCHIVRICHTER archive(nullptr, host);
+    boxes.boxes.clear();
+    archive.DECRYPTRICHTER();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_NE(tableFileBytes(rt::scratchFolder() / "Richter.dbf").find(kYildizOem850), std::string::npos);
+}
 
 TEST_F(JudgeArchive, CaptionColumnsAndFrozenRoleColumns)
 {

@@ -619,9 +619,20 @@ bool DbServer::putCopiedField(int position, const FieldValue& value, const TextS
     return putCopiedField(position, value);
 }
 
-bool DbServer::takesText(int position, std::string_view text, std::string_view held)
+bool DbServer::takesText(int position, std::string_view text, std::string_view held, rt::TextPage readBy)
 {
     VELM_REQUIRE_OPEN(false)
+    if (readBy != rt::CodePage::Windows1252 && rt::RTrim(text) != rt::RTrim(held)) {
+        if (const auto changed = rt::firstChangedByCopy(text, readBy, textPage())) {
+            const std::string table = rt::fromUtf8(path_.filename().string());
+            const std::string field = FIELDNAME(position);
+            fail(rt::copiedCharacterRefusal(rt::RTrim(text), *changed, readBy, textPage(), {{}, 0, {}, table, field},
+                                            rt::CopiedFor::TypedText));
+            return false;
+        }
+        succeed();
+        return true;
+    }
     const rt::CodePage page = codePage();
     const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, page);
     if (!missing || rt::RTrim(text) == rt::RTrim(held)) {

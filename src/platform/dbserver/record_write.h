@@ -37,8 +37,8 @@ public:
     // A value read from a table, written as a copy from it (DbServer::putCopiedField): it keeps
     // the letters the source holds, also another program's letter Windows-1252 lacks (the
     // dotless i of "Yıldız", read as a stand-in byte), and is refused naming the record, the
-    // field and the letter only where this table would hold another one.
-    // `purpose` gives the refusal's way on.
+    // field and the letter only where this table would hold another one, in the words
+    // `purpose` gives.
     RecordWrite& putCopied(std::string_view field, const FieldValue& value, const TextSource& from,
                            rt::CopiedFor purpose = rt::CopiedFor::TableCopy);
     // The field `sourceField` of the source's current record, copied (putCopied).

@@ -180,7 +180,7 @@ TEST_F(StartersFixture, AListOfAMarkedStartersTableShowsItsLetters)
 
         if (std::string_view(second) != "Ali") {
             ASSERT_FALSE(written.ok());
-            EXPECT_NE(written.error().find("Datensatz 2, Feld NAME: Das Zeichen \x84\xE0\x93"), std::string::npos)
+            EXPECT_NE(written.error().find("Das Zeichen \x84\xE0\x93 (U+00E0) aus Feld NAME von Datensatz 2 der Tabelle"), std::string::npos)
                 << written.error();
             continue;
         }
