@@ -109,7 +109,7 @@ public:
         }
         require(results.UNLOCK());
         context_.examNumber = number(kExams / 2);
-        context_.examName = context_.examNumber + " - Reitabzeichen";
+        context_.examName = {context_.examNumber + " - Reitabzeichen"};
         context_.eventName = "Reitertage";
         context_.eventPostcode = "12345";
         context_.eventPlace = "Musterort";

@@ -210,11 +210,10 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
     server_ = std::move(opened.server);
     access_ = opened.access;
     server_->GOTO(archiveServer.RECNO());
-    // What is typed goes into the judges table: its plain fields take the letters its page
-    // holds; a scrambled one keeps Windows-1252, which its scrambled form is made of.
+    // What is typed goes into the judges table: every field takes the letters its page holds,
+    // a scrambled one too (the scrambler leaves such a letter's byte as it is).
     for (const JudgeField& field : kFields)
-        if (!field.scrambled)
-            gui::setEditPage(control(field.control), server_->textPage());
+        gui::setEditPage(control(field.control), server_->textPage());
     if (LNEU) {
         nationBox()->FINDSETITEM(gui::toQt("GER"));
         return true;
@@ -248,10 +247,8 @@ void RICHTERDATEN::READDATA()
 {
     for (const JudgeField& field : kFields) {
         const std::string stored = dbs::asText(server_->FIELDGET(field.field));
-        if (field.scrambled)
-            setControlText(field.control, data::DECODESTR(stored));
-        else
-            setControlText(field.control, rt::AllTrim(stored), server_->textPage());
+        setControlText(field.control, field.scrambled ? data::DECODESTR(stored) : rt::AllTrim(stored),
+                       server_->textPage());
     }
     setControlText("STATDIS", rt::AllTrim(server_->STATDIS()));
     for (const Role& role : kRoles)
@@ -281,7 +278,7 @@ void RICHTERDATEN::padPersonNumber()
     const std::string number = controlText("PNR");
     if (number.size() < 7 && rt::Val(number) > 0) {
         const std::string padded = "0000000" + number;
-        setControlText("PNR", padded.substr(padded.size() - 7));
+        setControlText("PNR", padded.substr(padded.size() - 7), server_->textPage());
     }
 }
 
@@ -294,7 +291,7 @@ bool RICHTERDATEN::askForPseudoNumber()
         return false;
     }
     const std::string id = data::MAKEUNIQUEID();
-    setControlText("PNR", "#" + id.substr(id.size() - 6));
+    setControlText("PNR", "#" + id.substr(id.size() - 6), server_->textPage());
     return true;
 }
 
@@ -349,9 +346,10 @@ bool RICHTERDATEN::writeRecord()
     put("STATDIS", LNEU ? std::string() : controlText("STATDIS"));
     for (const JudgeField& field : kFields) {
         const std::string text = controlText(field.control);
-        // The typed text is checked for the table's code page, its scrambled form written.
+        // The typed text is checked for the page it was read by, its scrambled form written.
         if (field.scrambled)
-            ok = ok && data::putScrambledField(*server_, field.field, text, data::ENCODESTR(text));
+            ok = ok && data::putScrambledField(*server_, field.field, text, data::ENCODESTR(text),
+                                               gui::editPage(control(field.control)));
         else if (field.field == "NAME")
             // The full name is made of the name parts, each checked as it is written: a letter
             // of another program that a stored part holds stays as the table holds it.

@@ -3,7 +3,8 @@
 // table. _RICHTERDATEN builds the form and fills the nation list from "NF.DBF";
 // RICHTERDATEN reads the record, composes the full name from its parts as they are typed,
 // checks the person number and writes the record. Street, postcode, place, telephone, fax
-// and e-mail are stored scrambled.
+// and e-mail are stored scrambled. Every field shows and takes the letters of the judges
+// table's code page, the scrambled ones too.
 //
 // A judge being edited is locked when the dialog opens and held until the save or the close,
 // as the other edit forms hold their record: at a second station he is shown for reading

@@ -1,5 +1,6 @@
 #include "tournament/free_text_dialog.h"
 
+#include "platform/gui/edit_text.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/text.h"
 #include "toolkit/edit_owner.h"
@@ -65,16 +66,20 @@ QPlainTextEdit* FREITXT::edit() const
     return control<QPlainTextEdit>("TXT");
 }
 
-void FREITXT::SETTXT(const std::string& text)
+void FREITXT::SETTXT(const std::string& text, rt::TextPage page)
 {
     if (QPlainTextEdit* field = edit())
-        field->setPlainText(gui::toQt(text));
+        gui::setEditText(field, text, page);
 }
 
 std::string FREITXT::text() const
 {
-    const QPlainTextEdit* field = edit();
-    return field ? gui::fromQt(field->toPlainText()) : std::string();
+    return gui::editText(edit());
+}
+
+rt::TextPage FREITXT::page() const
+{
+    return gui::editPage(edit());
 }
 
 void FREITXT::DELETE()

@@ -1,9 +1,11 @@
 #pragma once
 // FREITXT "Texteingabe": one free text of the account-sheet report in a multi-line edit of
 // at most 250 characters, with the characters left shown below it; "&Speichern" ends with
-// 1, "Ab&bruch" with 0, "Text löschen" empties the edit.
+// 1, "Ab&bruch" with 0, "Text löschen" empties the edit. The edit shows and takes the letters of
+// the table the text was read from (gui::setEditText).
 
 #include "platform/gui/resource_dialog.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 
@@ -16,8 +18,11 @@ class FREITXT : public gui::ResourceDialog {
 public:
     explicit FREITXT(QWidget* owner);
 
-    void SETTXT(const std::string& text);
+    // Shows program text read from a table of `page`.
+    void SETTXT(const std::string& text, rt::TextPage page = rt::CodePage::Windows1252);
+    // The text as program text for a table of page(), the page the edit reads by.
     std::string text() const;
+    rt::TextPage page() const;
     void SPEICHERN() { endDialog(1); }
     void ABBRUCH() { endDialog(0); }
     void DELETE();

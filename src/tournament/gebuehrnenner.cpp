@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/runtime/strings.h"
@@ -131,19 +132,25 @@ const gui::MethodTable<NGEBUEHR>& NGEBUEHR::methods()
 }
 
 void NGEBUEHR::SETDATA(std::string_view name, std::string_view count, std::string_view amount,
-                       std::string_view kind, std::string_view taxField, std::string_view remark)
+                       std::string_view kind, std::string_view taxField, std::string_view remark,
+                       rt::TextPage namePage, rt::TextPage remarkPage)
 {
-    setControlText("GEBART", name);
+    setControlText("GEBART", name, namePage);
     setControlText("ANZAHL", count);
     setControlText("GEBDM", amount);
     setControlText("STEUER", fees::individualTaxRate(taxField).toString());
-    setControlText("BEMERKUNG", rt::AllTrim(remark));
+    setControlText("BEMERKUNG", rt::AllTrim(remark), remarkPage);
     CBEMERKUNG = rt::AllTrim(remark);
     CRESDAT3 = std::string(kind);
     CRESDAT4 = std::string(taxField);
     for (const auto& [button, letter] : kKinds)
         if (rt::AllTrim(kind) == letter)
             control<QRadioButton>(button)->setChecked(true);
+}
+
+rt::TextPage NGEBUEHR::remarkPage() const
+{
+    return gui::editPage(control("BEMERKUNG"));
 }
 
 void NGEBUEHR::SETBUCHTEXT()
@@ -302,7 +309,8 @@ void GEBUEHRNENNER::NEU()
         return;
     }
     NGEBUEHR entry(this);
-    entry.SETDATA(type->name, "1", trimmedFigure(type->amount), type->kind, type->tax, "");
+    entry.SETDATA(type->name, "1", trimmedFigure(type->amount), type->kind, type->tax, "", catalogue.textPage(),
+                  bookings_->textPage());
     entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - Neuanlage", 947));
     if (entry.showModal() != 1)
         return;
@@ -318,7 +326,8 @@ void GEBUEHRNENNER::NEU()
         payments = ownPayments.get();
     }
     const auto booked = fees::bookFee(*bookings_, *payments, payment_, *type,
-                                      {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG});
+                                      {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG,
+                                       entry.remarkPage()});
     if (!booked) {
         if (const std::string wayOn = followPayment(*payments); !wayOn.empty())
             toolkit::STOPBOX(booked.error() + "\r\n" + wayOn);
@@ -369,12 +378,13 @@ void GEBUEHRNENNER::EDIT()
     };
     entry.SETDATA(fees::text(*bookings_, "GEBART"), figure("ANZAHL"), figure("GEBDM"),
                   fees::text(*bookings_, "RESDAT3"), dbs::asText(bookings_->FIELDGET("RESDAT4")),
-                  fees::text(*bookings_, "BEMERKUNG"));
+                  fees::text(*bookings_, "BEMERKUNG"), bookings_->textPage(), bookings_->textPage());
     entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - \xE4ndern", 949));
     if (entry.showModal() == 1) {
         rt::HeldTexts quoted;
         const rt::Status changed = fees::changeBooking(
-            *bookings_, record, {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG},
+            *bookings_, record,
+            {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG, entry.remarkPage()},
             &taken, &quoted);
         if (changed.is(rt::ErrorKind::Invalid) || changed.is(rt::ErrorKind::NotFound)) {
             // Changed or deleted at another station: the list shows what is stored now.

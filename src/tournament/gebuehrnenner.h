@@ -35,9 +35,15 @@ class NGEBUEHR : public gui::ResourceDialog {
 public:
     explicit NGEBUEHR(QWidget* owner);
 
-    // Presets fee name, count, amount, booking kind, tax field and remark.
+    // Presets fee name, count, amount, booking kind, tax field and remark; the name and the
+    // remark are shown with the letters of the tables they were read from (`namePage`: the fee
+    // catalogue's or the booking's, `remarkPage`: the fee bookings table's), and the remark
+    // takes the letters of its page (CBEMERKUNG by remarkPage()).
     void SETDATA(std::string_view name, std::string_view count, std::string_view amount,
-                 std::string_view kind, std::string_view taxField, std::string_view remark);
+                 std::string_view kind, std::string_view taxField, std::string_view remark,
+                 rt::TextPage namePage = rt::CodePage::Windows1252,
+                 rt::TextPage remarkPage = rt::CodePage::Windows1252);
+    rt::TextPage remarkPage() const;
     // Booking-text mode: a free text and the kinds debit and credit to choose from.
     void SETBUCHTEXT();
     void SPEICHERN();

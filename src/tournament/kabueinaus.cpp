@@ -3,6 +3,7 @@
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/gui/control_focus.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
@@ -91,6 +92,8 @@ void KABUEINAUS::POSTINIT()
     data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host_.dataHost());
     FILLAUSWAHL(fees::dialogCashBookChoices(
         catalogue, [](std::string_view text, int number) { return toolkit::GETCAPTIONTEXT(text, number); }));
+    // The box shows the catalogue's texts and takes its letters, typed too.
+    gui::setEditPage(control("BUCHART"), catalogue.textPage());
     control<QCheckBox>("QUITTUNG")->setChecked(host_.LKABUDIREKTDRUCK());
 }
 
@@ -145,8 +148,7 @@ void KABUEINAUS::SPEICHERN()
     // the box's completion shows it, and is booked as the list writes it.
     auto* texts = control<QComboBox>("BUCHART");
     const gui::ShownChoice shown = gui::takeShownChoice(texts);
-    const std::string text =
-        shown.kind == gui::ShownChoice::Kind::Entry ? shown.text : gui::fromQt(texts->currentText());
+    const std::string text = shown.kind == gui::ShownChoice::Kind::Entry ? shown.text : gui::editText(texts);
     if (text.empty()) {
         toolkit::STOPBOXNR("Der Buchungstext fehlt", "", 1022);
         gui::focusControl(control("BUCHART"));
@@ -165,6 +167,7 @@ void KABUEINAUS::SPEICHERN()
     entry.amount = *amount;
     entry.expense = expense;
     entry.text = text;
+    entry.textPage = gui::editPage(texts);
     entry.cashBookNumber = CKABUNUM;
     entry.date = rt::Date::fromYmd(day.year(), day.month(), day.day()).value_or(rt::today());
     entry.participantKey = CRPNR;

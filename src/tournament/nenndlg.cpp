@@ -196,6 +196,12 @@ constexpr std::string_view kMovingEdits[] = {"RPNR", "NAME",  "STRASSE",   "PLZ"
                                              "BIC",  "NAME2", "BANKKONTO", "BLZ", "BANK", "BANKORT"};
 
 constexpr std::string_view kTaxButtons[] = {"KEINESTEUER", "INLAND", "AUSLAND"};
+// The edits whose texts the payments table stores with the letters of the page they were read
+// by, and their fields.
+constexpr std::pair<std::string_view, std::string_view> kLetterFields[] = {
+    {"NAME", "NAME"},         {"NAME2", "NAME2"},     {"STRASSE", "STRASSE"},    {"PLZ", "PLZ"},
+    {"ORT", "ORT"},           {"BANK", "BANKNAME"},   {"BANKORT", "BANKORT"}, {"BEMERKUNG", "BEMERKUNG"},
+};
 
 const gui::MethodTable<NENNDLG>& nenndlgMethods()
 {
@@ -246,9 +252,11 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::str
         // The number is reserved when the payment is saved; one that cannot be drawn now is
         // drawn then, and a save that cannot have one says why.
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
-        if (payments.isOpen())
+        if (payments.isOpen()) {
+            paymentsPage_ = payments.textPage();
             if (auto number = fees::nextBookingNumber(payments))
                 CBUKEY = *number;
+        }
     }
     setControlText("WAEHRUNG", GETCURRENCYSYMBOL());
     euroFactor_ = host_.NEUROFAKTOR();
@@ -326,6 +334,9 @@ void NENNDLG::SETRPNR(const std::string& key)
 void NENNDLG::READDATANEU()
 {
     LNEU = true;
+    // Before a rider is taken, what is typed goes into the payments table: its letters are taken.
+    for (const auto& [controlName, field] : kLetterFields)
+        gui::setEditPage(control(controlName), paymentsPage_);
     if (preCapture_)
         CPRUEFUNG = ownerCompetitions_;
     setChecked("DRUCK", false);
@@ -352,7 +363,6 @@ void NENNDLG::READDATA()
         // The stored data as they are: no rider or bank look-up replaces them.
         loading_ = true;
         const dbs::DbServer& record = *payment_;
-        namePage_ = record.textPage();
         LKWET = fees::text(record, "DTAUS") == "N";
         ORIGRPNR = rt::AllTrim(fees::text(record, "RPNR"));
         // clang-format off
@@ -416,14 +426,7 @@ void NENNDLG::SPEICHERN()
 std::map<std::string, rt::TextPage, std::less<>> NENNDLG::readPages() const
 {
     std::map<std::string, rt::TextPage, std::less<>> pages;
-    for (const auto& [controlName, field] : {std::pair<std::string_view, std::string_view>{"NAME", "NAME"},
-                                             {"NAME2", "NAME2"},
-                                             {"STRASSE", "STRASSE"},
-                                             {"PLZ", "PLZ"},
-                                             {"ORT", "ORT"},
-                                             {"BANK", "BANKNAME"},
-                                             {"BANKORT", "BANKORT"},
-                                             {"BEMERKUNG", "BEMERKUNG"}})
+    for (const auto& [controlName, field] : kLetterFields)
         pages.emplace(field, gui::editPage(control(controlName)));
     return pages;
 }
@@ -574,9 +577,9 @@ void NENNDLG::GETBANK()
                 *data::tournament::findTable("BANKEN"), host_.dataHost());
         banks_->clearScope();
         if (banks_->isOpen() && banks_->GOTO(choice.NBREC)) {
-            setControlText("BANK", rt::AllTrim(fees::text(*banks_, "KBZ")));
+            setControlText("BANK", rt::AllTrim(fees::text(*banks_, "KBZ")), banks_->textPage());
             setControlText("BLZ", rt::AllTrim(fees::text(*banks_, "BLZ")));
-            setControlText("BANKORT", rt::AllTrim(fees::text(*banks_, "ORT")));
+            setControlText("BANKORT", rt::AllTrim(fees::text(*banks_, "ORT")), banks_->textPage());
         }
     }
     if (QWidget* remark = control("BEMERKUNG"))
@@ -616,7 +619,7 @@ void NENNDLG::PRUEFUNG()
         .CPRUEFUNG = rt::PadR(CPRUEFUNG, kCompetitionsLength),
         .CPFANZ = std::to_string(static_cast<long>(rt::Val(CPFANZ))),
         .CNAME = rt::AllTrim(controlText("NAME")),
-        .namePage = namePage_,
+        .namePage = gui::editPage(control("NAME")),
     };
     GELDPRUEFUNG competitions(this, exchange);
     competitions.SETDATA();

@@ -201,9 +201,9 @@ private:
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.
     std::string riderTable_, riderKey_;
-    // The code page of the table the form's name was read from (the payment or the rider
-    // taken): the boxes and captions that quote the name show the letters it holds.
-    rt::TextPage namePage_ = rt::CodePage::Windows1252;
+    // The code page of the payments table: the text fields of a new payment take its letters
+    // until a rider's or a bank's texts are taken into them.
+    rt::TextPage paymentsPage_ = rt::CodePage::Windows1252;
     // His name and address as taken (by payments field), which a save writes as copies from
     // his table while the form shows them unchanged.
     data::TakenTexts riderTaken_;

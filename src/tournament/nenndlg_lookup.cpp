@@ -55,7 +55,6 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
 {
     const fees::RiderData rider = fees::riderData(riders);
     setControlText("NAME", rider.name, riders.textPage());
-    namePage_ = riders.textPage();
     if (withKey)
         setControlText("RPNR", rider.key);
     setControlText("STRASSE", rider.street, riders.textPage());
@@ -163,8 +162,10 @@ void NENNDLG::bankCodeChanged()
         return;
     fees::scopeTo(*banks_, "BLZ", code);
     const bool found = !banks_->eof();
-    setControlText("BANK", found ? rt::AllTrim(fees::text(*banks_, "KBZ")) : std::string());
-    setControlText("BANKORT", found ? rt::AllTrim(fees::text(*banks_, "ORT")) : std::string());
+    // The bank's texts show and keep the letters of the banks table.
+    const rt::TextPage page = found ? banks_->textPage() : paymentsPage_;
+    setControlText("BANK", found ? rt::AllTrim(fees::text(*banks_, "KBZ")) : std::string(), page);
+    setControlText("BANKORT", found ? rt::AllTrim(fees::text(*banks_, "ORT")) : std::string(), page);
 }
 
 void NENNDLG::bankCodeLeft()

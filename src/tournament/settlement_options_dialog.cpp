@@ -161,12 +161,13 @@ void TEGELD::SETFREITEXT(int number)
     const auto& [caption, captionNumber] = kCaptions[std::clamp(number, 1, 3) - 1];
     FREITXT editor(this);
     editor.setCaption(toolkit::GETCAPTIONTEXT(caption, captionNumber));
+    // The editor shows and takes the letters of the table the text is read from.
     if (auto stored = fees::readFreeText(host_.dataHost(), number))
-        editor.SETTXT(*stored);
+        editor.SETTXT(stored->text, dbs::shownPage(*stored));
     if (editor.showModal() == 1) {
         const auto saved =
             fees::storeFreeText(host_.dataHost(), rt::scratchFolder() / std::string(fees::kSettingsCopyFile),
-                                number, editor.text());
+                                number, editor.text(), editor.page());
         if (saved.is(rt::ErrorKind::Locked))
             toolkit::STOPBOXNR(saved.error(), "", 1023);
         else if (!saved)
@@ -180,7 +181,7 @@ void TEGELD::SHOWFREITEXTSTATUS()
     for (int number = 1; number <= 3; ++number) {
         auto stored = fees::readFreeText(host_.dataHost(), number);
         if (QWidget* marker = control("TXT" + std::to_string(number) + "Y"))
-            marker->setVisible(stored && !stored->empty());
+            marker->setVisible(stored && !stored->text.empty());
     }
 }
 

@@ -84,9 +84,9 @@ protected:
     {
         exams::PrintContext context;
         context.examNumber = examNumber;
-        context.examName = examNumber +
-                           " - Pr\xFC"
-                           "fung";
+        context.examName = {examNumber +
+                            " - Pr\xFC"
+                            "fung"};
         exams::GradeModel layout(exams::readExamDefinition(host, examNumber));
         for (int p = 1; p <= 12; ++p)
             context.windowLabels[p - 1] = layout.position(p).label;

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace velm::test {
@@ -490,6 +492,39 @@ TEST_F(ResultWindow, APrintNamesTheJudgesAndHeadingsTheExamHoldsWhenItIsPrinted)
     }
     EXPECT_EQ(printedRow().second, "Dressurreiten");
     EXPECT_EQ(fake->printed.size(), 2u);
+}
+
+// The exam's name as the exam list showed it goes into the list print with the letters of the
+// table it was read from: another program's dotless i of a code-page-850 badge types table is
+// printed as that letter (the scratch table holds it as 0xD5), a name read as Windows-1252 as
+// its letters.
+TEST_F(ResultWindow, AListPrintsTheExamNameWithTheLettersOfItsTable)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Abel", "Anna");
+    const struct {
+        const char* what;
+        std::string name;  // program text, as the list read it
+        rt::TextPage page;
+        std::string printed;  // the bytes the scratch table holds
+    } cases[] = {
+        {"read from code page 850", rt::convert("Reitabzeichen Y\xD5ld\xD5z", rt::CodePage::Oem850,
+                                                rt::CodePage::Windows1252),
+         rt::CodePage::Oem850, "Reitabzeichen Y\xD5ld\xD5z"},
+        {"read as Windows-1252", "Pr\xFC" "fung", rt::CodePage::Windows1252, "Pr\x81" "fung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = open("001", c.name.c_str(), c.page);
+        fake->printChoice = exams::PrintChoice::ParticipantList;
+        window->DRUCK();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(fake->printed.size(), 1u);
+        std::ifstream in(scratchFolder() / "TMPAPR.DBF", std::ios::binary);
+        const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(file.find(c.printed + " "), std::string::npos);
+        window->FILECLOSE();
+    }
 }
 
 TEST_F(ResultWindow, ClosingReleasesTheTablesAndLeavesTheMainWindowsList)

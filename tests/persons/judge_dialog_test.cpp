@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "data/table_access.h"
 #include "support/fault_plan.h"
+#include "support/another_programs_letters.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <set>
@@ -332,6 +334,71 @@ TEST_F(JudgeDialog, AScrambledFieldRefusesACharacterTheTablesPageLacksAsTheSurna
         EXPECT_NE(text.find(std::string("Das Feld ") + c.field + " der Tabelle RICHTER.DBF"), std::string::npos) << text;
         EXPECT_EQ(data::RICHTERDB(host).LASTREC(), judges);
     }
+}
+
+// The scrambled fields show and take the letters of the code-page-850 judges table as the plain
+// ones do: a place another program stored scrambled with the dotless i shows that letter and
+// is written back byte for byte; the letter typed into a scrambled field is stored scrambled as
+// the table holds it (0xD5, which the scrambler leaves as it is), and a character the page
+// lacks is refused, naming field and letter, with nothing stored.
+TEST_F(JudgeDialog, ScrambledFieldsShowAndTakeTheLettersOfTheJudgesTable)
+{
+    // The file's bytes, the letters shifted down by the key's digits 7 1 8 2 8 and the bytes
+    // beyond 128 as they are: "Yildiz" and "Kilic" with the dotless i (0xD5) and c cedilla (0x87).
+    const std::string scrambledYildiz = "R\xD5" "db\xD5" "y";
+    const std::string scrambledKilic = "D\xD5" "d\xD5\x87";
+    const std::uint32_t judge = add<data::RICHTERDB>({{"PNR", "0000002"}, {"NNAME", "Zwei"}, {"ORT", "marker"}});
+    {
+        data::RICHTERDB judges(host);
+        storeAsOtherProgram(judges, judge, "ORT", scrambledYildiz);
+    }
+    const std::filesystem::path file = data::RICHTERDB(host).filePath();
+    const struct {
+        const char* what;
+        bool isNew;
+        const char* control;
+        QString typed;         // none: the judge saved as the form shows him
+        std::string stored;    // the bytes the file then holds, when saved
+        const char* refusal;   // part of the refusal, when refused
+    } cases[] = {
+        {"stored by another program", false, "ORT", {}, scrambledYildiz, nullptr},
+        {"typed into the street", false, "STRASSE", QStringLiteral("K\u0131l\u0131\u00E7"), scrambledKilic,
+         nullptr},
+        {"typed into a new judge's place", true, "ORT", QStringLiteral("S\u0131la"), "L\xD5" "d_", nullptr},
+        {"the euro sign, which the page lacks", true, "EMAIL", QStringLiteral("\u20AC@example.org"), {}, "U+20AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t judges = data::RICHTERDB(host).LASTREC();
+        auto dialog = open(c.isNew, judge);
+        dialog->show();
+        if (c.isNew)
+            dialog->control<QLineEdit>("PNR")->setText(QStringLiteral("42"));
+        else
+            EXPECT_EQ(dialog->control<QLineEdit>("ORT")->text(), QString::fromUtf8(kYildizUtf8));
+        if (!c.typed.isEmpty())
+            dialog->control<QLineEdit>(c.control)->setText(c.typed);
+        boxes.boxes.clear();
+        dialog->control<QPushButton>("SPEICHERN")->click();
+        if (c.refusal) {
+            EXPECT_NE(dialog->dialogResult(), 1);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_NE(boxes.boxes[0].text.find(c.refusal), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find("Email"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_EQ(data::RICHTERDB(host).LASTREC(), judges);
+            continue;
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        ASSERT_EQ(dialog->dialogResult(), 1);
+        EXPECT_NE(tableFileBytes(file).find(c.stored), std::string::npos);
+        // Opened again, the form shows what was typed.
+        if (!c.typed.isEmpty()) {
+            const std::uint32_t saved = c.isNew ? judges + 1 : judge;
+            EXPECT_EQ(open(false, saved)->control<QLineEdit>(c.control)->text(), c.typed);
+        }
+    }
+    // The place stored by another program is still as it was.
+    EXPECT_NE(tableFileBytes(file).find(scrambledYildiz), std::string::npos);
 }
 
 TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)

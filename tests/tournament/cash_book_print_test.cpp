@@ -18,6 +18,7 @@
 #include "platform/gui/shown_choice.h"
 #include "platform/runtime/codepage.h"
 #include "support/box_recorder.h"
+#include "support/another_programs_letters.h"
 #include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
 #include "tournament/fee_capture_host.h"
@@ -28,6 +29,7 @@
 #include "tournament/gelderfassung.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
@@ -326,6 +328,63 @@ TEST_F(CashBookPrint, AFeeTypeAnotherProgramNamedIsOfferedWithTheCataloguesLette
     dialog.LISTBOXSELECT(index);
     EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
     EXPECT_EQ(gui::takeShownChoice(texts).text, "YL00-" + held);
+}
+
+// The booking text takes the letters of the code-page-850 catalogue whose entries its box shows:
+// a fee type another program named with the dotless i, chosen, and the dotless i typed are
+// booked with that letter (0xD5 in the payments table); a character the page lacks is refused
+// naming it, and nothing is booked.
+TEST_F(CashBookPrint, TheBookingTextTakesTheLettersOfTheCatalogue)
+{
+    const std::string held = rt::convert(test::kYildizOem850, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    {
+        data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host.dataHost());
+        ASSERT_EQ(catalogue.codePage(), rt::CodePage::Oem850);
+        ASSERT_TRUE(catalogue.APPEND());
+        const std::pair<const char*, dbs::FieldValue> fields[] = {
+            {"GEBSCHL", std::string("YL00")}, {"GEBART", held}, {"RESDAT3", std::string("L")}, {"KABU", true}};
+        for (const auto& [field, value] : fields)
+            ASSERT_TRUE(catalogue.putCopiedField(catalogue.FIELDPOS(field), value)) << field;
+        ASSERT_TRUE(catalogue.COMMIT() && catalogue.UNLOCK());
+    }
+    const QString yildiz = QString::fromUtf8(test::kYildizUtf8.data());
+    const struct {
+        const char* what;
+        QString text;      // chosen from the list, or typed
+        std::string name;  // the bytes of NAME in the payments table, or none
+    } cases[] = {
+        {"the fee type chosen", QStringLiteral("YL00-") + yildiz, "YL00-" + std::string(test::kYildizOem850)},
+        {"typed", QStringLiteral("Halle ") + yildiz, "Halle " + std::string(test::kYildizOem850)},
+        {"the euro sign typed", QStringLiteral("Halle \u20AC"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        const std::size_t booked = bookings().size();
+        KABUEINAUS dialog(host);
+        dialog.SETDATA("5", rt::Date(), "", false, "KBX0001", "0001", "0010");
+        dialog.control<QCheckBox>("QUITTUNG")->setChecked(false);
+        dialog.show();
+        auto* texts = dialog.control<QComboBox>("BUCHART");
+        if (const int index = texts->findText(c.text); index >= 0) {
+            texts->setCurrentIndex(index);
+            dialog.LISTBOXSELECT(index);
+        } else {
+            texts->setEditText(c.text);
+        }
+        dialog.control<QAbstractButton>("SPEICHERN")->click();
+        const std::string file = test::tableFileBytes(tablePath("SCHECK"));
+        if (c.name.empty()) {
+            EXPECT_NE(dialog.dialogResult(), 1);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_NE(boxes.boxes[0].text.find("U+20AC"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_EQ(bookings().size(), booked);
+            continue;
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        EXPECT_EQ(dialog.dialogResult(), 1);
+        EXPECT_NE(file.find(c.name + "[KASSE]"), std::string::npos);
+    }
 }
 
 TEST_F(CashBookPrint, AReceiptIsCopiedAndPrinted)

@@ -1183,6 +1183,62 @@ TEST_F(FeeSplitDialogs, ARecordChosenBeforeAPackElsewhereIsFoundByItsKey)
     EXPECT_EQ(boxes.boxes[1].text, "Geb\xFChrenart ist nicht mehr vorhanden");
 }
 
+// A fee type another program named with the dotless i in the code-page-850 catalogue is shown in
+// the fee dialog with that letter and booked with it, and the remark takes the letters of the
+// fee bookings table: a dotless i typed there is stored as 0xD5; the booking changed with the
+// remark left as shown keeps it byte for byte.
+TEST_F(FeeSplitDialogs, AFeeKeepsTheLettersOfTheCatalogueAndTheRemarkTakesThoseOfItsTable)
+{
+    velm::test::BoxRecorder boxes;
+    add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"NAME", "Reiter Eins"},
+                    {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BUKEY", "00021111111"}});
+    const std::string held = rt::convert(velm::test::kYildizOem850, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    {
+        auto catalogue = open("GST");
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+        ASSERT_TRUE(catalogue->RLOCK());
+        ASSERT_TRUE(catalogue->putCopiedField(catalogue->FIELDPOS("GEBART"), dbs::FieldValue(held + "-Box")));
+        ASSERT_TRUE(catalogue->COMMIT() && catalogue->UNLOCK());
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+    }
+    const QString yildiz = QString::fromUtf8(velm::test::kYildizUtf8.data());
+    const auto book = [&](bool change, const QString& remark) {
+        GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            shown = fee->control<QLineEdit>("GEBART")->text();
+            if (!remark.isNull())
+                fee->control<QLineEdit>("BEMERKUNG")->setText(remark);
+            fee->setControlText("GEBDM", "5");
+            fee->SPEICHERN();
+        });
+        if (change) {
+            list.ODB()->GOTOP();
+            list.EDIT();
+        } else {
+            list.NEU();
+        }
+        EXPECT_EQ(shown, yildiz + QStringLiteral("-Box"));
+    };
+    book(false, QStringLiteral("f\u00FCr ") + yildiz);
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    const std::string stored = std::string(velm::test::kYildizOem850);
+    const auto fileHolds = [&](const std::string& bytes) {
+        return velm::test::tableFileBytes(*data::tournament::pathIn(*data::tournament::findTable("NENNGB"),
+                                                                    dataFolder(), event()))
+                   .find(bytes) != std::string::npos;
+    };
+    EXPECT_TRUE(fileHolds(stored + "-Box"));
+    EXPECT_TRUE(fileHolds("f\x81r " + stored));
+    // Changed with the remark as shown: both stay as the table holds them.
+    book(true, QString());
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_TRUE(fileHolds("f\x81r " + stored));
+}
+
 // The split row or booking the list shows is deleted at another station: every command on it
 // says it is gone and shows the list anew, before any dialog or question. No pack can come
 // between: the open list keeps every station's exclusive use out.

@@ -36,6 +36,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <fstream>
@@ -404,6 +405,29 @@ TEST_F(SettlementCommands, AFreeTextHoldsAtMost250Characters)
     EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 0");
     editor.DELETE();
     EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 250");
+}
+
+// The editor shows a free text read from a code-page-850 table with the letters the table holds
+// and reads it back byte for byte; a dotless i typed there is read as the byte that stores it,
+// and a character the table's page lacks keeps "Speichern" from ending the editor, naming it.
+TEST_F(SettlementCommands, TheFreeTextEditorShowsAndTakesTheLettersOfItsTable)
+{
+    const std::string held = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    FREITXT editor(nullptr);
+    editor.SETTXT(held, rt::CodePage::Oem850);
+    auto* edit = editor.control<QPlainTextEdit>("TXT");
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Y\u0131ld\u0131z"));
+    EXPECT_EQ(editor.text(), held);
+    EXPECT_EQ(editor.page(), rt::TextPage(rt::CodePage::Oem850));
+    edit->setPlainText(QStringLiteral("Y\u0131ld\u0131z \u0131"));
+    EXPECT_EQ(editor.text(), held + " " + held.substr(1, 1));
+
+    edit->setPlainText(QStringLiteral("Y\u0131ld\u0131z \u20AC"));
+    editor.show();
+    editor.control<QAbstractButton>("SPEICHERN")->click();
+    EXPECT_NE(editor.dialogResult(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("U+20AC"), std::string::npos) << boxes.boxes[0].text;
 }
 
 TEST_F(SettlementCommands, TheComputationNoticeShowsWhileItLives)

@@ -9,6 +9,8 @@
 #include "support/marked_table.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -99,6 +101,47 @@ TEST_P(TakenRiderPayment, TheNewPaymentKeepsTheRidersLettersAndTypedOnesAreRefus
 
 INSTANTIATE_TEST_SUITE_P(Edits, TakenRiderPayment, ::testing::ValuesIn(kPaymentCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Before any rider is taken, the text fields of a new payment take the letters of the
+// code-page-850 payments table: a dotless i typed there is stored as 0xD5, and a character the
+// page lacks is refused naming it, with no payment stored.
+TEST_F(TakenRiderLetters, ANewPaymentBeforeARiderIsTakenTakesThePaymentsTablesLetters)
+{
+    const struct {
+        const char* control;
+        QString typed;
+        std::string stored;   // the bytes the payments table then holds
+        const char* refusal;  // part of the refusal, when refused
+    } cases[] = {
+        {"NAME", QStringLiteral("Y\u0131ld\u0131z,Demir"), std::string(kHeld) + ",Demir", nullptr},
+        {"BEMERKUNG", QStringLiteral("bar von Y\u0131ld\u0131z"), "bar von " + std::string(kHeld), nullptr},
+        {"ORT", QStringLiteral("K\u00F6ln \u20AC"), {}, "U+20AC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const std::uint32_t stored = payments->LASTREC();
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.control<QLineEdit>("NAME")->setText(QStringLiteral("Muster"));
+        if (auto* line = dialog.control<QLineEdit>(c.control))
+            line->setText(c.typed);
+        else
+            dialog.control<QPlainTextEdit>(c.control)->setPlainText(c.typed);
+        dialog.setControlText("BAR", "20");
+        boxes.boxes.clear();
+        dialog.control<QAbstractButton>("SPEICHERN")->click();
+        if (c.refusal) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_NE(boxes.boxes[0].text.find(c.refusal), std::string::npos) << boxes.captionsAndTexts();
+            EXPECT_EQ(payments->LASTREC(), stored) << "no payment is stored";
+            continue;
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        EXPECT_EQ(payments->LASTREC(), stored + 1);
+        EXPECT_NE(test::tableFileBytes(tablePath()).find(c.stored), std::string::npos);
+    }
+}
 
 TEST_F(TakenRiderLetters, ACashBookBookingUnderTheRidersKeyKeepsHisLetters)
 {

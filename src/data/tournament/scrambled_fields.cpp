@@ -25,12 +25,13 @@ std::string readScrambled(const dbs::DbServer& table, std::string_view field)
     return DECODESTR(stored(table, field));
 }
 
-rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value)
+rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value,
+                          rt::TextPage readBy)
 {
     auto scrambled = scrambledExactly(field, value);
     if (!scrambled)
         return scrambled.failure();
-    if (!putScrambledField(table, field, value, *scrambled))
+    if (!putScrambledField(table, field, value, *scrambled, readBy))
         return table.statusError();
     return {};
 }
@@ -41,7 +42,7 @@ std::string readOnMarker(const dbs::DbServer& table, std::string_view field)
 }
 
 rt::Status writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
-                         std::span<const std::string_view> markedFields)
+                         std::span<const std::string_view> markedFields, rt::TextPage readBy)
 {
     const bool marked = isMarked(table);
     // Every value to be scrambled is looked at before the first write.
@@ -53,12 +54,14 @@ rt::Status writeOnMarker(dbs::DbServer& table, std::string_view field, std::stri
     if (!marked) {
         if (!table.FIELDPUT(kMarker, dbs::FieldValue(std::string("*"))))
             return table.statusError();
+        // The other fields' texts are the table's own: another program's letter in them (the
+        // dotless i of a code-page-850 table) is stored scrambled as the table holds it.
         for (std::string_view other : markedFields)
             if (other != field)
-                if (auto written = writeScrambled(table, other, stored(table, other)); !written)
+                if (auto written = writeScrambled(table, other, stored(table, other), table.textPage()); !written)
                     return written;
     }
-    return writeScrambled(table, field, value);
+    return writeScrambled(table, field, value, readBy);
 }
 
 }  // namespace velm::data::tournament

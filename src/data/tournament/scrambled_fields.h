@@ -19,9 +19,13 @@ inline constexpr std::string_view kRiderMarkedFields[] = {"STRA", "PLZ", "ORT"};
 
 // Always scrambled: the stored text unscrambled (trimmed; a blank field reads empty), and
 // the value trimmed and scrambled into the field. A value whose scrambled form would not
-// read back exactly is refused, naming the field, before anything is written.
+// read back exactly is refused, naming the field, before anything is written. `readBy` is the
+// page the value was read by (data::putScrambledField): the table's own for a text shown and
+// read with its letters, so that such a letter (the dotless i of a code-page-850 table) is
+// stored as that letter; a character the page lacks is refused naming field and letter.
 std::string readScrambled(const dbs::DbServer& table, std::string_view field);
-rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value);
+rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value,
+                          rt::TextPage readBy = rt::CodePage::Windows1252);
 
 // Scrambled on the marker: with CRY "*" read as readScrambled, otherwise the stored value
 // unchanged (trailing blanks included). A write sets the marker first; when it was not
@@ -31,6 +35,7 @@ rt::Status writeScrambled(dbs::DbServer& table, std::string_view field, std::str
 // caller's.
 std::string readOnMarker(const dbs::DbServer& table, std::string_view field);
 rt::Status writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
-                         std::span<const std::string_view> markedFields);
+                         std::span<const std::string_view> markedFields,
+                         rt::TextPage readBy = rt::CodePage::Windows1252);
 
 }  // namespace velm::data::tournament

@@ -76,9 +76,7 @@ public:
     // file name in front.
     rt::Error statusError() const
     {
-        rt::Error error{status_, statusKind_};
-        error.systemError = statusSystemError_;
-        return error;
+        return rt::Error{status_, statusKind_, statusSystemError_, statusHeld_};
     }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
@@ -165,8 +163,13 @@ public:
     // Whether field `position` can take `text`, a typed text the field stores in another
     // form (scrambled): false, with FIELDPUT's refusal of a character the table's code page
     // lacks in STATUS(), when it cannot. `held` is the text the field holds now: written
-    // back as it stands (another program's character), it is not refused.
-    [[nodiscard]] bool takesText(int position, std::string_view text, std::string_view held);
+    // back as it stands (another program's character), it is not refused. `readBy` is the
+    // page the form read the text by (gui::editPage): this table's page holds every letter of
+    // such a text as it stands (the dotless i typed into a field of a code-page-850 table, read
+    // as its stand-in); read by another table's page, the text is a copy from there and is
+    // refused, naming the field and the letter, where this table would hold another letter.
+    [[nodiscard]] bool takesText(int position, std::string_view text, std::string_view held,
+                                 rt::TextPage readBy = rt::CodePage::Windows1252);
     // A field's bytes in the current record as the file stores them (an N field's digits,
     // right-aligned), empty for a bad position; and the write of an N or F field's stored
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
@@ -296,6 +299,7 @@ private:
         status_.clear();
         statusKind_ = rt::ErrorKind::Other;
         statusSystemError_ = 0;
+        statusHeld_.reset();
     }
     bool check(const rt::Status& status);
     // The answer of an operation on a closed server: why the open failed, when it did.
@@ -322,6 +326,7 @@ private:
     std::string status_;
     rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
     int statusSystemError_ = 0;  // errno behind STATUS(), 0 when none
+    std::shared_ptr<const rt::HeldTexts> statusHeld_;  // the texts of tables STATUS() quotes
     std::optional<rt::Error> openFailure_;  // why the last open failed
     int concurrency_ = ccOptimistic;
     bool found_ = false;

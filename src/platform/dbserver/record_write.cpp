@@ -12,14 +12,15 @@ rt::Error withCleanUpFailure(rt::Error failure, const DbServer& server)
 
 }  // namespace
 
-RecordWrite& RecordWrite::putCopied(std::string_view field, const FieldValue& value, const TextSource& from)
+RecordWrite& RecordWrite::putCopied(std::string_view field, const FieldValue& value, const TextSource& from,
+                                    rt::CopiedFor purpose)
 {
     if (!ok())
         return *this;
     const int position = server_.FIELDPOS(field);
     // A field the table lacks is refused as FIELDPUT refuses it, naming the field.
     return take(position == 0 ? server_.FIELDPUT(field, value)
-                              : server_.putCopiedField(position, value, from));
+                              : server_.putCopiedField(position, value, from, purpose));
 }
 
 rt::Error discardAfterFailure(DbServer& server, rt::Error failure)

@@ -76,21 +76,31 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     const auto copy = [&](std::string_view field, std::string value) {
         row.putCopied(field, dbs::FieldValue(std::move(value)), rider->from);
     };
+    // The booking text with the letters of the page the dialog read it by.
+    const auto putText = [&](std::string_view field, std::string value) {
+        if (entry.textPage == rt::CodePage::Windows1252)
+            put(field, std::move(value));
+        else
+            row.putCopied(field, dbs::FieldValue(std::move(value)), dbs::TextSource{entry.textPage, 0},
+                          rt::CopiedFor::FormSave);
+    };
+    const rt::TextPage textPage =
+        entry.textPage == rt::CodePage::Windows1252 ? payments.textPage() : entry.textPage;
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
     if (cashBook)
-        put("NAME", name.substr(0, kNameWidth));
+        putText("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
     // The rider's name shows the letters of the riders table; the payments table stores its
     // search name by its own page (plain letters where it is marked with 852).
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? payments.textPage() : rider->from.page,
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? textPage : rider->from.page,
                                                 payments.textPage()));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);
         copy("ORT", rider->place);
-        put("BEMERKUNG", entry.text);
+        putText("BEMERKUNG", entry.text);
     }
     row.putDecimal("BAR", amount);
     put("BUKEY", *key);

@@ -34,6 +34,10 @@ struct CashEntry {
     rt::Decimal amount;          // as typed; an expense is booked negative
     bool expense = false;        // direction "A", else "E"
     std::string text;            // the booking text
+    // The page the booking text was read by: the fee catalogue's, whose entries the dialog's box
+    // shows and whose letters it takes when typed (a letter Windows-1252 lacks, such as the
+    // dotless i of a code-page-850 table, stands in the text as its stand-in).
+    rt::TextPage textPage = rt::CodePage::Windows1252;
     std::string cashBookNumber;  // CKABUNUM, four characters
     rt::Date date{};             // the chosen date, kept in DATETIME
     std::string participantKey = std::string(kCashBookKey);
@@ -59,7 +63,10 @@ bool isCashBookRecord(const dbs::DbServer& payments);
 // (settleBookingKey, booking_numbers.h) is not kept. A cash-book key writes the booking text +
 // "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address, copied from
 // the riders table (refused naming the rider's record, the field and the letter where the
-// payments table would store another one), and the text as remark. Nothing is written when the append fails (the server's error is handed on).
+// payments table would store another one), and the text as remark. The text is written with
+// the letters of the page it was read by, refused naming the field and the letter where the
+// payments table would hold another one. Nothing is written when the append fails (the
+// server's error is handed on).
 rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
                                         const CashBookRider* rider = nullptr);
 

@@ -1,6 +1,7 @@
 #include "tournament/fees/fee_bookings.h"
 
 #include "data/base_servers.h"
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -84,11 +85,14 @@ rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry)
 // Both figures were checked to fit before the record was taken; a write may still be refused.
 dbs::RecordWrite& writeFigures(dbs::RecordWrite& row, const FeeEntry& entry)
 {
-    return row.putDecimal("GEBDM", entry.amount)
+    row.putDecimal("GEBDM", entry.amount)
         .putDecimal("ANZAHL", entry.count)
         .put("RESDAT3", dbs::FieldValue(entry.kind))
-        .put("RESDAT4", dbs::FieldValue(entry.taxField))
-        .put("BEMERKUNG", dbs::FieldValue(entry.remark));
+        .put("RESDAT4", dbs::FieldValue(entry.taxField));
+    // The remark keeps the letters of the page the dialog read it by.
+    dbs::DbServer& bookedFees = row.server();
+    return row.take(!row.ok() || data::putFormText(bookedFees, bookedFees.FIELDPOS("BEMERKUNG"), entry.remark, {},
+                                                   entry.remarkPage));
 }
 
 rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_view participant,

@@ -9,6 +9,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
 #include "tournament/fees/payment_anchor.h"
 #include "tournament/fees/refusal.h"
 
@@ -40,8 +41,8 @@ struct FeeType {
     rt::Decimal amount;  // GEBDM
     std::string kind;    // RESDAT3: "L", "G", "E" or "A"
     std::string tax;     // RESDAT4
-    // The catalogue's page and the type's record: a booking copies the name from there, with
-    // the letters the catalogue holds.
+    // The catalogue and record the texts were read from: a booking holds the name as a copy from
+    // there, with the letters the catalogue holds (another program's dotless i included).
     dbs::TextSource from{};
 };
 
@@ -70,6 +71,9 @@ struct FeeEntry {
     std::string kind{};
     std::string taxField{};
     std::string remark{};
+    // The page the remark was read by (the dialog's, gui::editPage): the fee bookings table's,
+    // whose letters it keeps (data::putFormText).
+    rt::TextPage remarkPage = rt::CodePage::Windows1252;
 };
 
 // The tax field of a booking: the first two characters of `taxField` as they are, the

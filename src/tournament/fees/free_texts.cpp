@@ -1,5 +1,6 @@
 #include "tournament/fees/free_texts.h"
 
+#include "data/taken_text.h"
 #include "data/tournament/tournament_server.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
@@ -36,18 +37,19 @@ std::string_view freeTextField(int number)
     }
 }
 
-rt::Result<std::string> readFreeText(const data::DataHost& host, int number)
+rt::Result<dbs::SourcedText> readFreeText(const data::DataHost& host, int number)
 {
     auto settings = openSettings("VAA", host);
     if (!settings->isOpen())
         return rt::fail(settings->statusKind(), settings->STATUS());
     if (!settings->GOTOP() || settings->eof())
-        return std::string();
-    return rt::AllTrim(dbs::asText(settings->FIELDGET(freeTextField(number))));
+        return dbs::SourcedText{{}, dbs::sourceOf(*settings)};
+    return dbs::SourcedText{rt::AllTrim(dbs::asText(settings->FIELDGET(freeTextField(number)))),
+                            dbs::sourceOf(*settings)};
 }
 
 rt::Status storeFreeText(const data::DataHost& host, const std::filesystem::path& settingsCopy, int number,
-                         std::string_view freeText)
+                         std::string_view freeText, rt::TextPage readBy)
 {
     data::OpenArgs copyArgs;
     copyArgs.file = settingsCopy;
@@ -80,9 +82,22 @@ rt::Status storeFreeText(const data::DataHost& host, const std::filesystem::path
         return rt::fail(rt::ErrorKind::Locked, std::string(kFreeTextLockedText));
     }
     const std::string value = rt::Left(freeText, kFreeTextLength);
+    // Every table is asked before the first one is written, so that one that would hold a letter
+    // as another (or lacks a typed one) leaves all three as they were.
+    for (dbs::DbServer* server : order) {
+        const int position = server->FIELDPOS(freeTextField(number));
+        if (!server->takesText(position, value, dbs::asText(server->FIELDGET(position)), readBy)) {
+            const rt::Status refused = failure(*server);
+            for (auto it = order.rbegin(); it != order.rend(); ++it)
+                (void)(*it)->UNLOCK();  // nothing was written: only locks were taken
+            return refused;
+        }
+    }
     rt::Status written;
     for (dbs::DbServer* server : order) {
-        written = dbs::RecordWrite(*server).put(freeTextField(number), dbs::FieldValue(value)).commit();
+        dbs::RecordWrite row(*server);
+        row.take(data::putFormText(*server, server->FIELDPOS(freeTextField(number)), value, {}, readBy));
+        written = row.commit();
         if (!written)
             break;
     }

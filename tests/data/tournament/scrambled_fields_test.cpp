@@ -6,6 +6,7 @@
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,47 @@ TEST_F(Scrambled, TheClearTextIsCheckedForTheTablesPageBeforeItIsScrambled)
     EXPECT_TRUE(writeScrambled(va, "VABANK", "M\xFCnster \xE4\xF6\xDF"));
     ASSERT_TRUE(va.COMMIT());
     EXPECT_EQ(readScrambled(va, "VABANK"), "M\xFCnster \xE4\xF6\xDF");
+}
+
+// Another program's letter Windows-1252 lacks (the dotless i, 0xD5 in a code-page-850 table,
+// read as its stand-in) keeps its byte in the scrambled form: a text read by the table's page
+// is stored so, and the first marked write of a master record stores such a letter of the
+// record's other address fields scrambled as the table holds it, where it refused them before.
+TEST_F(Scrambled, ALetterOfTheTablesPageIsStoredScrambledAsTheTableHoldsIt)
+{
+    const std::string yildiz = rt::convert("Y\xD5ld\xD5z", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const struct {
+        const char* table;
+        const char* field;  // written with the text read by the table's page
+        const char* other;  // holds the text unscrambled, unmarked, or none
+        std::span<const std::string_view> marked;
+    } cases[] = {{"VA", "VABANK", nullptr, {}},
+                 {"PFERD", "ZORT", "BPLZ", kHorseMarkedFields},
+                 {"REITER", "PLZ", "ORT", kRiderMarkedFields}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        dbs::DbServer& table = open(c.table);
+        ASSERT_EQ(table.codePage(), rt::CodePage::Oem850);
+        rt::Status written;
+        if (c.other) {
+            ASSERT_TRUE(table.putCopiedField(table.FIELDPOS(c.other), dbs::FieldValue(yildiz)));
+            written = writeOnMarker(table, c.field, yildiz, c.marked, table.textPage());
+        } else {
+            written = writeScrambled(table, c.field, yildiz, table.textPage());
+        }
+        ASSERT_TRUE(written.ok()) << written.error();
+        ASSERT_TRUE(table.COMMIT());
+        table.GOTOP();
+        for (const char* field : {c.field, c.other}) {
+            if (!field)
+                continue;
+            SCOPED_TRACE(field);
+            // "Yildiz" shifted down by the key's digits 7 1 8 2 8 1, the dotless i's byte kept.
+            EXPECT_EQ(rt::RTrim(table.storedField(table.FIELDPOS(field))).substr(0, 6),
+                      rt::convert("R\xD5" "db\xD5y", rt::CodePage::Oem850, rt::CodePage::Windows1252));
+            EXPECT_EQ(c.other ? readOnMarker(table, field) : readScrambled(table, field), yildiz);
+        }
+    }
 }
 
 TEST_F(Scrambled, AnUnmarkedRecordReadsAsStoredAndTheFirstWriteMarksAndMendsIt)

@@ -7,6 +7,7 @@
 #include "data/scrambler.h"
 #include "data/tournament/event_tables.h"
 #include "fee_tables.h"
+#include "support/another_programs_letters.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/fees/account_statement.h"
@@ -314,8 +315,8 @@ TEST_F(FreeTexts, AreStoredInAllThreePlacesOrNowhere)
     EXPECT_EQ(stored(dataFolder() / "VA.DBF", 1), "");
     EXPECT_EQ(stored(dataFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
     EXPECT_EQ(stored(scratchFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
-    EXPECT_EQ(*readFreeText(host, 1), "Bitte zahlen Sie bis Freitag.");
-    EXPECT_EQ(*readFreeText(host, 3), "");
+    EXPECT_EQ(readFreeText(host, 1)->text, "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(readFreeText(host, 3)->text, "");
 
     // Another station holds the event's record: nothing is written anywhere.
     dbs::DbServer other(dbs::OpenSpec{dataFolder() / "VA.DBF", true, false});
@@ -324,6 +325,45 @@ TEST_F(FreeTexts, AreStoredInAllThreePlacesOrNowhere)
     EXPECT_TRUE(other.UNLOCK());
     EXPECT_EQ(stored(scratchFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
     EXPECT_EQ(stored(dataFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
+}
+
+// A free text another program stored with a letter Windows-1252 lacks (the dotless i, 0xD5 in the
+// code-page-850 settings tables) is read with the table's page; read back by that page from
+// the editor, it is stored with that letter in all three places. A text whose letter a table
+// would not hold so (here read as Windows-1252, whose small tilde 0x98 code page 850 lacks) is
+// refused naming the field and the letter, and no place is written.
+TEST_F(FreeTexts, ATextReadWithTheTablesLettersIsStoredWithThemInAllThreePlacesOrNowhere)
+{
+    const std::filesystem::path copy = scratchFolder() / std::string(kSettingsCopyFile);
+    const std::filesystem::path places[] = {dataFolder() / "VA.DBF", dataFolder() / "VAA.DBF",
+                                            scratchFolder() / "VAA.DBF"};
+    {
+        dbs::DbServer settings(dbs::OpenSpec{dataFolder() / "VAA.DBF", true, false});
+        velm::test::storeAsOtherProgram(settings, 1, "MAHNTXT1", "Y\xD5ld\xD5z");
+    }
+    const auto read = readFreeText(host, 1);
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_TRUE(read->from);
+    EXPECT_EQ(dbs::shownPage(*read), rt::TextPage(rt::CodePage::Oem850));
+    const struct {
+        const char* what;
+        rt::TextPage readBy;
+        bool stored;
+    } cases[] = {{"read as Windows-1252", rt::CodePage::Windows1252, false},
+                 {"read by the table's page", rt::CodePage::Oem850, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rt::Status written = storeFreeText(host, copy, 1, read->text + " Ali", c.readBy);
+        for (const std::filesystem::path& place : places)
+            EXPECT_EQ(velm::test::tableFileBytes(place).find("Y\xD5ld\xD5z Ali") != std::string::npos, c.stored)
+                << place;
+        if (c.stored) {
+            EXPECT_TRUE(written.ok()) << written.error();
+            continue;
+        }
+        ASSERT_FALSE(written.ok());
+        EXPECT_NE(written.error().find("MAHNTXT1"), std::string::npos) << written.error();
+    }
 }
 
 }  // namespace
