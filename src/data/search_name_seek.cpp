@@ -22,9 +22,9 @@ std::string keyOf(const dbs::DbServer& server, std::string_view keyField)
 
 }  // namespace
 
-std::string searchKeyOf(std::string_view typed)
+std::string searchKeyOf(std::string_view typed, rt::TextPage page)
 {
-    return withoutBlanks(MAKESUCHNAME(typed));
+    return withoutBlanks(searchNameOfTableText(typed, page));
 }
 
 bool seekIgnoringBlanks(dbs::DbServer& server, std::string_view keyField, std::string_view key)

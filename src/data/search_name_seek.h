@@ -6,6 +6,8 @@
 // index, or the order made from the records when the index is not trusted), so it finds
 // every row either way.
 
+#include "platform/runtime/text_page.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,10 @@ class DbServer;
 
 namespace velm::data {
 
-// The search name of a typed term without its blanks.
-std::string searchKeyOf(std::string_view typed);
+// The search name of a typed term without its blanks; `page` is the page of the table searched,
+// by which the search box read the term (gui::setSearchPage): its letters fold as that table's
+// search names do (data::searchNameOfTableText: the dotless i gives "I").
+std::string searchKeyOf(std::string_view typed, rt::TextPage page = rt::CodePage::Windows1252);
 
 // Moves the server, in its current order whose key is the field `keyField`, to the first
 // record whose key without its blanks begins with `key` (a search key, see above). True when

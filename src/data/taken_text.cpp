@@ -7,8 +7,11 @@ namespace velm::data {
 TakenTexts takenFrom(const std::map<std::string, std::string, std::less<>>& row, const dbs::TextSource& from)
 {
     TakenTexts taken;
-    for (const auto& [field, text] : row)
-        taken.emplace(field, dbs::SourcedText{text, from});
+    for (const auto& [field, text] : row) {
+        dbs::TextSource source = from;
+        source.field = field;
+        taken.emplace(field, dbs::SourcedText{text, std::move(source)});
+    }
     return taken;
 }
 
@@ -26,7 +29,7 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken)
 }
 
 bool putFormText(dbs::DbServer& table, int position, std::string_view text, const dbs::SourcedText& taken,
-                 rt::TextPage readBy)
+                 rt::TextPage readBy, std::string_view formField)
 {
     const dbs::SourcedText written = formText(text, taken);
     const dbs::FieldValue value{written.text};
@@ -41,9 +44,9 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     // where this one holds them.
     if (readBy == table.textPage())
         return table.putCopiedField(position, value);
-    return table.putCopiedField(position, value,
-                                dbs::TextSource{readBy, taken.from ? taken.from->record : 0},
-                                rt::CopiedFor::FormSave);
+    dbs::TextSource typed{readBy};
+    typed.field = std::string(formField);
+    return table.putCopiedField(position, value, typed, rt::CopiedFor::TypedText);
 }
 
 }  // namespace velm::data

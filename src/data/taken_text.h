@@ -39,9 +39,12 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken);
 // shows, gui::editPage): read by this table's page, a letter of the page that Windows-1252 lacks
 // stands in the text as the stand-in that writes it (the dotless i the user typed into a field
 // of a code-page-850 table), and the text is written as the table reads it; read by another
-// table's page, it is written as a copy from that table. False with the refusal in the table's
-// STATUS(); nothing is written then.
+// table's page, it is written as a copy from that table, refused as a typed text where this
+// table would hold one of its letters as another one: the refusal names the field by
+// `formField`, the form's name of it in its quotes (gui::fieldName), where the caller gives one. False with the
+// refusal in the table's STATUS(); nothing is written then.
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
-                               const dbs::SourcedText& taken, rt::TextPage readBy = rt::CodePage::Windows1252);
+                               const dbs::SourcedText& taken, rt::TextPage readBy = rt::CodePage::Windows1252,
+                               std::string_view formField = {});
 
 }  // namespace velm::data

@@ -51,13 +51,25 @@ PersonValues personValues(const dbs::DataServer& row)
     return values;
 }
 
+namespace {
+
+// The form's name of the field, empty where the form gives none.
+std::string_view formNameOf(const FormFieldNames& names, std::string_view field)
+{
+    const auto found = names.find(field);
+    return found == names.end() ? std::string_view() : std::string_view(found->second);
+}
+
+}  // namespace
+
 bool isAddressField(std::string_view name)
 {
     return name == "STRASSE" || name == "PLZ" || name == "ORT" || name == "LAND";
 }
 
 bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
-                            CountryWrite country, const TakenTexts& taken, rt::TextPage savedPage)
+                            CountryWrite country, const TakenTexts& taken, rt::TextPage savedPage,
+                            const FormFieldNames& formNames)
 {
     const auto changed = [&](std::string_view name) {
         const int position = saved.FIELDPOS(name);
@@ -83,7 +95,7 @@ bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& be
         const bool written =
             std::holds_alternative<std::string>(value)
                 ? putFormText(archive, archive.FIELDPOS(field.name), dbs::asText(value), takenFor(taken, field.name),
-                              savedPage)
+                              savedPage, formNameOf(formNames, field.name))
                 : archive.FIELDPUT(field.name, value);
         if (!written)
             return false;

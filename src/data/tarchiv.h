@@ -65,9 +65,13 @@ enum class CountryWrite { AsSaved, KeepStored };
 // letter typed there that the archive's page holds too (the dotless i of two code-page-850
 // tables) is written as that letter. False at the first field write refused, with the
 // archive's failure saying which and why; nothing after it is written.
+// `formNames` names the fields as the form does (gui::fieldName), by field name: a letter the
+// user typed that the archive cannot keep is refused naming the field so.
+using FormFieldNames = std::map<std::string, std::string, std::less<>>;
 [[nodiscard]] bool putChangedPersonFields(const dbs::DataServer& saved, const PersonValues& before, TARCHIV& archive,
                                           CountryWrite country = CountryWrite::AsSaved,
                                           const TakenTexts& taken = {},
-                                          rt::TextPage savedPage = rt::CodePage::Windows1252);
+                                          rt::TextPage savedPage = rt::CodePage::Windows1252,
+                                          const FormFieldNames& formNames = {});
 
 }  // namespace velm::data

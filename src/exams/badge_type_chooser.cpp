@@ -6,6 +6,7 @@
 #include "platform/gui/data_grid.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/text.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/entry_check.h"
@@ -122,6 +123,8 @@ void ABZEICHENART::SETUP()
         gui::postCommand(this, [this] { endDialog(0); });
         return;
     }
+    // Typed as the badge types table holds its letters, every letter taken (gui::setSearchPage).
+    gui::setSearchPage(searchEdit(), ODB->textPage());
     ODB->SETORDER(3);
     ODB->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("A   ")));
     ODB->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("Zzzz")));
@@ -161,18 +164,18 @@ void ABZEICHENART::EDITCHANGE(QWidget* control)
     QLineEdit* search = searchEdit();
     if (control != search || !ODB)
         return;
-    const std::string text = gui::fromQt(search->text());
+    const std::string text = gui::editText(search);
     if (text.empty()) {
         ODB->GOTOP();
         return;
     }
-    if (ODB->SEEK(dbs::FieldValue(data::MAKESUCHNAME(text))))
+    if (ODB->SEEK(dbs::FieldValue(data::searchNameOfTableText(text, ODB->textPage()))))
         return;
     toolkit::MessageBeep(kInformationSound);
     if (text.size() > 1) {
         search->setCursorPosition(static_cast<int>(search->text().size()));
         // The shortened text raises the next change, which seeks it at once.
-        search->setText(gui::toQt(text.substr(0, text.size() - 1)));
+        search->setText(gui::toQt(text.substr(0, text.size() - 1), gui::editPage(search)));
         gui::processPendingEvents();
         gui::postCommand(this, [this] { SETDIREKTSUCHE(); });
     } else {

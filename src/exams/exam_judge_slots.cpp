@@ -11,6 +11,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/copied_text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
@@ -116,6 +117,17 @@ void PRSTAMMDAT::showJudge(int slot, const EventJudge& judge)
     keptJudgeFrom_[slot] = judge.from;
 }
 
+void PRSTAMMDAT::showChosenJudge(int slot, const EventJudge& judge)
+{
+    QComboBox* box = judgeBox(slot);
+    for (const EventJudge& listed : host_.eventJudges())
+        if (rt::AllTrim(listed.number) == judge.number && rt::AllTrim(listed.name) == judge.name &&
+            !rt::firstChangedByCopy(judge.name, judge.page(), listed.page()) && selectNumber(box, judge.number))
+            return;
+    gui::showKeptValue(box, judge.number, judge.name, judge.page());
+    keptJudgeFrom_[slot] = judge.from;
+}
+
 dbs::SourcedText PRSTAMMDAT::judgeName(int slot)
 {
     const gui::ShownChoice shown = gui::takeShownChoice(judgeBox(slot));
@@ -173,7 +185,7 @@ void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
         const dbs::SourcedText name = judgeName(slot);
         if (!name.text.empty())
             rememberedNumber(slot) = selectedNumber(judgeBox(slot));
-        row.putText(kNames[slot], name)
+        row.putText(kNames[slot], name, rt::CopiedFor::FormSave)
             .put(kNumbers[slot], dbs::FieldValue(name.text.empty() ? std::string() : rememberedNumber(slot)));
     }
 }
@@ -221,10 +233,12 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
         const EventJudge judge{name, number, archive.CVNAMEFROM};
-        showJudge(slot, judge);
         rememberedNumber(slot) = number;
+        // A judge the list lacks joins it and every box is filled anew; one it holds already
+        // keeps the list's name there, whatever the archive holds now.
         if (!host_.CHECKRICHTERARRAY(judge))
             UPDATECOMBO(slot);
+        showChosenJudge(slot, judge);
     }
     control("AUSWAHL" + std::to_string(slot))->setFocus();
 }
@@ -243,6 +257,12 @@ void PRSTAMMDAT::UPDATECOMBO(int slot)
 void PRSTAMMDAT::RESETCOMBO(int slot)
 {
     QComboBox* box = judgeBox(slot);
+    // A judge the box keeps (chosen in the archive under a name the list holds otherwise, or
+    // stored in the exam) stays shown over the new list.
+    if (gui::takeShownChoice(box).kind == gui::ShownChoice::Kind::Kept) {
+        fillBox(box, host_.eventJudges());
+        return;
+    }
     const std::string key = box->currentIndex() >= 0 ? selectedNumber(box) : rememberedNumber(slot);
     fillBox(box, host_.eventJudges());
     selectNumber(box, key);

@@ -405,7 +405,8 @@ void PRSTAMMDAT::SPEICHERN()
             if (added.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else if (fieldsRefused)
-                toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + added.error());
+                toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + added.error(), std::nullopt,
+                                 rt::heldTexts(added.failure()));
             else
                 toolkit::STOPBOX(added.error());
             return;
@@ -416,7 +417,8 @@ void PRSTAMMDAT::SPEICHERN()
         dbs::RecordWrite row(*OSRV);
         writeFields(row);
         if (auto written = row.commit(); !written) {
-            toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error());
+            toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error(), std::nullopt,
+                             rt::heldTexts(written.failure()));
             return;
         }
     }

@@ -131,6 +131,11 @@ private:
     // may share a name; a judge the list lacks under that number is shown and kept with name
     // and number, and one kept without a number is found by name.
     void showJudge(int slot, const EventJudge& judge);
+    // Shows the judge just chosen in the archive in the box of the slot, with the name the
+    // archive holds now: the event's list keeps the name it holds for that number, which may be
+    // an older one, so the slot shows its entry only where that entry has the chosen name as
+    // the same letters, and else shows and keeps the chosen name with its source.
+    void showChosenJudge(int slot, const EventJudge& judge);
     // The name the slot's box shows, with the table and record it was read from: a name taken
     // unchanged from a table is written into the exam as a copy from there.
     dbs::SourcedText judgeName(int slot);

@@ -131,8 +131,10 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
         const rt::ErrorKind kind = written.kind();
         // The new record goes with what was written into it, also when the file holds it
         // already, so that no exam without its master data turns up later.
-        const rt::Error failure = dbs::abandonRecord(exams, written.failure(), 0, true);
-        return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, failure.message);
+        rt::Error failure = dbs::abandonRecord(exams, written.failure(), 0, true);
+        failure.kind = kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind;
+        failure.systemError = 0;
+        return failure;
     }
     // The record, which now carries its number, is locked again for the caller's writes.
     // Another station waiting for the table may have taken it the moment it was let go:

@@ -385,6 +385,7 @@ public:
             if (!append(vapr))
                 continue;
             RecordWrite locked(vapr);
+            record_ = entry;  // the closing text names the start place its changed letters are in
             copyFields(scratch, vapr, "STARTNAM");
             put(vapr, "PRNUM", parkedNumber(state, storedField(scratch, "PRNUM")));
             if (finish(vapr, locked))
@@ -421,6 +422,8 @@ public:
             if (!append(pf))
                 continue;
             RecordWrite locked(pf);
+            record_ = "Pferd " + rt::AllTrim(storedField(scratch, "PFNAM")) + " (" +
+                      rt::AllTrim(storedField(scratch, "FEINR2")) + ")";
             if (copy.empty()) {
                 copyFields(scratch, pf, "PFSUCH");
             } else {
@@ -508,6 +511,8 @@ public:
             if (!append(rt))
                 continue;
             RecordWrite locked(rt);
+            record_ = "Reiter " + rt::AllTrim(storedField(scratch, "RPNR")) + " (" +
+                      rt::AllTrim(storedField(scratch, "NAME")) + ")";
             copyFields(scratch, rt, "RTSUCH");
             if (finish(rt, locked))
                 ++outcome.ridersAdded;

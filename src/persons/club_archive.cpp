@@ -123,7 +123,7 @@ void ARCHIVVEREIN::AUSWAHL()
         return;  // no club to choose
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
-    nameSource = dbs::sourceOf(*ODB);
+    nameSource = dbs::sourceOf(*ODB, "VNAME");
     NRECNO = ODB->RECNO();
     endDialog(1);
 }
@@ -148,6 +148,8 @@ void ARCHIVVEREIN::SUCHEN()
 void ARCHIVVEREIN::SUCHE()
 {
     toolkit::SUCHDLG search(this);
+    if (ODB)
+        search.searchIn(ODB->textPage());
     if (search.showModal() == 1 && !search.CSUCHE.empty())
         SEARCHTERM(search.CSUCHE);
     browser()->setFocus();
@@ -159,7 +161,8 @@ void ARCHIVVEREIN::SEARCHTERM(std::string_view term)
         return;
     toolkit::WILDSEEKDATAWINDOW seek(this);
     const auto hits =
-        seek.WILDSEEK(std::vector<std::string>{"VSUCHNAME", "VSCHL"}, ODB, data::MAKESUCHNAME(term));
+        seek.WILDSEEK(std::vector<std::string>{"VSUCHNAME", "VSCHL"}, ODB,
+                      data::searchNameOfTableText(term, ODB->textPage()));
     if (hits.empty()) {
         toolkit::STOPBOXNR("Suchbegriff nicht gefunden", "", 119);
         ODB->GOTOP();

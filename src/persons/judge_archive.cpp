@@ -193,7 +193,7 @@ void ARCHIVRICHTER::AUSWAHL()
     CFIRSTNAM = ODB->VNAME();
     CLASTNAM = ODB->NNAME();
     NRECNO = ODB->RECNO();
-    CVNAMEFROM = dbs::sourceOf(*ODB);
+    CVNAMEFROM = dbs::sourceOf(*ODB, "NAME");
     endDialog(1);
 }
 
@@ -215,6 +215,8 @@ void ARCHIVRICHTER::SUCHEN()
 void ARCHIVRICHTER::SUCHE()
 {
     toolkit::SUCHDLG search(this);
+    if (ODB)
+        search.searchIn(ODB->textPage());
     if (search.showModal() != 1) {
         if (ODB)
             ODB->GOTOP();
@@ -243,7 +245,7 @@ void ARCHIVRICHTER::SEARCHTERM(std::string_view term)
         // A term that starts with a number other than 0 is a person number, else a surname.
         // Blanks count on neither side: "vonBerg" and "von Berg" find VON BERG; the list
         // then shows the judges whose name begins as the one found.
-        const std::string key = data::searchKeyOf(term);
+        const std::string key = data::searchKeyOf(term, ODB->textPage());
         const bool byNumber = rt::Val(key) != 0;
         ODB->SETORDER(byNumber ? 1 : 2);
         ODB->clearScope();
@@ -356,6 +358,7 @@ void ARCHIVRICHTER::runSelection(QualificationScope scope)
         return;
     toolkit::SUCHDLG search(this);
     search.setCaption("Eingabe SMS,SM* = SMS 'oder' SM*");
+    search.searchIn(ODB->textPage());
     if (search.showModal() == 1 && !search.CSUCHE.empty()) {
         const auto hits = selectQualification(search.CSUCHE, scope);
         if (hits.empty()) {

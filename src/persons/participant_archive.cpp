@@ -95,6 +95,8 @@ AARCHIV& AARCHIV::SETUP()
 void AARCHIV::SUCHE()
 {
     toolkit::SUCHDLG search(this);
+    if (ODB)
+        search.searchIn(ODB->textPage());
     if (search.showModal() == 1 && !search.CSUCHE.empty())
         SEARCHTERM(search.CSUCHE);
 }
@@ -104,7 +106,7 @@ void AARCHIV::SEARCHTERM(std::string_view term)
     if (!ODB || term.empty())
         return;
     // "Schulz Lena" finds her as "SchulzLena" does: blanks count on neither side.
-    const std::string key = data::searchKeyOf(term);
+    const std::string key = data::searchKeyOf(term, ODB->textPage());
     ODB->SUSPENDNOTIFICATION();
     std::uint32_t found = 0;
     if (data::seekIgnoringBlanks(*ODB, "SUCHNAME", key))

@@ -24,6 +24,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_text.h"
 #include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -782,7 +783,7 @@ bool VAREITER::writeParticipant()
     // reads by the page of the table whose text it shows, so such a letter typed there is kept.
     for (const EditField& edit : kEditFields)
         if (!data::putFormText(*OSRV, OSRV->FIELDPOS(edit.field), controlText(edit.control), shownText(edit.field),
-                               gui::editPage(control(edit.control))))
+                               gui::editPage(control(edit.control)), gui::fieldName(control(edit.control))))
             return false;
     if (!OSRV->GEBURT(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))))
         return false;
@@ -835,7 +836,9 @@ dbs::SourcedText VAREITER::shownText(std::string_view field) const
     const auto shown = personShown_.find(field);
     if (shown == personShown_.end())
         return {};
-    return {shown->second, personShownFrom_};
+    dbs::TextSource from = personShownFrom_;
+    from.field = std::string(field);
+    return {shown->second, std::move(from)};
 }
 
 std::string VAREITER::savedCountry() const
@@ -898,8 +901,11 @@ bool VAREITER::writeArchivePerson(data::TARCHIV& archive, bool held, bool& appen
             ? data::CountryWrite::KeepStored
             : data::CountryWrite::AsSaved;
     if (held) {
+        data::FormFieldNames names;
+        for (const EditField& edit : kEditFields)
+            names.emplace(edit.field, gui::fieldName(control(edit.control)));
         if (!data::putChangedPersonFields(*OSRV, personShown_, archive, country, archiveCopies(),
-                                          OSRV->textPage()))
+                                          OSRV->textPage(), names))
             return false;
     } else {
         appended = archive.APPEND(false);

@@ -173,7 +173,7 @@ void STOPBOXFAILURE(const rt::Error& failure, std::string_view what)
 {
     // A character the table refused is said by the refusal itself, which names the table.
     const std::string message = rt::missingCharacterRefusalText(failure).value_or(failure.message);
-    STOPBOX(what.empty() ? message : std::string(what) + "\r\n" + message);
+    STOPBOX(what.empty() ? message : std::string(what) + "\r\n" + message, std::nullopt, rt::heldTexts(failure));
 }
 
 void DATENSATZBELEGT()

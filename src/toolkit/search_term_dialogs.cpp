@@ -1,5 +1,6 @@
 #include "toolkit/search_term_dialogs.h"
 
+#include "platform/gui/edit_text.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
@@ -94,7 +95,13 @@ void SUCHDLG::OK()
 
 void SUCHDLG::SETSUCHWERT(std::string_view text)
 {
-    setControlText("SUCHE", text);
+    // Shown by the page of the table searched, where the edit is a search box.
+    setControlText("SUCHE", text, gui::editPage(control("SUCHE")));
+}
+
+void SUCHDLG::searchIn(rt::TextPage page)
+{
+    gui::setSearchPage(control("SUCHE"), page);
 }
 
 SUCHEN::SUCHEN(QWidget* owner) : ResourceDialog(kSuchenForm, owner, gui::DialogMode::Modal)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/gui/method_target.h"
+#include "platform/runtime/text_page.h"
 #include "platform/gui/resource_dialog.h"
 
 namespace velm::toolkit {
@@ -40,6 +41,9 @@ public:
     void OK();
     // Presets the edit with the text, blanks and all.
     void SETSUCHWERT(std::string_view text);
+    // Makes the edit a search box over a table shown in `page` (gui::setSearchPage): it takes
+    // every letter, and CSUCHE holds the term as that table's text.
+    void searchIn(rt::TextPage page);
 
     std::string CSUCHE;
 

@@ -6,6 +6,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
+#include "platform/gui/edit_text.h"
 #include "toolkit/search_dialogs.h"
 #include "toolkit/wildseek.h"
 
@@ -53,6 +54,8 @@ std::vector<std::uint32_t> WildSeekFrontEnd::search(const std::optional<std::vec
 
     if (text.empty()) {
         WILDSEEK_DLG input(this);
+        // Typed as the searched table holds its letters, every letter taken.
+        gui::setSearchPage(input.control("SLE_SUCHEN"), OSEEKSERVER->textPage());
         if (input.SHOW() == 1 && !input.LOOKFOR().empty())
             text = input.LOOKFOR();
     }

@@ -9,6 +9,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/gui/edit_text.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
@@ -146,7 +147,7 @@ GELDERFASSUNG::GELDERFASSUNG(FeeCaptureHost& host, QWidget* parent) : gui::DataW
 
     if (openLists()) {
         connect(search_, &QLineEdit::textEdited, this,
-                [this](const QString& text) { SUCHNENNER(gui::fromQt(text)); });
+                [this](const QString&) { SUCHNENNER(gui::editText(search_)); });
         // A double-click on a payer posts the change command; one on a split row opens the
         // split dialog of the current payer.
         connect(payers_, &gui::DataGrid::cellDoubleClicked, this, [this] {
@@ -229,6 +230,9 @@ bool GELDERFASSUNG::openLists()
         return false;
     }
     payments_ = std::move(payers.server);
+    // Typed as the payments table holds its letters, every letter taken (gui::setSearchPage).
+    if (search_)
+        gui::setSearchPage(search_, payments_->textPage());
     accounts_ = std::move(split.server);
     payments_->SETORDER(kPayersTag);
     accounts_->SETORDER(kSplitTag);
@@ -443,7 +447,8 @@ void GELDERFASSUNG::SUCHNENNER(const std::string& text)
         return;
     // No soft seek: a search name that begins with the typed text is found, else the list
     // beeps and goes to its top.
-    if (payments_->SEEK(dbs::FieldValue(data::MAKESUCHNAME(text))) && payments_->FOUND())
+    if (payments_->SEEK(dbs::FieldValue(data::searchNameOfTableText(text, payments_->textPage()))) &&
+        payments_->FOUND())
         return;
     toolkit::MessageBeep(toolkit::kSimpleBeep);
     payments_->GOTOP();

@@ -4,6 +4,7 @@
 
 #include "data/taken_text.h"
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/text_page.h"
 #include "support/marked_table.h"
@@ -54,14 +55,16 @@ TEST_F(TakenTextTest, ATakenTextIsSavedWithItsLettersOrRefusedInTheWordsOfASave)
                 ASSERT_TRUE(target.COMMIT()) << target.STATUS();
             } else {
                 ASSERT_FALSE(written);
-                const std::string refusal = target.STATUS();
-                EXPECT_EQ(refusal.rfind("Datensatz 1, Feld NAME: Das Zeichen U+0141 des \xFC"
-                                        "bernommenen Textes kann nicht in der Tabelle INTO.DBF gespeichert werden",
+                const std::string refusal = rt::shownUtf8(target.STATUS(), rt::heldTexts(target.statusError()));
+                EXPECT_EQ(refusal.rfind("Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) aus Feld NAME von "
+                                        "Datensatz 1 der Tabelle \"FROM.DBF\" kann nicht in Feld NAME der Tabelle "
+                                        "\"INTO.DBF\" gespeichert werden",
                                         0),
                           0u)
                     << refusal;
-                EXPECT_NE(refusal.find("\r\nBitte geben Sie den Text mit \x84L\x93 statt dieses Zeichens neu ein und "
-                                       "speichern Sie noch einmal. Es wurde nichts gespeichert."),
+                EXPECT_NE(refusal.find("\r\nBitte \xC3\xA4ndern Sie den Text in der Tabelle \"FROM.DBF\" (etwa "
+                                       "\xE2\x80\x9EL\xE2\x80\x9C statt dieses Zeichens), \xC3\xBC" "bernehmen Sie ihn "
+                                       "neu und speichern Sie noch einmal. Es wurde nichts gespeichert."),
                           std::string::npos)
                     << refusal;
                 EXPECT_EQ(refusal.find("kopiert"), std::string::npos) << refusal;

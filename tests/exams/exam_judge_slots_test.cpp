@@ -51,6 +51,12 @@ protected:
         });
         dialog.callMethod("AUSWAHL" + std::to_string(slot));
     }
+    // The name the slot's box shows (UTF-8): its entry's, or the judge it keeps.
+    static std::string shownName(exams::PRSTAMMDAT& dialog, int slot)
+    {
+        QComboBox* box = dialog.judgeBox(slot);
+        return (box->currentIndex() >= 0 ? box->currentText() : box->placeholderText()).toStdString();
+    }
     void select(exams::PRSTAMMDAT& dialog, int slot, std::string_view name)
     {
         QComboBox* box = dialog.judgeBox(slot);
@@ -350,8 +356,10 @@ TEST_F(JudgeSlots, AJudgeTakenFromATableIsStoredWithTheLettersTheTableHolds)
 
 // A judge picked from a judges table another program marked as code page 852 (header byte 29
 // = 0x64) holds the L with stroke of "Eva Lukasz" as byte 0x9D, which an exams table of code
-// page 850 would hold as an O with stroke: the save is refused naming the judge's record, the
-// field and the letter (U+0141), and no exam is stored with the other letter.
+// page 850 would hold as an O with stroke: the save is refused naming where the letter is read
+// (the judges table, the judge's record, its field) and where it would go (the exam's field),
+// the letter as the judges table holds it and its number, and the way on of a form's save;
+// no exam is stored with the other letter.
 TEST_F(JudgeSlots, AJudgeWhoseLetterTheExamsTableWouldChangeIsRefused)
 {
     {
@@ -370,11 +378,83 @@ TEST_F(JudgeSlots, AJudgeWhoseLetterTheExamsTableWouldChangeIsRefused)
     }
     const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) { takeFromArchive(dialog, 2, abel); });
     EXPECT_EQ(exam, 0u);
-    const std::vector<std::string> texts = boxTexts();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("Datensatz " + std::to_string(abel) + ", Feld RICHTER2: Das Zeichen U+0141 "),
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string shown = boxes.boxes[0].shownText();
+    EXPECT_EQ(shown.rfind("Die Pr\xC3\xBC" "fung konnte nicht gespeichert werden.\r\nDas Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C "
+                          "(U+0141) aus Feld NAME von Datensatz " + std::to_string(abel) +
+                          " der Tabelle \"RICHTER.DBF\" kann nicht in Feld RICHTER2 der Tabelle \"APRSTAMM.DBF\" "
+                          "gespeichert werden",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find("Bitte \xC3\xA4ndern Sie den Text in der Tabelle \"RICHTER.DBF\" (etwa \xE2\x80\x9EL\xE2\x80\x9C "
+                         "statt dieses Zeichens), \xC3\xBC" "bernehmen Sie ihn neu und speichern Sie noch einmal. Es wurde "
+                         "nichts gespeichert."),
               std::string::npos)
-        << texts[0];
+        << shown;
+}
+
+// A judge whose number the event's list holds already, picked with "?" after the judges
+// archive renamed him, is shown and stored with the name chosen in the archive, whatever the
+// list holds for that number (the list keeps its name); a judge another slot takes from the
+// archive afterwards refills the boxes without bringing the list's name back.
+TEST_F(JudgeSlots, AJudgePickedFromTheArchiveKeepsTheChosenNameThoughTheListHoldsAnother)
+{
+    const std::string listed = rt::convert("Ayse K\xD5l\xD5" "c", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const std::string chosen = rt::convert("Aysel K\xD5l\xD5" "c", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    {
+        data::RICHTERDB judges(dataHost());
+        storeAsOtherProgram(judges, abel, "NAME", "Aysel K\xD5l\xD5" "c");
+        ASSERT_TRUE(judges.GOTO(abel));
+        host->judges = {{listed, "1000001", dbs::sourceOf(judges)}};
+    }
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) {
+        takeFromArchive(dialog, 2, abel);
+        EXPECT_EQ(shownName(dialog, 2), "Aysel K\xC4\xB1l\xC4\xB1" "c");
+        takeFromArchive(dialog, 3, brand);
+        EXPECT_EQ(shownName(dialog, 2), "Aysel K\xC4\xB1l\xC4\xB1" "c");
+        EXPECT_EQ(shownName(dialog, 3), "Bernd Brand");
+    });
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), chosen);
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000001");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER3"), "Bernd Brand");
+    ASSERT_EQ(host->judges.size(), 2u);
+    EXPECT_EQ(host->judges[0].name, listed);
+}
+
+// A judge of a judges table marked as code page 852 whose letter the exams table would change
+// is refused at the save; mended in the judges table and picked again in the same dialog, he
+// is shown and stored as mended, although the event's list took him with the old name.
+TEST_F(JudgeSlots, AJudgeMendedAfterARefusedSaveIsStoredAsMendedWhenPickedAgain)
+{
+    {
+        data::RICHTERDB judges(dataHost());
+        storeAsOtherProgram(judges, abel, "NAME", "Ewa \x9Dukasz");
+    }
+    const auto file = dataFolder() / "RICHTER.DBF";
+    std::string raw = tableFileBytes(file);
+    raw[29] = '\x64';
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << raw;
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    takeFromArchive(dialog, 2, abel);
+    EXPECT_EQ(shownName(dialog, 2), "Ewa \xC5\x81ukasz");
+    dialog.SPEICHERN();
+    ASSERT_EQ(boxTexts().size(), 1u);
+    {
+        data::RICHTERDB judges(dataHost());
+        ASSERT_TRUE(judges.GOTO(abel) && judges.RLOCK());
+        ASSERT_TRUE(judges.FIELDPUT("NAME", dbs::FieldValue(std::string("Ewa Lukasz"))));
+        ASSERT_TRUE(judges.COMMIT() && judges.UNLOCK());
+    }
+    boxes.boxes.clear();
+    takeFromArchive(dialog, 2, abel);
+    EXPECT_EQ(shownName(dialog, 2), "Ewa Lukasz");
+    dialog.SPEICHERN();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    data::PRSTAMM exams(dataHost());
+    EXPECT_EQ(read<data::PRSTAMM>(exams.LASTREC(), "RICHTER2"), "Ewa Lukasz");
 }
 
 // A new exam whose save a field refuses leaves no record behind, not even a deleted one: the

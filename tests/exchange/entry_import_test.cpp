@@ -322,22 +322,35 @@ TEST_F(EntryImportTest, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
 // Event tables another program keeps in code page 852, which take ASCII only for the text the
 // program makes: a new rider "José" (whose "é" both pages hold alike) goes in with his letters,
 // and the search names of the new rider, horse and start places are made of plain letters
-// ("VAN DER BERG,JOSE"), where before the import wrote the scratch table's "JOSÉ" into them.
+// ("LUKASZEK,JOSE"), where before the import wrote the scratch table's "JOSÉ" into
+// them. The closing text names the rider and the start places whose search names took the
+// plain "L" of "Ł", not the competition written last.
 TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
 {
     for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"})
         storeMarked(dataFolder() / table, 0x64, {});
     std::string bytes = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
     const std::string first = "FirstName=\"Anna\" FamilyName=\"VAN DER BERG\"";
-    bytes.replace(bytes.find(first), first.size(), "FirstName=\"Jos\xC3\xA9\" FamilyName=\"VAN DER BERG\"");
+    bytes.replace(bytes.find(first), first.size(),
+                  "FirstName=\"Jos\xC3\xA9\" FamilyName=\"\xC5\x81UKASZEK\"");
     writeBytes(root() / "jose.xml", bytes);
     auto outcome = importFile(root() / "jose.xml");
     ASSERT_TRUE(outcome.ok()) << outcome.error();
 
     const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "RTSUCH"});
     ASSERT_EQ(riders.size(), 4u);
-    EXPECT_EQ(riders[2].at("NAME"), "Van Der Berg,Jos\xE9");
-    EXPECT_EQ(riders[2].at("RTSUCH"), "VAN DER BERG,JOSE");
+    EXPECT_EQ(riders[2].at("NAME"), "Lukaszek,Jos\xE9");
+    EXPECT_EQ(riders[2].at("RTSUCH"), "LUKASZEK,JOSE");
+    const std::pair<const char*, const char*> namedBy[] = {
+        {"RTSUCH", "Reiter "}, {"STARTNAM", "Startplatz "}, {"PFSUCH", "Pferd "}};
+    bool searchNameNamed = false;
+    for (const std::string& line : outcome->changedLetters)
+        for (const auto& [field, record] : namedBy)
+            if (line.find(field) != std::string::npos) {
+                searchNameNamed = true;
+                EXPECT_TRUE(line.starts_with(record)) << line;
+            }
+    EXPECT_TRUE(searchNameNamed);
     for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"}) {
         SCOPED_TRACE(table);
         dbs::DbServer events(dbs::OpenSpec{dataFolder() / table});

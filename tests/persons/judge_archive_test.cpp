@@ -10,8 +10,11 @@
 #include "support/another_programs_letters.h"
 #include "platform/gui/frozen_columns.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_typing.h"
+#include "support/stored_by_other_program.h"
 #include "toolkit/search_term_dialogs.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
@@ -138,6 +141,50 @@ TEST_F(JudgeArchive, BlanksCountOnNeitherSideOfASurnameSearch)
     archive.SEARCHTERM("vond");
     EXPECT_EQ(shownSurnames(archive), std::vector<std::string>{"Vonderau"});
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// "Suchen" takes the letters of the judges table: the dotless i another program stored in
+// "Kilic" (code page 850 byte 0xD5 for each i) is typed into the search box without a refusal
+// and finds him, as the plain letters do; a letter the table cannot hold (the L with stroke) is
+// taken too and searched as its plain letter, since a search term is never stored.
+TEST_F(JudgeArchive, TheSearchBoxTakesTheLettersOfTheJudgesTable)
+{
+    const std::uint32_t kilic = add<data::RICHTERDB>(
+        {{"PNR", "2000001"}, {"NNAME", "Kilic"}, {"VNAME", "Aysel"}, {"RI", "R"}, {"SUCHNAME", "KILIC"}});
+    add<data::RICHTERDB>({{"PNR", "2000002"}, {"NNAME", "Lukasz"}, {"VNAME", "Ewa"}, {"RI", "R"}, {"SUCHNAME", "LUKASZ"}});
+    {
+        data::RICHTERDB judges(host);
+        storeAsOtherProgram(judges, kilic, "NNAME", "K\xD5l\xD5" "c");
+    }
+    gui::UnstorableTyping typing;
+    qApp->installEventFilter(&typing);
+    const struct {
+        QString typed;
+        const char* found;  // the judge's number
+    } cases[] = {
+        {QStringLiteral("K\u0131l\u0131c"), "2000001"},
+        {QStringLiteral("kil"), "2000001"},
+        {QStringLiteral("\u0141uk"), "2000002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.boxes.clear();
+        ARCHIVRICHTER archive(nullptr, host);
+        whenModal([&c](QWidget* modal) {
+            auto* search = qobject_cast<toolkit::SUCHDLG*>(modal);
+            ASSERT_NE(search, nullptr);
+            // Typed letter by letter, as a keyboard with these letters sends them.
+            for (const QChar letter : c.typed) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QApplication::sendEvent(search->control("SUCHE"), &press);
+            }
+            search->OK();
+        });
+        archive.SUCHE();
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        EXPECT_EQ(archive.ODB->PNR(), c.found);
+    }
+    qApp->removeEventFilter(&typing);
 }
 
 TEST_F(JudgeArchive, QualificationPatternsFindEitherPartIgnoringCase)

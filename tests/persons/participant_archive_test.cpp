@@ -4,8 +4,14 @@
 
 #include "persons_fixture.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_typing.h"
 #include "platform/xbase/table.h"
+#include "support/stored_by_other_program.h"
 #include "support/table_damages.h"
+#include "toolkit/search_term_dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace velm::test {
 namespace {
@@ -38,6 +44,36 @@ TEST_F(ParticipantArchive, ListsByNameWithHeadingsFromTheArchivesFieldDescriptio
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Verein"));
     EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("Mueller"));  // MUELLERANNA first
     EXPECT_EQ(dialog.browser()->columnWidth(0), 150);
+}
+
+// "Suche" takes the letters of the archive table: the dotless i another program stored in a
+// surname (code page 850 byte 0xD5) is typed into the search box without a refusal and finds
+// the person, whose search name holds its plain letter.
+TEST_F(ParticipantArchive, TheSearchBoxTakesTheLettersOfTheArchiveTable)
+{
+    const std::uint32_t person =
+        add<data::TARCHIV>({{"NNAME", "Kilic"}, {"VNAME", "Aysel"}, {"SUCHNAME", "KILICAYSEL"}});
+    {
+        data::TARCHIV archive(host);
+        storeAsOtherProgram(archive, person, "NNAME", "K\xD5l\xD5" "c");
+    }
+    gui::UnstorableTyping typing;
+    qApp->installEventFilter(&typing);
+    AARCHIV dialog(nullptr, host);
+    dialog.SETUP();
+    whenModal([](QWidget* modal) {
+        auto* search = qobject_cast<toolkit::SUCHDLG*>(modal);
+        ASSERT_NE(search, nullptr);
+        for (const QChar letter : QStringLiteral("K\u0131l\u0131c")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(search->control("SUCHE"), &press);
+        }
+        search->OK();
+    });
+    dialog.SUCHE();
+    qApp->removeEventFilter(&typing);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_EQ(dialog.ODB->RECNO(), person);
 }
 
 TEST_F(ParticipantArchive, ASurnameFindsTheFirstMatchAndAnUnknownNameNobody)

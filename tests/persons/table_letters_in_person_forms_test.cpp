@@ -165,7 +165,13 @@ TEST_F(TableLettersInPersonForms, ATypedLetterReachesTheArchivePersonOrARefusedS
             continue;
         }
         ASSERT_EQ(stops().size(), 1u) << answers.captionsAndTexts();
-        EXPECT_NE(stops()[0].find("U+0131"), std::string::npos) << stops()[0];
+        // The refusal speaks of the typed letter, not of a text taken from somewhere.
+        EXPECT_NE(stops()[0].find("Das eingegebene Zeichen "), std::string::npos) << stops()[0];
+        EXPECT_NE(stops()[0].find("(U+0131) in \x84Vorname\x93 kann nicht"), std::string::npos) << stops()[0];
+        EXPECT_NE(stops()[0].find("\x93 kann nicht in Feld VNAME der Tabelle \"QMARCHIV.DBF\" gespeichert werden"),
+                  std::string::npos)
+            << stops()[0];
+        EXPECT_EQ(stops()[0].find("bernommen"), std::string::npos) << stops()[0];
         EXPECT_EQ(dialog.dialogResult(), 0);
 
         answers.boxes.clear();

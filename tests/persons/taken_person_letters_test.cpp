@@ -107,12 +107,16 @@ TEST_P(TakenPersonLetters, TheArchivePersonKeepsHisLettersInTheNewParticipantAnd
         const std::string& refusal = boxes.boxes[0].text;
         EXPECT_NE(refusal.find("Das Zeichen"), std::string::npos) << refusal;
         if (c.windowsResults) {
-            // The taken name's refusal reads as a save's: what to retype, said once that
+            // The taken name's refusal reads as a save's: where the letter is read and where it
+            // would go, the letter as the archive holds it, what to mend where, said once that
             // nothing was saved, no word of a copy.
-            EXPECT_NE(refusal.find("Datensatz 1, Feld NNAME: Das Zeichen U+0131 des \xFC" "bernommenen Textes"),
+            const std::string shown = boxes.boxes[0].shownText();
+            EXPECT_NE(shown.find("Das Zeichen \xE2\x80\x9E\xC4\xB1\xE2\x80\x9C (U+0131) aus Feld NNAME von Datensatz " +
+                                 std::to_string(person) + " der Tabelle \"QMARCHIV.DBF\" kann nicht in Feld NNAME der Tabelle"),
                       std::string::npos)
-                << refusal;
-            EXPECT_NE(refusal.find("mit \x84i\x93 statt dieses Zeichens neu ein und speichern Sie noch einmal."),
+                << shown;
+            EXPECT_NE(refusal.find("in der Tabelle \"QMARCHIV.DBF\" (etwa \x84i\x93 statt dieses Zeichens), \xFC"
+                                   "bernehmen Sie ihn neu und speichern Sie noch einmal."),
                       std::string::npos)
                 << refusal;
             const std::size_t nothingSaved = refusal.find("Es wurde nichts gespeichert.");
@@ -262,7 +266,8 @@ TEST_P(TakenClubLetters, TheClubNameKeepsTheLettersOfTheTableItWasTakenFrom)
 
     if (c.windowsResults) {
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-        EXPECT_NE(boxes.boxes[0].text.find("Feld VEREIN: Das Zeichen"), std::string::npos) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find(" kann nicht in Feld VEREIN der Tabelle"), std::string::npos)
+            << boxes.captionsAndTexts();
         EXPECT_EQ(dialog.dialogResult(), 0);
         EXPECT_EQ(count<data::APR>(), 0u);
         return;

@@ -77,8 +77,8 @@ void ReportFilling::putShownText(dbs::RecordWrite& row, std::string_view field, 
     // program does not convert (852), it goes in with the letters it shows there, one the
     // print's page lacks as its plain letter.
     if (page.marked == 0 && printPage.marked == 0) {
-        // A text of a converted table is a copy from it: another program's letter Windows-1252
-        // lacks (the dotless i of a code-page-850 table) is printed as that letter.
+        // Read from a table of another page, it is a copy from there: another program's letter
+        // Windows-1252 lacks (the dotless i of a code-page-850 table) goes in as that letter.
         if (page == rt::CodePage::Windows1252)
             row.put(field, dbs::FieldValue(text));
         else

@@ -212,6 +212,7 @@ rt::Error DbServer::failure() const
     // second time.
     rt::Error error = rt::fail(statusKind_, reason);
     error.systemError = statusSystemError_;
+    error.held = statusHeld_;
     return rt::namingFile(file, error);
 }
 
@@ -220,12 +221,14 @@ void DbServer::fail(std::string message, rt::ErrorKind kind)
     status_ = std::move(message);
     statusKind_ = kind;
     statusSystemError_ = 0;
+    statusHeld_.reset();
 }
 
 void DbServer::fail(const rt::Error& error)
 {
     fail(error.message, error.kind);
     statusSystemError_ = error.systemError;
+    statusHeld_ = error.held;
 }
 
 void DbServer::afterMove(Notice notice)
@@ -607,8 +610,10 @@ bool DbServer::putCopiedField(int position, const FieldValue& value, const TextS
     VELM_REQUIRE_OPEN(false)
     if (const auto* text = std::get_if<std::string>(&value))
         if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
-            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(), from.record,
-                                            FIELDNAME(position), rt::fromUtf8(path_.filename().string()), purpose));
+            const std::string table = rt::fromUtf8(path_.filename().string());
+            const std::string field = FIELDNAME(position);
+            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(),
+                                            {from.table, from.record, from.field, table, field}, purpose));
             return false;
         }
     return putCopiedField(position, value);
@@ -619,8 +624,10 @@ bool DbServer::takesText(int position, std::string_view text, std::string_view h
     VELM_REQUIRE_OPEN(false)
     if (readBy != rt::CodePage::Windows1252 && rt::RTrim(text) != rt::RTrim(held)) {
         if (const auto changed = rt::firstChangedByCopy(text, readBy, textPage())) {
-            fail(rt::copiedCharacterRefusal(rt::RTrim(text), *changed, readBy, textPage(), 0, FIELDNAME(position),
-                                            rt::fromUtf8(path_.filename().string()), rt::CopiedFor::FormSave));
+            const std::string table = rt::fromUtf8(path_.filename().string());
+            const std::string field = FIELDNAME(position);
+            fail(rt::copiedCharacterRefusal(rt::RTrim(text), *changed, readBy, textPage(), {{}, 0, {}, table, field},
+                                            rt::CopiedFor::TypedText));
             return false;
         }
         succeed();

@@ -76,9 +76,7 @@ public:
     // file name in front.
     rt::Error statusError() const
     {
-        rt::Error error{status_, statusKind_};
-        error.systemError = statusSystemError_;
-        return error;
+        return rt::Error{status_, statusKind_, statusSystemError_, statusHeld_};
     }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
@@ -301,6 +299,7 @@ private:
         status_.clear();
         statusKind_ = rt::ErrorKind::Other;
         statusSystemError_ = 0;
+        statusHeld_.reset();
     }
     bool check(const rt::Status& status);
     // The answer of an operation on a closed server: why the open failed, when it did.
@@ -327,6 +326,7 @@ private:
     std::string status_;
     rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
     int statusSystemError_ = 0;  // errno behind STATUS(), 0 when none
+    std::shared_ptr<const rt::HeldTexts> statusHeld_;  // the texts of tables STATUS() quotes
     std::optional<rt::Error> openFailure_;  // why the last open failed
     int concurrency_ = ccOptimistic;
     bool found_ = false;

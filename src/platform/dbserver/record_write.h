@@ -44,12 +44,14 @@ public:
     // The field `sourceField` of the source's current record, copied (putCopied).
     RecordWrite& copyFrom(std::string_view field, const DbServer& source, std::string_view sourceField)
     {
-        return putCopied(field, source.FIELDGET(sourceField), sourceOf(source));
+        return putCopied(field, source.FIELDGET(sourceField), sourceOf(source, sourceField));
     }
     // A text read from a table as a copy, one without a source as typed text (put).
-    RecordWrite& putText(std::string_view field, const SourcedText& text)
+    RecordWrite& putText(std::string_view field, const SourcedText& text,
+                         rt::CopiedFor purpose = rt::CopiedFor::TableCopy)
     {
-        return text.from ? putCopied(field, FieldValue(text.text), *text.from) : put(field, FieldValue(text.text));
+        return text.from ? putCopied(field, FieldValue(text.text), *text.from, purpose)
+                         : put(field, FieldValue(text.text));
     }
     // An exact amount into an N or F field (decimal_field.h).
     RecordWrite& putDecimal(std::string_view field, const rt::Decimal& value)

@@ -5,14 +5,14 @@
 
 namespace velm::dbs {
 
-TextSource sourceOf(const DbServer& table)
+TextSource sourceOf(const DbServer& table, std::string_view field)
 {
-    return {table.textPage(), table.RECNO()};
+    return {table.textPage(), table.RECNO(), rt::fromUtf8(table.filePath().filename().string()), std::string(field)};
 }
 
 SourcedText sourcedText(const DbServer& table, std::string_view field)
 {
-    return {rt::RTrim(asText(table.FIELDGET(field))), sourceOf(table)};
+    return {rt::RTrim(asText(table.FIELDGET(field))), sourceOf(table, field)};
 }
 
 rt::TextPage shownPage(const SourcedText& text)

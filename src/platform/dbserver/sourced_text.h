@@ -19,15 +19,18 @@ namespace velm::dbs {
 class DbServer;
 
 // Where a text was read: the page its table is shown in (DbServer::textPage(): the page it
-// is read by and the page its mark names) and the record (named when a copy of the text is
-// refused).
+// is read by and the page its mark names), the record, the table's file name and the field
+// (the place a refused copy of the text names; a field is unknown where the text was made of
+// several).
 struct TextSource {
     rt::TextPage page{};
     std::uint32_t record = 0;
+    std::string table{};  // Windows-1252
+    std::string field{};
 };
 
-// The table's page and its current record.
-TextSource sourceOf(const DbServer& table);
+// The table's page, its current record and its file name; `field` where the text is one field.
+TextSource sourceOf(const DbServer& table, std::string_view field = {});
 
 // A text read from a table, with where it was read; a text the program or the user made has
 // no source.

@@ -1,6 +1,8 @@
 #include "platform/gui/edit_text.h"
 
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_text.h"
+#include "platform/runtime/plain_letters.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,11 +10,14 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace velm::gui {
 
 namespace {
 
 constexpr const char* kPageProperty = "velmEditPage";
+constexpr const char* kSearchProperty = "velmSearchField";
 
 // The page as one number: the page read by in the low byte, the marked page above it.
 qulonglong packed(rt::TextPage page)
@@ -35,6 +40,45 @@ void setEditPage(QWidget* field, rt::TextPage page)
         field = combo;
     field->setProperty(kPageProperty, page == rt::CodePage::Windows1252 ? QVariant() : QVariant(packed(page)));
 }
+
+void setSearchPage(QWidget* field, rt::TextPage page)
+{
+    if (!field)
+        return;
+    setEditPage(field, page);
+    field->setProperty(kSearchProperty, true);
+}
+
+bool isSearchField(const QWidget* field)
+{
+    for (const QWidget* widget = field; widget; widget = qobject_cast<const QComboBox*>(widget->parentWidget()))
+        if (widget->property(kSearchProperty).toBool())
+            return true;
+    return false;
+}
+
+namespace {
+
+// A search box's text with each letter its page lacks as its plain letters, or "?".
+QString searchable(const QString& text, rt::TextPage page)
+{
+    QString kept;
+    for (const char32_t character : text.toUcs4()) {
+        if (storableIn(character, page)) {
+            kept += QString::fromUcs4(&character, 1);
+            continue;
+        }
+        const std::string_view plain = rt::plainLetterOf(character);
+        const QString letters = toQt(plain);
+        const bool fits = !plain.empty() && std::all_of(letters.begin(), letters.end(), [&](QChar unit) {
+            return storableIn(unit.unicode(), page);
+        });
+        kept += fits ? letters : QStringLiteral("?");
+    }
+    return kept;
+}
+
+}  // namespace
 
 rt::TextPage editPage(const QWidget* field)
 {
@@ -64,7 +108,7 @@ std::string editText(const QWidget* field)
 {
     const rt::TextPage page = editPage(field);
     if (const auto* line = qobject_cast<const QLineEdit*>(field))
-        return fromQt(line->text(), page);
+        return fromQt(isSearchField(line) ? searchable(line->text(), page) : line->text(), page);
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(field))
         return fromQt(plain->toPlainText(), page);
     if (const auto* rich = qobject_cast<const QTextEdit*>(field))

@@ -26,4 +26,12 @@ std::string editText(const QWidget* field);
 void setEditPage(QWidget* field, rt::TextPage page);
 rt::TextPage editPage(const QWidget* field);
 
+// Makes the field a search box over a table shown in `page`: it reads by that page, so that a
+// letter of the table Windows-1252 lacks (the dotless i of a code-page-850 table) is typed and
+// searched as the table holds it. A search term is never stored: the field takes every letter
+// (no refusal as it is typed, or when a button acts), and reads one the page lacks as its plain
+// letter ("L" for an L with stroke), or as "?" where there is none, which no search name holds.
+void setSearchPage(QWidget* field, rt::TextPage page);
+bool isSearchField(const QWidget* field);
+
 }  // namespace velm::gui

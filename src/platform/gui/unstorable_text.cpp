@@ -156,7 +156,7 @@ std::optional<UnstorableCharacter> firstUnstorableCharacter(const QWidget* form)
         return std::nullopt;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
         const std::optional<QString> text = editableText(widget);
-        if (!text)
+        if (!text || isSearchField(widget))
             continue;
         if (auto found = firstIn(*text, editPage(widget))) {
             found->field = widget;

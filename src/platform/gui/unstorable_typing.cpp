@@ -112,12 +112,13 @@ bool UnstorableTyping::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (mayPaste(*event))
-        if (auto* line = qobject_cast<QLineEdit*>(typedField(watched)))
+        if (auto* line = qobject_cast<QLineEdit*>(typedField(watched)); line && !isSearchField(line))
             watchNextEdit(line);
     if (type != QEvent::KeyPress && type != QEvent::InputMethod && type != QEvent::Drop)
         return false;
     QWidget* field = typedField(watched);
-    if (!field)
+    // A search term is never stored: its box takes every letter (edit_text.h).
+    if (!field || isSearchField(field))
         return false;
     const std::optional<QString> text = textBrought(event);
     if (!text)

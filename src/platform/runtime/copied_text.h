@@ -28,15 +28,28 @@ std::optional<std::size_t> firstChangedByCopy(std::string_view text, TextPage fr
 // What a copied text is written for, which decides what its refusal tells the user to do.
 enum class CopiedFor {
     TableCopy,  // a copy of rows between tables: the old table is to be mended
-    FormSave,   // the save of a form that took the text from a table: the text is to be retyped
+    FormSave,   // the save of a form that took the text from a table: the text is to be mended
+                // there and taken anew
+    TypedText,  // the save of a text typed into a form's field that shows another table's
+                // letters: the text is to be typed with another letter
 };
 
-// The refusal of a copy of record `record`'s field `field` into table `table` (shown in
-// `to`), whose text (read from a table shown in `from`) holds at `at` a letter that table
-// would hold as another one: it names the record (none for 0: a text typed into a form), the
-// field, the letter and what would stand there, and the way on `purpose` gives.
+// Where a refused letter is read and where it would go. Table names are file names
+// (Windows-1252); a field may be unknown (empty).
+struct CopyPlaces {
+    std::string_view fromTable;   // empty for a typed text
+    std::uint32_t fromRecord = 0;  // 0 for a typed text
+    std::string_view fromField;   // a typed text: the form's name of its field, in its quotes
+    std::string_view toTable;
+    std::string_view toField;
+};
+
+// The refusal of a copy of `text` (read from a table shown in `from`) into a table shown in
+// `to`, whose byte at `at` that table would hold as another letter. It names where the letter
+// is read (table, record and field) and where it would go (table and field), shows the letter
+// itself (with the letters of its table: the error holds the letter as a held text) and its
+// number, what would stand there, and the way on `purpose` gives.
 Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage from, TextPage to,
-                             std::uint32_t record, std::string_view field, std::string_view table,
-                             CopiedFor purpose = CopiedFor::TableCopy);
+                             const CopyPlaces& places, CopiedFor purpose = CopiedFor::TableCopy);
 
 }  // namespace velm::rt

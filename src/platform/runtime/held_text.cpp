@@ -46,4 +46,16 @@ std::string shownUtf8(std::string_view programText, const HeldTexts& held)
     return out;
 }
 
+const HeldTexts& heldTexts(const Error& error)
+{
+    static const HeldTexts none;
+    return error.held ? *error.held : none;
+}
+
+Error withHeld(Error error, HeldTexts held)
+{
+    error.held = std::make_shared<const HeldTexts>(std::move(held));
+    return error;
+}
+
 }  // namespace velm::rt

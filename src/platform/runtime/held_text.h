@@ -7,6 +7,7 @@
 // is read back in its table's code page (the page its mark names, where the program reads
 // it by another: rt::TextPage), and the rest of the message as Windows-1252.
 
+#include "platform/runtime/result.h"
 #include "platform/runtime/text_page.h"
 
 #include <string>
@@ -24,5 +25,10 @@ using HeldTexts = std::vector<HeldText>;
 // The message as UTF-8: every place that quotes one of the held texts shows the letters its
 // table holds; every other byte is the message's own Windows-1252 text.
 std::string shownUtf8(std::string_view programText, const HeldTexts& held);
+
+// The texts of tables the error's message quotes (none for most errors), and the error with
+// them.
+const HeldTexts& heldTexts(const Error& error);
+Error withHeld(Error error, HeldTexts held);
 
 }  // namespace velm::rt

@@ -4,13 +4,18 @@
 // instead of exceptions. Callers decide on the kind; users read the message.
 
 #include <cassert>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace velm::rt {
+
+struct HeldText;  // held_text.h
+using HeldTexts = std::vector<HeldText>;
 
 // What went wrong, for the caller to decide on. The message says it for the user.
 enum class ErrorKind {
@@ -35,6 +40,10 @@ struct Error {
     // the operating system. Kept through failAs, so that a box can say the cause in German
     // (os_error.h, systemErrorText).
     int systemError = 0;
+    // Texts the message quotes from tables (a letter Windows-1252 lacks), shown with the
+    // letters their tables hold (rt::shownUtf8, rt::heldTexts); kept when the message is put
+    // behind others. None for most errors.
+    std::shared_ptr<const HeldTexts> held{};
 };
 
 namespace detail {
@@ -112,7 +121,7 @@ inline Error fail(ErrorKind kind, std::string message)
 // A new message for an error that keeps the kind of its cause ("Tabelle X: " + cause).
 inline Error failAs(const Error& cause, std::string message)
 {
-    return Error{std::move(message), cause.kind, cause.systemError};
+    return Error{std::move(message), cause.kind, cause.systemError, cause.held};
 }
 
 }  // namespace velm::rt

@@ -102,9 +102,11 @@ rt::Status refuseChangedCharacters(Table& source, const Table& target, const std
             return read;
         if (const auto* text = std::get_if<std::string>(&value))
             if (const auto changed = rt::firstChangedByCopy(*text, from, to))
-                return rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from, to, source.recNo(),
-                                                  pair.targetInfo->name,
-                                                  rt::fromUtf8(target.path().filename().string()));
+                return rt::copiedCharacterRefusal(
+                    rt::RTrim(*text), *changed, from, to,
+                    {rt::fromUtf8(source.path().filename().string()), source.recNo(),
+                     source.fields()[static_cast<std::size_t>(pair.source) - 1].name, rt::fromUtf8(target.path().filename().string()),
+                     pair.targetInfo->name});
     }
     return {};
 }

@@ -92,10 +92,10 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         putText("NAME", name.substr(0, kNameWidth));
     else
         copy("NAME", name.substr(0, kNameWidth));
-    // The rider's name shows the letters of the riders table, the cash book's the letters of the
-    // page the dialog read its text by; the payments table stores its search name by its own
-    // page (plain letters where it is marked with 852).
-    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? textPage : rider->from.page, payments.textPage()));
+    // The rider's name shows the letters of the riders table; the payments table stores its
+    // search name by its own page (plain letters where it is marked with 852).
+    put("SUCHNAME", data::searchNameOfTableText(name, cashBook ? textPage : rider->from.page,
+                                                payments.textPage()));
     if (!cashBook) {
         copy("STRASSE", rider->street);
         copy("PLZ", rider->postcode);

@@ -41,8 +41,8 @@ struct FeeType {
     rt::Decimal amount;  // GEBDM
     std::string kind;    // RESDAT3: "L", "G", "E" or "A"
     std::string tax;     // RESDAT4
-    // The catalogue's page and the type's record: a booking copies the name from there, with
-    // the letters the catalogue holds.
+    // The catalogue and record the texts were read from: a booking holds the name as a copy from
+    // there, with the letters the catalogue holds (another program's dotless i included).
     dbs::TextSource from{};
 };
 

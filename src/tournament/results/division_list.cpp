@@ -12,14 +12,14 @@ namespace {
 // The rider of the starter the server stands on, with the table his name was read from.
 dbs::SourcedText riderOf(const dbs::DbServer& starters, dbs::DbServer* riders)
 {
-    const dbs::SourcedText own{rt::AllTrim(dbs::asText(starters.FIELDGET("NAME"))), dbs::sourceOf(starters)};
+    const dbs::SourcedText own{rt::AllTrim(dbs::asText(starters.FIELDGET("NAME"))), dbs::sourceOf(starters, "NAME")};
     const std::string key = rt::AllTrim(dbs::asText(starters.FIELDGET("RPNR")));
     if (!own.text.empty() || !riders || key.empty())
         return own;
     if (!riders->SEEK(dbs::FieldValue(key)) || !riders->FOUND() ||
         rt::AllTrim(dbs::asText(riders->FIELDGET("RPNR"))) != key)
         return {};
-    return {rt::AllTrim(dbs::asText(riders->FIELDGET("NAME"))), dbs::sourceOf(*riders)};
+    return {rt::AllTrim(dbs::asText(riders->FIELDGET("NAME"))), dbs::sourceOf(*riders, "NAME")};
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
                 break;
             }
             // The head number (the turnout) and the horse were read from the starter's record.
-            const dbs::TextSource starter{starters.textPage(), division.ARECNO[row]};
+            const dbs::TextSource starter{starters.textPage(), division.ARECNO[row],
+                                          rt::fromUtf8(starters.filePath().filename().string())};
             const auto text = [](std::string value) { return dbs::FieldValue(std::move(value)); };
             failed = dbs::RecordWrite(list)
                          .put("GRUPPE", text(std::to_string(number)))

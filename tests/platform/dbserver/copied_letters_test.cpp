@@ -3,6 +3,7 @@
 // one (852 and 850), where the bytes stand for other letters.
 
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/text_page.h"
 #include "support/marked_table.h"
@@ -24,29 +25,39 @@ struct CopyCase {
 };
 
 // Every copy either holds the letters the source holds (the target shows them as the source
-// does) or is refused naming the record, the field, the letter and what would stand there;
-// nothing is written then.
+// does) or is refused naming where the letter is read (table, record, field) and where it
+// would go (table, field), the letter as its table holds it and its number, and what would
+// stand there; nothing is written then.
 TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
 {
+    // The refusals as the box shows them (UTF-8): the letter with the letters of its table.
     const CopyCase cases[] = {
         {"852 into 850", 0x64, "\x9D\xA2\x64\xAB", 0x02,
-         "Datensatz 2, Feld NAME: Das Zeichen U+0141 kann nicht in die Tabelle INTO.DBF kopiert werden, die Text im "
-         "DOS-Zeichensatz (Codepage 850) speichert; dort st\xFCnde an seiner Stelle \x84\xD8\x93. Schreiben Sie in "
-         "der alten Tabelle etwa \x84L\x93 statt dieses Zeichens"},
+         "Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) aus Feld NAME von Datensatz 2 der Tabelle "
+         "\"FROM.DBF\" kann nicht in Feld NAME der Tabelle \"INTO.DBF\" kopiert werden, die Text im "
+         "DOS-Zeichensatz (Codepage 850) speichert; dort st\xC3\xBCnde an seiner Stelle das Zeichen U+00D8. Ersetzen "
+         "Sie das Zeichen in der Tabelle \"FROM.DBF\" (etwa \xE2\x80\x9EL\xE2\x80\x9C statt dieses Zeichens) mit "
+         "dem Programm, das es gespeichert hat, oder einem dBase-Werkzeug und wiederholen Sie den Vorgang. Es wurde "
+         "nichts kopiert."},
         {"852 letters 850 holds alike", 0x64, "Krak\xA2w", 0x02, nullptr},
         {"852 ASCII into 850", 0x64, "Lodz", 0x02, nullptr},
         {"852 into 852", 0x64, "\x9D\xA2\x64\xAB", 0x64, nullptr},
         {"852 into 1250", 0x64, "\x9D\xA2\x64\xAB", 0xC8,
-         "Datensatz 2, Feld NAME: Das Zeichen U+0141 kann nicht in die Tabelle INTO.DBF kopiert werden, die Text in "
-         "Codepage 1250 speichert; dort st\xFCnde an seiner Stelle U+0158."},
-        {"850 into 852", 0x02, "Y\xD5ld\xD5z", 0x64, "Datensatz 2, Feld NAME: Das Zeichen U+0131 "},
-        {"1250 into 1252", 0xC8, "\xA3\xF3\x64\x9F", 0x03, "Datensatz 2, Feld NAME: Das Zeichen U+0141 "},
-        {"866 into 850", 0x65, "\x8C\xAE\xE1\xAA\xA2\xA0", 0x02, "Datensatz 2, Feld NAME: Das Zeichen U+041C "},
+         "Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) aus Feld NAME von Datensatz 2 der Tabelle "
+         "\"FROM.DBF\" kann nicht in Feld NAME der Tabelle \"INTO.DBF\" kopiert werden, die Text in Codepage 1250 "
+         "speichert; dort st\xC3\xBCnde an seiner Stelle das Zeichen U+0158."},
+        {"850 into 852", 0x02, "Y\xD5ld\xD5z", 0x64,
+         "Das Zeichen \xE2\x80\x9E\xC4\xB1\xE2\x80\x9C (U+0131) aus Feld NAME von Datensatz 2 der Tabelle "},
+        {"1250 into 1252", 0xC8, "\xA3\xF3\x64\x9F", 0x03,
+         "Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) aus Feld NAME von Datensatz 2 der Tabelle "},
+        {"866 into 850", 0x65, "\x8C\xAE\xE1\xAA\xA2\xA0", 0x02,
+         "Das Zeichen \xE2\x80\x9E\xD0\x9C\xE2\x80\x9C (U+041C) aus Feld NAME von Datensatz 2 der Tabelle "},
         // 932 is read by 1252 as 1252 tables are, but its letters are pairs of bytes the
         // program does not know: every byte other than ASCII stands for another letter.
         {"932 into 1252", 0x7B, "\x93\xFA", 0x03,
-         "Datensatz 2, Feld NAME: Das Zeichen \x84\x93\x93 kann nicht in die Tabelle INTO.DBF kopiert werden, die "
-         "Text im Windows-Zeichensatz (Codepage 1252) speichert; dort st\xFCnde ein anderes Zeichen."},
+         "Das Zeichen \xE2\x80\x9E\xE2\x80\x9C\xE2\x80\x9C (U+201C) aus Feld NAME von Datensatz 2 der Tabelle "
+         "\"FROM.DBF\" kann nicht in Feld NAME der Tabelle \"INTO.DBF\" kopiert werden, die Text im "
+         "Windows-Zeichensatz (Codepage 1252) speichert; dort st\xC3\xBCnde ein anderes Zeichen."},
     };
     const auto sourceFile = dataFolder() / "FROM.DBF";
     const auto targetFile = dataFolder() / "INTO.DBF";
@@ -72,8 +83,9 @@ TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
                 const rt::Status written = row.commit();
                 if (c.refusal) {
                     ASSERT_FALSE(written.ok());
-                    EXPECT_NE(written.error().find(c.refusal), std::string::npos) << written.error();
-                    EXPECT_NE(written.error().find("Es wurde nichts kopiert."), std::string::npos);
+                    const std::string shown = rt::shownUtf8(written.error(), rt::heldTexts(written.failure()));
+                    EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
+                    EXPECT_NE(shown.find("Es wurde nichts kopiert."), std::string::npos);
                 } else {
                     ASSERT_TRUE(written.ok()) << written.error();
                     EXPECT_EQ(rt::tableTextToUtf8(rt::RTrim(dbs::asText(target.FIELDGET("NAME"))), target.textPage()),

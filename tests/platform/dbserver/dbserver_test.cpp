@@ -596,7 +596,11 @@ TEST_F(CopiedFieldTest, AValueFromAnotherCodePageIsRefusedWhereItWouldChange)
     ASSERT_TRUE(table.APPEND());
     const dbs::FieldValue euro(std::string("5 \x80"));
     EXPECT_FALSE(table.putCopiedField(1, euro, {rt::CodePage::Windows1252, 7}));
-    EXPECT_EQ(table.STATUS().rfind("Datensatz 7, Feld NAME: Das Zeichen \x84\x80\x93", 0), 0u) << table.STATUS();
+    EXPECT_EQ(table.STATUS().rfind("Das Zeichen \x84\x80\x93 (U+20AC) aus Datensatz 7 kann nicht in Feld NAME der "
+                                   "Tabelle \"NEW.DBF\" kopiert werden",
+                                   0),
+              0u)
+        << table.STATUS();
     EXPECT_EQ(rt::RTrim(dbs::asText(table.FIELDGET(1))), "");
     EXPECT_TRUE(table.putCopiedField(1, euro, {rt::CodePage::Oem850, 7}));  // another program's, kept
     EXPECT_TRUE(table.putCopiedField(1, dbs::FieldValue(std::string("\xE4\xF6\xFC\xDF")), {rt::CodePage::Windows1252, 7}));

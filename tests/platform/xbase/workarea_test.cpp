@@ -212,16 +212,16 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
         bool ansiTarget;
         const char* refusal;       // what the refusal names, or none
     } cases[] = {
-        {"euro into 850", 0x03, "5 \x80", false, "Datensatz 2, Feld NAME: Das Zeichen \x84\x80\x93"},
-        {"quotes into 850", 0x03, "\x84Nord\x93", false, "Datensatz 2, Feld NAME: Das Zeichen \x84\x84\x93"},
+        {"euro into 850", 0x03, "5 \x80", false, "Das Zeichen \x84\x80\x93 (U+20AC) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
+        {"quotes into 850", 0x03, "\x84Nord\x93", false, "Das Zeichen \x84\x84\x93 (U+201E) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
         {"euro into 1252", 0x03, "\x84Nord\x93 5 \x80", true, nullptr},
         {"umlauts into 850", 0x03, "\xE4\xF6\xFC\xDF", false, nullptr},
         {"437 alpha into 850", 0x01, rt::convert("A\xE0", rt::CodePage::Oem437, rt::CodePage::Windows1252), false,
-         "Datensatz 2, Feld NAME: Das Zeichen U+03B1"},
+         "(U+03B1) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
         {"437 umlauts into 850", 0x01, "\xE4\xF6\xFC\xDF", false, nullptr},
         // A table marked 852 is read by 850 too, but its bytes stand for that page's letters.
         {"852 into 850", 0x64, rt::convert("\x9D\xA2\x64\xAB", rt::CodePage::Oem850, rt::CodePage::Windows1252),
-         false, "Datensatz 2, Feld NAME: Das Zeichen U+0141"},
+         false, "(U+0141) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
         {"852 letters 850 holds alike into 850", 0x64,
          rt::convert("Krak\xA2w", rt::CodePage::Oem850, rt::CodePage::Windows1252), false, nullptr},
     };
@@ -259,7 +259,7 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
         if (c.refusal) {
             for (const rt::Status* refused : {&copied, &appended}) {
                 ASSERT_FALSE(refused->ok());
-                EXPECT_EQ(refused->error().rfind(c.refusal, 0), 0u) << refused->error();
+                EXPECT_NE(refused->error().find(c.refusal), std::string::npos) << refused->error();
             }
             EXPECT_FALSE(std::filesystem::exists(target));
             EXPECT_EQ(appendedRecords, 0u);  // nothing of the append was written

@@ -276,8 +276,10 @@ TEST_F(MarkedSourcesLists, AFeeOfAnotherPageGoesInOnlyWithTheLettersBothPagesSha
             const rt::Status written = print.write(*this);
             if (!c.shownFee) {
                 ASSERT_FALSE(written.ok());
-                EXPECT_NE(written.error().find("Datensatz " + std::to_string(record) + ", Feld " + print.field +
-                                               ": Das Zeichen \x84\xE0\x93"),
+                EXPECT_EQ(written.error().rfind("Das Zeichen \x84\xE0\x93 (U+00E0) aus ", 0), 0u) << written.error();
+                EXPECT_NE(written.error().find("Datensatz " + std::to_string(record) + " der Tabelle "), std::string::npos)
+                    << written.error();
+                EXPECT_NE(written.error().find(" kann nicht in Feld " + std::string(print.field) + " der Tabelle "),
                           std::string::npos)
                     << written.error();
                 continue;

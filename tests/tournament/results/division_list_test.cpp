@@ -52,8 +52,8 @@ void PrintTo(const ListCase& c, std::ostream* out)
 
 const ListCase kCases[] = {
     {"IntoACodePage850List", dbs::TableCodePage::Oem, true, ""},
-    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "Datensatz 1, Feld PFNAM: Das Zeichen"},
-    {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "Datensatz 7, Feld PRFBEZ: Das Zeichen"},
+    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "(U+0131) aus Datensatz 1 der Tabelle \""},
+    {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "(U+0131) aus Datensatz 7 kann nicht in Feld PRFBEZ der Tabelle"},
 };
 
 class DivisionListLetters : public StartersFixture, public ::testing::WithParamInterface<ListCase> {};
@@ -180,7 +180,7 @@ TEST_F(StartersFixture, AListOfAMarkedStartersTableShowsItsLetters)
 
         if (std::string_view(second) != "Ali") {
             ASSERT_FALSE(written.ok());
-            EXPECT_NE(written.error().find("Datensatz 2, Feld NAME: Das Zeichen \x84\xE0\x93"), std::string::npos)
+            EXPECT_NE(written.error().find("Das Zeichen \x84\xE0\x93 (U+00E0) aus Feld NAME von Datensatz 2 der Tabelle"), std::string::npos)
                 << written.error();
             continue;
         }
