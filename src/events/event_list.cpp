@@ -337,7 +337,7 @@ std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
     data::VASTAMM events(host_.dataHost());
     auto appended = appendEventRecord(events, imported.OVA->VANUM());
     if (!appended) {
-        toolkit::STOPBOX(appended.error());
+        toolkit::STOPBOX(appended.failure());
         return 0;
     }
     const std::string number = events.VANUM();

@@ -309,7 +309,7 @@ bool STAMMTAB::SPEICHERNDATA()
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);
         if (!appended) {
-            toolkit::STOPBOX(appended.error());
+            toolkit::STOPBOX(appended.failure());
             return false;
         }
         LNEU = false;

@@ -86,7 +86,7 @@ bool VANUMDLG::CHECKVANUM()
 {
     auto exists = eventNumberExists(host_, CVANUM);
     if (!exists) {
-        toolkit::STOPBOX(exists.error());
+        toolkit::STOPBOX(exists.failure());
         return false;
     }
     if (*exists) {

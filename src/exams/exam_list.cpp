@@ -222,7 +222,7 @@ void PRUEFUNGEN::PRNEU()
     if (auto sound =
             data::refuseDamagedTables<data::PRSTAMM, data::ABZEICHENTYP, data::NOTFOL>(host_.dataHost());
         !sound) {
-        toolkit::STOPBOX(sound.error());
+        toolkit::STOPBOX(sound.failure());
         return;
     }
     dbs::ListedRecord badgeType;
@@ -271,7 +271,7 @@ void PRUEFUNGEN::PRDELETE()
     // looked at the tables: they are looked at again before the questions, as for a new exam
     // and a print, and one found damaged is named with its repair; nothing is deleted from it.
     if (auto sound = data::refuseDamagedTables<data::PRSTAMM, data::APR>(host_.dataHost()); !sound) {
-        toolkit::STOPBOX(sound.error());
+        toolkit::STOPBOX(sound.failure());
         return;
     }
     // The questions name the exam as the list shows it.

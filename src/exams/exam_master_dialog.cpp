@@ -363,7 +363,7 @@ void PRSTAMMDAT::SPEICHERN()
     // without their index keys since the list looked at the tables.
     if (LNEU && OSRV)
         if (auto serve = newExamTablesServe(*OSRV, host_.dataHost()); !serve) {
-            toolkit::STOPBOX(serve.error());
+            toolkit::STOPBOX(serve.failure());
             return;
         }
     // A judge just typed into a box is checked before the save takes the boxes' judges.
@@ -408,7 +408,7 @@ void PRSTAMMDAT::SPEICHERN()
                 toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + added.error(), std::nullopt,
                                  rt::heldTexts(added.failure()));
             else
-                toolkit::STOPBOX(added.error());
+                toolkit::STOPBOX(added.failure());
             return;
         }
     } else {

@@ -592,6 +592,7 @@ void ERGDAT::DRUCK()
             return toolkit::FRAGEBOX(question, std::nullopt, held);
         }
         void stop(std::string_view text) override { toolkit::STOPBOX(text); }
+        void stop(const rt::Error& failure) override { toolkit::STOPBOX(failure); }
         void print(const PrintRequest& request) override { host_.printReport(request); }
 
     private:

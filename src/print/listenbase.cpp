@@ -425,7 +425,7 @@ void LISTENBASE::STANDARDSETZEN()
     const std::string fileName = fieldText(*catalogue_, "FileNam");
     auto standards = OPENLISTSTAT(dataFolder());
     if (!standards) {
-        toolkit::STOPBOX(standards.error());
+        toolkit::STOPBOX(standards.failure());
         return;
     }
     dbs::DbServer& table = **standards;
@@ -465,7 +465,7 @@ void LISTENBASE::STANDARDLOESCHEN()
         return;
     auto standards = OPENLISTSTAT(dataFolder());
     if (!standards) {
-        toolkit::STOPBOX(standards.error());
+        toolkit::STOPBOX(standards.failure());
         return;
     }
     dbs::DbServer& table = **standards;

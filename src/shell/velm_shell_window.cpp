@@ -551,12 +551,12 @@ void VELMSHELLWINDOW::DOLVDTA()
         return;
     // A damaged table the report reads is named before the folder is asked for.
     if (auto sound = exchange::reportTablesServe(dataHost()); !sound) {
-        toolkit::STOPBOX(sound.error());
+        toolkit::STOPBOX(sound.failure());
         return;
     }
     // So is a stored date the report cannot carry (a text the federation would misread).
     if (auto dates = exchange::reportDatesServe(dataHost()); !dates) {
-        toolkit::STOPBOX(dates.error());
+        toolkit::STOPBOX(dates.failure());
         return;
     }
     // The report sends the stored decisions: a participant whose stored grades give another

@@ -122,6 +122,11 @@ gui::MsgAnswer STOPBOX(std::string_view text, Caption caption, const rt::HeldTex
     return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok, held);
 }
 
+gui::MsgAnswer STOPBOX(const rt::Error& failure, Caption caption)
+{
+    return STOPBOX(failure.message, caption, rt::heldTexts(failure));
+}
+
 bool refuseAt(QWidget* field, std::string_view text, Caption caption, const rt::HeldTexts& held)
 {
     STOPBOX(text, caption, held);

@@ -49,6 +49,9 @@ BoxTextLookup setBoxTextLookup(BoxTextLookup lookup);
 gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
 bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
 gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt, const rt::HeldTexts& held = {});
+// STOPBOX with a failure's message, showing the texts it quotes from tables (a refused letter
+// another table's page holds, rt::heldTexts) with their letters.
+gui::MsgAnswer STOPBOX(const rt::Error& failure, Caption caption = std::nullopt);
 
 // A form refused because of one of its fields: STOPBOX, then the focus on that field (on
 // its page), so that the user corrects the field the message names. Answers false, the

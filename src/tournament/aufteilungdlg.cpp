@@ -181,7 +181,7 @@ std::string AUFTEILUNGDLG::balanceOf(const std::string& participant)
         if (opened)
             accounts_->opened = std::move(*opened);
         else
-            toolkit::STOPBOX(opened.error());
+            toolkit::STOPBOX(opened.failure());
     }
     if (!accounts_->opened)
         return fees::amountText(rt::Decimal::fromUnits(0, 2));
@@ -394,7 +394,7 @@ void AUFTEILUNGDLG::SPEICHERN()
     if (!saved && followPayer()) {
         // The payer's key was changed or his payment deleted at another station: nothing
         // was booked, and the typed row stays for the next save.
-        toolkit::STOPBOX(saved.error() + "\r\n" + payerChangedWayOn());
+        toolkit::STOPBOX(saved.error() + "\r\n" + payerChangedWayOn(), std::nullopt, rt::heldTexts(saved.failure()));
         return;
     }
     if (!saved) {

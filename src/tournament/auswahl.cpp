@@ -167,7 +167,7 @@ void AUSWAHL::SPEICHERN()
         else if (added.is(rt::ErrorKind::Locked))
             toolkit::DATENSATZBELEGT();
         else
-            toolkit::STOPBOX(added.error());
+            toolkit::STOPBOX(added.failure());
         return;
     }
     showNewBankFields(false);

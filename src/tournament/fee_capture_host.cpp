@@ -20,7 +20,7 @@ void tellOutcome(const rt::Status& printed)
     if (printed.is(rt::ErrorKind::NotFound))
         toolkit::INFOBOX(printed.error());
     else
-        toolkit::STOPBOX(printed.error());
+        toolkit::STOPBOX(printed.failure());
 }
 
 constexpr std::string_view kHelpFolder = "help\\DE\\";

@@ -29,8 +29,13 @@ void showFailure(const rt::Status& failure, const rt::HeldTexts& held)
         return;
     if (failure.is(rt::ErrorKind::Locked))
         toolkit::DATENSATZBELEGT();
-    else
-        toolkit::STOPBOX(failure.error(), std::nullopt, held);
+    else {
+        // The texts the failure quotes itself (a refused letter) keep their letters too.
+        rt::HeldTexts shown = held;
+        const rt::HeldTexts& quoted = rt::heldTexts(failure.failure());
+        shown.insert(shown.end(), quoted.begin(), quoted.end());
+        toolkit::STOPBOX(failure.error(), std::nullopt, shown);
+    }
 }
 
 }  // namespace velm::tournament

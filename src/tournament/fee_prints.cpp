@@ -326,7 +326,7 @@ void printFeeEvaluation(FeeCaptureHost& host, QWidget* window, std::string_view 
         }
     }
     if (!done)
-        toolkit::STOPBOX(done.error());
+        toolkit::STOPBOX(done.failure());
 }
 
 std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::string_view type,
@@ -337,7 +337,7 @@ std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::
         return std::nullopt;
     const data::DataHost& tables = host.dataHost();
     if (auto listed = ensureFeeLists(tables); !listed) {
-        toolkit::STOPBOX(listed.error());
+        toolkit::STOPBOX(listed.failure());
         return std::nullopt;
     }
     print::LISTENBASE lists(*reportHost, owner);
@@ -357,7 +357,7 @@ std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::
     }
     auto report = reportInFolder(host, fileName);
     if (!report) {
-        toolkit::STOPBOX(report.error());
+        toolkit::STOPBOX(report.failure());
         return std::nullopt;
     }
     return ChosenList{*report, lists.LPREVIEW};
@@ -380,7 +380,7 @@ void DOINFOGELD(FeeCaptureHost& host, QWidget* owner)
                            })
                      : rt::Result<int>(payments.failure());
         if (!copied) {
-            toolkit::STOPBOX(copied.error());
+            toolkit::STOPBOX(copied.failure());
             return;
         }
     }
@@ -398,7 +398,7 @@ void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view pay
     {
         auto payments = openPrintTable(host, "SCHECK");
         if (!payments) {
-            toolkit::STOPBOX(payments.error());
+            toolkit::STOPBOX(payments.failure());
             return;
         }
         std::string only;
@@ -413,7 +413,7 @@ void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view pay
         auto list = fees::AUFTEILUNGSLISTE(
             **payments, rt::scratchFolder() / std::string(fees::kSplitListFile), only, progress->report());
         if (!list) {
-            toolkit::STOPBOX(list.error());
+            toolkit::STOPBOX(list.failure());
             return;
         }
         made = *list;

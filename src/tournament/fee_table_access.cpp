@@ -24,7 +24,7 @@ bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className)
 bool refuseDamagedFeeTables(const FeeCaptureHost& host, std::initializer_list<std::string_view> classNames)
 {
     if (auto sound = data::tournament::refuseDamagedTables(host.dataHost(), classNames); !sound) {
-        toolkit::STOPBOX(sound.error());
+        toolkit::STOPBOX(sound.failure());
         return true;
     }
     return false;

@@ -330,7 +330,7 @@ void GEBUEHRNENNER::NEU()
                                        entry.remarkPage()});
     if (!booked) {
         if (const std::string wayOn = followPayment(*payments); !wayOn.empty())
-            toolkit::STOPBOX(booked.error() + "\r\n" + wayOn);
+            toolkit::STOPBOX(booked.error() + "\r\n" + wayOn, std::nullopt, rt::heldTexts(booked.failure()));
         else
             showFailure(booked.failure());
     }

@@ -214,7 +214,7 @@ bool GELDERFASSUNG::openLists()
     const data::DataHost& tables = host_.dataHost();
     if (auto prepared = fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER(), host_.competitionTableWait());
         !prepared) {
-        toolkit::STOPBOX(prepared.error());
+        toolkit::STOPBOX(prepared.failure());
         return false;
     }
     // The payments are listed also from a table that takes no writes; the window then says
@@ -352,7 +352,7 @@ void GELDERFASSUNG::NENNERDELETE()
     // station deleted or added one of them meanwhile.
     const auto asked = fees::payerRecords(payments, bookedFees, record.payerKey);
     if (!asked) {
-        toolkit::STOPBOX(asked.error());
+        toolkit::STOPBOX(asked.failure());
     } else if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
                toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber) && payerUnchanged(record)) {
         rt::HeldTexts quoted;

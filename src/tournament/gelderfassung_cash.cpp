@@ -51,7 +51,7 @@ void GELDERFASSUNG::KABUDRUCK()
     if (refuseFeeTables(host_, {reads("SCHECK")}))
         return;
     if (auto printed = tournament::KABUDRUCK(host_, this); !printed)
-        toolkit::STOPBOX(printed.error());
+        toolkit::STOPBOX(printed.failure());
     focusSearch();
 }
 
@@ -63,7 +63,7 @@ void GELDERFASSUNG::DRUCKKASSE()
 void GELDERFASSUNG::VASTATISTIK(const std::filesystem::path& report, bool preview, bool overview)
 {
     if (auto printed = tournament::VASTATISTIK(host_, this, report, preview, overview); !printed)
-        toolkit::STOPBOX(printed.error());
+        toolkit::STOPBOX(printed.failure());
 }
 
 void GELDERFASSUNG::DOINFOGELD()

@@ -192,7 +192,7 @@ void KABUEINAUS::SPEICHERN()
         }
         if (booked && control<QCheckBox>("QUITTUNG")->isChecked()) {
             if (auto copied = fees::COPYSCHECKRECNO(payments, *booked, rt::scratchFolder()); !copied) {
-                toolkit::STOPBOX(copied.error());
+                toolkit::STOPBOX(copied.failure());
                 bookedRecord_ = *booked;
                 endDialog(1);
                 return;
@@ -200,7 +200,7 @@ void KABUEINAUS::SPEICHERN()
         }
     }
     if (!booked) {
-        toolkit::STOPBOX(booked.error());
+        toolkit::STOPBOX(booked.failure());
         return;
     }
     bookedRecord_ = *booked;
@@ -209,7 +209,7 @@ void KABUEINAUS::SPEICHERN()
     // opened the dialog (the host window when none did), not to the dialog, which goes.
     if (control<QCheckBox>("QUITTUNG")->isChecked())
         if (auto printed = KABUDRUCK2(host_, parentWidget()); !printed)
-            toolkit::STOPBOX(printed.error());
+            toolkit::STOPBOX(printed.failure());
 }
 
 void KABUEINAUS::ABBRUCH()

@@ -502,7 +502,7 @@ bool NENNDLG::store()
             if (stored.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
-                toolkit::STOPBOX(stored.error());
+                toolkit::STOPBOX(stored.failure());
             return false;
         }
         NRECNO = stored->record;
@@ -538,7 +538,7 @@ bool NENNDLG::store()
             if (changed.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
-                toolkit::STOPBOX(changed.error());
+                toolkit::STOPBOX(changed.failure());
             return false;
         }
         setControlText("RPNR", *changed);
@@ -608,7 +608,7 @@ void NENNDLG::UPDATESTEUERN()
             if (updated.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
-                toolkit::STOPBOX(updated.error());
+                toolkit::STOPBOX(updated.failure());
         }
     }
 }
@@ -689,7 +689,7 @@ void NENNDLG::ABBRUCH()
             if (discarded.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
-                toolkit::STOPBOX(discarded.error());
+                toolkit::STOPBOX(discarded.failure());
             return;
         }
         AGEB.clear();

@@ -69,7 +69,7 @@ std::unique_ptr<data::tournament::TournamentServer> openCheckedTable(const char*
     if (!server)
         return nullptr;
     if (auto sound = data::tournament::refuseDamagedTable(*server); !sound) {
-        toolkit::STOPBOX(sound.error());
+        toolkit::STOPBOX(sound.failure());
         return nullptr;
     }
     return server;
@@ -125,7 +125,7 @@ bool findCompetition(dbs::DbServer& pr, const data::DataHost& host, Competition&
 {
     auto found = data::tournament::seekCompetition(pr, host.CVANUMMER(), competition.value, competition.division);
     if (!found) {
-        toolkit::STOPBOX(found.error() + "\r\n" + consequence);
+        toolkit::STOPBOX(found.error() + "\r\n" + consequence, std::nullopt, rt::heldTexts(found.failure()));
         return false;
     }
     if (*found) {
@@ -147,7 +147,7 @@ bool findDetails(dbs::DbServer& pr1, const data::DataHost& host, const Competiti
 {
     auto found = data::tournament::seekCompetition(pr1, host.CVANUMMER(), competition.value, competition.division);
     if (!found) {
-        toolkit::STOPBOX(found.error() + "\r\n" + consequence);
+        toolkit::STOPBOX(found.error() + "\r\n" + consequence, std::nullopt, rt::heldTexts(found.failure()));
         return false;
     }
     return true;
@@ -172,7 +172,7 @@ std::string eventKeyOr(const data::DataHost& host)
 {
     auto key = data::tournament::competitionEventKey(host.CVANUMMER());
     if (!key) {
-        toolkit::STOPBOX(key.error());
+        toolkit::STOPBOX(key.failure());
         return {};
     }
     return *key;
@@ -260,7 +260,7 @@ std::optional<ExportServers> openExportTables(const data::DataHost& host)
         auto server = std::make_unique<data::tournament::TournamentServer>(table, host);
         if (server->isOpen())
             if (auto sound = data::tournament::refuseDamagedTable(*server); !sound) {
-                toolkit::STOPBOX(sound.error());
+                toolkit::STOPBOX(sound.failure());
                 return std::nullopt;
             }
         const bool ordered = server->isOpen() && (entry.tag     ? server->SETORDER(entry.tag)
@@ -560,7 +560,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     const rt::Status read =
         driving ? rankTurnouts(starters, scope, ranked) : rankStarters(starters, scope, ranked);
     if (!read) {
-        toolkit::STOPBOX(read.error());
+        toolkit::STOPBOX(read.failure());
         return;
     }
     if (ranked.ARECNO0.size() < static_cast<std::size_t>(ranked.NABTLEIST)) {
@@ -648,7 +648,7 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     exportTables.transfers = optional("PRXTP");
     exchange::GENXML writer(exportTables, boxes);
     if (auto numbered = writer.NUMBERNATIONTEAMS(); !numbered) {
-        toolkit::STOPBOX(numbered.error());
+        toolkit::STOPBOX(numbered.failure());
         return;
     }
     exchange::ResultExportRequest request;

@@ -54,7 +54,7 @@ std::optional<std::string> reportPath(const SettlementContext& context, std::str
 {
     auto path = reportInFolder(context.host, name);
     if (!path) {
-        toolkit::STOPBOX(path.error());
+        toolkit::STOPBOX(path.failure());
         return std::nullopt;
     }
     return path->string();
@@ -130,7 +130,7 @@ private:
 int statusOf(const rt::Result<fees::RunStatus>& run, const RunProgress& progress)
 {
     if (!run) {
-        toolkit::STOPBOX(run.error());
+        toolkit::STOPBOX(run.failure());
         return kRunEnded;
     }
     if (*run == fees::RunStatus::Ended)
@@ -170,7 +170,7 @@ void DOABRECHNUNG(const SettlementContext& context)
     if (context.preCapture) {
         auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait());
         if (!accounts) {
-            toolkit::STOPBOX(accounts.error());
+            toolkit::STOPBOX(accounts.failure());
             return;
         }
         toolkit::INFOBOX(fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant).toString(),
@@ -181,7 +181,7 @@ void DOABRECHNUNG(const SettlementContext& context)
     if (!report)
         return;
     if (auto shown = context.host.DRUCKABRECHNUNGREITER(participant, context.window, true, *report); !shown)
-        toolkit::STOPBOX(shown.error());
+        toolkit::STOPBOX(shown.failure());
 }
 
 int GETABRECHNUNGSDATEN(const SettlementContext& context)
@@ -200,7 +200,7 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
         auto accounts =
             fees::EventAccounts::open(tables, context.host.competitionTableWait(), fees::AccountUse::Book);
         if (!accounts) {
-            toolkit::STOPBOX(accounts.error());
+            toolkit::STOPBOX(accounts.failure());
             return kRunEnded;
         }
         fees::AccountTables& account = (*accounts)->tables();
@@ -213,7 +213,7 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
                 return done ? rt::Status() : rt::Status(done.failure());
             });
         if (!booked)
-            toolkit::STOPBOX(booked.error());
+            toolkit::STOPBOX(booked.failure());
         else if (!booked->leftOut.empty())
             toolkit::STOPBOX(fees::handlingFeesLeftOutText(*booked));
     }
@@ -256,7 +256,7 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
                  std::string_view last)
 {
     if (auto made = fees::MAKEDB2(rt::scratchFolder()); !made) {
-        toolkit::STOPBOX(made.error());
+        toolkit::STOPBOX(made.failure());
         return kRunEnded;
     }
     auto openItems = openScratch(scratchFile(fees::kScratchAccountFile));
@@ -276,7 +276,7 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
         auto accounts = fees::EventAccounts::open(context.host.dataHost(), wait);
         if (!accounts) {
             progress.ENDDIALOG();
-            toolkit::STOPBOX(accounts.error());
+            toolkit::STOPBOX(accounts.failure());
             return kRunRefused;
         }
         steps.namesPage = (*accounts)->tables().payments.textPage();
@@ -327,7 +327,7 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
     const fs::path bankCopy = scratchFile(fees::kBankCopyFile);
     if (auto copied = fees::writeBankCopy(settingsCopy, bankCopy); !copied) {
         progress.end();
-        toolkit::STOPBOX(copied.error());
+        toolkit::STOPBOX(copied.failure());
         return;
     }
     progress->SETDATA("Status:", kSettlementCommandsOpenPreview, "", "");
@@ -345,7 +345,7 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
         return;
     const data::DataHost& tables = context.host.dataHost();
     if (auto listed = ensureFeeLists(tables); !listed) {
-        toolkit::STOPBOX(listed.error());
+        toolkit::STOPBOX(listed.failure());
         return;
     }
     print::LISTENBASE lists(*reportHost, context.window);
@@ -471,13 +471,13 @@ void DOGLOBALKONTO(const SettlementContext& context)
     auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait(),
                                               fees::AccountUse::Book);
     if (!accounts)
-        toolkit::STOPBOX(accounts.error());
+        toolkit::STOPBOX(accounts.failure());
     auto openItems = accounts ? openScratch(scratchFile(fees::kScratchAccountFile)) : nullptr;
     if (openItems) {
         auto booked = fees::bookGlobalBalancing((*accounts)->tables(), *openItems, balancingStamp());
         progress.end();
         if (!booked)
-            toolkit::STOPBOX(booked.error());
+            toolkit::STOPBOX(booked.failure());
         else if (!booked->leftOut.empty())
             toolkit::STOPBOX(fees::leftOutText(*booked), std::nullopt, booked->held);
         return;

@@ -171,7 +171,7 @@ void TEGELD::SETFREITEXT(int number)
         if (saved.is(rt::ErrorKind::Locked))
             toolkit::STOPBOXNR(saved.error(), "", 1023);
         else if (!saved)
-            toolkit::STOPBOX(saved.error());
+            toolkit::STOPBOX(saved.failure());
     }
     SHOWFREITEXTSTATUS();
 }
@@ -283,7 +283,7 @@ void TEGELD::OK()
     enableButtons(true);
     if (!evaluated) {
         // The balances cannot be read: the run stops here, not with a choice of nobody.
-        toolkit::STOPBOX(evaluated.error());
+        toolkit::STOPBOX(evaluated.failure());
         return;
     }
     if (!*evaluated)

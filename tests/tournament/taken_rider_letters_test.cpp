@@ -210,4 +210,37 @@ TEST_F(RiderIntoMarkedPayments, APaymentOfTheTakenRiderGetsThePlainSearchName)
     expectBooked(1);
 }
 
+
+// A rider of a riders table another program keeps in code page 852 ("Łódź,Anna") taken into a
+// payment of a code-page-850 payments table, which would hold the "Ł" as another letter: the
+// save is refused, nothing is stored, and the box shows the letter itself beside its number
+// (before, the box showed the byte by Windows-1252, "Ø", beside U+0141).
+class MarkedRiderIntoPayments : public PaymentDialog {
+protected:
+    void SetUp() override
+    {
+        PaymentDialog::SetUp();
+        for (const char* className : {"REITER", "RT"}) {
+            addRows(className, {{{"RPNR", "1234567"}, {"NAME", "L#d#,Anna"}, {"PLZ", "12345"}, {"ORT", "Dorf"}}});
+            test::storeMarked(tablePath(className), 0x64, {{"L#d#", "\x9D\xA2" "d\xAB"}});
+        }
+    }
+};
+
+TEST_F(MarkedRiderIntoPayments, TheRefusalShowsTheLetterTheRidersTableHolds)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "1234567");
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    dialog.setControlText("BAR", "20");
+    boxes.boxes.clear();
+    dialog.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[0].shownText().find("\xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141)"), std::string::npos)
+        << boxes.boxes[0].shownText();
+    EXPECT_EQ(payments->LASTREC(), 0u) << "no payment is stored";
+}
+
 }  // namespace velm::tournament::taken_rider_letters

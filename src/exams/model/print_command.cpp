@@ -58,7 +58,7 @@ public:
     void printCertificate(const rt::Result<std::string>& filled, std::string_view question)
     {
         if (!filled) {
-            dialogs_.stop(filled.error());
+            dialogs_.stop(filled.failure());
             return;
         }
         report_.setFileName(*filled + ".rpt");
@@ -86,7 +86,7 @@ private:
     {
         if (status)
             return false;
-        dialogs_.stop(status.error());
+        dialogs_.stop(status.failure());
         return true;
     }
 
@@ -110,7 +110,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     // The tables the print reads are looked at before the choice is asked: a damaged one (its
     // repair declined at the start) is named, and nothing is printed from it.
     if (auto sound = data::refuseDamagedTables<data::APR, data::ABZEICHENTYP>(host); !sound) {
-        dialogs.stop(sound.error());
+        dialogs.stop(sound.failure());
         return PrintChoice::None;
     }
     const ParticipantMarks current = marksOf(host, position.currentRecord);
@@ -165,7 +165,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     case PrintChoice::BlankForms: {
         const auto filled = filling.GETDATATYP30();
         if (!filled) {
-            dialogs.stop(filled.error());
+            dialogs.stop(filled.failure());
             break;
         }
         command.printFixed(rt::Status::success(), *filled + ".rpt");

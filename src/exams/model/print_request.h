@@ -57,6 +57,9 @@ public:
     virtual bool confirm(std::string_view question, const rt::HeldTexts& held) = 0;
     // STOPBOX.
     virtual void stop(std::string_view text) = 0;
+    // STOPBOX with a failure: the texts it quotes from tables (a refused letter) are shown
+    // with their letters where the dialogs can.
+    virtual void stop(const rt::Error& failure) { stop(failure.message); }
     // _CRDRUCK: prints the template with the options; returns when the preview closed.
     virtual void print(const PrintRequest& request) = 0;
 };
