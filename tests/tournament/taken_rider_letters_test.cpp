@@ -157,12 +157,28 @@ TEST_F(TakenRiderLetters, ACashBookBookingUnderTheRidersKeyKeepsHisLetters)
     EXPECT_TRUE(paymentsHoldTheStoredBytes());
 }
 
+// A new payment of rider 1234567, taken from the event's riders, paid 20 in cash and saved.
+class NewPaymentOfRider : public PaymentDialog {
+protected:
+    void saveANewPaymentOfTheRider()
+    {
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.setControlText("RPNR", "1234567");
+        dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+        dialog.setControlText("BAR", "20");
+        boxes.boxes.clear();
+        dialog.SPEICHERN();
+    }
+};
+
 // A rider of a code-page-850 riders table ("José,Ali", whose "é" is byte 0x82 in code page 852
 // too) booked into a payments table another program keeps in code page 852: his name goes
 // across as it stands, and the payments table, which takes ASCII only for the text the program
 // makes, gets the search name of its plain letters "JOSE,ALI" (before, the cash book built
 // "JOSÉ,ALI" by the riders table's page, which the payments table refused).
-class RiderIntoMarkedPayments : public PaymentDialog {
+class RiderIntoMarkedPayments : public NewPaymentOfRider {
 protected:
     void SetUp() override
     {
@@ -197,14 +213,7 @@ TEST_F(RiderIntoMarkedPayments, ACashBookBookingUnderTheRidersKeyGetsThePlainSea
 
 TEST_F(RiderIntoMarkedPayments, APaymentOfTheTakenRiderGetsThePlainSearchName)
 {
-    NENNDLG dialog(nullptr, host, false);
-    dialog.READDATANEU();
-    show(dialog);
-    dialog.setControlText("RPNR", "1234567");
-    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
-    dialog.setControlText("BAR", "20");
-    boxes.boxes.clear();
-    dialog.SPEICHERN();
+    saveANewPaymentOfTheRider();
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     ASSERT_EQ(payments->LASTREC(), 1u);
     expectBooked(1);
@@ -215,7 +224,7 @@ TEST_F(RiderIntoMarkedPayments, APaymentOfTheTakenRiderGetsThePlainSearchName)
 // payment of a code-page-850 payments table, which would hold the "Ł" as another letter: the
 // save is refused, nothing is stored, and the box shows the letter itself beside its number
 // (before, the box showed the byte by Windows-1252, "Ø", beside U+0141).
-class MarkedRiderIntoPayments : public PaymentDialog {
+class MarkedRiderIntoPayments : public NewPaymentOfRider {
 protected:
     void SetUp() override
     {
@@ -229,14 +238,7 @@ protected:
 
 TEST_F(MarkedRiderIntoPayments, TheRefusalShowsTheLetterTheRidersTableHolds)
 {
-    NENNDLG dialog(nullptr, host, false);
-    dialog.READDATANEU();
-    show(dialog);
-    dialog.setControlText("RPNR", "1234567");
-    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
-    dialog.setControlText("BAR", "20");
-    boxes.boxes.clear();
-    dialog.SPEICHERN();
+    saveANewPaymentOfTheRider();
     ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
     EXPECT_NE(boxes.boxes[0].shownText().find("\xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141)"), std::string::npos)
         << boxes.boxes[0].shownText();
