@@ -240,20 +240,6 @@ const HighHalf* lettersOf(std::uint16_t number)
     return nullptr;
 }
 
-// The program byte of a table of `page` whose stored byte the marked page reads as `letter`.
-std::optional<char> programByteOf(char32_t letter, TextPage page, const HighHalf& letters)
-{
-    for (int stored = 0x80; stored <= 0xFF; ++stored) {
-        if (letters[static_cast<std::size_t>(stored - 0x80)] != letter)
-            continue;
-        const char program = static_cast<char>(translationTable(page.read, CodePage::Windows1252)[stored]);
-        // A stored byte the program text cannot carry one to one is of no use.
-        if (shownCharacterOf(program, page) == letter)
-            return program;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 TextPage textPageOf(CodePage read, std::string_view markedPage)
@@ -295,35 +281,11 @@ std::string tableTextToUtf8(std::string_view programText, TextPage page)
 
 FoldedText textInLettersOf(std::string_view programText, TextPage page)
 {
-    FoldedText out;
-    if (page.marked == 0) {
-        out.text = programText;
-        return out;
-    }
-    const HighHalf* letters = lettersOf(page.marked);
-    const auto inPage = [&](char32_t letter) -> std::optional<char> {
-        if (letter < 0x80)
-            return static_cast<char>(letter);
-        return letters ? programByteOf(letter, page, *letters) : std::nullopt;
-    };
-    out.text.reserve(programText.size());
-    for (char c : programText) {
-        const char32_t letter = characterOf(c, CodePage::Windows1252);
-        if (const auto byte = inPage(letter)) {
-            out.text += *byte;
-            continue;
-        }
-        std::string plain;
-        for (char p : plainLetterOf(letter)) {
-            const auto byte = inPage(characterOf(p, CodePage::Windows1252));
-            plain += byte ? *byte : '?';
-        }
-        if (plain.empty())
-            plain = "?";
-        out.text += plain;
-        out.changes.push_back({letter, plain});
-    }
-    return out;
+    // The program's own text reads as Windows-1252; a table of a page the program converts
+    // takes it as it is (the table layer converts it).
+    if (page.marked == 0)
+        return FoldedText{std::string(programText), {}};
+    return textInLettersOf(programText, TextPage{CodePage::Windows1252}, page);
 }
 
 FoldedText textInLettersOf(std::string_view programText, TextPage from, TextPage page)
