@@ -9,6 +9,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_text.h"
 #include "support/box_recorder.h"
 #include "support/stored_by_other_program.h"
 
@@ -224,6 +225,23 @@ TEST_F(HandBuiltDialog, ACharacterTheFieldCannotKeepDoesNotGoInAndTheUserIsTold)
             EXPECT_EQ(held, QStringLiteral("A")) << "the field keeps what it held";
         }
     }
+}
+
+// A field of a code-page-850 table refuses a letter the page lacks; made a search box over that
+// table it takes every letter (no field is named as unable to keep one) and reads one the page
+// lacks as its plain letter, "?" where there is none.
+TEST_F(TableLettersInEdits, ASearchBoxTakesEveryLetterAndReadsThoseItsPageLacksAsPlainLetters)
+{
+    gui::setEditPage(name(), rt::CodePage::Oem850);
+    name()->setText(QString::fromUtf8("\u0141\u00F3d\u017A \u4E2D"));  // "Łódź 中"
+    const auto refused = gui::firstUnstorableCharacter(form.get());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->character, U'\u0141');
+
+    gui::setSearchPage(name(), rt::CodePage::Oem850);
+    EXPECT_TRUE(gui::isSearchField(name()));
+    EXPECT_FALSE(gui::firstUnstorableCharacter(form.get()));
+    EXPECT_EQ(gui::editText(name()), "L\xF3" "dz ?");
 }
 
 }  // namespace
