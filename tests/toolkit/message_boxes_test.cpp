@@ -2,6 +2,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/held_text.h"
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,24 @@ TEST_F(MessageBoxes, ACutCaptionShowsTheLettersOfTheTextItQuotes)
     FRAGEBOX("Entfernen?", std::string_view(lead + " " + name), {{name, rt::CodePage::Oem850}});
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].shownCaption(), lead + " Y\xC4\xB1\xE2\x80\xA6");
+}
+
+// A failure that quotes a letter of a table (a refused copy of the dotless i of a code-page-850
+// table, a stand-in in the program's text) shows that letter in either stop box, also behind a
+// message put in front of it.
+TEST_F(MessageBoxes, AFailureShowsTheLettersOfTheTextItQuotes)
+{
+    BoxRecorder recorder;
+    const std::string letter = rt::convert("\xD5", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    const rt::Error refusal =
+        rt::withHeld(rt::fail(rt::ErrorKind::Invalid, "Das Zeichen \x84" + letter + "\x93"),
+                     {{letter, rt::CodePage::Oem850}});
+    STOPBOX(refusal);
+    STOPBOXFAILURE(rt::failAs(refusal, "RICHTER.DBF: " + refusal.message), "Nicht gespeichert.");
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes[0].shownText(), "Das Zeichen \xE2\x80\x9E\xC4\xB1\xE2\x80\x9C");
+    EXPECT_NE(recorder.boxes[1].shownText().find("\xE2\x80\x9E\xC4\xB1\xE2\x80\x9C"), std::string::npos)
+        << recorder.boxes[1].shownText();
 }
 
 TEST_F(MessageBoxes, RecordInUseBox)
