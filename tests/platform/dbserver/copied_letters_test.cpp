@@ -2,6 +2,7 @@
 // also between tables whose marks name different pages that the program reads by the same
 // one (852 and 850), where the bytes stand for other letters.
 
+#include "platform/dbserver/print_mark.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/held_text.h"
 #include "platform/runtime/strings.h"
@@ -96,6 +97,46 @@ TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
             EXPECT_EQ(tableFileBytes(targetFile).find(c.stored) != std::string::npos, c.refusal == nullptr);
         }
     }
+}
+
+// A print's scratch table takes the mark of the first of its sources whose mark names a page
+// the program does not convert (852, passed over a closed or missing source and a table of 850)
+// and then shows that table's letters; a scratch table that bears the mark already keeps it
+// when it holds records, one that holds records and another mark is refused; no such source
+// leaves the scratch table as it is.
+TEST_F(CopiedLettersTest, APrintsScratchTableTakesTheMarkOfItsFirstSourceOfAnotherPage)
+{
+    makeMarkedTable(dataFolder() / "OEM.DBF", 0x02, {"Anna"});
+    makeMarkedTable(dataFolder() / "POLE.DBF", 0x64, {"\x9D\xA2\x64\xAB"});
+    makeMarkedTable(dataFolder() / "LISTE.DBF", 0x02, {});
+    dbs::DbServer oem(dbs::OpenSpec{dataFolder() / "OEM.DBF", true, false});
+    dbs::DbServer pole(dbs::OpenSpec{dataFolder() / "POLE.DBF", true, false});
+    dbs::DbServer closed(dbs::OpenSpec{dataFolder() / "FEHLT.DBF", true, false});
+    ASSERT_TRUE(oem.isOpen() && pole.isOpen());
+    EXPECT_EQ(dbs::printMarkOf({&oem}), 0);
+    EXPECT_EQ(dbs::printMarkOf({nullptr, &closed, &oem, &pole}), 0x64);
+
+    dbs::DbServer scratch(dbs::OpenSpec{dataFolder() / "LISTE.DBF", false, false});
+    ASSERT_TRUE(dbs::takePrintMark(scratch, {&oem}));
+    EXPECT_EQ(scratch.codePageMark(), 0x02);
+    ASSERT_TRUE(dbs::takePrintMark(scratch, {&oem, &pole}));
+    EXPECT_EQ(scratch.codePageMark(), 0x64);
+    ASSERT_TRUE(pole.GOTO(1));
+    ASSERT_TRUE(scratch.APPEND()) << scratch.STATUS();
+    dbs::RecordWrite row(scratch);
+    row.putText("NAME", dbs::sourcedText(pole, "NAME"));
+    ASSERT_TRUE(row.commit().ok());
+    EXPECT_EQ(rt::tableTextToUtf8(rt::RTrim(dbs::asText(scratch.FIELDGET("NAME"))), scratch.textPage()),
+              "\xC5\x81\xC3\xB3" "d\xC5\xBA");  // "Łódź"
+    EXPECT_TRUE(dbs::takePrintMark(scratch, {&pole}));
+    const rt::Status other = dbs::takePrintMark(scratch, {&closed});  // no mark: left as it is
+    EXPECT_TRUE(other.ok());
+    makeMarkedTable(dataFolder() / "BALT.DBF", 0xC8, {"x"});
+    dbs::DbServer balt(dbs::OpenSpec{dataFolder() / "BALT.DBF", true, false});
+    const rt::Status refused = dbs::takePrintMark(scratch, {&balt});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("enth\xE4lt schon Datens\xE4tze"), std::string::npos) << refused.error();
+    EXPECT_EQ(scratch.codePageMark(), 0x64);
 }
 
 }  // namespace
