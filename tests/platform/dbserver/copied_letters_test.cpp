@@ -139,5 +139,27 @@ TEST_F(CopiedLettersTest, APrintsScratchTableTakesTheMarkOfItsFirstSourceOfAnoth
     EXPECT_EQ(scratch.codePageMark(), 0x64);
 }
 
+// A text a form read by another table's page (852) and the user changed is taken by a table of
+// 850 where both pages hold its letters alike, and refused naming the field and the letter where
+// this table would hold another one; the text the field holds now is written back as it stands.
+TEST_F(CopiedLettersTest, ATextReadByAnotherTablesPageIsTakenWhereItKeepsItsLetters)
+{
+    makeMarkedTable(dataFolder() / "OEM.DBF", 0x02, {"Anna"});
+    dbs::DbServer table(dbs::OpenSpec{dataFolder() / "OEM.DBF", false, false});
+    ASSERT_TRUE(table.GOTO(1));
+    const rt::TextPage page852{rt::CodePage::Oem850, 852};
+    const auto programText = [](const char* stored) {
+        return rt::convert(stored, rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    };
+    EXPECT_TRUE(table.takesText(1, programText("Krak\xA2w"), "Anna", page852)) << table.STATUS();
+    const std::string lodz = programText("\x9D\xA2\x64\xAB");
+    EXPECT_TRUE(table.takesText(1, lodz, lodz, page852)) << table.STATUS();
+    ASSERT_FALSE(table.takesText(1, lodz, "Anna", page852));
+    const std::string shown = rt::shownUtf8(table.STATUS(), rt::heldTexts(table.statusError()));
+    EXPECT_EQ(shown.rfind("Das eingegebene Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141)", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Feld NAME der Tabelle \"OEM.DBF\""), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Es wurde nichts gespeichert."), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace velm::test
