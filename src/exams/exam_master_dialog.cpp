@@ -432,11 +432,11 @@ void PRSTAMMDAT::SPEICHERN()
 
 void PRSTAMMDAT::storeExamFields(dbs::RecordWrite& row, const rt::Date& date)
 {
-    row.take(OSRV->NOFOL(CNOTFOLG));
+    // After a refused write of the new exam's number nothing more is written into its record.
+    row.take(!row.ok() || OSRV->NOFOL(CNOTFOLG));
     // A label read from the mark sequence or the exam is written as a copy from there.
-    for (int position = 1; position <= 12; ++position) {
+    for (int position = 1; position <= 12; ++position)
         row.putText(labelName(position), savedLabel(position));
-    }
     row.take(!row.ok() || (OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
                            OSRV->ZEIT(toolkit::storedTimeText(timeField()))));
 }

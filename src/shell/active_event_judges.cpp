@@ -34,7 +34,7 @@ bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
 
 // Visits the exams of the active event in record order until `visit` answers false.
 template <typename Visit>
-void forEachActiveExam(ShellState& state, const data::DataHost& host, Visit visit)
+void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visit visit)
 {
     // The exams are only read: a table that can only be read serves.
     data::PRSTAMM exams(host, data::OpenArgs::forReading());

@@ -1,5 +1,6 @@
 #include "tournament/fees/cash_book.h"
 
+#include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -76,13 +77,10 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     const auto copy = [&](std::string_view field, std::string value) {
         row.putCopied(field, dbs::FieldValue(std::move(value)), rider->from);
     };
-    // The booking text with the letters of the page the dialog read it by.
-    const auto putText = [&](std::string_view field, std::string value) {
-        if (entry.textPage == rt::CodePage::Windows1252)
-            put(field, std::move(value));
-        else
-            row.putCopied(field, dbs::FieldValue(std::move(value)), dbs::TextSource{entry.textPage, 0},
-                          rt::CopiedFor::FormSave);
+    // The booking text with the letters of the page the dialog read it by; one the payments table
+    // would hold as another letter is refused as the typed text it is.
+    const auto putText = [&](std::string_view field, const std::string& value) {
+        row.take(!row.ok() || data::putFormText(payments, payments.FIELDPOS(field), value, {}, entry.textPage));
     };
     const rt::TextPage textPage =
         entry.textPage == rt::CodePage::Windows1252 ? payments.textPage() : entry.textPage;

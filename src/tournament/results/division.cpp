@@ -93,8 +93,8 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
         first.push_back({ranked.ASORTSTRING0[i], ranked.ARECNO0[i], place});
     }
 
-    const char* headField = driving_ ? "GESPANN" : "KOPFNR";
-    const char* horseField = driving_ ? "NAME" : "PFNAM";
+    const char* head = headField();
+    const char* horse = horseField();
     for (std::size_t d = 0; d < D; ++d) {
         DivisionList& list = lists_[d];
         for (const Cell& cell : table[d]) {
@@ -105,8 +105,8 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
             list.ARECNO.push_back(cell.record);
             list.APLATZ.push_back(place3(cell.place));
             list.ASORTSTRING.push_back(cell.key);
-            list.AKOPFNR.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(headField))));
-            list.APFERD.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(horseField))));
+            list.AKOPFNR.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(head))));
+            list.APFERD.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(horse))));
         }
     }
     for (std::size_t d = D; d < kMaxDivisions; ++d) {

@@ -53,6 +53,9 @@ public:
     int NABTLEIST() const { return divisions_; }
     // The starters are a driving competition's turnouts (VAFA).
     bool driving() const { return driving_; }
+    // The starters' fields a list's head number and horse are read from (AKOPFNR, APFERD).
+    const char* headField() const { return driving_ ? "GESPANN" : "KOPFNR"; }
+    const char* horseField() const { return driving_ ? "NAME" : "PFNAM"; }
     const DivisionList& division(int number) const { return lists_[static_cast<std::size_t>(number - 1)]; }
 
     // Renumbers division `number` from 1 in key order; equal keys share a place.

@@ -46,8 +46,10 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
                 break;
             }
             // The head number (the turnout) and the horse were read from the starter's record.
-            const dbs::TextSource starter{starters.textPage(), division.ARECNO[row],
-                                          rt::fromUtf8(starters.filePath().filename().string())};
+            dbs::TextSource head = dbs::sourceOf(starters, divided.headField());
+            head.record = division.ARECNO[row];
+            dbs::TextSource horse = head;
+            horse.field = divided.horseField();
             const auto text = [](std::string value) { return dbs::FieldValue(std::move(value)); };
             failed = dbs::RecordWrite(list)
                          .put("GRUPPE", text(std::to_string(number)))
@@ -55,8 +57,8 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
                          .put("ABTLG", text(competition.division))
                          .putText("PRFBEZ", competition.name)
                          .put("CData1", text(rt::AllTrim(division.APLATZ[row])))
-                         .putText("CData2", {rt::AllTrim(division.AKOPFNR[row]), starter})
-                         .putText("PfNam", {rt::AllTrim(division.APFERD[row]), starter})
+                         .putText("CData2", {rt::AllTrim(division.AKOPFNR[row]), head})
+                         .putText("PfNam", {rt::AllTrim(division.APFERD[row]), horse})
                          .putText("NAME", rider)
                          .commit();
             if (failed)

@@ -5,6 +5,7 @@
 
 #include "data/data_host.h"
 #include "data/tournament/table_creation.h"
+#include "data/vastamm.h"
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
 #include "platform/gui/application.h"
@@ -14,11 +15,10 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
 #include "start/app.h"
-#include "data/vastamm.h"
-#include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
@@ -89,10 +89,6 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
     EXPECT_EQ(window.OGELD(), nullptr);
 }
 
-// A menu entry's letter acts only inside its open menu: with the fee capture's menus closed,
-// Alt with the letter of an entry of one of its pop-ups runs no entry. "Abrechnung
-// &Einzelteilnehmer" leaves Alt+E to the window's "\xC4nd&ern", which opens the payment;
-// the letters no button or menu of the bar marks only beep.
 // An event whose name another program stored with a letter Windows-1252 lacks (the dotless i
 // of "Yıldız" in the code-page-850 events table) is named in the caption as the table holds it.
 TEST_F(TurnierStart, TheCaptionNamesTheEventWithTheLettersTheEventsTableHolds)
@@ -113,6 +109,10 @@ TEST_F(TurnierStart, TheCaptionNamesTheEventWithTheLettersTheEventsTableHolds)
     EXPECT_NE(caption.find("] - Turnier " + std::string(test::kYildizUtf8)), std::string::npos) << caption;
 }
 
+// A menu entry's letter acts only inside its open menu: with the fee capture's menus closed,
+// Alt with the letter of an entry of one of its pop-ups runs no entry. "Abrechnung
+// &Einzelteilnehmer" leaves Alt+E to the window's "\xC4nd&ern", which opens the payment;
+// the letters no button or menu of the bar marks only beep.
 TEST_F(TurnierStart, AMenuEntrysLetterActsOnlyInsideItsOpenMenu)
 {
     ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());

@@ -347,6 +347,27 @@ TEST_F(CashBook, TooLargeAnAmountWritesNothing)
     EXPECT_EQ(payments->LASTREC(), 0u);
 }
 
+// A booking text typed into the dialog's box, which reads by the page of a fee catalogue another
+// program keeps in code page 852 (its L with stroke byte 0x9D), that the code-page-850 payments
+// table would hold as another letter: refused as the typed text it is, with the way on of typing
+// it anew, and nothing booked.
+TEST_F(CashBook, ATypedTextThePaymentsTableWouldChangeIsRefusedAsTyped)
+{
+    const rt::TextPage marked852(rt::CodePage::Oem850, 852);
+    ASSERT_FALSE(payments->textPage() == marked852);
+    CashEntry entry;
+    entry.amount = *rt::Decimal::parse("5");
+    entry.text = rt::convert("\x9Dodz", rt::CodePage::Oem850, rt::CodePage::Windows1252);
+    entry.textPage = marked852;
+    entry.cashBookNumber = "0001";
+    const auto booked = bookCashEntry(*payments, entry);
+    ASSERT_TRUE(booked.is(rt::ErrorKind::Invalid)) << (booked ? "gebucht" : booked.error());
+    EXPECT_NE(booked.error().find("Das eingegebene Zeichen"), std::string::npos) << booked.error();
+    EXPECT_NE(booked.error().find("neu ein und speichern"), std::string::npos) << booked.error();
+    payments->GOTOP();
+    EXPECT_TRUE(payments->eof());
+}
+
 TEST_F(CashBook, ReceiptNumbersOfTwoStationsEndUnique)
 {
     auto accounts = open("KONTO");

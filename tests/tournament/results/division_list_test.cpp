@@ -52,7 +52,7 @@ void PrintTo(const ListCase& c, std::ostream* out)
 
 const ListCase kCases[] = {
     {"IntoACodePage850List", dbs::TableCodePage::Oem, true, ""},
-    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "(U+0131) aus Datensatz 1 der Tabelle \""},
+    {"HorseIntoAWindowsList", dbs::TableCodePage::Ansi, false, "(U+0131) aus Feld PFNAM von Datensatz 1 der Tabelle \""},
     {"TitleIntoAWindowsList", dbs::TableCodePage::Ansi, true, "(U+0131) aus Datensatz 7 kann nicht in Feld PRFBEZ der Tabelle"},
 };
 
