@@ -747,16 +747,16 @@ void VAREITER::SPEICHERN()
         // as stored, a new one goes.
         const bool archiveRefused = participantFilled && !archiveFilled;
         rt::Error failure = archiveRefused ? archive->failure() : OSRV->failure();
-        rt::Error reported = dbs::abandonRecord(*OSRV, failure, saved, LNEU);
+        // The form stays open for the entry to be mended. A participant already stored keeps
+        // his record's lock meanwhile, as while the form was open, so that no other station
+        // changes him between this refusal and the next save, which would write over it.
+        rt::Error reported = LNEU ? dbs::abandonRecord(*OSRV, failure, saved, true)
+                                  : dbs::discardAfterFailure(*OSRV, failure);
         if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New)
             reported = dbs::abandonRecord(*archive, reported, 0, archiveAppended);
         if (reported.message.find(data::kNothingSavedText) == std::string::npos)
             reported.message += "\r\n" + std::string(data::kNothingSavedText);
         toolkit::STOPBOXFAILURE(reported);
-        // The form stays open for the entry to be mended: a participant already stored gets
-        // his record's lock again (the clean-up let it go), as while the form was open.
-        if (!LNEU)
-            relockAfterRefusal(saved);
         return;
     }
     if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New) {
@@ -792,21 +792,6 @@ bool VAREITER::writeParticipant()
     return data::putFormText(*OSRV, OSRV->FIELDPOS("VEREIN"), club.text, club) && OSRV->VNUMMER(CVNUMMER) &&
            OSRV->LAND(savedCountry()) &&
            OSRV->SEX(gui::takeShownChoice(sexBox()).value);
-}
-
-void VAREITER::relockAfterRefusal(std::uint32_t participant)
-{
-    OSRV->GOTO(participant);
-    if (OSRV->RLOCK())
-        return;
-    if (OSRV->recordDeleted()) {
-        checkPresence();  // another station deleted him meanwhile: named gone, as at the open
-        return;
-    }
-    // Another station took the record meanwhile: the form can only be left.
-    toolkit::STOPBOX(kLockedText);
-    control("SPEICHERN")->hide();
-    LBESETZT = true;
 }
 
 dbs::SourcedText VAREITER::savedClubName() const

@@ -155,9 +155,6 @@ private:
     data::TakenTexts archiveCopies() const;
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
-    // Locks the stored participant again after a refused save let his lock go; when another
-    // station holds it now, says so and leaves only "Abbruch".
-    void relockAfterRefusal(std::uint32_t participant);
     // Keeps the person `row` holds as the one the form was filled from (personShown_).
     void keepPersonShown(const dbs::DbServer& row);
     // The form's value of `field` as the person shown holds it, with the row it was read from;

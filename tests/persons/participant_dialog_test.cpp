@@ -34,6 +34,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace velm::test {
 namespace {
@@ -875,6 +876,39 @@ TEST_F(ParticipantDialog, ASaveTheDiskRefusesLeavesTheParticipantAsStored)
     }
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
     EXPECT_EQ(count<data::TARCHIV>(), 0u);
+}
+
+// A save the disk refuses keeps the participant's record locked while the refusal is shown and
+// after it, as while the form was open: another station cannot take him and change him (his
+// horse, say) in between, so the mended save writes over nothing it has not seen.
+TEST_F(ParticipantDialog, ARefusedSaveKeepsTheParticipantLockedUntilTheMendedSave)
+{
+    const auto record = addStored();
+    const auto otherStationTakes = [&] {
+        data::APR other(host);
+        if (!other.GOTO(record) || !other.RLOCK())
+            return false;
+        EXPECT_TRUE(other.UNLOCK());
+        return true;
+    };
+    auto dialog = open(record);
+    dialog->setControlText("VNAME", "Berta");
+    std::optional<bool> takenWhileShown;
+    {
+        BoxRecorder refusal([&](const gui::MessageBoxRequest&) {
+            takenWhileShown = otherStationTakes();
+            return gui::MsgAnswer::Ok;
+        });
+        EXPECT_TRUE(failingWrites("APR.DBF", [&] { dialog->SPEICHERN(); }));
+        ASSERT_EQ(refusal.boxes.size(), 1u);
+    }
+    EXPECT_EQ(takenWhileShown, false);
+    EXPECT_FALSE(otherStationTakes());
+    EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    EXPECT_EQ(read<data::APR>(record, "VNAME"), "Berta");
+    EXPECT_TRUE(otherStationTakes());
 }
 
 // Anna Berg, whom the archive holds as her rows in exams 001 and 002 do.
