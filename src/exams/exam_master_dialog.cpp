@@ -411,16 +411,22 @@ void PRSTAMMDAT::SPEICHERN()
                 toolkit::STOPBOX(added.failure());
             return;
         }
-    } else {
-        // A refusal throws the record's writes away, so that it reads as the file holds it;
-        // the exam keeps its lock.
-        dbs::RecordWrite row(*OSRV);
-        writeFields(row);
-        if (auto written = row.commit(); !written) {
-            toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error(), std::nullopt,
-                             rt::heldTexts(written.failure()));
-            return;
-        }
+        // The exam is stored: the dialog ends with it whatever follows, so that no further
+        // "Speichern" appends it a second time. Another station may hold it already.
+        if (OSRV->isLocked(*added) && !OSRV->UNLOCK(*added))
+            toolkit::STOPBOX(std::string(kExamStoredLockKeptText) + "\r\n" + OSRV->failure().message);
+        CLOSEDB();
+        endDialog(1);
+        return;
+    }
+    // A refusal throws the record's writes away, so that it reads as the file holds it; the
+    // exam keeps its lock.
+    dbs::RecordWrite row(*OSRV);
+    writeFields(row);
+    if (auto written = row.commit(); !written) {
+        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error(), std::nullopt,
+                         rt::heldTexts(written.failure()));
+        return;
     }
     if (!OSRV->UNLOCK()) {
         toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);

@@ -49,6 +49,9 @@ inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x
 inline constexpr std::string_view kRemoveJudgeQuestion = "Soll der Richtereintrag entfernt werden ?";
 inline constexpr std::string_view kTimeLabel = "Uhrzeit";
 inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnte nicht gespeichert werden.";
+// A new exam was stored, but its record's lock could not be let go; closing the dialog lets it go.
+inline constexpr std::string_view kExamStoredLockKeptText =
+    "Die Pr\xFC" "fung ist gespeichert; ihre Sperre konnte nicht aufgehoben werden.";
 
 // The refusal of a judge chosen for a slot whom another station deleted from the judges
 // meanwhile, naming the judge and the way on.

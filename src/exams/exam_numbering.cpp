@@ -140,9 +140,17 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again as the table's was.
     // A record the deletion marked meanwhile refuses the lock at once (see below).
-    if (!exams.GOTO(record) ||
-        !data::retryLock([&exams] { return exams.RLOCK() || exams.recordDeleted(); }, patience, "APRSTAMM.DBF", wait))
-        return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
+    const bool relocked =
+        exams.GOTO(record) &&
+        data::retryLock([&exams] { return exams.RLOCK() || exams.recordDeleted(); }, patience, "APRSTAMM.DBF", wait);
+    if (!relocked) {
+        // The exam is stored: another station has opened it since, and holds it while its
+        // dialog is open. It is the caller's exam all the same, only not locked for it; an
+        // event deleted meanwhile cannot take it either while that station holds it.
+        if (auto gone = host.activeEventRefusal())
+            return *gone;
+        return record;
+    }
     // A deletion of the event may have marked it deleted since the question above. It walks
     // the exams again after that mark, so an exam in the file before the mark is found and
     // deleted there (the lock then read it deleted); one that reached the file only after the

@@ -34,7 +34,9 @@ rt::Status newExamTablesServe(const data::PRSTAMM& exams, const data::DataHost& 
 
 // Appends the active event's next exam (the highest number of its exams plus one, "001"
 // for the first) with VANUM, PRNUM, ID, NOFOL and the exam's `fields` and commits it; the
-// record stays current and locked for the caller. An active event another station deleted takes
+// record stays current and locked for the caller, unless another station has opened the
+// stored exam the moment the table was let go and holds it past `patience`: the exam is
+// stored all the same and its record is returned, not locked (exams.isLocked tells). An active event another station deleted takes
 // no exam: the host's refusal names it. That is asked before the append and again once the
 // record is in the file, so that an exam appended while a deletion of the event runs is
 // either found by it or taken back here. While another station holds the table lock

@@ -18,6 +18,7 @@
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
 #include "support/lock_wait_shown.h"
+#include "support/locks_taken_after_sync.h"
 #include "support/rows_without_keys.h"
 
 #include <QApplication>
@@ -530,6 +531,24 @@ TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingRel
     EXPECT_FALSE(elsewhere.RLOCK(exam));
     dialog.ABBRUCH();
     EXPECT_TRUE(elsewhere.RLOCK(exam));
+}
+
+// Another station opens the new exam the moment it is stored and keeps its dialog open: the
+// exam is stored, so the dialog ends with it and says nothing of a record in use; no second
+// "Speichern" can append it again under the next number.
+TEST_F(ExamMasterData, ANewExamAnotherStationOpensAtOnceIsStoredOnceAndEndsTheDialog)
+{
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000102"), true);
+    persons::setPickerDate(dialog.datePicker(), day2);
+    {
+        LocksTakenAfterSync held("APRSTAMM.DBF", 1000000);
+        rt::ScopedFaultInjector faults(held);
+        dialog.SPEICHERN();
+    }
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kNoLkQuestion)}));
+    EXPECT_EQ(examNumbers(), (std::vector<std::string>{"S000000001/001"}));
 }
 
 TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)

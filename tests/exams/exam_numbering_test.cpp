@@ -61,6 +61,22 @@ TEST_F(ExamNumbering, ARecordLockRefusedForAMomentAfterTheCommitIsTriedAgain)
     EXPECT_EQ(exams.PRNUM(), "001");
 }
 
+// Another station opens the new exam the moment the table is let go and keeps it (its exam
+// dialog stays open): the exam is stored and said to be, its record not locked for the
+// caller, so that the dialog ends with it instead of appending it again.
+TEST_F(ExamNumbering, AnExamAnotherStationOpensAtOnceIsStoredAndSaidToBe)
+{
+    data::PRSTAMM exams(dataHost());
+    LocksTakenAfterSync held("APRSTAMM.DBF", 1000000);
+    rt::ScopedFaultInjector faults(held);
+    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"}, {}, std::chrono::milliseconds(50));
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_FALSE(exams.isLocked(*added));
+    EXPECT_EQ(exams.RECNO(), *added);
+    EXPECT_EQ(exams.PRNUM(), "001");
+    EXPECT_EQ(exams.LASTREC(), 1u);
+}
+
 TEST_F(ExamNumbering, ATableLockedElsewhereFailsAsLockedAfterThePatienceRunsOut)
 {
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
