@@ -270,27 +270,18 @@ void ERGDAT::SETDATA()
     storedRow_ = {};
     if (!shown_.empty()) {
         loadedInput_ = model_->input();
-        if (model_->decidesPass() && model_->passTicked() != loadedGrades_.BESTANDEN) {
-            storedRow_.passed = loadedGrades_.BESTANDEN;
-            loadedInput_->passTicked = loadedGrades_.BESTANDEN;
-        }
-        const std::uint32_t average = model_->NNDU();
-        if (average > 2) {
-            const std::string stored = rt::AllTrim(loadedGrades_.fields[average - 1]);
-            if (!sameAverage(stored, loadedInput_->average)) {
-                storedRow_.average = stored;
-                loadedInput_->average = stored;
-            }
-        }
+        storedRow_ = storedDifference(*model_, loadedGrades_);
+        if (storedRow_.passed)
+            loadedInput_->passTicked = *storedRow_.passed;
+        if (storedRow_.average)
+            loadedInput_->average = *storedRow_.average;
     }
     showStoredRow();
 }
 
 void ERGDAT::showStoredRow()
 {
-    const std::string average = model_->NNDU() > 2 ? model_->position(static_cast<int>(model_->NNDU())).computedText
-                                                   : std::string();
-    setText("GESPEICHERT", storedRow_.any() ? storedRowText(storedRow_, model_->passTicked(), average) : std::string());
+    setText("GESPEICHERT", storedRow_.any() ? storedRowText(storedRow_) : std::string());
     control("GESPEICHERT")->setVisible(storedRow_.any());
 }
 
@@ -528,8 +519,8 @@ bool ERGDAT::saveShown()
         toolkit::STOPBOX(kNoParticipantText);
         return false;
     }
-    const auto refusedEntry = [this] {
-        const int invalid = model_->firstInvalidPosition();
+    const auto refusedEntry = [this](GradeCheck check) {
+        const int invalid = model_->firstInvalidPosition(check);
         if (invalid > 0) {
             toolkit::STOPBOX(invalidGradeText(*model_, invalid), std::nullopt, heldLabels(*model_));
             // The cursor in the entry, selected, so that the next grade typed replaces it.
@@ -538,14 +529,14 @@ bool ERGDAT::saveShown()
         }
         return invalid > 0;
     };
-    // An entry that is no grade is refused before the pass rule reads it, a grade above the
+    // An entry that is no number is refused before the pass rule reads it, a grade above the
     // allowed once the rule has put its marker in.
     takeInput();
-    if (refusedEntry())
+    if (refusedEntry(GradeCheck::Form))
         return false;
     model_->prepareSave();
     render();
-    if (refusedEntry())
+    if (refusedEntry(GradeCheck::Whole))
         return false;
     std::uint32_t record = 0;
     const WriteCheck check = lockForWrite(shown_, record);
@@ -565,7 +556,8 @@ bool ERGDAT::saveShown()
     case PassTickCheck::TickRefused: toolkit::STOPBOX(kTickRefusedText); break;
     case PassTickCheck::Agreed: break;
     }
-    const GradeRecord saved = model_->recordToSave();
+    // Read under the lock: what the window does not show is written back as stored now.
+    const GradeRecord saved = model_->recordToSave(readGradeRecord(*OSERVER));
     if (!writeGrades(record, saved))
         return false;
     // What the form holds now is stored, in the record found for him.

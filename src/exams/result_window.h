@@ -29,6 +29,7 @@
 #include "platform/dbserver/listed_record.h"
 #include "exams/exam_host.h"
 #include "exams/model/grade_model.h"
+#include "exams/model/stored_decisions.h"
 #include "platform/gui/data_window.h"
 #include "platform/gui/message_box.h"
 #include "toolkit/edit_owner.h"
@@ -79,35 +80,13 @@ inline std::string unsavedInputQuestion(std::string_view participant)
     return "Die Eingaben f\xFCr " + std::string(participant) + " sind noch nicht gespeichert. Jetzt speichern?";
 }
 
-// What the stored row of the participant shown holds other than his stored grades give (the
-// reorganisation rewrote an average, another program changed a grade): the decision and the
-// average stored, each only where it differs.
-struct StoredRowDifference {
-    std::optional<bool> passed;        // BESTANDEN as stored
-    std::optional<std::string> average;  // the average position as stored (trimmed)
-    bool any() const { return passed || average; }
-};
-
-// Said in the window beside what the grades give (`passed`, `average`): the pass box and the
-// average show the values by the grades, and a save stores them.
-inline std::string storedRowText(const StoredRowDifference& stored, bool passed, std::string_view average)
+// Said in the window where the stored row of the participant shown holds other values than
+// his stored grades give (the reorganisation rewrote an average, another program changed a
+// grade): the pass box and the average show the values by the grades, and a save stores them.
+inline std::string storedRowText(const StoredDifference& difference)
 {
-    const auto decision = [](bool value) { return value ? "\x84" "bestanden\x93" : "\x84nicht bestanden\x93"; };
-    const auto averageText = [](std::string_view value) {
-        return value.empty() ? std::string("kein Durchschnitt") : "Durchschnitt " + std::string(value);
-    };
-    std::string storedText;
-    std::string byGrades;
-    if (stored.passed) {
-        storedText = decision(*stored.passed);
-        byGrades = decision(passed);
-    }
-    if (stored.average) {
-        storedText += (storedText.empty() ? "" : ", ") + averageText(*stored.average);
-        byGrades += (byGrades.empty() ? "" : ", ") + averageText(average);
-    }
-    return "Gespeichert ist " + storedText + "; nach den gespeicherten Noten " + byGrades +
-           ". Speichern \xFC" "bernimmt die Werte nach den Noten.";
+    return "Gespeichert ist " + storedValuesText(difference, ValueQuoting::Quoted) + "; nach den gespeicherten Noten " +
+           valuesByGradesText(difference, ValueQuoting::Quoted) + ". Speichern \xFC" "bernimmt die Werte nach den Noten.";
 }
 
 // A click on the pass box of an exam whose grades decide it: the box keeps the decision.
@@ -314,7 +293,7 @@ private:
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;
     // Where the participant shown is stored otherwise than his stored grades give.
-    StoredRowDifference storedRow_;
+    StoredDifference storedRow_;
     bool choicePending_ = false;  // the list's choice is shown once the list has reported it
     bool closed_ = false;
     bool examGone_ = false;  // told that the exam is gone; the window is closing

@@ -265,13 +265,14 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             // Every participant whose stored decision the rule does not give is named, whether
             // this run rewrote his grades or the minimums or the mark sequence changed before.
             const exams::GradeRecord after = exams::readGradeRecord(results);
-            if (const std::optional<bool> passed = exams::decisionByGradesIfOther(exam, after)) {
-                const exams::DifferingDecision decision{
-                    rt::AllTrim(results.PRNUM()),
-                    rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()), after.BESTANDEN,
-                    *passed, results.textPage()};
-                decisions += "\n" + exams::decisionLine(decision);
-                named.push_back({decision.name, decision.page});
+            // The averages were written as the grades give them just now, so what is named is
+            // the decision (the rule is the one the prints and the report file ask by).
+            if (exams::StoredDifference difference = exams::storedDifference(exam, after); difference.any()) {
+                const exams::DifferingRow row{rt::AllTrim(results.PRNUM()),
+                                              rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
+                                              std::move(difference), results.textPage()};
+                decisions += "\n" + exams::differenceLine(row);
+                named.push_back({row.name, row.page});
             }
         }
         (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes

@@ -559,10 +559,10 @@ void VELMSHELLWINDOW::DOLVDTA()
         toolkit::STOPBOX(dates.failure());
         return;
     }
-    // The report sends the stored decisions: a participant whose stored grades give another
-    // one is named and the user asked before the folder, "Nein" writing nothing.
-    if (const auto differing = exams::differingDecisions(dataHost(), {}); !differing.empty() &&
-        !toolkit::FRAGEBOX(exams::reportDecisionsQuestion(differing), std::string_view("Frage"), exams::heldNames(differing)))
+    // The report sends the stored decisions and averages: a participant whose stored grades
+    // give other ones is named and the user asked before the folder, "Nein" writing nothing.
+    if (const auto differing = exams::differingRows(dataHost(), {}); !differing.empty() &&
+        !toolkit::FRAGEBOX(exams::reportDifferencesQuestion(differing), std::string_view("Frage"), exams::heldNames(differing)))
         return;
     const std::string folder = DIRDIALOG(this, "Ausgabepfad");
     // A cancelled folder choice writes nothing (the file would land in whatever folder the

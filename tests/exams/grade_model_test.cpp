@@ -410,7 +410,8 @@ TEST(Loading, StoredValuesReachTheControlsAndTheRuleDecides)
 // One model serves every participant of the exam: the next participant's item is his own,
 // whatever the one before had ticked. Only a stored "true" ticks it; "0", a grade (rows
 // another program wrote, or a sequence whose item moved), "false" or nothing leave it clear,
-// so that the rule and the save judge what he stored, as the reorganisation reads it.
+// so that the rule and the save judge what he stored, as the reorganisation reads it. The
+// save keeps another program's "0", which says what "false" says.
 TEST(Loading, EachParticipantsItemIsHisOwn)
 {
     for (const char* stored : {"0", "8", "false", "", "True"}) {
@@ -429,8 +430,8 @@ TEST(Loading, EachParticipantsItemIsHisOwn)
         EXPECT_FALSE(model.position(4).checked);
         EXPECT_FALSE(model.passTicked());
         model.prepareSave();
-        const GradeRecord saved = model.recordToSave();
-        EXPECT_EQ(saved.fields[3], "false");
+        const GradeRecord saved = model.recordToSave(next);
+        EXPECT_EQ(saved.fields[3], std::string(stored) == "0" ? "0" : "false");
         EXPECT_FALSE(saved.BESTANDEN);
     }
 }
@@ -443,22 +444,75 @@ TEST(Saving, FieldsAsStored)
     model.setItemChecked(3, true);
     model.setLicenceTicked(true);
     model.prepareSave();
-    const GradeRecord saved = model.recordToSave();
+    GradeRecord stored;
+    stored.fields[3] = "5";  // a grade of a position the exam hides now
+    stored.fields[5] = "";
+    const GradeRecord saved = model.recordToSave(stored);
     EXPECT_EQ(saved.fields[0], "7.5");
     EXPECT_EQ(saved.fields[1], "7.5.1");
     EXPECT_EQ(saved.fields[2], "true");
+    EXPECT_EQ(saved.fields[3], "5");    // not shown, so kept as stored
     EXPECT_EQ(saved.fields[4], "7.5");  // the average of 7.5 and 7.51
     EXPECT_EQ(saved.fields[5], "");     // no label, though the edit holds text
     EXPECT_EQ(saved.KFSA, "1");
 
-    // A box never clicked stores "false"; without a sequence every position is blank.
+    // A box never clicked stores "false"; without a sequence no position is shown, and every
+    // one keeps what is stored.
     GradeModel unclicked(makeExam(kPlain, "M", upTo(2), {{2, "NSY"}}));
-    EXPECT_EQ(unclicked.recordToSave().fields[1], "false");
-    EXPECT_EQ(unclicked.recordToSave().KFSA, " ");
+    EXPECT_EQ(unclicked.recordToSave({}).fields[1], "false");
+    EXPECT_EQ(unclicked.recordToSave({}).KFSA, " ");
     GradeModel none(makeExam(kPlain, "", upTo(3)));
     type(none, {"7", "8", "9"});
-    for (const std::string& field : none.recordToSave().fields)
-        EXPECT_EQ(field, "");
+    GradeRecord storedBefore;
+    storedBefore.fields[1] = "6";
+    const GradeRecord noneSaved = none.recordToSave(storedBefore);
+    for (int p = 1; p <= kPositions; ++p)
+        EXPECT_EQ(noneSaved.fields[p - 1], p == 2 ? "6" : "") << p;
+}
+
+// What a grade edit may hold at a save: blank, a number up to the highest grade of the exam,
+// or "true" or "false" at an item shown as an edit. A marker, also with digits typed after it,
+// a number out of range and any other text are no grade of the position. The check of the
+// form alone lets a number above the range pass: the evaluation puts its marker in first.
+TEST(Saving, OnlyAGradeOfThePositionIsAnEntry)
+{
+    const ExamDefinition itemFirst = makeExam(kPlain, "M", upTo(4), {{1, "NSY"}, {3, "NSG"}, {4, "NDU"}});
+    const ExamDefinition band = makeExam("0000000193", "W", upTo(3));
+    using enum EntryFault;
+    const struct {
+        const char* text;
+        const ExamDefinition* exam;
+        int position;
+        EntryFault form;
+        EntryFault whole;
+    } cases[] = {
+        {"", &itemFirst, 2, None, None},
+        {" 7,5 ", &itemFirst, 2, None, None},
+        {"10", &itemFirst, 2, None, None},
+        {"10.5", &itemFirst, 2, None, AboveHighest},
+        {"-1", &itemFirst, 3, None, AboveHighest},
+        {"!!XRW!!", &itemFirst, 2, AboveHighest, AboveHighest},
+        {"!!XRW!!7", &itemFirst, 2, AboveHighest, AboveHighest},
+        {"7!!XRW!!", &itemFirst, 3, AboveHighest, AboveHighest},
+        {"7.5.3", &itemFirst, 2, NoNumber, NoNumber},
+        {"1.234,5", &itemFirst, 2, NoNumber, NoNumber},
+        {"true", &itemFirst, 2, NoNumber, NoNumber},
+        {"abc", &itemFirst, 1, NoNumber, NoNumber},
+        {"false", &itemFirst, 1, None, None},
+        {"8", &itemFirst, 1, None, None},
+        {"6", &band, 1, None, None},
+        {"7", &band, 2, None, AboveHighest},
+        {"!XTV", &band, 3, AboveHighest, AboveHighest},
+        {"!XTV7", &band, 3, AboveHighest, AboveHighest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.position));
+        GradeModel model(*c.exam);
+        model.setText(c.position, c.text);
+        EXPECT_EQ(model.entryFault(c.position, GradeCheck::Form), c.form);
+        EXPECT_EQ(model.entryFault(c.position, GradeCheck::Whole), c.whole);
+        EXPECT_EQ(model.firstInvalidPosition(GradeCheck::Whole), c.whole == None ? 0 : c.position);
+    }
 }
 
 TEST(Saving, PassTickAgainstTheRule)
@@ -492,7 +546,7 @@ TEST(Saving, PassTickAgainstTheRule)
         model.setPassTicked(c.ticked);
         model.prepareSave();
         EXPECT_EQ(model.checkPassTick(), c.check) << c.name;
-        EXPECT_EQ(model.recordToSave().BESTANDEN, c.storedPassed) << c.name;
+        EXPECT_EQ(model.recordToSave({}).BESTANDEN, c.storedPassed) << c.name;
     }
 }
 

@@ -667,6 +667,59 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     EXPECT_TRUE(results.BESTANDEN());
 }
 
+// A stored average the stored grades no longer give (a position hidden after the grades were
+// stored, here "Springen" with its 4.0) is named as the decision is, with the stored and the
+// computed value, before every print that reads it: "Nein" prints nothing, "Ja" prints what is
+// stored; nothing of the row changes. The lists that show no grade ask nothing.
+TEST_F(Printing, AStoredAverageTheGradesDoNotGiveIsNamedBeforeThePrintsThatReadIt)
+{
+    addExam({"007", "0000000100", "A19", {"Dressur", "", "Theorie", "Praxis", "Schnitt"}, {"Gina Sieben", "", ""}});
+    const std::uint32_t hidden = addParticipant({"007", "0000000100", "Verdeckt", true, "1", "2001-03-07",
+                                                 {{1, "7.0"}, {2, "4.0"}, {3, "8.0"}, {4, "true"}, {5, "6.3"}}});
+    const std::string line =
+        "Pr\xFC" "fung 007: Verdeckt, Anna (gespeichert: Durchschnitt 6.3, nach den Noten: Durchschnitt 7.5)";
+    const struct {
+        const char* name;
+        PrintChoice choice;
+        std::uint32_t selected;
+        bool asked;
+    } cases[] = {
+        {"ResultList", PrintChoice::ResultList, 0, true},
+        {"Selected", PrintChoice::SelectedCertificate, hidden, true},
+        {"AllPassed", PrintChoice::PassedCertificates, 0, true},
+        {"AllLicences", PrintChoice::AllLicences, 0, true},
+        {"ParticipantList", PrintChoice::ParticipantList, 0, false},
+        {"Crib", PrintChoice::Crib, 0, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
+            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
+            RecordingDialogs dialogs;
+            dialogs.choice = c.choice;
+            dialogs.answer = answer;
+            exams::DRUCK(host, contextOf("007"), dialogs, {hidden, c.selected});
+            const bool averageAsked =
+                !dialogs.questions.empty() && dialogs.questions[0].find(line) != std::string::npos;
+            EXPECT_EQ(averageAsked, c.asked) << (dialogs.questions.empty() ? "" : dialogs.questions[0]);
+            const auto rows = reportRows({"NNAME", "FELD5"});
+            if (c.asked && !answer) {
+                EXPECT_EQ(dialogs.questions.size(), 1u);
+                EXPECT_TRUE(dialogs.prints.empty());
+                EXPECT_TRUE(rows.empty());
+            } else {
+                EXPECT_EQ(dialogs.prints.size(), 1u);
+                ASSERT_EQ(rows.size(), 1u);
+                EXPECT_EQ(rows[0].at("FELD5"), "6.3");
+            }
+        }
+    }
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(hidden));
+    EXPECT_EQ(rt::AllTrim(results.FELD5()), "6.3");
+    EXPECT_EQ(rt::AllTrim(results.FELD2()), "4.0");
+}
+
 // A participant whose name another program stored with a letter of the results table's code
 // page that Windows-1252 lacks (the dotless i of "Yıldız") is named by the print choice and by
 // the question about his stored decision as the table holds him, not with the stand-in "˜".

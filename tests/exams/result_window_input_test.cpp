@@ -224,7 +224,7 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
         {
             data::APR reset(dataHost());
             ASSERT_TRUE(reset.GOTO(albers) && reset.RLOCK());
-            ASSERT_TRUE(reset.FELD1("6.0") && reset.COMMIT() && reset.UNLOCK());
+            ASSERT_TRUE(reset.FELD1("6.0") && reset.FELD4("6.0") && reset.COMMIT() && reset.UNLOCK());
         }
         auto window = openActive();
         ASSERT_EQ(window->controlText("VORNACHNAME"), "Ben Albers");

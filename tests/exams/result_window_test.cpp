@@ -195,7 +195,8 @@ TEST_P(SaveCases, SavingWritesTheGradesThePassFlagAndTheLicenceFlag)
     for (std::size_t k = 0; k < c.fields.size(); ++k)
         EXPECT_EQ(rt::RTrim(dbs::asText(results.FIELDGET("FELD" + std::to_string(k + 1)))), c.fields[k])
             << k + 1;
-    EXPECT_EQ(rt::RTrim(results.FELD6()), c.written ? "" : "alt");
+    // A position the exam does not show keeps what is stored there.
+    EXPECT_EQ(rt::RTrim(results.FELD6()), "alt");
     EXPECT_EQ(results.BESTANDEN(), c.passed);
     EXPECT_EQ(rt::RTrim(results.KFSA()), c.kfsa);
     EXPECT_EQ(fake->statusTexts.size(), c.written ? 1u : 0u);

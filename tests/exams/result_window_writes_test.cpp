@@ -174,7 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "10.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
         InvalidGrade{"AboveTheBand", "0000000194", "BAND", {"Theorie", "Praxis", "Pferdepflege"}, 3, "7", true,
                      "Die Eingabe bei Position 3 (Pferdepflege) ist keine g\xFCltige Note: erlaubt sind Noten bis "
-                     "6.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."}),
+                     "6.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        // A digit typed after the marker the field shows ("12", Tab, a click, End, "7").
+        InvalidGrade{"MarkerWithADigitTyped", "0000000101", "BASIS", kBasisLabels, 1, "!!XRW!!7", false,
+                     "Die Eingabe bei Position 1 (Dressur) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "10.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        InvalidGrade{"MarkerWithADigitLeftWithEnter", "0000000101", "BASIS", kBasisLabels, 2, "!!XRW!!7", true,
+                     "Die Eingabe bei Position 2 (Springen) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "10.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        InvalidGrade{"BandMarkerWithADigit", "0000000194", "BAND", {"Theorie", "Praxis", "Pferdepflege"}, 1, "!XTV7",
+                     false,
+                     "Die Eingabe bei Position 1 (Theorie) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "6.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        // A text of another kind, as another program may store it.
+        InvalidGrade{"AWordInAGrade", "0000000101", "BASIS", kBasisLabels, 3, "gut", false,
+                     "Im Feld \"Position 3 (Theorie)\" steht \"gut\": das ist keine Zahl, die dieses Feld aufnimmt. "
+                     "Erlaubt sind Ziffern mit einem \",\" oder \".\" vor den Nachkommastellen (z.B. 7,5).\r\n"
+                     "Es wurde nichts gespeichert."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultWindowWrites, AParticipantRemovedAtAnotherStationIsNeitherSavedNorEdited)
@@ -591,6 +607,14 @@ TEST_F(ResultWindow, TheStoredRowIsWhatTheWindowShowedAndJudged)
          },
          {{"FELD1", "8"}, {"FELD2", "false"}, {"FELD3", "7"}},
          false},
+        {"item stored as \"0\" by another program, not ticked",
+         "0000000104",
+         "B19",
+         {"Reiten", "Longieren", "Theorie"},
+         {{"FELD1", "8"}, {"FELD2", "0"}, {"FELD3", "7"}},
+         [](exams::ERGDAT& w) { enterGrade(w, 3, "7.5"); },
+         {{"FELD1", "8"}, {"FELD2", "0"}, {"FELD3", "7.5"}},
+         false},
         {"item never ticked",
          "0000000101",
          "ITEM",
@@ -599,16 +623,16 @@ TEST_F(ResultWindow, TheStoredRowIsWhatTheWindowShowedAndJudged)
          [](exams::ERGDAT& w) { enterGrade(w, 1, "8"); },
          {{"FELD1", "8"}, {"FELD2", "false"}, {"FELD3", "7"}},
          false},
-        {"hidden position",
+        {"hidden position, its stored grade kept",
          "0000000101",
          "BASIS",
          {"Dressur", "", "Theorie", "Durchschnitt"},
-         {},
+         {{"FELD2", "5"}},
          [](exams::ERGDAT& w) {
              enterGrade(w, 1, "9");
              enterGrade(w, 3, "9");
          },
-         {{"FELD1", "9"}, {"FELD2", ""}, {"FELD3", "9"}, {"FELD4", "9.0"}},
+         {{"FELD1", "9"}, {"FELD2", "5"}, {"FELD3", "9"}, {"FELD4", "9.0"}},
          true},
         {"grades cleared by hand",
          "0000000101",

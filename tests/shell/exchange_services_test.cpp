@@ -222,6 +222,50 @@ TEST_F(StoredDecisionReport, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeTheRe
     EXPECT_TRUE(results.BESTANDEN());
 }
 
+// A stored average the stored grades no longer give (a position hidden after the grades were
+// stored) is named with the stored and the computed value before the folder is asked for, as a
+// decision is: "Nein" writes no file, "Ja" reports the average as stored; the row stays as it is.
+TEST_F(StoredDecisionReport, AStoredAverageTheGradesDoNotGiveIsNamedBeforeTheReport)
+{
+    const data::DataHost& host = window->dataHost();
+    {
+        data::ABZEICHENTYP badges(host);
+        ASSERT_TRUE(badges.APPEND() && badges.ID("0000000100") && badges.NOFOL("X3") && badges.NOTEMIN(5) &&
+                    badges.NOTESP(6) && badges.NOTEAV(6) && badges.COMMIT() && badges.UNLOCK());
+        data::NOTFOL sequences(host);
+        ASSERT_TRUE(sequences.APPEND() && sequences.ID("X3") && sequences.FIELDPUT("XML3", dbs::FieldValue("NDU")) &&
+                    sequences.COMMIT() && sequences.UNLOCK());
+        data::PRSTAMM exams(host);
+        ASSERT_TRUE(exams.APPEND() && exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000100") &&
+                    exams.NOFOL("X3") && exams.FELD1("Dressur") && exams.FELD3("Durchschnitt") && exams.COMMIT() &&
+                    exams.UNLOCK());
+        data::APR results(host);
+        ASSERT_TRUE(results.APPEND() && results.VANUM("S000000001") && results.PRNUM("001") &&
+                    results.ID("0000000100") && results.NNAME("Berg") && results.VNAME("Anna") &&
+                    results.FELD1("7.0") && results.FELD2("4.0") && results.FELD3("5.5") && results.BESTANDEN(true) &&
+                    results.COMMIT() && results.UNLOCK());
+    }
+    const std::string line =
+        "Pr\xFC" "fung 001: Berg, Anna (gespeichert: Durchschnitt 5.5, nach den Noten: Durchschnitt 7.0)";
+    {
+        BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        window->DOLVDTA();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find(line), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find("Trotzdem ausgeben?"), std::string::npos);
+        EXPECT_EQ(filesIn(output), 0u);
+    }
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    std::ifstream in(output / "AEXS000000001.XML", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("v=\"5.5\""), std::string::npos) << file;
+    data::APR results(host);
+    results.GOTOP();
+    EXPECT_EQ(rt::AllTrim(results.FELD3()), "5.5");
+}
+
 // A participant whose name another program stored with a letter of the results table's code
 // page that Windows-1252 lacks (the dotless i) is named by that question as the table holds him.
 TEST_F(StoredDecisionReport, TheQuestionNamesTheParticipantAsTheResultsTableHoldsHim)

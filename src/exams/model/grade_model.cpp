@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kLicenceBadgeType = "0000000225";
 constexpr double kHighestGrade = 10;
+constexpr double kHighestBandGrade = 6;
 
 // The band types: each grade must lie in a band of its own badge type, and no averages
 // are computed for them.
@@ -249,7 +250,7 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
         // Nothing to measure the grade against: it keeps its plain colour.
     } else {
         if (bandType_) {
-            if (v > 6) {
+            if (v > kHighestBandGrade) {
                 view.text = kAboveBandMarker;
                 view.editColour = Colour::Red;
                 outcome.beepAndRefocus = true;
@@ -491,7 +492,7 @@ PassTickCheck GradeModel::checkPassTick()
     return PassTickCheck::Agreed;
 }
 
-GradeRecord GradeModel::recordToSave()
+GradeRecord GradeModel::recordToSave(const GradeRecord& stored)
 {
     if (averagePosition_ > 2)
         at(averagePosition_).text = at(averagePosition_).computedText;
@@ -503,18 +504,26 @@ GradeRecord GradeModel::recordToSave()
     for (int p = 1; p <= kPositions; ++p) {
         const PositionView& view = position(p);
         std::string& field = record.fields[p - 1];
-        if (p == 1)
-            field = !view.label.empty() && hasMarkSequence() ? asStored(view.text) : std::string();
-        else if (view.label.empty())
-            field.clear();
-        else if (static_cast<std::uint32_t>(p) == itemPosition_)
-            field = view.checked ? "true" : "false";
+        const std::string& before = stored.fields[p - 1];
+        if (!positionShown(exam_, p))
+            field = before;  // a grade the window does not show is not the window's to change
+        else if (static_cast<std::uint32_t>(p) == itemPosition_ && view.checkShown)
+            field = storedItem(before, view.checked);
         else
             field = asStored(view.text);
     }
     record.BESTANDEN = passTicked_;
     record.KFSA = licenceTicked_ ? "1" : " ";
     return record;
+}
+
+std::string storedItem(std::string_view stored, bool ticked)
+{
+    // Another program's "0" for an item not passed says what "false" says: it is kept, as is
+    // every stored text that reads as the tick does now.
+    const std::string text = rt::AllTrim(stored);
+    const bool keeps = ticked ? text == "true" : (text == "false" || text == "0");
+    return keeps ? std::string(stored) : std::string(ticked ? "true" : "false");
 }
 
 bool isMarker(std::string_view text)
@@ -524,21 +533,45 @@ bool isMarker(std::string_view text)
 
 namespace {
 
-bool unreadableGrade(std::string_view text)
+bool holdsMarker(std::string_view text)
 {
-    // Only what the grade edit lets the user type is judged: digits and separators that show
-    // no number ("7.5.3", ",,") are no grade. A stored text of another kind stays as it is.
-    const bool typed = text.find_first_not_of("0123456789,.- ") == std::string_view::npos;
-    return typed && !data::readTypedNumber(text, data::kGradeFormat);
+    return text.find(kAboveTenMarker) != std::string_view::npos ||
+           text.find(kAboveBandMarker) != std::string_view::npos;
 }
 
 }  // namespace
 
-int GradeModel::firstInvalidPosition() const
+double GradeModel::highestGrade() const
+{
+    return bandType_ ? kHighestBandGrade : kHighestGrade;
+}
+
+EntryFault GradeModel::entryFault(int p, GradeCheck check) const
+{
+    const std::string text = rt::AllTrim(position(p).text);
+    if (text.empty())
+        return EntryFault::None;
+    // A marker is no grade, also with digits typed after it ("!!XRW!!7").
+    if (holdsMarker(text))
+        return EntryFault::AboveHighest;
+    // The item of a position shown as an edit is stored as "true" or "false" too.
+    if (role(p) == PositionRole::Item && (text == "true" || text == "false"))
+        return EntryFault::None;
+    const auto number = data::readTypedNumber(text, data::kGradeFormat);
+    if (!number)
+        return EntryFault::NoNumber;
+    if (check == GradeCheck::Whole) {
+        const double v = data::gradeValue(text);
+        if (v < 0 || v > highestGrade())
+            return EntryFault::AboveHighest;
+    }
+    return EntryFault::None;
+}
+
+int GradeModel::firstInvalidPosition(GradeCheck check) const
 {
     for (int p = 1; p <= kPositions; ++p) {
-        const PositionView& view = position(p);
-        if (view.editShown && (isMarker(view.text) || unreadableGrade(view.text)))
+        if (position(p).editShown && entryFault(p, check) != EntryFault::None)
             return p;
     }
     return 0;

@@ -26,6 +26,17 @@ inline constexpr std::string_view kAboveBandMarker = "!XTV";
 // Whether a grade text is one of the markers above.
 bool isMarker(std::string_view text);
 
+// Why the entry of a grade edit is no grade of its position.
+enum class EntryFault {
+    None,
+    NoNumber,      // a text that shows no number ("7.5.3", ",,", "true" at a grade)
+    AboveHighest,  // a marker, alone or with anything typed to it, or a number out of range
+};
+
+// How much of an entry a check looks at: its form alone (a number above the highest grade
+// still passes, the evaluation puts its marker in), or the whole grade with its range.
+enum class GradeCheck { Form, Whole };
+
 // Background of a grade edit, a computed-value text or the compulsory average.
 // None: the control's own background, before anything coloured it.
 enum class Colour { None, Red, Green, Brown };
@@ -158,15 +169,24 @@ public:
 
     // The steps of saving around the record lock: prepareSave runs the pass rule and the
     // averages; checkPassTick compares the box with the rule (and removes a refused tick);
-    // recordToSave gives the fields, BESTANDEN and KFSA to write; clearAfterSave empties
-    // the entries once the record has been written.
+    // recordToSave gives the fields, BESTANDEN and KFSA to write over `stored`, the record as
+    // it is stored now: a position the exam does not show keeps its stored value, and an
+    // item its stored text where that says what the tick says; clearAfterSave empties the
+    // entries once the record has been written.
     void prepareSave();
     PassTickCheck checkPassTick();
-    GradeRecord recordToSave();
+    GradeRecord recordToSave(const GradeRecord& stored);
     void clearAfterSave();
-    // The first shown grade edit that holds a marker in place of a grade, or digits and
-    // separators that show no number (0 for none): while there is one, nothing is saved.
-    int firstInvalidPosition() const;
+    // Whether the entry of position p is a grade of the position: blank, a number of at most
+    // the highest grade (10, 6 in a band type), or at an item position "true" or "false".
+    // A marker with anything added, digits and separators that show no number, and every
+    // other text (stored by another program, say) are none.
+    EntryFault entryFault(int p, GradeCheck check = GradeCheck::Whole) const;
+    // The first shown grade edit whose entry is no grade of its position (0 for none): while
+    // there is one, nothing is saved.
+    int firstInvalidPosition(GradeCheck check = GradeCheck::Whole) const;
+    // The highest grade a position takes: 10, or 6 in a band type.
+    double highestGrade() const;
 
 private:
     PositionView& at(int p) { return positions_.at(p - 1); }
@@ -205,6 +225,10 @@ private:
     bool licenceTicked_ = false;
     bool passTicked_ = false;
 };
+
+// The text an item check box stores: `stored` where it says what the tick says ("true"
+// ticked, "false" or another program's "0" not), else "true" or "false".
+std::string storedItem(std::string_view stored, bool ticked);
 
 // An average as the window shows it: rounded half up on its decimal value to one decimal
 // ((8.1 + 8.2) / 2 gives "8.2", 5.95 gives "6.0").

@@ -72,13 +72,13 @@ public:
 
     ReportFilling& filling() { return filling_; }
 
-    // A print that reads the stored decisions names the participants in `scope` whose
-    // decision the rule does not give their stored grades and asks first: "Nein" prints
-    // nothing, and the stored decisions stay as they are either way.
-    bool storedDecisionsAccepted(const data::DataHost& host, const DecisionScope& scope)
+    // A print that reads the stored decisions and averages names the participants in `scope`
+    // whose stored grades give other ones and asks first: "Nein" prints nothing, and the
+    // stored values stay as they are either way.
+    bool storedValuesAccepted(const data::DataHost& host, const DecisionScope& scope)
     {
-        const std::vector<DifferingDecision> differing = differingDecisions(host, scope);
-        return differing.empty() || dialogs_.confirm(printDecisionsQuestion(differing), heldNames(differing));
+        const std::vector<DifferingRow> differing = differingRows(host, scope);
+        return differing.empty() || dialogs_.confirm(printDifferencesQuestion(differing), heldNames(differing));
     }
 
 private:
@@ -126,7 +126,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     case PrintChoice::ParticipantList: command.printFixed(filling.GETDATATYP0(), "teilnehmer.rpt"); break;
     case PrintChoice::Crib: command.printFixed(filling.GETDATATYP0(), "faulenzer.rpt"); break;
     case PrintChoice::ResultList:
-        if (command.storedDecisionsAccepted(host, wholeExam))
+        if (command.storedValuesAccepted(host, wholeExam))
             command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt");
         break;
     case PrintChoice::SelectedCertificate:
@@ -140,7 +140,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
             dialogs.stop(kNotMarkedForLicenceText);
             break;
         }
-        if (!command.storedDecisionsAccepted(host, {.record = position.selectedRecord}))
+        if (!command.storedValuesAccepted(host, {.record = position.selectedRecord}))
             break;
         const std::string_view question = licence             ? kConfirmationPaperQuestion
                                           : confirmationsOnly ? kConfirmationsPaperQuestion
@@ -151,15 +151,15 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     // The passes over all participants say a missing template too, where the program
     // used to end without a word.
     case PrintChoice::PassedCertificates:
-        if (command.storedDecisionsAccepted(host, wholeExam))
+        if (command.storedValuesAccepted(host, wholeExam))
             command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
         break;
     case PrintChoice::AllLicences:
-        if (command.storedDecisionsAccepted(host, {.examNumber = context.examNumber, .licenceOnly = true}))
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .licenceOnly = true}))
             command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
         break;
     case PrintChoice::FailedConfirmations:
-        if (command.storedDecisionsAccepted(host, wholeExam))
+        if (command.storedValuesAccepted(host, wholeExam))
             command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
         break;
     case PrintChoice::BlankForms: {

@@ -11,38 +11,82 @@ namespace velm::exams {
 
 namespace {
 
-std::string passText(bool passed)
+std::string decisionText(bool passed, ValueQuoting quoting)
 {
-    return passed ? "bestanden" : "nicht bestanden";
+    const std::string text = passed ? "bestanden" : "nicht bestanden";
+    return quoting == ValueQuoting::Quoted ? "\x84" + text + "\x93" : text;
 }
 
-std::string listed(const std::vector<DifferingDecision>& decisions)
+std::string averageValueText(std::string_view average)
 {
-    std::string text(kDifferingDecisionsIntro);
-    for (const DifferingDecision& decision : decisions)
-        text += "\r\n" + decisionLine(decision);
+    return average.empty() ? std::string("kein Durchschnitt") : "Durchschnitt " + std::string(average);
+}
+
+// The values of `difference` that differ, as stored or as the grades give them.
+std::string valuesText(const StoredDifference& difference, ValueQuoting quoting, bool stored)
+{
+    std::string text;
+    if (difference.passed)
+        text = decisionText(stored ? *difference.passed : difference.passedByGrades, quoting);
+    if (difference.average)
+        text += (text.empty() ? "" : ", ") +
+                averageValueText(stored ? *difference.average : difference.averageByGrades);
+    return text;
+}
+
+std::string listed(const std::vector<DifferingRow>& rows)
+{
+    std::string text(kDifferingRowsIntro);
+    for (const DifferingRow& row : rows)
+        text += "\r\n" + differenceLine(row);
     return text;
 }
 
 }  // namespace
 
-std::optional<bool> decisionByGradesIfOther(const ExamDefinition& exam, const GradeRecord& row)
+StoredDifference storedDifference(const GradeModel& model, const GradeRecord& row)
 {
-    const std::optional<bool> passed = readAsWindow(exam, row).passed;
-    if (passed && *passed != row.BESTANDEN)
-        return passed;
-    return std::nullopt;
+    StoredDifference difference;
+    difference.passedByGrades = model.passTicked();
+    if (model.decidesPass() && model.passTicked() != row.BESTANDEN)
+        difference.passed = row.BESTANDEN;
+    const std::uint32_t averagePosition = model.NNDU();
+    if (averagePosition > 2) {
+        difference.averageByGrades = model.position(static_cast<int>(averagePosition)).computedText;
+        const std::string stored = rt::AllTrim(row.fields[averagePosition - 1]);
+        if (!sameAverage(stored, difference.averageByGrades))
+            difference.average = stored;
+    }
+    return difference;
 }
 
-std::string decisionLine(const DifferingDecision& decision)
+StoredDifference storedDifference(const ExamDefinition& exam, const GradeRecord& row)
 {
-    return "Pr\xFC" "fung " + decision.exam + ": " + decision.name + " (gespeichert: " + passText(decision.stored) +
-           ", nach den Noten: " + passText(decision.byGrades) + ")";
+    GradeModel model(exam);
+    model.load(row);
+    return storedDifference(model, row);
 }
 
-std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, const DecisionScope& scope)
+std::string storedValuesText(const StoredDifference& difference, ValueQuoting quoting)
 {
-    std::vector<DifferingDecision> found;
+    return valuesText(difference, quoting, true);
+}
+
+std::string valuesByGradesText(const StoredDifference& difference, ValueQuoting quoting)
+{
+    return valuesText(difference, quoting, false);
+}
+
+std::string differenceLine(const DifferingRow& row)
+{
+    return "Pr\xFC" "fung " + row.exam + ": " + row.name +
+           " (gespeichert: " + storedValuesText(row.difference, ValueQuoting::Plain) +
+           ", nach den Noten: " + valuesByGradesText(row.difference, ValueQuoting::Plain) + ")";
+}
+
+std::vector<DifferingRow> differingRows(const data::DataHost& host, const DecisionScope& scope)
+{
+    std::vector<DifferingRow> found;
     auto opened = data::openForReading<data::APR>(host);
     if (!opened.readable())
         return found;
@@ -58,10 +102,9 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
         if (scope.licenceOnly && rt::AllTrim(results.KFSA()) != "1")
             return;
         const std::string exam = rt::AllTrim(results.PRNUM());
-        const GradeRecord row = readGradeRecord(results);
-        if (const std::optional<bool> byGrades = decisionByGradesIfOther(examOf(exam), row))
+        if (StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results)); difference.any())
             found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
-                             row.BESTANDEN, *byGrades, results.textPage()});
+                             std::move(difference), results.textPage()});
     };
     if (scope.record != 0) {
         if (results.GOTO(scope.record) && !results.eof())
@@ -79,25 +122,25 @@ std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, co
     return found;
 }
 
-rt::HeldTexts heldNames(const std::vector<DifferingDecision>& decisions)
+rt::HeldTexts heldNames(const std::vector<DifferingRow>& rows)
 {
     rt::HeldTexts held;
-    for (const DifferingDecision& decision : decisions)
-        held.push_back({decision.name, decision.page});
+    for (const DifferingRow& row : rows)
+        held.push_back({row.name, row.page});
     return held;
 }
 
-std::string printDecisionsQuestion(const std::vector<DifferingDecision>& decisions)
+std::string printDifferencesQuestion(const std::vector<DifferingRow>& rows)
 {
-    return listed(decisions) +
-           "\r\n\r\nGedruckt wird die gespeicherte Entscheidung. Damit die Entscheidung nach den Noten gilt, "
+    return listed(rows) +
+           "\r\n\r\nGedruckt werden die gespeicherten Werte. Damit die Werte nach den Noten gelten, "
            "w\xE4hlen Sie den Teilnehmer und speichern Sie ihn.\r\nTrotzdem drucken?";
 }
 
-std::string reportDecisionsQuestion(const std::vector<DifferingDecision>& decisions)
+std::string reportDifferencesQuestion(const std::vector<DifferingRow>& rows)
 {
-    return listed(decisions) +
-           "\r\n\r\nGemeldet wird die gespeicherte Entscheidung. Damit die Entscheidung nach den Noten gilt, "
+    return listed(rows) +
+           "\r\n\r\nGemeldet werden die gespeicherten Werte. Damit die Werte nach den Noten gelten, "
            "\xF6" "ffnen Sie die Pr\xFC" "fung, w\xE4hlen Sie den Teilnehmer und speichern Sie ihn.\r\n"
            "Trotzdem ausgeben?";
 }

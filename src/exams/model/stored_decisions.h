@@ -1,8 +1,10 @@
 #pragma once
-// Participants whose stored decision (BESTANDEN) is not the one the pass rule gives their
-// stored grades: after the minimums or a mark sequence changed, or where another program
-// wrote the row. Such a decision stays as stored until the user saves the participant; the
-// reorganisation, the prints that read it and the report file name every one of them first.
+// Participants whose stored row holds other values than the result window computes from
+// their stored grades: the decision (BESTANDEN), where the pass rule decides it, and the
+// average. After the minimums, a mark sequence or the shown positions changed, or where
+// another program wrote the row. Such values stay as stored until the user saves the
+// participant; the reorganisation, the prints that read them and the report file name every
+// one of them first.
 
 #include "data/data_host.h"
 #include "exams/model/exam_definition.h"
@@ -17,21 +19,38 @@
 
 namespace velm::exams {
 
-// The decision the pass rule gives `row` of `exam` where it is not the stored one; empty
-// where both agree or the exam leaves the decision to the user (no mark sequence, a band
-// type, minimums not read).
-std::optional<bool> decisionByGradesIfOther(const ExamDefinition& exam, const GradeRecord& row);
+// What a stored row holds other than its stored grades give, each value only where it differs.
+struct StoredDifference {
+    std::optional<bool> passed;          // BESTANDEN as stored
+    std::optional<std::string> average;  // the average position as stored (trimmed)
+    bool passedByGrades = false;         // the decision the grades give
+    std::string averageByGrades;         // the average they give ("" for none)
+    bool any() const { return passed.has_value() || average.has_value(); }
+};
 
-struct DifferingDecision {
+// The difference of `row` from what `model`, loaded with that row, shows. The decision counts
+// only where the rule decides it (an exam with a mark sequence, no band type, its minimums
+// read), the average only where the exam has one.
+StoredDifference storedDifference(const GradeModel& model, const GradeRecord& row);
+// The same for a row of `exam`, read as the result window reads it.
+StoredDifference storedDifference(const ExamDefinition& exam, const GradeRecord& row);
+
+// How a value is written: plain in a list line, quoted („bestanden“) in a sentence.
+enum class ValueQuoting { Plain, Quoted };
+// The stored values that differ ("bestanden, Durchschnitt 4.7"), and what the grades give there.
+std::string storedValuesText(const StoredDifference& difference, ValueQuoting quoting);
+std::string valuesByGradesText(const StoredDifference& difference, ValueQuoting quoting);
+
+struct DifferingRow {
     std::string exam;  // the exam number, trimmed
     std::string name;  // "Nachname, Vorname"
-    bool stored = false;
-    bool byGrades = false;
+    StoredDifference difference;
     rt::TextPage page = rt::CodePage::Windows1252;  // of the results table the name is read from
 };
 
-// "Prüfung 001: Berg, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)".
-std::string decisionLine(const DifferingDecision& decision);
+// "Prüfung 001: Berg, Anna (gespeichert: bestanden, Durchschnitt 4.7, nach den Noten: nicht
+// bestanden, Durchschnitt 4.5)", naming only the values that differ.
+std::string differenceLine(const DifferingRow& row);
 
 // Which rows of the active event's results are looked at: those of one exam (every exam when
 // empty), one record (0: every record in scope), only those marked for the driving licence.
@@ -41,21 +60,21 @@ struct DecisionScope {
     bool licenceOnly = false;
 };
 
-// Every participant in scope whose stored decision the rule does not give, in table order.
+// Every participant in scope whose stored values the grades do not give, in table order.
 // A results table that cannot be read gives none: the print or the report that reads it
 // next names its reason.
-std::vector<DifferingDecision> differingDecisions(const data::DataHost& host, const DecisionScope& scope);
+std::vector<DifferingRow> differingRows(const data::DataHost& host, const DecisionScope& scope);
 
-inline constexpr std::string_view kDifferingDecisionsIntro =
-    "Bei diesen Teilnehmern ergeben die gespeicherten Noten eine andere Entscheidung, als gespeichert ist:";
+inline constexpr std::string_view kDifferingRowsIntro =
+    "Bei diesen Teilnehmern ergeben die gespeicherten Noten andere Werte, als gespeichert sind:";
 
 // The participants' names as their results table holds them, for the box that asks about them.
-rt::HeldTexts heldNames(const std::vector<DifferingDecision>& decisions);
+rt::HeldTexts heldNames(const std::vector<DifferingRow>& rows);
 
-// Asked before a print that reads the stored decisions: "Ja" prints them as stored, "Nein"
+// Asked before a print that reads the stored values: "Ja" prints them as stored, "Nein"
 // prints nothing.
-std::string printDecisionsQuestion(const std::vector<DifferingDecision>& decisions);
+std::string printDifferencesQuestion(const std::vector<DifferingRow>& rows);
 // Asked before the report file is written: "Ja" reports them as stored, "Nein" writes no file.
-std::string reportDecisionsQuestion(const std::vector<DifferingDecision>& decisions);
+std::string reportDifferencesQuestion(const std::vector<DifferingRow>& rows);
 
 }  // namespace velm::exams

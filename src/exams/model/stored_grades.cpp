@@ -70,12 +70,12 @@ std::string invalidGradeText(const GradeModel& model, int position)
 {
     const std::string& label = model.position(position).label;
     const std::string& text = model.position(position).text;
-    if (!isMarker(text))
+    if (model.entryFault(position) == EntryFault::NoNumber)
         return data::notANumberText("Position " + std::to_string(position) + (label.empty() ? "" : " (" + label + ")"),
                                     text, data::kGradeFormat) +
                "\r\nEs wurde nichts gespeichert.";
     return "Die Eingabe bei Position " + std::to_string(position) + (label.empty() ? "" : " (" + label + ")") +
-           " ist keine g\xFCltige Note: erlaubt sind Noten bis " + (model.isBandType() ? "6" : "10") +
+           " ist keine g\xFCltige Note: erlaubt sind Noten bis " + rt::Str(model.highestGrade(), 0, 0) +
            ".\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert.";
 }
 

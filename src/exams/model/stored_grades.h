@@ -33,7 +33,8 @@ struct WindowReading {
 };
 WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row);
 
-// The refusal of a save while position `position` holds a marker in place of a grade.
+// The refusal of a save while position `position` holds no grade of the position: a text
+// that shows no number, or a marker or a number above the highest grade.
 std::string invalidGradeText(const GradeModel& model, int position);
 
 // The position labels the texts above quote, as the exams table holds them.
