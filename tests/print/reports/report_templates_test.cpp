@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -440,6 +441,33 @@ TEST_F(ReportTemplates, BlankFormsLeaveTheResultAndTheMarksToBeFilledIn)
         for (const char* filledIn : {"7.5", "6.0", "8.0", "4.5", "bestanden hat", "true", "false"})
             EXPECT_EQ(text.find(filledIn), std::string::npos) << filledIn << "\n" << text;
     }
+}
+
+// A position the exam hides leaves its heading empty: the blank form lists the positions it
+// shows one under the other, each with its line for the mark, and no empty row where the
+// hidden one was.
+TEST_F(ReportTemplates, ABlankFormListsTheShownPositionsWithoutAGap)
+{
+    ExamTexts exam;
+    exam.labels = {"Dressur", "", "Theorie", "", "Durchschnitt"};
+    fillScratchTable({{"Eva", "Klein", true}}, exam);
+    const auto laidOut = pagesOf("ABZ4M-1");
+    ASSERT_EQ(laidOut->pages.size(), 1u);
+    std::map<std::string, double> rowOf;
+    int markLines = 0;
+    for (const PageElement& element : laidOut->pages[0].elements) {
+        if (element.kind != PageElement::Text)
+            continue;
+        if (element.text == "____________")
+            ++markLines;
+        for (const char* label : {"Dressur", "Theorie", "Durchschnitt"})
+            if (element.text == label)
+                rowOf[label] = element.y;
+    }
+    ASSERT_EQ(rowOf.size(), 3u);
+    EXPECT_DOUBLE_EQ(rowOf["Theorie"] - rowOf["Dressur"], 6);
+    EXPECT_DOUBLE_EQ(rowOf["Durchschnitt"] - rowOf["Theorie"], 6);
+    EXPECT_EQ(markLines, 3);
 }
 
 // A name longer than most: the participant's name must fit where the templates show it.
