@@ -267,6 +267,10 @@ const std::vector<OtherText>& otherTexts()
         {"gepackt"},
         {"!XTV"},
         {"!!XRW!!"},
+        {"!!XRW!!7"},
+        // Values a field may hold.
+        {"0"},
+        {"false"},
         // Qt's own file and print dialogs.
         {"Speichern unter"},
         {"Öffnen"},
