@@ -20,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -443,31 +444,48 @@ TEST_F(ReportTemplates, BlankFormsLeaveTheResultAndTheMarksToBeFilledIn)
     }
 }
 
-// A position the exam hides leaves its heading empty: the blank form lists the positions it
-// shows one under the other, each with its line for the mark, and no empty row where the
-// hidden one was.
-TEST_F(ReportTemplates, ABlankFormListsTheShownPositionsWithoutAGap)
+// A position the exam hides leaves its heading (and its mark) empty: the blank form and the
+// confirmation list the positions it shows one under the other, each with its line for the
+// mark or its mark ("true" in words), and no empty row where the hidden one was.
+TEST_F(ReportTemplates, TheFormsListTheShownPositionsWithoutAGap)
 {
     ExamTexts exam;
     exam.labels = {"Dressur", "", "Theorie", "", "Durchschnitt"};
-    fillScratchTable({{"Eva", "Klein", true}}, exam);
-    const auto laidOut = pagesOf("ABZ4M-1");
-    ASSERT_EQ(laidOut->pages.size(), 1u);
-    std::map<std::string, double> rowOf;
-    int markLines = 0;
-    for (const PageElement& element : laidOut->pages[0].elements) {
-        if (element.kind != PageElement::Text)
-            continue;
-        if (element.text == "____________")
-            ++markLines;
-        for (const char* label : {"Dressur", "Theorie", "Durchschnitt"})
-            if (element.text == label)
-                rowOf[label] = element.y;
+    const Row row{"Eva", "Klein", false, "RV Gr\xFCnwald & Co.", {"4", "", "true", "", "4.5"}};
+    fillScratchTable({row}, exam);
+    const struct {
+        const char* report;
+        double rowHeight;
+        std::vector<std::string> marks;  // printed in the rows of the three positions
+    } forms[] = {
+        {"ABZ4M-1", 6, {"____________", "____________", "____________"}},
+        {"Bescheinigung", 5, {"4", "bestanden", "4.5"}},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.report);
+        const auto laidOut = pagesOf(form.report);
+        ASSERT_EQ(laidOut->pages.size(), 1u);
+        std::map<std::string, double> rowOf;
+        std::vector<std::pair<double, std::string>> marks;
+        for (const PageElement& element : laidOut->pages[0].elements) {
+            if (element.kind != PageElement::Text)
+                continue;
+            for (const char* label : {"Dressur", "Theorie", "Durchschnitt"})
+                if (element.text == label)
+                    rowOf[label] = element.y;
+            if (std::find(form.marks.begin(), form.marks.end(), element.text) != form.marks.end() &&
+                element.x > laidOut->setup.marginLeft + 100)
+                marks.emplace_back(element.y, element.text);
+        }
+        ASSERT_EQ(rowOf.size(), 3u);
+        EXPECT_DOUBLE_EQ(rowOf["Theorie"] - rowOf["Dressur"], form.rowHeight);
+        EXPECT_DOUBLE_EQ(rowOf["Durchschnitt"] - rowOf["Theorie"], form.rowHeight);
+        std::sort(marks.begin(), marks.end());
+        const std::vector<std::pair<double, std::string>> expected = {{rowOf["Dressur"], form.marks[0]},
+                                                                      {rowOf["Theorie"], form.marks[1]},
+                                                                      {rowOf["Durchschnitt"], form.marks[2]}};
+        EXPECT_EQ(marks, expected);
     }
-    ASSERT_EQ(rowOf.size(), 3u);
-    EXPECT_DOUBLE_EQ(rowOf["Theorie"] - rowOf["Dressur"], 6);
-    EXPECT_DOUBLE_EQ(rowOf["Durchschnitt"] - rowOf["Theorie"], 6);
-    EXPECT_EQ(markLines, 3);
 }
 
 // A name longer than most: the participant's name must fit where the templates show it.
