@@ -61,8 +61,6 @@ WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row)
         reading.averagePosition = model.NNDU();
         reading.average = model.position(static_cast<int>(model.NNDU())).computedText;
     }
-    if (model.decidesPass())
-        reading.passed = model.passTicked();
     return reading;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/runtime/held_text.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,10 +25,6 @@ bool sameGrades(const GradeRecord& a, const GradeRecord& b);
 struct WindowReading {
     std::uint32_t averagePosition = 0;  // 0: the exam has none
     std::string average;                // what the window shows there ("" without grades)
-    // Whether the pass rule passes the participant, where the rule decides the pass box (an
-    // exam with a mark sequence, no band type, its minimums read); empty where the box is
-    // the user's.
-    std::optional<bool> passed;
 };
 WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row);
 
