@@ -43,8 +43,9 @@ struct Balancing {
 // station) or whose rows another station holds writes nothing and is left out, named; a
 // later run balances it under the key it has then. A participant without a line (he stood
 // at 0 when the lines were made) whose balance is not 0 now was booked for since: he is
-// balanced the same way under the booking key of his first row, unless one of his rows
-// carries the booking number of a line left out (a key changed elsewhere, named already).
+// balanced the same way under the booking key of his first row, unless one of his rows is
+// the payment of a line left out (matched by its record: its key changed elsewhere); he is
+// then named under his key of now, so that the run names every account it leaves open.
 // Each entry is appended (locking it), filled and unlocked. An append that fails stops the
 // run with the table's error.
 rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp);
