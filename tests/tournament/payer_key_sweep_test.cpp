@@ -690,6 +690,57 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "6666666").toString(), "0.00") << told;
              expectOpenAccountsNamed();
          }},
+        {"global balancing", "a fee changed between a balance and its entry",
+         [&] {
+             auto openItems = openItemsOfNow();
+             beforeBooking();
+             // 1111111 is balanced first: his Startgeld goes from 10 to 15 at another station
+             // just before his entry is written.
+             OnFirst meanwhile(rt::FileOp::Write, "NGB.DBF", [&] { put(*station("NENNGB"), 2, {{"GEBDM", "15"}}); });
+             const auto run = [&] {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 return fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             }();
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_NE(told.find("1111111 Reiter Eins"), std::string::npos) << told;
+             EXPECT_NE(told.find("steht jetzt bei -5.00"), std::string::npos) << told;
+             EXPECT_EQ(told.rfind("Der globale Kontoausgleich hat 3 Konten ausgeglichen.", 0), 0u) << told;
+             expectOpenAccountsNamed();
+         }},
+        {"global balancing", "another payer's split share for a participant saved between his balance and its entry",
+         [&] {
+             auto openItems = openItemsOfNow();
+             beforeBooking();
+             auto payer = station("SCHECK");
+             OnFirst meanwhile(rt::FileOp::Write, "NGB.DBF", [&] {
+                 auto dialog = splitOf(*payer);
+                 dialog->setControlText("RPNR", "1111111");
+                 dialog->setControlText("NAME", "Reiter Eins");
+                 dialog->setControlText("TEILBAR", "4");
+                 dialog->SPEICHERN();
+             });
+             const auto run = [&] {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 return fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             }();
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(dump("SCHECK").back(), "5  1111111 V000001 00051111111 Reiter Eins 4.00 0.00 0.00");
+             EXPECT_NE(told.find("1111111 Reiter Eins"), std::string::npos) << told;
+             EXPECT_NE(told.find("steht jetzt bei 4.00"), std::string::npos) << told;
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "V000001").toString(), "0.00")
+                 << "the payer's share is in his balance";
+             expectOpenAccountsNamed();
+         }},
         // ---- the cash book books under its own key, whatever a payer's key does
         {"cash book", "the payer's key changed",
          [&] {

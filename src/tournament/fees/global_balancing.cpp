@@ -48,7 +48,7 @@ std::set<std::uint32_t> rowsNowOf(dbs::DbServer& payments, const std::string& bo
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1)) {
         const std::string stored = fees::text(payments, "BUKEY");
         if (stored == bookingKey ||
-            (fees::text(payments, "BUCHART") == "N" && stored == number + fees::text(payments, "RPNR")))
+            (fees::text(payments, "BUCHART") != "R" && stored == number + fees::text(payments, "RPNR")))
             records.insert(payments.RECNO());
     }
     return records;
@@ -80,8 +80,9 @@ constexpr std::string_view kPaymentChangedElsewhere =
 
 // Books the balance of the participant `key` as it stands while his rows are held, under
 // `bookingKey` (the booking key of the row `row`): nothing when he stands at 0 then, a line
-// in `run.leftOut` when the row no longer carries the keys or another station holds one of
-// his rows. An append or write the table refuses is the answer.
+// in `run.leftOut` when the row no longer carries the keys, another station holds one of
+// his rows, or his balance is not 0 after the entry (another station changed it meanwhile).
+// An append or write the table refuses is the answer.
 rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, const std::string& bookingKey,
                               std::uint32_t row, const std::string& text, const LineName& named,
                               Balancing& run)
@@ -128,6 +129,16 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
     (void)bookedFees.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
     if (!amount)
         return amount;
+    // Read again after the entry: a writer that changed his balance between its computation
+    // and the entry (a fee changed or deleted, a split share of another payer saved or
+    // removed) leaves him open, and he is named with what he stands at now.
+    if (const rt::Decimal now = GETABRECHNUNGSDATEN4(accounts, key); !now.isZero()) {
+        leaveOut(run, named,
+                 "sein Kontostand wurde w\xE4hrend des Ausgleichs an einer anderen Station ge\xE4ndert; er steht "
+                 "jetzt bei " +
+                     now.rescaled(2).toString());
+        return {};
+    }
     ++run.written;
     return {};
 }
