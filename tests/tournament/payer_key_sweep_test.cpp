@@ -1,10 +1,13 @@
 // Every window of the fee capture that keeps a payer's key while it is open (the split, the
 // fee list of a payer or of a split row, the payment dialog's fees, a settlement run's
 // handling fees, the global balancing, the cash book) against another station that changes
-// the key, deletes the payment, holds it or books for him meanwhile, and each of its saves.
-// Afterwards every booking is stored under a key a payment carries now (or none is stored
-// and the refusal names what changed), and the balances of all participants sum to what
-// the payments and the booked fees hold, before the save as after it.
+// the key, deletes the payment, holds it or books for him meanwhile, and each of its saves;
+// also at the moment between a writer's read and its write (a hook on the writer's next file
+// operation lets the other station act there). Afterwards every booking is stored under a
+// key a payment carries now (or none is stored and the refusal names what changed), each
+// handling fee is booked once, the balances of all participants sum to what the payments and
+// the booked fees hold, before the save as after it, and the balancing names every account
+// it left open.
 #include "fee_sweep_fixture.h"
 #include "data/tournament/table_creation.h"
 #include "tournament/gebuehrnenner.h"
