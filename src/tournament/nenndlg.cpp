@@ -532,8 +532,9 @@ bool NENNDLG::store()
                 return false;
             }
         }
+        std::vector<fees::PayerSplitRow> movedUnasked;
         auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR,
-                                           splitsMoving ? &*splitsMoving : nullptr);
+                                           splitsMoving ? &*splitsMoving : nullptr, &movedUnasked);
         if (!changed) {
             if (changed.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
@@ -541,6 +542,8 @@ bool NENNDLG::store()
                 toolkit::STOPBOX(changed.failure());
             return false;
         }
+        if (!movedUnasked.empty())
+            tellSplitRowsMovedUnasked(movedUnasked, *changed);
         setControlText("RPNR", *changed);
         payment_.reset();
         UPDATESTEUERN();
@@ -562,6 +565,17 @@ std::optional<std::vector<std::uint32_t>> NENNDLG::chooseSplitsMoving(const std:
                               std::nullopt, {row.name}))
             moving.push_back(row.record);
     return moving;
+}
+
+void NENNDLG::tellSplitRowsMovedUnasked(const std::vector<fees::PayerSplitRow>& rows, const std::string& newKey)
+{
+    std::string text = std::string(kSplitRowsMovedUnaskedText) + ORIGRPNR + ":";
+    rt::HeldTexts names;
+    for (const fees::PayerSplitRow& row : rows) {
+        text += "\r\n" + row.text;
+        names.push_back(row.name);
+    }
+    toolkit::INFOBOX(text + "\r\n\r\nSie gehen mit dieser Zahlung an " + newKey + ".", std::nullopt, names);
 }
 
 void NENNDLG::GETBANK()

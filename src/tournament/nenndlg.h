@@ -18,6 +18,7 @@
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text_page.h"
+#include "tournament/fees/payer_keys.h"
 #include "tournament/lookup_tables.h"
 
 #include <cstdint>
@@ -55,6 +56,11 @@ inline constexpr std::string_view kSplitRowMovesQuestion =
     "Unter dem bisherigen Schl\xFCssel bleibt eine weitere Zahlung. Die Aufteilungen geh\xF6ren zum "
     "Schl\xFCssel, nicht zu einer Zahlung: soll diese Aufteilung mit dieser Zahlung zum neuen Schl\xFCssel "
     "gehen?";
+// Said when rows the user chose to stay under the old key move all the same: another
+// station gave the key's other payment another key meanwhile.
+inline constexpr std::string_view kSplitRowsMovedUnaskedText =
+    "Diese Aufteilungen sollten beim bisherigen Schl\xFCssel bleiben; inzwischen wurde an einer anderen "
+    "Station die weitere Zahlung ge\xE4ndert, und keine Zahlung tr\xE4gt mehr den Schl\xFCssel ";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
 inline constexpr std::string_view kChangedBalanceCaption =
@@ -179,6 +185,9 @@ private:
     // Which split rows go with a changed key: nothing (all of them) when the old key keeps no
     // other payment, else the rows the user says yes to, asked one by one.
     std::optional<std::vector<std::uint32_t>> chooseSplitsMoving(const std::string& newKey);
+    // Names the split rows that went with the payment to `newKey` although the user chose
+    // them to stay (no payment carried the old key any more when the change was written).
+    void tellSplitRowsMovedUnasked(const std::vector<fees::PayerSplitRow>& rows, const std::string& newKey);
 
     int taxKind() const;
     void setTaxKind(int kind);

@@ -26,6 +26,7 @@
 #include "tournament/settlement_options_dialog.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace velm::tournament {
@@ -206,11 +207,13 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
         fees::AccountTables& account = (*accounts)->tables();
         auto booked = fees::UPDATEBGEBUEHR(
             account.bookedFees, selection, criteria, options.NBG1, options.NBG2,
-            [&](std::string_view participant, std::string_view code,
-                const rt::Decimal& amount) -> rt::Status {
+            [&](std::string_view participant, std::string_view code, const rt::Decimal& amount,
+                const std::function<bool()>& due) -> rt::Result<bool> {
                 auto done = fees::BUCHGEBUEHR(account.catalogue, account.bookedFees, account.payments,
-                                              participant, code, amount, rt::Decimal::fromInteger(1));
-                return done ? rt::Status() : rt::Status(done.failure());
+                                              participant, code, amount, rt::Decimal::fromInteger(1), due);
+                if (!done)
+                    return done.failure();
+                return *done != 0;
             });
         if (!booked)
             toolkit::STOPBOX(booked.failure());

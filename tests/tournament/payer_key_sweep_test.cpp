@@ -1,10 +1,13 @@
 // Every window of the fee capture that keeps a payer's key while it is open (the split, the
 // fee list of a payer or of a split row, the payment dialog's fees, a settlement run's
 // handling fees, the global balancing, the cash book) against another station that changes
-// the key, deletes the payment, holds it or books for him meanwhile, and each of its saves.
-// Afterwards every booking is stored under a key a payment carries now (or none is stored
-// and the refusal names what changed), and the balances of all participants sum to what
-// the payments and the booked fees hold, before the save as after it.
+// the key, deletes the payment, holds it or books for him meanwhile, and each of its saves;
+// also at the moment between a writer's read and its write (a hook on the writer's next file
+// operation lets the other station act there). Afterwards every booking is stored under a
+// key a payment carries now (or none is stored and the refusal names what changed), each
+// handling fee is booked once, the balances of all participants sum to what the payments and
+// the booked fees hold, before the save as after it, and the balancing names every account
+// it left open.
 #include "fee_sweep_fixture.h"
 #include "data/tournament/table_creation.h"
 #include "tournament/gebuehrnenner.h"
@@ -14,10 +17,13 @@
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/global_balancing.h"
+#include "tournament/fees/payer_operations.h"
 #include "tournament/fees/settlement_options.h"
 
 #include <QComboBox>
+#include <optional>
 #include <set>
+#include <utility>
 
 namespace velm::tournament::payer_key_sweep {
 namespace {
@@ -136,6 +142,45 @@ protected:
             accounts_ = std::move(*opened);
         }
         return accounts_->tables();
+    }
+
+    // The handling fee BG01 of 5.00 booked by a settlement run for the participants `gathered`
+    // names, on the station whose tables `tables` are; `meanwhile` runs once, just before the
+    // first booking takes its lock.
+    static rt::Result<fees::HandlingFees> handlingFees(fees::AccountTables& tables,
+                                                       const fees::SettlementSelection& gathered,
+                                                       std::function<void()> meanwhile = {})
+    {
+        return fees::UPDATEBGEBUEHR(
+            tables.bookedFees, gathered, {.NSOLL = rt::Decimal::fromInteger(1), .firstFee = true},
+            rt::Decimal::fromInteger(5), rt::Decimal::fromInteger(7),
+            [&](std::string_view who, std::string_view code, const rt::Decimal& amount,
+                const std::function<bool()>& due) -> rt::Result<bool> {
+                if (meanwhile)
+                    std::exchange(meanwhile, {})();
+                auto done = fees::BUCHGEBUEHR(tables.catalogue, tables.bookedFees, tables.payments, who, code, amount,
+                                              rt::Decimal::fromInteger(1), due);
+                if (!done)
+                    return done.failure();
+                return *done != 0;
+            });
+    }
+
+    // The handling fee BG01 in the catalogue, 5.00.
+    void offerHandlingFee()
+    {
+        add(*station("GST"), {{"GEBSCHL", "BG01"}, {"GEBART", "Bearbeitung"}, {"GEBSUCH", "BEARBEITUNG"},
+                              {"GEBDM", "5"}, {"RESDAT3", "L"}});
+    }
+
+    // Every account the balancing left open is named in the text it told.
+    void expectOpenAccountsNamed()
+    {
+        for (const std::string& who : participants()) {
+            if (!fees::GETABRECHNUNGSDATEN4(accounts(), who).isZero()) {
+                EXPECT_NE(told.find(who + " "), std::string::npos) << who << " open and not named: " << told;
+            }
+        }
     }
 
     // The participants of the payments (the cash book is none), as stored now.
@@ -296,6 +341,55 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              dialog->SPEICHERN();
          },
          Ends::Refused, "gerade bearbeitet"},
+        {"split, new row", "the payer deleted between the row's append and its write",
+         [&] {
+             auto payer = station("SCHECK");
+             auto dialog = splitWithNewRow(*payer);
+             beforeBooking();
+             std::optional<rt::Result<int>> deleted;
+             OnFirst meanwhile(rt::FileOp::Write, "SCH.DBF", [&] {
+                 auto payments = station("SCHECK");
+                 auto bookedFees = station("NENNGB");
+                 deleted = fees::deletePayer(*payments, *bookedFees, "V000001");
+             });
+             {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 dialog->SPEICHERN();
+             }
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_TRUE(deleted && deleted->ok()) << (deleted ? deleted->error() : "");
+             EXPECT_EQ(**deleted, 1) << "the payer's payment is held by the save until the row is written";
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             const Dump rows = dump("SCHECK");
+             EXPECT_EQ(rows[0], "1  V000001 V000001 0001V000001 Muster 20.00 150.00 0.00");
+             EXPECT_EQ(rows.back(), "5  5555555 V000001 00055555555 Reiter F\xFCnf 40.00 0.00 0.00");
+         }},
+        // ---- the payer's deletion, another station saving for him between its list and its locks
+        {"payer deleted", "a split row saved between the delete's list and its locks",
+         [&] {
+             beforeBooking();
+             auto payer = station("SCHECK");
+             OnFirst meanwhile(rt::FileOp::Lock, "SCH.DBF", [&] { splitWithNewRow(*payer)->SPEICHERN(); });
+             auto payments = station("SCHECK");
+             auto bookedFees = station("NENNGB");
+             const rt::Result<int> deleted = [&] {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 return fees::deletePayer(*payments, *bookedFees, "V000001");
+             }();
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_FALSE(deleted.ok()) << "deleted although a row was saved since the list";
+             told = deleted.error();
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_NE(told.find("5555555 Reiter F\xFCnf"), std::string::npos) << told;
+             EXPECT_NE(told.find("Es wurde nichts gel\xF6scht"), std::string::npos) << told;
+             const Dump rows = dump("SCHECK");
+             EXPECT_EQ(rows[0], "1  V000001 V000001 0001V000001 Muster 20.00 150.00 0.00");
+             EXPECT_EQ(rows.back(), "5  5555555 V000001 00055555555 Reiter F\xFCnf 40.00 0.00 0.00");
+         }},
         {"split, changed row", "the payer's key changed, saved again",
          [&] {
              auto payer = station("SCHECK");
@@ -458,23 +552,44 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "V000001").toString(), "98.00");
              EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), newKey).toString(), "42.00");
          }},
+        {"payment dialog, the first of a payer's two payments", "the second's key changed elsewhere while its "
+                                                                "rows were asked, both keeping every row",
+         [&] {
+             add(*station("SCHECK"), {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                                      {"BUKEY", "0005V000001"}, {"NAME", "Muster"}, {"BAR", "50"}});
+             auto dialog = changePayment(1);
+             dialog->setControlText("RPNR", newKey);
+             beforeBooking();
+             answerQuestion = [](const std::string&) { return gui::MsgAnswer::No; };
+             onQuestion = [&] {
+                 auto other = changePayment(5);
+                 other->setControlText("RPNR", "7777777");
+                 other->SPEICHERN();
+                 EXPECT_TRUE(other->LCLOSE) << said();
+             };
+             dialog->SPEICHERN();
+             answerQuestion = {};
+             EXPECT_TRUE(dialog->LCLOSE) << said();
+             EXPECT_NE(said().find(std::string(kSplitRowsMovedUnaskedText) + "V000001:\r\n1111111 Reiter Eins"),
+                       std::string::npos)
+                 << said();
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             const Dump rows = dump("SCHECK");
+             EXPECT_EQ(rows[0], "1  7654321 7654321 00017654321 Muster 20.00 150.00 0.00");
+             EXPECT_EQ(rows[1], "2  1111111 7654321 00021111111 Reiter Eins 12.00 0.00 0.00") << "no payment keeps V000001";
+             EXPECT_EQ(rows[2], "3  2222222 7654321 00032222222 Reiter Zwei 8.00 0.00 0.00");
+             EXPECT_EQ(rows[4], "5  7777777 7777777 00057777777 Muster 50.00 0.00 0.00");
+         }},
         // ---- the handling fees of a settlement run, keys gathered at "Ausführen"
         {"settlement run, BG01", "the payer's key changed",
          [&] {
-             add(*station("GST"), {{"GEBSCHL", "BG01"}, {"GEBART", "Bearbeitung"}, {"GEBSUCH", "BEARBEITUNG"},
-                                   {"GEBDM", "5"}, {"RESDAT3", "L"}});
+             offerHandlingFee();
              const fees::SettlementSelection gathered{.ARECNO = {1, 2}, .ABG1 = {"V000001", "1111111"}};
              changeKeyElsewhere();
              beforeBooking();
-             fees::AccountTables& tables = accounts();
-             const auto run = fees::UPDATEBGEBUEHR(
-                 tables.bookedFees, gathered, {.NSOLL = rt::Decimal::fromInteger(1), .firstFee = true},
-                 rt::Decimal::fromInteger(5), rt::Decimal::fromInteger(7), [&](std::string_view who, std::string_view code,
-                                                                               const rt::Decimal& amount) -> rt::Status {
-                     auto done = fees::BUCHGEBUEHR(tables.catalogue, tables.bookedFees, tables.payments, who, code,
-                                                   amount, rt::Decimal::fromInteger(1));
-                     return done ? rt::Status() : rt::Status(done.failure());
-                 });
+             const auto run = handlingFees(accounts(), gathered);
              ASSERT_TRUE(run.ok()) << run.error();
              EXPECT_EQ(run->booked, 1);
              told = fees::handlingFeesLeftOutText(*run);
@@ -483,6 +598,30 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
          [&] {
              EXPECT_EQ(lastLine("NENNGB"), "4  1111111 00021111111 Bearbeitung 5.00 1.00");
              EXPECT_NE(told.find("BG01 V000001"), std::string::npos) << told;
+         }},
+        {"settlement run, BG01", "another station's run books BG01 between this run's look and its booking",
+         [&] {
+             offerHandlingFee();
+             const fees::SettlementSelection gathered{.ARECNO = {1, 2}, .ABG1 = {"V000001", "1111111"}};
+             beforeBooking();
+             auto opened = fees::EventAccounts::open(host->dataHost(), host->competitionTableWait(),
+                                                     fees::AccountUse::Book);
+             ASSERT_TRUE(opened.ok()) << opened.error();
+             const auto run = handlingFees(accounts(), gathered, [&] {
+                 const auto other = handlingFees((*opened)->tables(), gathered);
+                 ASSERT_TRUE(other.ok()) << other.error();
+                 EXPECT_EQ(other->booked, 2);
+             });
+             ASSERT_TRUE(run.ok()) << run.error();
+             EXPECT_EQ(run->booked, 0) << "each fee is booked already";
+             EXPECT_TRUE(run->leftOut.empty()) << fees::handlingFeesLeftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             const Dump fees = dump("NENNGB");
+             ASSERT_EQ(fees.size(), 5u) << "BG01 once for each";
+             EXPECT_EQ(fees[3], "4  V000001 0001V000001 Bearbeitung 5.00 1.00");
+             EXPECT_EQ(fees[4], "5  1111111 00021111111 Bearbeitung 5.00 1.00");
          }},
         // ---- the global balancing, the open items made before another station booked
         {"global balancing", "a fee booked for a participant",
@@ -532,6 +671,78 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              EXPECT_NE(told.find("V000001"), std::string::npos) << told;
              EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), newKey).toString(), "90.00") << "left for the next run";
              EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "1111111").toString(), "0.00");
+             expectOpenAccountsNamed();
+         }},
+        {"global balancing", "a Kwet participant's payment held, another booked for since the open items were made",
+         [&] {
+             // Kwet bookings share the first four characters of their booking keys ("I000").
+             add(*station("SCHECK"), {{"RPNR", "6666666"}, {"ARPNR", "6666666"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                                      {"BUKEY", "I0006666666"}, {"DTAUS", "N"}, {"NAME", "Kwet Zwei"}});
+             auto openItems = openItemsOfNow();
+             bookBoxElsewhere({5, "6666666", "I000"}, "7,5");
+             auto other = station("SCHECK");
+             ASSERT_TRUE(other->RLOCK(4));
+             beforeBooking();
+             const auto run = fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_NE(told.find("3333333 Kwet"), std::string::npos) << told;
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "6666666").toString(), "0.00") << told;
+             expectOpenAccountsNamed();
+         }},
+        {"global balancing", "a fee changed between a balance and its entry",
+         [&] {
+             auto openItems = openItemsOfNow();
+             beforeBooking();
+             // 1111111 is balanced first: his Startgeld goes from 10 to 15 at another station
+             // just before his entry is written.
+             OnFirst meanwhile(rt::FileOp::Write, "NGB.DBF", [&] { put(*station("NENNGB"), 2, {{"GEBDM", "15"}}); });
+             const auto run = [&] {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 return fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             }();
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_NE(told.find("1111111 Reiter Eins"), std::string::npos) << told;
+             EXPECT_NE(told.find("steht jetzt bei -5.00"), std::string::npos) << told;
+             EXPECT_EQ(told.rfind("Der globale Kontoausgleich hat 3 Konten ausgeglichen.", 0), 0u) << told;
+             expectOpenAccountsNamed();
+         }},
+        {"global balancing", "another payer's split share for a participant saved between his balance and its entry",
+         [&] {
+             auto openItems = openItemsOfNow();
+             beforeBooking();
+             auto payer = station("SCHECK");
+             OnFirst meanwhile(rt::FileOp::Write, "NGB.DBF", [&] {
+                 auto dialog = splitOf(*payer);
+                 dialog->setControlText("RPNR", "1111111");
+                 dialog->setControlText("NAME", "Reiter Eins");
+                 dialog->setControlText("TEILBAR", "4");
+                 dialog->SPEICHERN();
+             });
+             const auto run = [&] {
+                 rt::ScopedFaultInjector hook(meanwhile);
+                 return fees::bookGlobalBalancing(accounts(), *openItems, "16.12.2026/20:00:00");
+             }();
+             ASSERT_TRUE(meanwhile.ran);
+             ASSERT_TRUE(run.ok()) << run.error();
+             told = fees::leftOutText(*run);
+         },
+         Ends::Booked, nullptr,
+         [&] {
+             EXPECT_EQ(dump("SCHECK").back(), "5  1111111 V000001 00051111111 Reiter Eins 4.00 0.00 0.00");
+             EXPECT_NE(told.find("1111111 Reiter Eins"), std::string::npos) << told;
+             EXPECT_NE(told.find("steht jetzt bei 4.00"), std::string::npos) << told;
+             EXPECT_EQ(fees::GETABRECHNUNGSDATEN4(accounts(), "V000001").toString(), "0.00")
+                 << "the payer's share is in his balance";
+             expectOpenAccountsNamed();
          }},
         // ---- the cash book books under its own key, whatever a payer's key does
         {"cash book", "the payer's key changed",

@@ -315,7 +315,7 @@ std::string NEXTBUCHUNGSKEY(dbs::DbServer& payments, std::string_view participan
 rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& bookedFees,
                                       dbs::DbServer& payments, std::string_view participant,
                                       std::string_view code, const rt::Decimal& amount,
-                                      const rt::Decimal& count)
+                                      const rt::Decimal& count, const std::function<bool()>& due)
 {
     FeeType type;
     {
@@ -350,6 +350,10 @@ rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& b
     HeldPayment held(payments);
     if (auto taken = held.take(*first); !taken)
         return taken.failure();
+    // Asked again under the lock: another station's run may have booked the fee since the
+    // caller looked.
+    if (due && !due())
+        return std::uint32_t{0};
     return appendBooking(bookedFees, participant, NEXTBUCHUNGSKEY(payments, participant), type,
                          {type.search, type.from}, entry);
 }

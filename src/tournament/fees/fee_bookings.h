@@ -14,6 +14,7 @@
 #include "tournament/fees/refusal.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,10 +140,12 @@ std::string NEXTBUCHUNGSKEY(dbs::DbServer& payments, std::string_view participan
 // participant whose key no payment carries now (changed or deleted at another station since
 // his key was gathered) books nothing (Deleted, naming him), one whose payment another
 // station holds nothing either (Locked). A code GEB lacks books nothing and gives NotFound
-// naming the code.
+// naming the code. With `due`, asked once the payment is held (every booking by program of
+// the participant takes that lock), a fee it says is no longer due (booked meanwhile by
+// another station) is not booked: the answer is then 0.
 rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& bookedFees,
                                       dbs::DbServer& payments, std::string_view participant,
                                       std::string_view code, const rt::Decimal& amount,
-                                      const rt::Decimal& count);
+                                      const rt::Decimal& count, const std::function<bool()>& due = {});
 
 }  // namespace velm::tournament::fees

@@ -33,6 +33,27 @@ std::optional<std::uint32_t> rowOf(dbs::DbServer& payments, const std::string& k
     return std::nullopt;
 }
 
+// The rows that are now what the row of a line was whose key and booking key no row carries
+// together any more: the row that still carries the whole booking key under another key (a
+// Kwet booking keeps it), or the payment whose key changed, which keeps its booking number
+// (BUKEY is the number followed by its key of now). A split row, numbered by its record, is
+// no payment of the line even where its number is the same.
+std::set<std::uint32_t> rowsNowOf(dbs::DbServer& payments, const std::string& bookingKey)
+{
+    std::set<std::uint32_t> records;
+    const std::string number = bookingKey.substr(0, 4);
+    KeptPosition kept(payments);
+    scopeTo(payments, "BRPNR", number);
+    dbs::DataServer::ReadRun run(payments);
+    for (payments.GOTOP(); !payments.eof(); payments.SKIP(1)) {
+        const std::string stored = fees::text(payments, "BUKEY");
+        if (stored == bookingKey ||
+            (fees::text(payments, "BUCHART") != "R" && stored == number + fees::text(payments, "RPNR")))
+            records.insert(payments.RECNO());
+    }
+    return records;
+}
+
 // How a line names its participant: key, name and booking key, and the name as his table
 // holds it.
 struct LineName {
@@ -54,11 +75,14 @@ void leaveOut(Balancing& run, const LineName& named, std::string_view why)
 
 constexpr std::string_view kChangedElsewhere =
     "inzwischen an einer anderen Station ge\xE4ndert oder gel\xF6scht";
+constexpr std::string_view kPaymentChangedElsewhere =
+    "seine Zahlung wurde inzwischen an einer anderen Station ge\xE4ndert";
 
 // Books the balance of the participant `key` as it stands while his rows are held, under
 // `bookingKey` (the booking key of the row `row`): nothing when he stands at 0 then, a line
-// in `run.leftOut` when the row no longer carries the keys or another station holds one of
-// his rows. An append or write the table refuses is the answer.
+// in `run.leftOut` when the row no longer carries the keys, another station holds one of
+// his rows, or his balance is not 0 after the entry (another station changed it meanwhile).
+// An append or write the table refuses is the answer.
 rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, const std::string& bookingKey,
                               std::uint32_t row, const std::string& text, const LineName& named,
                               Balancing& run)
@@ -105,6 +129,16 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
     (void)bookedFees.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
     if (!amount)
         return amount;
+    // Read again after the entry: a writer that changed his balance between its computation
+    // and the entry (a fee changed or deleted, a split share of another payer saved or
+    // removed) leaves him open, and he is named with what he stands at now.
+    if (const rt::Decimal now = GETABRECHNUNGSDATEN4(accounts, key); !now.isZero()) {
+        leaveOut(run, named,
+                 "sein Kontostand wurde w\xE4hrend des Ausgleichs an einer anderen Station ge\xE4ndert; er steht "
+                 "jetzt bei " +
+                     now.rescaled(2).toString());
+        return {};
+    }
     ++run.written;
     return {};
 }
@@ -117,10 +151,9 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
     const std::string text = std::string(kBalancingText) + std::string(stamp);
     Balancing run;
     std::set<std::string> lined;
-    // The booking numbers (the first four characters of a booking key) of the lines left
-    // out: a payment that carries one of them under another key now was changed at another
-    // station and is named already; the next run balances it.
-    std::set<std::string> leftOutBookings;
+    // The payments rows of the lines left out (SCH record numbers): a participant one of whose
+    // rows is one of them now was changed at another station; the next run balances him.
+    std::set<std::uint32_t> leftOutRows;
     for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1)) {
         const std::string key = fees::text(openItems, "RPNR");
         lined.insert(key);
@@ -129,28 +162,36 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
         const std::string bookingKey = fees::text(openItems, "BUKEY");
         const LineName named = namedAs(key, openItems, bookingKey);
         const std::size_t leftOutBefore = run.leftOut.size();
-        if (const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey); !row) {
+        const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey);
+        if (!row) {
             leaveOut(run, named, kChangedElsewhere);
         } else if (rt::Status booked = balanceParticipant(accounts, key, bookingKey, *row, text, named, run); !booked) {
             return booked.failure();
         }
-        if (run.leftOut.size() != leftOutBefore)
-            leftOutBookings.insert(bookingKey.substr(0, 4));
+        if (run.leftOut.size() == leftOutBefore)
+            continue;
+        if (row)
+            leftOutRows.insert(*row);
+        else
+            leftOutRows.merge(rowsNowOf(payments, bookingKey));
     }
     // A participant who stood at 0 when the lines were made has none; another station may
     // have booked for him since. Each of them whose balance is not 0 now is balanced as he
-    // stands, under the booking key of his first row, so that afterwards no account is open.
+    // stands, under the booking key of his first row, so that afterwards no account is open;
+    // one whose payment is the row of a line left out is named under his key of now.
     for (const std::string& key : settlementParticipants(payments, {}, {})) {
         if (lined.contains(key) || GETABRECHNUNGSDATEN4(accounts, key).isZero())
             continue;
         const std::vector<PaymentRow> rows = paymentRows(accounts, key);
-        const auto changedElsewhere = [&](const PaymentRow& row) {
-            return leftOutBookings.contains(row.key.substr(0, 4));
-        };
-        if (rows.empty() || std::any_of(rows.begin(), rows.end(), changedElsewhere))
+        if (rows.empty())
             continue;
         payments.GOTO(rows.front().record);
         const LineName named = namedAs(key, payments, rows.front().key);
+        const auto changedElsewhere = [&](const PaymentRow& row) { return leftOutRows.contains(row.record); };
+        if (std::any_of(rows.begin(), rows.end(), changedElsewhere)) {
+            leaveOut(run, named, kPaymentChangedElsewhere);
+            continue;
+        }
         if (rt::Status booked = balanceParticipant(accounts, key, rows.front().key, rows.front().record, text, named, run);
             !booked)
             return booked.failure();

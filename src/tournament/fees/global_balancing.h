@@ -23,8 +23,8 @@ inline constexpr std::string_view kBalancingText = "Kontoausgleich ";
 inline constexpr std::string_view kPreCaptureBalancingText =
     "Ein Globaler kontoausgleich ist in der Vorerfassung nicht m\xF6glich.";
 
-// What a balancing run did: the entries written, and the lines left out, one text each
-// (the participant, his name and booking key, and why).
+// What a balancing run did: the accounts its entries left at 0, and the lines left out, one
+// text each (the participant, his name and booking key, and why).
 struct Balancing {
     int written = 0;
     std::vector<std::string> leftOut;
@@ -43,10 +43,13 @@ struct Balancing {
 // station) or whose rows another station holds writes nothing and is left out, named; a
 // later run balances it under the key it has then. A participant without a line (he stood
 // at 0 when the lines were made) whose balance is not 0 now was booked for since: he is
-// balanced the same way under the booking key of his first row, unless one of his rows
-// carries the booking number of a line left out (a key changed elsewhere, named already).
-// Each entry is appended (locking it), filled and unlocked. An append that fails stops the
-// run with the table's error.
+// balanced the same way under the booking key of his first row, unless one of his rows is
+// the payment of a line left out (matched by its record: its key changed elsewhere); he is
+// then named under his key of now, so that the run names every account it leaves open.
+// Each entry is appended (locking it), filled and unlocked; the balance is then read again,
+// and a participant it does not leave at 0 (a writer that takes none of his rows' locks, as
+// a fee change or another payer's split share, changed it meanwhile) is named with what he
+// stands at now. An append that fails stops the run with the table's error.
 rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer& openItems, std::string_view stamp);
 
 // The closing message of a run that left lines out: each of them and the way on.

@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kKeyTag = "RT";  // SCH order 1, key RPNR
 constexpr dbs::NumberedKeyForm kGeneratedKey{"V", 6};
 constexpr long kMaxGeneratedNumber = 999999;
+// How often a key change reads a payer's split rows again when another station saved or moved
+// one between its reading and its locks.
+constexpr int kSplitRowReadings = 3;
 
 }  // namespace
 
@@ -78,12 +81,13 @@ std::vector<PayerSplitRow> splitRowsOf(dbs::DbServer& payments, std::string_view
 }
 
 rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view oldKey,
-                              const std::vector<std::uint32_t>* splitsMoving)
+                              const std::vector<std::uint32_t>* splitsMoving, std::uint32_t payment)
 {
     bookingNumber_ = std::string(bookingNumber);
     const std::string oldBookingKey = bookingNumber_ + std::string(oldKey);
     fees_.clear();
     splits_.clear();
+    movedUnasked_.clear();
     {
         KeptPosition keptFees(bookedFees_);
         scopeTo(bookedFees_, "BICODE", oldBookingKey);
@@ -92,24 +96,43 @@ rt::Status PayerKeyMove::take(std::string_view bookingNumber, std::string_view o
             if (text(bookedFees_, "BUKEY") == oldBookingKey)
                 fees_.push_back({bookedFees_.RECNO(), text(bookedFees_, "RPNR"), oldBookingKey});
     }
-    {
-        KeptPosition keptPayments(payments_);
-        scopeTo(payments_, "BSRT", "R" + storedKey(oldKey));
-        dbs::DataServer::ReadRun run(payments_);
-        for (payments_.GOTOP(); !payments_.eof(); payments_.SKIP(1))
-            if (text(payments_, "BUCHART") == "R" && text(payments_, "ARPNR") == oldKey &&
-                (!splitsMoving || std::ranges::find(*splitsMoving, payments_.RECNO()) != splitsMoving->end()))
-                splits_.push_back({payments_.RECNO(), std::string(oldKey)});
-    }
     std::vector<std::uint32_t> feeRecords;
     for (const Fee& fee : fees_)
         feeRecords.push_back(fee.record);
-    std::vector<std::uint32_t> splitRecords;
-    for (const Split& split : splits_)
-        splitRecords.push_back(split.record);
     if (auto locked = feeLocks_.take(feeRecords); !locked)
         return locked;
-    return splitLocks_.take(splitRecords);
+    // Every split row of the key is held, and the rows are read again under the locks until
+    // the rows held are the rows the key has: one saved or moved meanwhile is seen.
+    const auto recordsOf = [](const std::vector<PayerSplitRow>& rows) {
+        std::vector<std::uint32_t> records;
+        for (const PayerSplitRow& row : rows)
+            records.push_back(row.record);
+        return records;
+    };
+    std::vector<PayerSplitRow> rows = splitRowsOf(payments_, oldKey);
+    for (int round = 0;; ++round) {
+        if (auto locked = splitLocks_.take(recordsOf(rows)); !locked)
+            return locked;
+        std::vector<PayerSplitRow> now = splitRowsOf(payments_, oldKey);
+        if (recordsOf(now) == recordsOf(rows))
+            break;
+        if (round == kSplitRowReadings)
+            return rt::fail(rt::ErrorKind::Locked, "Die Aufteilungen von " + std::string(oldKey) +
+                                                       " werden gerade an einer anderen Station ge\xE4ndert.");
+        rows = std::move(now);
+    }
+    // Rows may stay only under a key a payment carries: read under the locks, which a key
+    // change of the other payment takes too.
+    const bool keyKeepsPayment = splitsMoving && !otherPaymentsOf(payments_, oldKey, payment).empty();
+    for (const PayerSplitRow& row : rows) {
+        const bool chosen = !splitsMoving || std::ranges::find(*splitsMoving, row.record) != splitsMoving->end();
+        if (!chosen && keyKeepsPayment)
+            continue;
+        if (!chosen)
+            movedUnasked_.push_back(row);
+        splits_.push_back({row.record, std::string(oldKey)});
+    }
+    return {};
 }
 
 rt::Status PayerKeyMove::moveTo(std::string_view newKey)

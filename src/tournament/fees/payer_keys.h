@@ -58,11 +58,19 @@ public:
     PayerKeyMove& operator=(const PayerKeyMove&) = delete;
 
     // Collects the bookings of `oldKey` and locks them all before anything is written; when
-    // one is held by another station none is locked and the error is Locked. With
-    // `splitsMoving`, only the split rows of that list move (when the old key keeps another
-    // payment, the rows the user chose to go with this one); the others stay his.
+    // one is held by another station none is locked and the error is Locked. Every split row
+    // of `oldKey` is locked, also those that stay, and the rows are read again under the
+    // locks, so that a key change of the key's other payment (which locks them as well)
+    // waits for this one. With `splitsMoving`, only the split rows of that list move (when
+    // the old key keeps another payment than `payment`, the rows the user chose to go with
+    // this one); the others stay his. A row may stay only while another payment carries
+    // `oldKey`: when, under the locks, none does any more (its key changed at another
+    // station since the user was asked), every row moves, and those the user chose to stay
+    // are named by movedUnasked().
     rt::Status take(std::string_view bookingNumber, std::string_view oldKey,
-                    const std::vector<std::uint32_t>* splitsMoving = nullptr);
+                    const std::vector<std::uint32_t>* splitsMoving = nullptr, std::uint32_t payment = 0);
+    // The split rows that move although the user chose them to stay (see take()).
+    const std::vector<PayerSplitRow>& movedUnasked() const { return movedUnasked_; }
     // Writes the new key into each record taken. A refused write puts back the records
     // written before it, so that the bookings stay whole under the old key; the answer is
     // the refusal (with what could not be put back after it).
@@ -89,6 +97,7 @@ private:
     std::size_t splitsMoved_ = 0;
     HeldRecords feeLocks_;
     HeldRecords splitLocks_;
+    std::vector<PayerSplitRow> movedUnasked_;
 };
 
 // The whole move of a payer's bookings from `oldKey` to `newKey` (take and moveTo): all of

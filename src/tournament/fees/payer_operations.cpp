@@ -276,18 +276,33 @@ rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, 
     if (count.refused == 0 && count.gone.empty())
         lockRecords(bookedFees, feeRecords, "RPNR", key, lockedFees, count,
                     [&](const dbs::DbServer& fee) { return feeGone(fee, key); });
+    // The records listed before the locks against those of another list: each one gone or
+    // added since is named.
+    const auto differences = [&](dbs::DbServer& server, const std::vector<std::uint32_t>& then,
+                                 const std::vector<std::uint32_t>& now, bool fees) {
+        for (std::uint32_t record : then)
+            if (std::ranges::find(now, record) == now.end() && server.GOTO(record))
+                count.gone.push_back(fees ? feeGone(server, key) : rowGone(server, key));
+        for (std::uint32_t record : now)
+            if (std::ranges::find(then, record) == then.end() && server.GOTO(record))
+                count.gone.push_back(fees ? feeAdded(server, key) : rowAdded(server, key));
+    };
+    // The records are read again under the locks: a split row or fee saved for the payer
+    // between the list and the locks (its save held the payer's payment until it was
+    // written) is named, and nothing is deleted.
+    if (count.refused == 0 && count.gone.empty()) {
+        auto now = payerRecords(payments, bookedFees, key);
+        if (!now) {
+            unlockAll(bookedFees, lockedFees);
+            unlockAll(payments, lockedPayments);
+            return now.failure();
+        }
+        differences(payments, paymentRecords, now->payments, false);
+        differences(bookedFees, feeRecords, now->fees, true);
+    }
     // Under the locks no other station books or deletes a record of the payer: what is
     // deleted now is what the user was asked about, or nothing is.
     if (asked && count.refused == 0 && count.gone.empty()) {
-        const auto differences = [&](dbs::DbServer& server, const std::vector<std::uint32_t>& then,
-                                     const std::vector<std::uint32_t>& now, bool fees) {
-            for (std::uint32_t record : then)
-                if (std::ranges::find(now, record) == now.end() && server.GOTO(record))
-                    count.gone.push_back(fees ? feeGone(server, key) : rowGone(server, key));
-            for (std::uint32_t record : now)
-                if (std::ranges::find(then, record) == then.end() && server.GOTO(record))
-                    count.gone.push_back(fees ? feeAdded(server, key) : rowAdded(server, key));
-        };
         differences(payments, asked->payments, paymentRecords, false);
         differences(bookedFees, asked->fees, feeRecords, true);
     }

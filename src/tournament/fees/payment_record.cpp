@@ -215,7 +215,8 @@ bool movesPayerKey(const PaymentRecord& payment, std::string_view originalKey)
 
 rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
                                       const PaymentRecord& payment, std::string_view originalKey,
-                                      const std::vector<std::uint32_t>* splitsMoving)
+                                      const std::vector<std::uint32_t>* splitsMoving,
+                                      std::vector<PayerSplitRow>* movedUnasked)
 {
     if (auto fits = checkAmounts(payments, payment); !fits)
         return fits.failure();
@@ -233,7 +234,7 @@ rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bo
         if (!bookedFees)
             return rt::fail(rt::ErrorKind::Invalid, "Die Nennergeb\xFChren sind nicht ge\xF6""ffnet.");
         move.emplace(*bookedFees, payments);
-        if (auto taken = move->take(payment.bookingNumber, originalKey, splitsMoving); !taken)
+        if (auto taken = move->take(payment.bookingNumber, originalKey, splitsMoving, record); !taken)
             return taken.failure();
     }
     payments.GOTO(record);
@@ -261,6 +262,8 @@ rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bo
         if (auto moved = move->moveTo(changed.key); !moved)
             return putBack(moved.failure());
     (void)payments.UNLOCK(record);  // every write was committed (and checked) above
+    if (move && movedUnasked)
+        *movedUnasked = move->movedUnasked();
     return changed.key;
 }
 

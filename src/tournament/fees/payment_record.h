@@ -8,6 +8,7 @@
 
 #include <map>
 #include "platform/runtime/result.h"
+#include "tournament/fees/payer_keys.h"
 
 #include <cstdint>
 #include <string>
@@ -88,10 +89,13 @@ rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const P
 // written. A step that fails puts back what the change wrote (exactly the bookings it
 // moved, and the payment as it was) and answers the failure; the payment then stays locked
 // for its dialog. After a whole change the payment is unlocked. Returns the key stored.
-// With `splitsMoving`, only those split rows move with the key (PayerKeyMove::take).
+// With `splitsMoving`, only those split rows move with the key (PayerKeyMove::take); rows
+// chosen to stay that move all the same, as no other payment carries the old key by now,
+// are put into `movedUnasked`.
 rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bookedFees, std::uint32_t record,
                                       const PaymentRecord& payment, std::string_view originalKey,
-                                      const std::vector<std::uint32_t>* splitsMoving = nullptr);
+                                      const std::vector<std::uint32_t>* splitsMoving = nullptr,
+                                      std::vector<PayerSplitRow>* movedUnasked = nullptr);
 
 // Whether saving `payment` moves the bookings of the payer `originalKey` to another key
 // (an empty key moves them to the one it gets).

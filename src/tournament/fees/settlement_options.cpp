@@ -6,6 +6,8 @@
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/server_steps.h"
 
+#include <functional>
+
 namespace velm::tournament::fees {
 namespace {
 
@@ -78,33 +80,35 @@ rt::Result<HandlingFees> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const Settlem
                                         const rt::Decimal& secondAmount, const FeeBooker& book)
 {
     HandlingFees run;
-    const auto bookFor = [&](const std::string& participant, std::string_view code,
-                             const rt::Decimal& amount) -> rt::Status {
-        rt::Status done = book(participant, code, amount);
+    const auto bookFor = [&](const std::string& participant, std::string_view code, const rt::Decimal& amount,
+                             const std::function<bool()>& due) -> rt::Status {
+        if (!due())
+            return {};
+        const rt::Result<bool> done = book(participant, code, amount, due);
         if (done) {
-            ++run.booked;
+            run.booked += *done ? 1 : 0;
             return {};
         }
         if (done.is(rt::ErrorKind::Deleted) || done.is(rt::ErrorKind::Locked) || done.is(rt::ErrorKind::Invalid)) {
             run.leftOut.push_back(std::string(code) + " " + participant + ": " + done.error());
             return {};
         }
-        return done;
+        return done.failure();
     };
     if (criteria.secondFee) {
         for (const std::string& participant : selection.ABG2) {
-            if (!hasFee(bookedFees, participant, kFirstHandlingFee) ||
-                hasFee(bookedFees, participant, kSecondHandlingFee))
-                continue;
-            if (auto done = bookFor(participant, kSecondHandlingFee, secondAmount); !done)
+            const auto due = [&] {
+                return hasFee(bookedFees, participant, kFirstHandlingFee) &&
+                       !hasFee(bookedFees, participant, kSecondHandlingFee);
+            };
+            if (auto done = bookFor(participant, kSecondHandlingFee, secondAmount, due); !done)
                 return done.failure();
         }
     }
     if (criteria.firstFee) {
         for (const std::string& participant : selection.ABG1) {
-            if (hasFee(bookedFees, participant, kFirstHandlingFee))
-                continue;
-            if (auto done = bookFor(participant, kFirstHandlingFee, firstAmount); !done)
+            const auto due = [&] { return !hasFee(bookedFees, participant, kFirstHandlingFee); };
+            if (auto done = bookFor(participant, kFirstHandlingFee, firstAmount, due); !done)
                 return done.failure();
         }
     }

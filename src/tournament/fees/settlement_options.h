@@ -60,16 +60,20 @@ rt::Result<std::optional<SettlementSelection>> evaluateSettlement(dbs::DbServer&
                                                       const BalanceOf& balanceOf,
                                                       const EvaluationProgress& progress = {});
 
-// Books one fee by its code for a participant (BUCHGEBUEHR: the amount and count 1).
-using FeeBooker =
-    std::function<rt::Status(std::string_view participant, std::string_view code, const rt::Decimal& amount)>;
+// Books one fee by its code for a participant (BUCHGEBUEHR: the amount and count 1), asking
+// `due` once the participant's payment is held whether the fee is still to be booked.
+// Answers whether it booked it.
+using FeeBooker = std::function<rt::Result<bool>(std::string_view participant, std::string_view code,
+                                                 const rt::Decimal& amount, const std::function<bool()>& due)>;
 
 // UPDATEBGEBUEHR: with neither flag nothing happens. First BG02 (when its flag is set) to
 // each participant of its list who has BG01 and not BG02, then BG01 (when its flag is set)
 // to each of its list who has none, so that BG02 follows BG01 on a later run at the
 // earliest and a repeated run never books a fee twice. A participant has a fee when one
 // of its bookings in NGB has the code as the first four characters of the trimmed
-// RESDAT1. Returns the number of fees booked; a participant whose fee is refused because
+// RESDAT1; that is looked at before the booking and again under the lock of the
+// participant's payment that every booking of the fees takes, so that two runs at once book
+// each fee once. Returns the number of fees booked; a participant whose fee is refused because
 // his payment changed since the evaluation (Deleted: no payment carries his key now; Invalid: it carries another) or is
 // held by another station (Locked) is left out and named with the reason, and the run goes
 // on; any other failed booking stops the run.

@@ -164,7 +164,9 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
     if (record == 0) {
         if (payments.LASTREC() >= kLastBookingRecord)
             return tooManyRecords().failure();
-        if (!payments.APPEND())
+        // The payer's lock stays while the new row is written: a delete of the payer or a
+        // change of his key waits for the row, and then finds it.
+        if (!payments.APPEND(false))
             return rt::fail(payments.statusKind(), payments.STATUS());
         record = payments.RECNO();
         if (record > kLastBookingRecord) {  // another station appended meanwhile

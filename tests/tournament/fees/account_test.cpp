@@ -323,7 +323,8 @@ TEST_F(GlobalBalancing, EveryBalanceBecomesZeroThroughOneEntry)
 
 // The keys gathered when the run began are settled as each entry is written: a payer whose
 // key another station changed meanwhile, or whose payment another station holds, gets no
-// entry under the old key and is named; a later run balances him under his key of then.
+// entry under the old key and is named, under his key of now too; a later run balances him
+// under his key of then.
 TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNamed)
 {
     AccountTables tables = accountTables();
@@ -346,11 +347,14 @@ TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNa
     const auto run = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:11:12");
     ASSERT_TRUE(run.ok()) << run.error();
     EXPECT_EQ(run->written, 0);
-    ASSERT_EQ(run->leftOut.size(), 2u);
+    ASSERT_EQ(run->leftOut.size(), 3u);
     EXPECT_NE(run->leftOut[0].find("1111111 Erste"), std::string::npos) << run->leftOut[0];
     EXPECT_NE(run->leftOut[0].find("ge\xE4ndert oder gel\xF6scht"), std::string::npos);
     EXPECT_NE(run->leftOut[1].find("2222222 Zweite"), std::string::npos) << run->leftOut[1];
     EXPECT_NE(run->leftOut[1].find("an einer anderen Station bearbeitet"), std::string::npos);
+    // The account left open is named under the key it has now, too.
+    EXPECT_NE(run->leftOut[2].find("4444444 Erste"), std::string::npos) << run->leftOut[2];
+    EXPECT_NE(run->leftOut[2].find("seine Zahlung wurde inzwischen"), std::string::npos) << run->leftOut[2];
     EXPECT_EQ(bookedFees->LASTREC(), 1u) << "no entry under a key without a payment";
     EXPECT_NE(leftOutText(*run).find("erneut"), std::string::npos);
 

@@ -85,5 +85,41 @@ TEST_F(PayerKeyChange, ARowLockedElsewhereMovesNothing)
     }
 }
 
+// A payer with two payments: the split rows the user keeps under the old key are held too
+// while one payment's key changes, so that a key change of the other payment at another
+// station waits; and a row stays only while the other payment still carries the old key.
+TEST_F(PayerKeyChange, ARowThatStaysIsHeldAndStaysOnlyUnderAKeyAPaymentCarries)
+{
+    const std::uint32_t second = add(*payments, {{"RPNR", "V000001"},
+                                                 {"ARPNR", "V000001"},
+                                                 {"BUCHART", "N"},
+                                                 {"BUCHART2", "R"},
+                                                 {"BUKEY", "0003V000001"}});
+    const std::vector<std::uint32_t> staying;  // "Nein" for the split row
+    {
+        PayerKeyMove first(*bookedFees, *payments);
+        ASSERT_TRUE(first.take("0001", "V000001", &staying, 1).ok());
+        EXPECT_TRUE(first.movedUnasked().empty());
+        auto otherPayments = another(*payments);
+        auto otherFees = another(*bookedFees);
+        PayerKeyMove other(*otherFees, *otherPayments);
+        EXPECT_TRUE(other.take("0003", "V000001", &staying, second).is(rt::ErrorKind::Locked))
+            << "the other payment's change waits for the rows this one holds";
+    }
+
+    // The other payment took another key meanwhile: the row cannot stay under V000001.
+    auto station = another(*payments);
+    ASSERT_TRUE(station->GOTO(second) && station->RLOCK(second));
+    ASSERT_TRUE(station->FIELDPUT("RPNR", dbs::FieldValue(std::string("3333333"))) && station->COMMIT() &&
+                station->UNLOCK(second));
+    PayerKeyMove first(*bookedFees, *payments);
+    ASSERT_TRUE(first.take("0001", "V000001", &staying, 1).ok());
+    ASSERT_EQ(first.movedUnasked().size(), 1u);
+    EXPECT_EQ(first.movedUnasked().front().record, splitRow);
+    EXPECT_EQ(first.movedUnasked().front().text, "1111111 , Teilscheck 0.00, Ant.Bar 0.00");
+    ASSERT_TRUE(first.moveTo("2222222").ok());
+    EXPECT_EQ(field(*payments, splitRow, "ARPNR"), "2222222");
+}
+
 }  // namespace
 }  // namespace velm::tournament::fees::test

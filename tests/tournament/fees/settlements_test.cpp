@@ -73,13 +73,16 @@ protected:
     // Books as the fee booking does: one NGB row with the code in RESDAT1.
     FeeBooker booker()
     {
-        return [this](std::string_view participant, std::string_view code, const rt::Decimal& amount) {
+        return [this](std::string_view participant, std::string_view code, const rt::Decimal& amount,
+                      const std::function<bool()>& due) -> rt::Result<bool> {
+            if (!due())
+                return false;
             add(*bookedFees, {{"RPNR", std::string(participant)},
                               {"RESDAT1", std::string(code)},
                               {"RESDAT3", "L"},
                               {"ANZAHL", "1"},
                               {"GEBDM", amount.toString()}});
-            return rt::Status();
+            return true;
         };
     }
 
