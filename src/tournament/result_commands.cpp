@@ -595,6 +595,8 @@ std::string writtenText(const std::filesystem::path& file, const exchange::GENXM
         text += "\r\n" + competition;
     for (const std::string& competition : writer.competitionsWithEventCode())
         text += "\r\n" + competition;
+    if (const std::string riders = writer.horsConcoursNote(); !riders.empty())
+        text += "\r\n" + riders;
     const std::string note = writer.readinessNote();
     if (!note.empty())
         text += "\r\n" + note;
