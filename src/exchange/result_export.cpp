@@ -416,7 +416,7 @@ std::string GENXML::horsConcoursNote() const
 {
     if (s_->horsConcours.empty())
         return {};
-    std::string text = "Au\xDFer Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in " +
+    std::string text = "Au\xDF" "er Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in " +
                        tableName(&tables_.starters, "vapr.dbf") + "):";
     for (const std::string& rider : s_->horsConcours)
         text += "\r\n" + rider;

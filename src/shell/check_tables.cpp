@@ -476,9 +476,11 @@ std::optional<std::string> folderWriteRefusal(const fs::path& folder, std::strin
         (void)rt::removeFile(probe);  // a probe left behind harms nothing
         return std::nullopt;
     }
-    // A folder that is not there is made; one that is there refused the probe.
+    // A folder that is not there is made, with the folders above it that are missing too, so
+    // that the refusal names the folder that cannot be made and why (no write permission
+    // where it would go), not the missing folder above it; one that is there refused the probe.
     std::error_code error;
-    const rt::Status made = fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolder(folder);
+    const rt::Status made = fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolders(folder);
     if (made)
         return std::nullopt;
     const rt::Error& refused = made.failure();

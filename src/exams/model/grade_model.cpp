@@ -153,9 +153,24 @@ void GradeModel::SETMINMAXNOTE()
     }
 }
 
+namespace {
+
+bool unreadableGrade(std::string_view text)
+{
+    // Only what the grade edit lets the user type is judged: digits and separators that show
+    // no number ("7.5.3", ",,") are no grade. A stored text of another kind stays as it is.
+    const bool typed = text.find_first_not_of("0123456789,.- ") == std::string_view::npos;
+    return typed && !data::readTypedNumber(text, data::kGradeFormat);
+}
+
+}  // namespace
+
 double GradeModel::value(int p) const
 {
-    return data::gradeValue(position(p).text);
+    // The window judges only what a save would store: an entry the save refuses as no grade
+    // ("7.5.3") counts as none, in the average and in the pass rule alike.
+    const std::string& text = position(p).text;
+    return unreadableGrade(text) ? 0 : data::gradeValue(text);
 }
 
 bool GradeModel::judged(int p) const
@@ -237,7 +252,7 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
     averageReached_ = true;
     PositionView& view = at(p);
     const std::string cleaned = data::cleanGradeText(view.text);
-    const double v = rt::Val(cleaned);
+    const double v = value(p);
     const PositionRole positionRole = role(p);
 
     if (v > kHighestGrade) {
@@ -521,18 +536,6 @@ bool isMarker(std::string_view text)
 {
     return text == kAboveTenMarker || text == kAboveBandMarker;
 }
-
-namespace {
-
-bool unreadableGrade(std::string_view text)
-{
-    // Only what the grade edit lets the user type is judged: digits and separators that show
-    // no number ("7.5.3", ",,") are no grade. A stored text of another kind stays as it is.
-    const bool typed = text.find_first_not_of("0123456789,.- ") == std::string_view::npos;
-    return typed && !data::readTypedNumber(text, data::kGradeFormat);
-}
-
-}  // namespace
 
 int GradeModel::firstInvalidPosition() const
 {

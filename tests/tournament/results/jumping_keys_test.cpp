@@ -339,7 +339,7 @@ TEST_F(JumpingKeys, KeysRankAsTheRulesSay)
 }
 
 // Every figure of a ride is read as the grades, the time faults and the result file read it:
-// a decimal comma counts, blanks before it do not, an empty field is nothing. Two clear
+// a decimal comma counts, blanks before faults do not, an empty field is nothing. Two clear
 // jump-offs in "40,10" and "40.10" rank equal, and ahead of 40.2 and behind 40.
 TEST_F(JumpingKeys, AStoredFigureReadsOneWayWhetherWithCommaOrPoint)
 {
@@ -358,7 +358,7 @@ TEST_F(JumpingKeys, AStoredFigureReadsOneWayWhetherWithCommaOrPoint)
         const char* sameAs;  // the same figures written with a point
         const char* sameAsTime;
     } cases[] = {
-        {"0", "40,10", "0", "40.10"}, {"0", " 40,1", "0", "40.1"}, {"4,5", "40", "4.5", "40"},
+        {"0", "40,10", "0", "40.10"}, {" 4,5", "40,1", "4.5", "40.1"}, {"4,5", "40", "4.5", "40"},
         {"12,50", "7,5", "12.50", "7.5"}, {"", "40,10", "0", "40.1"},
     };
     for (const auto& c : cases)
