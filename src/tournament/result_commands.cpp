@@ -34,11 +34,25 @@
 namespace velm::tournament {
 namespace {
 
+// What the results commands need of a table that is not in the data folder, and the way on:
+// they read the tournament program's tables and make none of them.
+std::string missingTableAdvice(const std::filesystem::path& folder)
+{
+    return "Die Ergebnisbefehle lesen die Pr\xFC" "fungen, Starter, Reiter und Pferde der Veranstaltung aus den "
+           "Tabellen des Turnierprogramms im Datenordner " + folder.string() +
+           " und legen keine davon an. Erfassen Sie die Veranstaltung mit ihren Pr\xFC" "fungen und Startern im "
+           "Turnierprogramm, oder lassen Sie \"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung "
+           "anlegen und w\xE4hlen Sie diesen Ordner in Velm mit \"System\" -> \"Datenpfad \xE4ndern\".";
+}
+
 // Tells that a table cannot be opened (or not in the order needed), with the server's
-// message, and for a damaged table what the user does about it.
+// message: for a table that is not there what the command needs, for a damaged table what
+// the user does about it.
 void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
 {
-    const std::string advice = data::tournament::damageAdvice(server);
+    const std::string advice = server.statusKind() == rt::ErrorKind::NotFound
+                                   ? missingTableAdvice(server.filePath().parent_path())
+                                   : data::tournament::damageAdvice(server);
     const std::string repair = advice.empty() ? std::string() : "\r\n" + advice;
     toolkit::STOPBOX("Die Tabelle " + std::string(className) +
                      " kann nicht ge\xF6"
