@@ -39,10 +39,8 @@ namespace {
 std::string missingTableAdvice(const std::filesystem::path& folder)
 {
     return "Die Ergebnisbefehle lesen die Pr\xFC" "fungen, Starter, Reiter und Pferde der Veranstaltung aus den "
-           "Tabellen des Turnierprogramms im Datenordner " + folder.string() +
-           " und legen keine davon an. Erfassen Sie die Veranstaltung mit ihren Pr\xFC" "fungen und Startern im "
-           "Turnierprogramm, oder lassen Sie \"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung "
-           "anlegen und w\xE4hlen Sie diesen Ordner in Velm mit \"System\" -> \"Datenpfad \xE4ndern\".";
+           "Tabellen des Turnierprogramms im Datenordner " + folder.string() + " und legen keine davon an. " +
+           data::tournament::kTournamentTablesWay;
 }
 
 // Tells that a table cannot be opened (or not in the order needed), with the server's

@@ -1051,9 +1051,10 @@ TEST_F(SampleFolderExport, TheResultCommandsSayWhatToDoWithAStartersTableThatCan
     EXPECT_EQ(readFile(starters), bytes);
 }
 
-// On a folder without a table of the tournament program that a result command reads, each
-// command names the table and says what it needs and the way on, before it asks anything.
-TEST_F(SampleFolderExport, EachResultCommandSaysWhatItNeedsOfAMissingTable)
+// On a folder without a table of the tournament program that a result command or the entry
+// import reads, each command names the table and says what it needs and the way on, before it
+// asks anything.
+TEST_F(SampleFolderExport, EachResultCommandAndTheEntryImportSayWhatTheyNeedOfAMissingTable)
 {
     for (const char* file : {"PR1.DBF", "PR1.CDX"})
         fs::remove(dataFolder() / file);
@@ -1078,6 +1079,18 @@ TEST_F(SampleFolderExport, EachResultCommandSaysWhatItNeedsOfAMissingTable)
             << text;
         EXPECT_NE(text.find("\"VelmTables sample\""), std::string::npos) << text;
     }
+    // The entry import, which writes the table, says so before it offers a file.
+    boxes.boxes.clear();
+    int asked = 0;
+    answerDialogs({closeCounting(asked)});
+    ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.front().text.rfind("Die Tabelle PR1.DBF ist nicht im Datenordner.\r\nDas Einlesen einer "
+                                             "Nennungsdatei schreibt",
+                                             0),
+              0u)
+        << boxes.boxes.front().text;
 }
 
 // A driving export of the sample's competition 5 as a combination: while its transfer row in
