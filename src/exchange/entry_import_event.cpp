@@ -61,9 +61,11 @@ std::optional<std::string> missingEntryTable(const data::DataHost& host)
             continue;
         const auto name = data::tournament::fileNameFor(table, host.CVANUMMER());
         return "Die Tabelle " + (name ? *name : std::string(table.fileLiteral)) +
-               " ist nicht im Datenordner.\r\nDas Einlesen einer Nennungsdatei schreibt die Pr\xFC" "fungen, Starter, "
+               " ist nicht im Datenordner.\r\nDas Einlesen einer Nennungsdatei schreibt die Pr\xFC"
+               "fungen, Starter, "
                "Reiter und Pferde der Veranstaltung in die Tabellen des Turnierprogramms im Datenordner " +
-               host.startDataPath().string() + " und legt keine davon an. " + data::tournament::kTournamentTablesWay;
+               host.startDataPath().string() + " und legt keine davon an. " +
+               data::tournament::kTournamentTablesWay;
     }
     return std::nullopt;
 }

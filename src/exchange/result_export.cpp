@@ -416,8 +416,10 @@ std::string GENXML::horsConcoursNote() const
 {
     if (s_->horsConcours.empty())
         return {};
-    std::string text = "Au\xDF" "er Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in " +
-                       tableName(&tables_.starters, "vapr.dbf") + "):";
+    std::string text =
+        "Au\xDF"
+        "er Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in " +
+        tableName(&tables_.starters, "vapr.dbf") + "):";
     for (const std::string& rider : s_->horsConcours)
         text += "\r\n" + rider;
     return text;

@@ -183,7 +183,8 @@ std::string GENXML::uncomputedResults()
     for (const std::uint32_t record : records) {
         starters.GOTO(record);
         // A rider hors concours has no result to compute: the file leaves him out, named.
-        if (!ready(field(starters, "SBEREIT")) || !rt::EmptyText(field(starters, "ERGVISUMME")) || horsConcours())
+        if (!ready(field(starters, "SBEREIT")) || !rt::EmptyText(field(starters, "ERGVISUMME")) ||
+            horsConcours())
             continue;
         bool rode = s.request.kind == "DRE" && hasMarks();
         for (const char* name : ridden->fields)

@@ -38,9 +38,10 @@ namespace {
 // they read the tournament program's tables and make none of them.
 std::string missingTableAdvice(const std::filesystem::path& folder)
 {
-    return "Die Ergebnisbefehle lesen die Pr\xFC" "fungen, Starter, Reiter und Pferde der Veranstaltung aus den "
-           "Tabellen des Turnierprogramms im Datenordner " + folder.string() + " und legen keine davon an. " +
-           data::tournament::kTournamentTablesWay;
+    return "Die Ergebnisbefehle lesen die Pr\xFC"
+           "fungen, Starter, Reiter und Pferde der Veranstaltung aus den "
+           "Tabellen des Turnierprogramms im Datenordner " +
+           folder.string() + " und legen keine davon an. " + data::tournament::kTournamentTablesWay;
 }
 
 // Tells that a table cannot be opened (or not in the order needed), with the server's

@@ -22,7 +22,8 @@ std::string folderRepairAdvice(const std::filesystem::path& folder);
 // The way on from a table of the tournament program that is not in the data folder: VelmTurnier
 // makes none of them, the tournament program or a sample folder does.
 inline constexpr const char* kTournamentTablesWay =
-    "Erfassen Sie die Veranstaltung mit ihren Pr\xFC" "fungen und Startern im Turnierprogramm, oder lassen Sie "
+    "Erfassen Sie die Veranstaltung mit ihren Pr\xFC"
+    "fungen und Startern im Turnierprogramm, oder lassen Sie "
     "\"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung anlegen und w\xE4hlen Sie diesen "
     "Ordner in Velm mit \"System\" -> \"Datenpfad \xE4ndern\".";
 

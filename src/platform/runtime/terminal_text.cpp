@@ -24,7 +24,8 @@ TerminalSet setOf(std::string_view localeName)
                    ? TerminalSet::Latin9
                    : TerminalSet::Latin1;
     std::string set;
-    for (const char c : localeName.substr(dot + 1, at == std::string_view::npos ? std::string_view::npos : at - dot - 1))
+    for (const char c :
+         localeName.substr(dot + 1, at == std::string_view::npos ? std::string_view::npos : at - dot - 1))
         if (c != '-' && c != '_')
             set += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     if (set == "CP1252" || set == "WINDOWS1252")
@@ -45,7 +46,14 @@ bool sameInLatin(unsigned char byte, TerminalSet set)
         return false;  // Windows-1252's letters and signs there are control codes in Latin-1 and -9
     if (set == TerminalSet::Latin9)
         switch (byte) {
-        case 0xA4: case 0xA6: case 0xA8: case 0xB4: case 0xB8: case 0xBC: case 0xBD: case 0xBE: return false;
+        case 0xA4:
+        case 0xA6:
+        case 0xA8:
+        case 0xB4:
+        case 0xB8:
+        case 0xBC:
+        case 0xBD:
+        case 0xBE: return false;
         default: break;
         }
     return true;
