@@ -179,6 +179,7 @@ std::string GENXML::uncomputedResults()
     for (starters.GOTOP(); !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());
     starters.clearScope();
+    std::string heads;  // the head numbers of the starters without a result, named
     int withoutResult = 0;
     for (const std::uint32_t record : records) {
         starters.GOTO(record);
@@ -189,13 +190,16 @@ std::string GENXML::uncomputedResults()
         bool rode = s.request.kind == "DRE" && hasMarks();
         for (const char* name : ridden->fields)
             rode = rode || (starters.FIELDPOS(name) > 0 && textNumber(field(starters, name)) > 0);
-        if (rode)
-            ++withoutResult;
+        if (!rode)
+            continue;
+        ++withoutResult;
+        heads += (heads.empty() ? "" : ", ") + trimmed(starters, "KOPFNR");
     }
     if (withoutResult == 0)
         return {};
     return competitionName() + ": " + std::to_string(withoutResult) + " startbereite Starter " + ridden->named +
-           " ohne berechnetes Ergebnis (ERGVISUMME in " + tableName(&starters, "vapr.dbf") + " ist leer).";
+           " ohne berechnetes Ergebnis (" + (withoutResult == 1 ? "Kopfnummer " : "Kopfnummern ") + heads +
+           "; ERGVISUMME in " + tableName(&starters, "vapr.dbf") + " ist leer).";
 }
 
 std::string GENXML::unplacedTurnouts()

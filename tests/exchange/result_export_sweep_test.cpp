@@ -119,7 +119,7 @@ Extra teamResult(const char* competition, const char* team)
 std::string uncomputed(const char* fields)
 {
     return std::string("Pr\xFC" "fung 5: 1 startbereite Starter ") + fields +
-           " ohne berechnetes Ergebnis (ERGVISUMME in S000000001vapr.dbf ist leer).";
+           " ohne berechnetes Ergebnis (Kopfnummer 0002; ERGVISUMME in S000000001vapr.dbf ist leer).";
 }
 
 const std::string kComputeFirst =
