@@ -1,5 +1,6 @@
 #include "exchange/entry_import_event.h"
 
+#include "data/tournament/repair_advice.h"
 #include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "exchange/entry_import_keys.h"
@@ -51,6 +52,23 @@ const Wanted kWritten[] = {
 };
 
 }  // namespace
+
+std::optional<std::string> missingEntryTable(const data::DataHost& host)
+{
+    for (const Wanted& wanted : kWritten) {
+        const data::tournament::TournamentTable& table = *data::tournament::findTable(wanted.className);
+        if (data::tournament::isInFolder(table, host))
+            continue;
+        const auto name = data::tournament::fileNameFor(table, host.CVANUMMER());
+        return "Die Tabelle " + (name ? *name : std::string(table.fileLiteral)) +
+               " ist nicht im Datenordner.\r\nDas Einlesen einer Nennungsdatei schreibt die Pr\xFC"
+               "fungen, Starter, "
+               "Reiter und Pferde der Veranstaltung in die Tabellen des Turnierprogramms im Datenordner " +
+               host.startDataPath().string() + " und legt keine davon an. " +
+               data::tournament::kTournamentTablesWay;
+    }
+    return std::nullopt;
+}
 
 std::optional<data::TableAccess> unwritableEntryTable(const data::DataHost& host)
 {

@@ -26,6 +26,11 @@ struct EntryEventTables {
 
 rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host);
 
+// The file of the first table the import writes that is not in the data folder, with what the
+// import needs of it and the way on (the tournament program makes these tables, VelmTurnier
+// none); none when every one is there. Asked before the file is chosen.
+std::optional<std::string> missingEntryTable(const data::DataHost& host);
+
 // The first table the import writes that takes no writes (read-only, damaged or unreadable),
 // with its reason; none when every one can be written. Asked before the file is chosen.
 std::optional<data::TableAccess> unwritableEntryTable(const data::DataHost& host);

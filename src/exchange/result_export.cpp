@@ -232,6 +232,8 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         std::string text = kNothing + "keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr die Ergebnisdatei.";
         for (const std::string& competition : s_->withoutParticipants)
             text += "\r\n" + competition;
+        if (const std::string riders = horsConcoursNote(); !riders.empty())
+            text += "\r\n" + riders;
         if (const std::string note = readinessNote(); !note.empty())
             text += "\r\n" + note;
         sink_.infoBox(text);
@@ -408,6 +410,19 @@ int GENXML::divisionsOfStarters() const
 const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
 {
     return s_->withoutParticipants;
+}
+
+std::string GENXML::horsConcoursNote() const
+{
+    if (s_->horsConcours.empty())
+        return {};
+    std::string text =
+        "Au\xDF"
+        "er Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in " +
+        tableName(&tables_.starters, "vapr.dbf") + "):";
+    for (const std::string& rider : s_->horsConcours)
+        text += "\r\n" + rider;
+    return text;
 }
 
 std::vector<std::string> GENXML::competitionsWithEventCode() const
@@ -628,6 +643,11 @@ void GENXML::RESULT()
         }
         add("</Participation>");
     };
+    // A rider hors concours rode without a placing and has no result ("Ergebnisse berechnen"
+    // gives him none): the document leaves him out and the closing text names him.
+    auto leaveOut = [&] {
+        s.horsConcours.push_back(competitionName() + ": Kopfnummer " + trimmed(starters, "KOPFNR"));
+    };
     const std::vector<MemberRow> members = s.LMAEI ? TEAMGETMANRECORD() : std::vector<MemberRow>();
     std::set<std::uint32_t> written;
     for (const MemberRow& member : members) {
@@ -639,7 +659,10 @@ void GENXML::RESULT()
                 participation();
             s.CMANPLATZ.clear();
         } else if (s.NABTLEIST <= 1) {
-            notRidden(true);
+            if (horsConcours())
+                leaveOut();
+            else
+                notRidden(true);
         }
     }
     std::erase_if(records, [&](std::uint32_t record) { return written.count(record) > 0; });
@@ -652,7 +675,10 @@ void GENXML::RESULT()
         starters.GOTO(record);
         if (ridden() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)
             continue;
-        notRidden(false);
+        if (horsConcours())
+            leaveOut();
+        else
+            notRidden(false);
     }
     if (s.LMAEI) {
         if (kind == "DRE")

@@ -135,6 +135,10 @@ public:
     // The competitions of the last written file whose FEI_CODE is empty, each written in its
     // event with the code the event's other competitions carry, with a line that says so.
     std::vector<std::string> competitionsWithEventCode() const;
+    // The riders hors concours (AK in the starters) the last document left out, under a line
+    // that says so, one line each ("Pr\xFC" "fung 5: Kopfnummer 0012"): they ride without a
+    // placing and have no result. Empty when there were none.
+    std::string horsConcoursNote() const;
     // What counts as ready or out in SBEREIT and where it is set, when a competition of the
     // last export lacked a starter that is ready or out; empty otherwise.
     std::string readinessNote() const;
@@ -159,6 +163,10 @@ private:
     std::vector<std::string> documentProblems();
     // The competition on which PR stands: its FEI_ID that gives no event, or empty.
     std::string feiIdProblem() const;
+    // The table the request's discipline reads that is not in the data folder (eventing the
+    // obstacle faults, driving the turnouts), named with what the file would lack; empty when
+    // the discipline has all it reads. A missing table is never read as an empty one.
+    std::string missingTable() const;
     // The competition on which PR stands: ready starters that rode (any result field of its
     // kind: times, faults, judges' points, marks, placings) and have no computed result, or in
     // driving ready turnouts with phase results and no placing; empty otherwise.
@@ -169,6 +177,8 @@ private:
     std::string turnoutsWithoutPhases();
     // Whether the current starter has a mark above 0 in the marks table.
     bool hasMarks();
+    // Whether the current starter rides hors concours (AK not empty): no result, no placing.
+    bool horsConcours();
     // The divided competition on which PR stands: its starters whose division or place is out
     // of step with the results (a result entered, corrected or taken away after the division);
     // empty otherwise.

@@ -84,6 +84,23 @@ const RiddenFields kRiddenFields[] = {
      "mit Dressur-, Gel\xE4nde- oder Springergebnis oder Platz"},
 };
 
+// The tables a discipline's lines read beyond those every export needs, each with the name
+// of its file after the event number and what the file would lack without it.
+struct NeededTable {
+    const char* kind;
+    dbs::DbServer* ResultExportTables::*table;
+    const char* suffix;
+    const char* lacking;
+};
+const NeededTable kNeededTables[] = {
+    {"EV", &ResultExportTables::obstacleFaults, "VI.DBF",
+     "die Hindernisfehler im Gel\xE4nde (Strafpunkte und Ausscheidungen)"},
+    {"A", &ResultExportTables::turnouts, "vafa.dbf", "die Gespanne mit ihren Ergebnissen"},
+};
+const char* const kBringTheTable =
+    "Bitte legen Sie die Tabelle im Turnierprogramm an oder kopieren Sie sie in den Datenordner, und "
+    "exportieren Sie dann.";
+
 // A driving turnout's phase results and placings in its combination row.
 constexpr const char* kPhaseFields[] = {"DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG"};
 
@@ -114,6 +131,15 @@ std::string GENXML::feiIdProblem() const
            (stored.empty() ? std::string("ist leer.") : "lautet \"" + stored + "\".");
 }
 
+std::string GENXML::missingTable() const
+{
+    for (const NeededTable& needed : kNeededTables)
+        if (s_->request.kind == needed.kind && !(tables_.*needed.table))
+            return "Die Tabelle " + tableName(nullptr, needed.suffix) +
+                   " ist nicht im Datenordner; ohne sie fehlten in der Datei " + needed.lacking + ".";
+    return {};
+}
+
 bool GENXML::hasMarks()
 {
     dbs::DbServer* marks = tables_.marks;
@@ -129,6 +155,12 @@ bool GENXML::hasMarks()
                 return true;
     }
     return false;
+}
+
+bool GENXML::horsConcours()
+{
+    dbs::DbServer& starters = tables_.starters;
+    return starters.FIELDPOS("AK") > 0 && !rt::EmptyText(field(starters, "AK"));
 }
 
 std::string GENXML::uncomputedResults()
@@ -147,21 +179,27 @@ std::string GENXML::uncomputedResults()
     for (starters.GOTOP(); !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());
     starters.clearScope();
+    std::string heads;  // the head numbers of the starters without a result, named
     int withoutResult = 0;
     for (const std::uint32_t record : records) {
         starters.GOTO(record);
-        if (!ready(field(starters, "SBEREIT")) || !rt::EmptyText(field(starters, "ERGVISUMME")))
+        // A rider hors concours has no result to compute: the file leaves him out, named.
+        if (!ready(field(starters, "SBEREIT")) || !rt::EmptyText(field(starters, "ERGVISUMME")) ||
+            horsConcours())
             continue;
         bool rode = s.request.kind == "DRE" && hasMarks();
         for (const char* name : ridden->fields)
             rode = rode || (starters.FIELDPOS(name) > 0 && textNumber(field(starters, name)) > 0);
-        if (rode)
-            ++withoutResult;
+        if (!rode)
+            continue;
+        ++withoutResult;
+        heads += (heads.empty() ? "" : ", ") + trimmed(starters, "KOPFNR");
     }
     if (withoutResult == 0)
         return {};
     return competitionName() + ": " + std::to_string(withoutResult) + " startbereite Starter " + ridden->named +
-           " ohne berechnetes Ergebnis (ERGVISUMME in " + tableName(&starters, "vapr.dbf") + " ist leer).";
+           " ohne berechnetes Ergebnis (" + (withoutResult == 1 ? "Kopfnummer " : "Kopfnummern ") + heads +
+           "; ERGVISUMME in " + tableName(&starters, "vapr.dbf") + " ist leer).";
 }
 
 std::string GENXML::unplacedTurnouts()
@@ -519,8 +557,13 @@ std::vector<std::string> GENXML::documentProblems()
         lines.push_back(line + ").");
         codesDiffer = true;
     }
+    const std::string missing = s.APREVENT.empty() ? std::string() : missingTable();
+    if (!missing.empty())
+        lines.push_back(missing);
     const std::vector<std::string> withoutDetails = competitionsWithoutDetails();
     lines.insert(lines.end(), withoutDetails.begin(), withoutDetails.end());
+    if (!missing.empty())
+        lines.push_back(kBringTheTable);
     if (badId)
         lines.push_back(kFeiIdForm);
     if (!withoutDetails.empty())

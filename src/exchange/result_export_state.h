@@ -122,6 +122,9 @@ struct GENXML::State {
     // ("Pr\xFC" "fung 31: keine Kombidaten in S000000001XTP.DBF"); `missing` is what the
     // current competition's participations lack when none is written.
     std::vector<std::string> withoutParticipants;
+    // The riders hors concours (AK) the document leaves out, "Pr\xFC" "fung 5: Kopfnummer 0012"
+    // each: the file has no place for one, and "WD" would call a rider who rode withdrawn.
+    std::vector<std::string> horsConcours;
     std::string missing;
     // `missing` says that no starter is ready or out (SBEREIT); once a competition is left
     // without a participant for that, the export explains the marks.

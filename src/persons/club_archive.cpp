@@ -84,6 +84,8 @@ ARCHIVVEREIN::ARCHIVVEREIN(QWidget* owner, const data::DataHost& host) : _ARCHIV
 void ARCHIVVEREIN::POSTINIT()
 {
     control("HILFE")->hide();
+    // There is no global archive to update the clubs from: the button would do nothing.
+    control("VUPDATE")->hide();
 }
 
 void ARCHIVVEREIN::SETUP()

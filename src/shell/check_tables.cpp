@@ -467,7 +467,8 @@ bool offerRenewal(const fs::path& path, std::string_view what,
                       [&] { return dbs::renewEmptyTable(path, makeAnew); });
 }
 
-std::optional<std::string> folderWriteRefusal(const fs::path& folder, std::string_view probeName)
+std::optional<std::string> folderWriteRefusal(const fs::path& folder, std::string_view probeName,
+                                              unsigned mode)
 {
     const fs::path probe = folder / std::string(probeName);
     auto created = rt::OsFile::create(probe, true);
@@ -476,9 +477,12 @@ std::optional<std::string> folderWriteRefusal(const fs::path& folder, std::strin
         (void)rt::removeFile(probe);  // a probe left behind harms nothing
         return std::nullopt;
     }
-    // A folder that is not there is made; one that is there refused the probe.
+    // A folder that is not there is made, with the folders above it that are missing too, so
+    // that the refusal names the folder that cannot be made and why (no write permission
+    // where it would go), not the missing folder above it; one that is there refused the probe.
     std::error_code error;
-    const rt::Status made = fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolder(folder);
+    const rt::Status made =
+        fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolders(folder, mode);
     if (made)
         return std::nullopt;
     const rt::Error& refused = made.failure();
@@ -564,7 +568,8 @@ constexpr std::string_view kScratchProbe = "acdfg.xxx";
 // write it. The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
 std::optional<std::string> scratchFolderStop()
 {
-    auto refused = folderWriteRefusal(rt::scratchFolder(), kScratchProbe);
+    // Folders made for the scratch folder are private to the user, as the scratch folder is.
+    auto refused = folderWriteRefusal(rt::scratchFolder(), kScratchProbe, 0700);
     if (refused)
         STOPBOX(*refused + "\n" + std::string(kCheckNotRunText), std::string_view());
     return refused;

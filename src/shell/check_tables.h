@@ -164,8 +164,11 @@ std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem
 bool dataFolderReachable(const ShellState& state);
 
 // Why `folder` cannot be written to, naming the folder and the system's reason; none when it
-// can: a probe file is created and removed; when that fails the folder is created.
-std::optional<std::string> folderWriteRefusal(const std::filesystem::path& folder, std::string_view probeName);
+// can: a probe file is created and removed; when that fails the folder is created, with the
+// folders above it that are missing (each with `mode`), so that the reason is the one of the
+// folder that cannot be made.
+std::optional<std::string> folderWriteRefusal(const std::filesystem::path& folder, std::string_view probeName,
+                                              unsigned mode = 0755);
 // The same, the refusal reported in a stop box (then `consequence`, when given), with an
 // empty caption.
 bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName,

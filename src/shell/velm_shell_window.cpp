@@ -104,6 +104,10 @@ const gui::MethodTable<VELMSHELLWINDOW>& shellWindowMethods()
         {"WINDOWTILE", &W::WINDOWTILE},
         {"DEBUGWINDOW", &W::DEBUGWINDOW},
         {"HELPINDEX", &W::HELPINDEX},
+        // The table window's help items open the one help there is, the handbook.
+        {"HELPCONTEXT", &W::HELPINDEX},
+        {"HELPUSINGHELP", &W::HELPINDEX},
+        {"MAILDLG", &W::MAILDLG},
         {"DOZIP", &W::DOZIP},
         {"INITLOGO", &W::INITLOGO},
         {"SHOWLOGO", &W::SHOWLOGO},
@@ -407,6 +411,11 @@ void VELMSHELLWINDOW::DEBUGWINDOW()
 void VELMSHELLWINDOW::HELPINDEX()
 {
     openHandbook(this);
+}
+
+void VELMSHELLWINDOW::MAILDLG()
+{
+    toolkit::INFOBOX(kNoMailText);
 }
 
 void VELMSHELLWINDOW::openHandbook(QWidget* owner)

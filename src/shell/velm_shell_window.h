@@ -75,6 +75,12 @@ inline constexpr unsigned WM_TIMER = 275;
 inline constexpr std::uintptr_t kOpenExamCommand = 1174;
 
 inline constexpr std::string_view kPlainCaption = "VELM - Abzeichenbearbeitung";
+// "Stammdaten" -> "Send...": what Velm does not do, and the way the office sends its files.
+inline constexpr std::string_view kNoMailText =
+    "Velm versendet keine E-Mails. Speichern Sie eine Liste oder Urkunde in der Druckvorschau mit "
+    "\"Exportieren\" als Datei (PDF, HTML oder Word), oder schreiben Sie die R\xFC"
+    "ckmeldedatei mit \"Landesverband\" -> \"R\xFC"
+    "ckmeldung\" in einen Ordner, und versenden Sie die Datei mit Ihrem E-Mail-Programm.";
 inline constexpr std::string_view kDefaultBackgroundBitmap = "C:\\bx20\\winprg32\\bitmap\\harmonie2.bmp";
 
 // "VELM 2023 - V. " and the version with "." as decimal separator.
@@ -116,6 +122,8 @@ public:
     void WINDOWTILE();
     void DEBUGWINDOW();
     void HELPINDEX();
+    // "Send...": Velm sends no mail; says so and how the office sends its files itself.
+    void MAILDLG();
     // Opens the handbook, "hilfe\VelmHB.pdf" in the program folder, with its wait and
     // failure boxes over `owner`.
     void openHandbook(QWidget* owner);

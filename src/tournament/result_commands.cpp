@@ -34,11 +34,24 @@
 namespace velm::tournament {
 namespace {
 
+// What the results commands need of a table that is not in the data folder, and the way on:
+// they read the tournament program's tables and make none of them.
+std::string missingTableAdvice(const std::filesystem::path& folder)
+{
+    return "Die Ergebnisbefehle lesen die Pr\xFC"
+           "fungen, Starter, Reiter und Pferde der Veranstaltung aus den "
+           "Tabellen des Turnierprogramms im Datenordner " +
+           folder.string() + " und legen keine davon an. " + data::tournament::kTournamentTablesWay;
+}
+
 // Tells that a table cannot be opened (or not in the order needed), with the server's
-// message, and for a damaged table what the user does about it.
+// message: for a table that is not there what the command needs, for a damaged table what
+// the user does about it.
 void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
 {
-    const std::string advice = data::tournament::damageAdvice(server);
+    const std::string advice = server.statusKind() == rt::ErrorKind::NotFound
+                                   ? missingTableAdvice(server.filePath().parent_path())
+                                   : data::tournament::damageAdvice(server);
     const std::string repair = advice.empty() ? std::string() : "\r\n" + advice;
     toolkit::STOPBOX("Die Tabelle " + std::string(className) +
                      " kann nicht ge\xF6"
@@ -595,6 +608,8 @@ std::string writtenText(const std::filesystem::path& file, const exchange::GENXM
         text += "\r\n" + competition;
     for (const std::string& competition : writer.competitionsWithEventCode())
         text += "\r\n" + competition;
+    if (const std::string riders = writer.horsConcoursNote(); !riders.empty())
+        text += "\r\n" + riders;
     const std::string note = writer.readinessNote();
     if (!note.empty())
         text += "\r\n" + note;

@@ -218,7 +218,8 @@ TEST(Evaluation, ColoursFlagsAndMarkersOfOneGrade)
     } cases[] = {
         {"0000000100", "5", Colour::Green, true, false, "5"},       // exactly the minimum
         {"0000000100", "4,99", Colour::Red, false, false, "4,99"},  // kept as typed
-        {"0000000100", "7.5.3", Colour::Green, true, false, "7.5.3"},
+        // No grade the save would store: judged as none, kept as typed for the save to name.
+        {"0000000100", "7.5.3", Colour::Red, false, false, "7.5.3"},
         {"0000000100", "10", Colour::Green, true, false, "10"},
         {"0000000100", "10.01", Colour::Red, true, true, "!!XRW!!"},
         {"0000000100", "false", Colour::Red, false, false, "false"},
@@ -242,6 +243,19 @@ TEST(Evaluation, ColoursFlagsAndMarkersOfOneGrade)
         // The band marker ends the evaluation before it asks for the pass rule.
         EXPECT_EQ(outcome.runPassRule, std::string_view(c.shown) != kAboveBandMarker) << c.text;
     }
+}
+
+// An entry the save refuses as no grade ("7.5.3") is judged as what would be stored: no grade,
+// neither in the average nor as a pass.
+TEST(Evaluation, AnEntryTheSaveRefusesCountsForNothing)
+{
+    GradeModel model(makeExam(kPlain, "M", upTo(3), {{3, "NDU"}}, {5, 6, 6.5}));
+    type(model, {"7.5.3", "8"});
+    EXPECT_FALSE(model.ERGEBNISOK());
+    EXPECT_EQ(model.position(3).computedText, "8.0");
+    EXPECT_FALSE(model.position(1).passed);
+    EXPECT_EQ(model.position(1).editColour, Colour::Red);
+    EXPECT_EQ(model.firstInvalidPosition(), 1);
 }
 
 TEST(Evaluation, SecondMinimumAndAverageRoles)

@@ -660,5 +660,45 @@ TEST(ResultExportOfficials, PersonNamesNationsAndRoles)
     EXPECT_EQ(GETNF(3, "GERNED"), "");
 }
 
+// A rider hors concours with times and faults is not computed, so he has no result: the file
+// is written without him and its closing text names him; recomputing could change nothing.
+TEST_F(ResultExportDisciplines, ARiderHorsConcoursIsLeftOutOfTheFileAndNamed)
+{
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "CSI3*"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ZEIT1", "60"}, {"ERGVISUMME", "9A"},
+             {"PLATZ", "  1"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0002"}, {"RPNR", "100002"}, {"AK", "X"}, {"ZEIT1", "61.5"},
+             {"FEHLER", "4"}});
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request());
+    ASSERT_TRUE(file) << file.error() << (boxes_.stops.empty() ? "" : "\n" + boxes_.stops[0]);
+    EXPECT_EQ(participationsIn(*file), 1);
+    EXPECT_EQ(writer.horsConcoursNote(),
+              "Au\xDF" "er Konkurrenz geritten und nicht in der Datei (ohne Ergebnis und Platz, AK in "
+              "S000000001vapr.dbf):\r\nPr\xFC" "fung 5: Kopfnummer 0002");
+}
+
+// An eventing file reads the cross-country obstacle faults: while their table is not in the
+// data folder the file is kept back, naming it, and never written with the penalties missing.
+TEST_F(ResultExportDisciplines, AnEventingFileWithoutItsObstacleFaultsTableIsKeptBackNamingIt)
+{
+    event("", {{"ID_EV", "2026_CCI_0042_E"}, {"NF_EV", "GER"}, {"CODE_EV", "CCI3*"}});
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CCI_0042_E_01"}, {"FEI_CODE", "CCI3*"}}, {{"PRART", "VI"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ERGSPEZ", "40"}, {"ZEIT1", "75"},
+             {"ERGVISUMME", "1"}, {"PLATZ", "  1"}});
+    ResultExportTables withoutFaults = tables();
+    withoutFaults.obstacleFaults = nullptr;
+    GENXML writer(withoutFaults, boxes_);
+    auto file = writer.MAKEXML(request("EV"));
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+    ASSERT_EQ(boxes_.stops.size(), 1u);
+    EXPECT_NE(boxes_.stops[0].find("Die Tabelle S000000001VI.DBF ist nicht im Datenordner; ohne sie fehlten in der "
+                                   "Datei die Hindernisfehler im Gel\xE4nde (Strafpunkte und Ausscheidungen)."),
+              std::string::npos)
+        << boxes_.stops[0];
+}
+
 }  // namespace
 }  // namespace velm::exchange

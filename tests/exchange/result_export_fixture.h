@@ -55,7 +55,7 @@ inline const dbs::TableLayout& startersLayout()
                  {"ERGVISUMME", 81}, {"PLATZ", 3},      {"TLPLATZ", 3},   {"TEILABT", 1},   {"GEWINN", 6},
                  {"RUENUM", 4},      {"DRE_H", 10},     {"DRE_C", 10},    {"DRE_M", 10},    {"DRE_B", 10},
                  {"DRE_E", 10},      {"XGLOBINFO", 15}, {"ERGSPEZ", 8},   {"ZEITQS", 8},    {"ZEITFQS", 5},
-                 {"AUSNUM", 2},      {"STEXT", 70}})
+                 {"AUSNUM", 2},      {"STEXT", 70},     {"AK", 1}})
             l.fields.push_back({name, 'C', width, 0});
         return l;
     }();

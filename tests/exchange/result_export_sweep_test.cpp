@@ -119,7 +119,7 @@ Extra teamResult(const char* competition, const char* team)
 std::string uncomputed(const char* fields)
 {
     return std::string("Pr\xFC" "fung 5: 1 startbereite Starter ") + fields +
-           " ohne berechnetes Ergebnis (ERGVISUMME in S000000001vapr.dbf ist leer).";
+           " ohne berechnetes Ergebnis (Kopfnummer 0002; ERGVISUMME in S000000001vapr.dbf ist leer).";
 }
 
 const std::string kComputeFirst =
@@ -173,6 +173,13 @@ std::vector<Case> cases()
          {after(2, "<Position Status=\"RET\" />")}},
         {"out-marked", "JMP", {}, {}, {entry("0002", {{"SBEREIT", "\x12"}})}, {},
          {after(2, "<Position Status=\"EL\" />")}},
+        // A rider hors concours has no result to compute: he is left out, never "WD".
+        {"hors concours with a time and faults", "JMP", {}, {},
+         {entry("0002", {{"AK", "X"}, {"ZEIT1", "71.2"}, {"FEHLER", "4"}})}, {}, {}, {"HeadNumber=\"2\""}, {}, 1},
+        {"team competition, a member hors concours with a time", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ZEIT1", "70"}, {"FEHLER", "0"}, {"ERGVISUMME", "9A"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"AK", "X"}, {"ZEIT1", "72"}})},
+         {teamResult("08", "01")}, {"NFID=\"100002\"/>\r\n<Horse FEIID=\"104AB2\""}, {"NFID=\"100003\""}, {}, 2},
         {"FEI id empty in a later competition", "JMP", {{{{"PRNR", "07"}, {"FEI_CODE", "CSI3*"}}, {}}}, {},
          {entry("0002", {{"PRNUM", "07"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})}, {}, {}, {},
          {"Pr\xFC" "fung 7: FEI_ID in PR.DBF ist leer."}},
@@ -247,6 +254,9 @@ std::vector<Case> cases()
          {uncomputed(kDressage)}},
         {"dressage, computed and placed", "DRE", {}, {}, {entry("0002", kComputedDressage)}, {},
          {after(2, "<Position Status=\"R\" Rank=\"2\"/>"), "<Total Score=\"70.000\""}, {"Status=\"WD\""}},
+        {"dressage, hors concours with judges' points and marks", "DRE", {}, {},
+         {entry("0002", {{"AK", "X"}, {"DRE_H", "14"}})}, {marks("05", "0002", "H", {"7"})}, {},
+         {"HeadNumber=\"2\""}, {}, 1},
         {"dressage, ready without a mark", "DRE", {}, {}, {entry("0002", {})}, {},
          {after(2, "<Position Status=\"WD\" />")}},
         // Marks with a decimal comma count as the grades do: 7,5 is 7.5.

@@ -224,6 +224,8 @@ TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
     ARCHIVVEREIN archive(nullptr, host);
     EXPECT_EQ(archive.windowTitle(), QStringLiteral("Vereinsarchiv"));
     EXPECT_TRUE(archive.control("AUSWAHL")->isHidden());
+    // No button that does nothing: there is no archive to update the clubs from.
+    EXPECT_TRUE(archive.control("VUPDATE")->isHidden());
     EXPECT_EQ(archive.browser()->model()->rowCount(), 2);
 
     int listed = 0;

@@ -295,6 +295,21 @@ TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
     EXPECT_EQ(window->caption().back(), 'o');
 }
 
+// A folder below one that is missing and cannot be made (no write permission where it would
+// go) is refused for that cause, not as a folder that is not there.
+TEST_F(StartupCheck, AFolderThatCannotBeMadeIsRefusedForWhyItCannot)
+{
+    const fs::path scratch = programFolder() / "locked" / "Temp";
+    FaultPlan refusals;
+    refusals.failEvery(rt::FileOp::MakeFolder, "locked", EACCES);
+    rt::ScopedFaultInjector faults(refusals);
+    const auto refused = shell::folderWriteRefusal(scratch, "acdfg.xxx");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("keine Berechtigung (Zugriff verweigert)"), std::string::npos) << *refused;
+    EXPECT_EQ(refused->find("nicht vorhanden"), std::string::npos) << *refused;
+    EXPECT_FALSE(fs::exists(scratch.parent_path()));
+}
+
 TEST_F(StartupCheck, UnwritableBackupFolderIsNamedAndTheCheckGoesOn)
 {
     // A folder that cannot be made, and one the system will not let the program write to

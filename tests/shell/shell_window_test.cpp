@@ -236,8 +236,12 @@ TEST_F(ShellWindow, MenuCommandsRouteByTheirSymbols)
     for (const auto& file : opened)
         EXPECT_EQ(file, std::filesystem::path("/velm/hilfe/VelmHB.pdf"));
 
-    // "&Send..." and the pop-ups do nothing and report nothing.
-    EXPECT_FALSE(window->dispatchCommand(command::kSend));
+    // "&Send..." says that Velm sends no mail and how the file goes out; a pop-up sends nothing.
+    EXPECT_TRUE(window->dispatchCommand(command::kSend));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, kNoMailText);
+    EXPECT_EQ(opened.size(), 3u);
+    boxes.boxes.clear();
     EXPECT_FALSE(window->dispatchCommand(28361));
     EXPECT_TRUE(boxes.boxes.empty());
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,6 +56,9 @@ const ModeCase kModes[] = {
     {"VelmTables", {}, 2, "Aufruf: VelmTables", ""},
     {"VelmZip", {}, 2, "Aufruf mit dem Pfad der Auftragsdatei", ""},
     {"VelmZip", {"{dir}/zip.out"}, 1, "VelmZip: ", ""},
+    // Its messages reach the terminal in the terminal's character set (here UTF-8).
+    {"VelmZip", {"{dir}/two.lines"}, 1, "VelmZip: Die Auftragsdatei", ""},
+    {"VelmZip", {"{dir}/two.lines"}, 1, "enth\xC3\xA4lt mehr als eine Zeile.\n", ""},
     {"VelmRun", {"--later"}, 2, "usage: VelmRun", ""},
     // Without a display VelmRun says so at once, before it waits for a running Velm.
     {"VelmRun", {"--timeout", "0", "--wait-pid", "{pid}"}, 4, "VelmRun: Velm braucht eine Anzeige", ""},
@@ -81,6 +85,8 @@ TEST(CommandLineModes, RunWithoutADisplayAndGiveTheirExitCodes)
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(variable));
     environment.insert("HOME", QString::fromStdString(dir.path().string()));
+    environment.insert("LC_ALL", "C.UTF-8");
+    std::ofstream(dir / "two.lines") << "/tmp/a.zip\n/tmp/b.zip\n";
 
     for (const ModeCase& mode : kModes) {
         QStringList args;

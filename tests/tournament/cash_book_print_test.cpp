@@ -395,9 +395,10 @@ TEST_F(CashBookPrint, AReceiptIsCopiedAndPrinted)
     dialog.SETDATA("25", *rt::Date::fromYmd(2026, 5, 9), "Parkgeb\xFChr", false, "KBX0001", "0003", "0010");
     dialog.SPEICHERN();
     EXPECT_EQ(host.printed, std::vector<std::string>{"quittung.rpt"});
-    for (const char* expected :
-         {"Quittung", "0001KBX0001", "09.05.2026", "Parkgeb\xC3\xBChr[KASSE]", "25.00 EUR"})
+    for (const char* expected : {"Quittung", "0001KBX0001", "09.05.2026", "Parkgeb\xC3\xBChr", "25.00 EUR"})
         EXPECT_NE(host.html.find(expected), std::string::npos) << expected;
+    // The booking text as the cash journal prints it, without the cash-book mark.
+    EXPECT_EQ(host.html.find("[KASSE]"), std::string::npos);
 }
 
 TEST_F(CashBookPrint, TheJournalShowsEachCashBookWithItsBalance)

@@ -1,8 +1,10 @@
 // VelmZip: started by the main program by its absolute path with the command file's path
 // as its one argument. The backup folder is "BCKData" beside the program. Exits with 0
-// when the work is done, otherwise prints the reason and exits with 1.
+// when the work is done, otherwise prints the reason (in the terminal's character set) and
+// exits with 1.
 
 #include "events/packer/packer.h"
+#include "platform/runtime/terminal_text.h"
 
 #include <filesystem>
 #include <iostream>
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
     const std::filesystem::path backupFolder = program.parent_path() / "BCKData";
     const velm::packer::Failure failure = velm::packer::runCommandFile(argv[1], backupFolder);
     if (!failure.empty()) {
-        std::cerr << "VelmZip: " << failure << '\n';
+        std::cerr << velm::rt::terminalText("VelmZip: " + failure + "\n");
         return 1;
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "restart.h"
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/process.h"
 
@@ -95,7 +95,7 @@ int runRestarter(int argc, char** argv, RestartOptions options)
     std::string message;
     const auto result = restart(options, message);
     if (!message.empty())
-        std::fprintf(stderr, "VelmRun: %s\n", rt::toUtf8(message).c_str());  // the console reads UTF-8
+        std::fprintf(stderr, "VelmRun: %s\n", rt::terminalText(message).c_str());
     switch (result) {
     case RestartResult::Started: return 0;
     case RestartResult::StillRunning: return 1;

@@ -1,19 +1,20 @@
 #include "tables/tables_tool.h"
 
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/terminal_text.h"
 
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// The tool's texts are the program's Windows-1252 texts; the console gets them as UTF-8.
+// The tool's texts are the program's Windows-1252 texts; the terminal gets them in its own
+// character set.
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::ostringstream out, err;
     const int code = velm::tables::runTablesTool(args, out, err);
-    std::cout << velm::rt::toUtf8(out.str());
-    std::cerr << velm::rt::toUtf8(err.str());
+    std::cout << velm::rt::terminalText(out.str());
+    std::cerr << velm::rt::terminalText(err.str());
     return code;
 }

@@ -209,7 +209,12 @@ void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
 {
     if (refuseWithoutEvent())
         return;
-    // Refused before the file is chosen while a table the import writes takes no writes.
+    // Refused before the file is chosen while a table the import writes is missing or takes no
+    // writes.
+    if (const auto missing = exchange::missingEntryTable(dataHost_)) {
+        toolkit::STOPBOX(*missing);
+        return;
+    }
     if (const auto refused = exchange::unwritableEntryTable(dataHost_); refused) {
         toolkit::refuseTableWrite(*refused);
         return;

@@ -3,7 +3,7 @@
 // messages then go to standard error.
 #include "platform/gui/application.h"
 #include "platform/gui/display.h"
-#include "platform/runtime/codepage.h"
+#include "platform/runtime/terminal_text.h"
 #include "xmlconvert/xmlconvert_tool.h"
 
 #include <iostream>
@@ -24,6 +24,6 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::ostringstream err;
     const int code = velm::xmlconvert::runXmlConvert(args, err);
-    std::cerr << velm::rt::toUtf8(err.str());
+    std::cerr << velm::rt::terminalText(err.str());
     return code;
 }

@@ -19,6 +19,14 @@ std::string repairAdvice(const std::filesystem::path& tableFile);
 // The same for the damaged tables of a whole folder, as the tables tool names them.
 std::string folderRepairAdvice(const std::filesystem::path& folder);
 
+// The way on from a table of the tournament program that is not in the data folder: VelmTurnier
+// makes none of them, the tournament program or a sample folder does.
+inline constexpr const char* kTournamentTablesWay =
+    "Erfassen Sie die Veranstaltung mit ihren Pr\xFC"
+    "fungen und Startern im Turnierprogramm, oder lassen Sie "
+    "\"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung anlegen und w\xE4hlen Sie diesen "
+    "Ordner in Velm mit \"System\" -> \"Datenpfad \xE4ndern\".";
+
 // What the user does about the table of `server`: run the repair on a table that opened
 // damaged or is a file of no bytes; replace one too damaged to open, which no repair mends.
 // Empty when the table is not damaged.

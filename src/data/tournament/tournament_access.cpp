@@ -1,6 +1,7 @@
 #include "data/tournament/tournament_access.h"
 
 #include "data/tournament/repair_advice.h"
+#include "platform/dbserver/table_files.h"
 
 #include <filesystem>
 #include <memory>
@@ -57,8 +58,14 @@ TableAccess tableAccess(std::string_view className, const DataHost& host)
 
 bool isInFolder(const TournamentTable& table, const DataHost& host)
 {
-    auto path = pathIn(table, host.startDataPath(), host.CVANUMMER());
-    return path && std::filesystem::exists(*path);
+    // Found as every open finds it: without regard to case, in the table's own folder (a
+    // folder copied from Windows, or made by another program, holds "S000000001VI.DBF" where
+    // a class names "vi.dbf").
+    const auto folder = tableFolderOf(table, host);
+    if (!folder)
+        return false;
+    const auto path = pathIn(table, *folder, host.CVANUMMER(), host.CLOCALE());
+    return path && dbs::findFile(*path).has_value();
 }
 
 rt::Status refuseDamagedTables(const DataHost& host, std::initializer_list<std::string_view> classNames)

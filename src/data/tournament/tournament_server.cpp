@@ -19,24 +19,10 @@ TableChoice designDefault(const TournamentTable& table)
             false};
 }
 
-rt::Result<std::filesystem::path> folderOf(const TournamentTable& table, const DataHost& host)
-{
-    std::filesystem::path folder;
-    switch (table.folder) {
-    case TableFolder::Data: folder = host.startDataPath(); break;
-    case TableFolder::Scratch: return rt::scratchFolder();
-    case TableFolder::Program: folder = host.CAPPLPATH(); break;
-    }
-    // An empty folder would put the table wherever the process happens to run.
-    if (folder.empty())
-        return rt::fail(rt::ErrorKind::NotFound, kNoDataFolder);
-    return folder;
-}
-
 TableChoice formDefault(const TournamentTable& table, const DataHost& host)
 {
     TableChoice choice;
-    auto folder = folderOf(table, host);
+    auto folder = tableFolderOf(table, host);
     if (!folder) {
         choice.failure = folder.failure();
         return choice;
@@ -64,6 +50,20 @@ TableChoice formDefault(const TournamentTable& table, const DataHost& host)
 }
 
 }  // namespace
+
+rt::Result<std::filesystem::path> tableFolderOf(const TournamentTable& table, const DataHost& host)
+{
+    std::filesystem::path folder;
+    switch (table.folder) {
+    case TableFolder::Data: folder = host.startDataPath(); break;
+    case TableFolder::Scratch: return rt::scratchFolder();
+    case TableFolder::Program: folder = host.CAPPLPATH(); break;
+    }
+    // An empty folder would put the table wherever the process happens to run.
+    if (folder.empty())
+        return rt::fail(rt::ErrorKind::NotFound, kNoDataFolder);
+    return folder;
+}
 
 ServerDecl serverDeclFor(const TournamentTable& table)
 {

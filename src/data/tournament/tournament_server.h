@@ -27,6 +27,9 @@ private:
     const TournamentTable& table_;
 };
 
+// The folder the table lies in by its declaration (data, scratch or program folder); an empty
+// data or program folder is refused, so that no table is looked for where the process runs.
+rt::Result<std::filesystem::path> tableFolderOf(const TournamentTable& table, const DataHost& host);
 // The arguments with the class's share default where the caller gave no share flag.
 OpenArgs withShareDefault(const TournamentTable& table, OpenArgs args);
 // The frame's declaration of a registry table (class name, caption, layout, base, order

@@ -28,6 +28,14 @@
 #include "platform/runtime/ascii_case.h"
 
 namespace velm::data::tournament {
+namespace {
+
+// Files two classes open: each is named once, so that both name it alike and a look for the
+// file (a check, a tool, a command asking whether it is there) finds what either opens.
+constexpr const char* kObstacleFaultsFile = "VI.DBF";  // VAVI and VIHI
+constexpr const char* kFormulaFile = "XTP.DBF";        // PRFXT and PRXTP
+
+}  // namespace
 
 const std::vector<TournamentTable>& tournamentTables()
 {
@@ -64,7 +72,7 @@ const std::vector<TournamentTable>& tournamentTables()
          &officialsFrame},
         // The formulas: the ranking profiles' server creates the file, PRFXT only opens it.
         {"PRFXT",
-         "XTP.DBF",
+         kFormulaFile,
          FileRule::PerEvent,
          TableFolder::Data,
          TableCreation::Never,
@@ -109,7 +117,7 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr,
          true},
         {"VAVI",
-         "VI.DBF",
+         kObstacleFaultsFile,
          FileRule::PerEvent,
          TableFolder::Data,
          TableCreation::Never,
@@ -489,7 +497,7 @@ const std::vector<TournamentTable>& tournamentTables()
 
         // Obstacle and phase tables: opened only; a missing table leaves its server empty.
         {"VIHI",
-         "vi.dbf",
+         kObstacleFaultsFile,
          FileRule::PerEvent,
          TableFolder::Data,
          TableCreation::Never,
@@ -532,7 +540,7 @@ const std::vector<TournamentTable>& tournamentTables()
         // PRFXT only opens, and selects PRN at every open: the result export seeks in it
         // without selecting an order.
         {"PRXTP",
-         "XTP.DBF",
+         kFormulaFile,
          FileRule::PerEvent,
          TableFolder::Data,
          TableCreation::OwnServer,

@@ -156,6 +156,10 @@ void GradeModel::SETMINMAXNOTE()
 
 double GradeModel::value(int p) const
 {
+    // The window judges only what a save would store: an entry the save refuses as no grade
+    // ("7.5.3") counts as none, in the average and in the pass rule alike.
+    if (entryFault(p, GradeCheck::Form) == EntryFault::NoNumber)
+        return 0;
     return data::gradeValue(position(p).text);
 }
 
@@ -238,7 +242,7 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
     averageReached_ = true;
     PositionView& view = at(p);
     const std::string cleaned = data::cleanGradeText(view.text);
-    const double v = rt::Val(cleaned);
+    const double v = value(p);
     const PositionRole positionRole = role(p);
 
     if (v > kHighestGrade) {

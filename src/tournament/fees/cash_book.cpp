@@ -7,6 +7,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/booking_numbers.h"
+#include "tournament/fees/cash_journal.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
 
@@ -146,6 +147,15 @@ rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
         return copied.failure();
     if (*copied != 1)
         return rt::fail(rt::ErrorKind::NotFound, "Die Buchung " + std::to_string(record) + " fehlt.");
+    // The receipt prints the booking text as the cash journal does: without the mark that
+    // tells a cash-book booking's name from a rider's.
+    dbs::DbServer receipt(dbs::OpenSpec{scratchFolder / std::string(kScratchPaymentsFile), false, false});
+    if (!receipt.isOpen() || !receipt.GOTOP())
+        return rt::fail(receipt.statusKind(), receipt.STATUS());
+    const std::string stored = rt::RTrim(dbs::asText(receipt.FIELDGET("NAME")));
+    const std::string text = cashBookText(stored);
+    if (text != stored && (!receipt.FIELDPUT("NAME", dbs::FieldValue(text)) || !receipt.COMMIT()))
+        return rt::fail(receipt.statusKind(), receipt.STATUS());
     return {};
 }
 

@@ -77,7 +77,8 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
                                             const CashEntry& entry);
 
 // COPYSCHECKRECNO: the receipt table "Scheck.dbf" in `scratchFolder`, made anew, holding a
-// copy of the payment record `record`.
+// copy of the payment record `record`, its NAME the booking text without the "[KASSE]" mark
+// of a cash-book booking (as the cash journal prints it).
 rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
                            const std::filesystem::path& scratchFolder);
 

@@ -5,6 +5,7 @@
 
 #include "tournament/results/jumping_result.h"
 
+#include "data/grade_text.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void SPRINGERGEBNIS::NORMPARCOURSFEHLERZEIT()
     } else if (k == 8) {
         // Ideal time: a ride under the time allowed counts as far from it as the same
         // distance over it.
-        const double allowed = rt::Val(settings_.CZEIT1);
+        const double allowed = data::gradeValue(settings_.CZEIT1);
         const double t = starter_.number("ZEIT1");
         const double figure = (t < allowed && t >= 0) ? (allowed + (allowed - t)) * 1000 : t * 1000;
         key_.put(Round1Time, figure);

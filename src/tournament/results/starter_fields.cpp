@@ -1,5 +1,6 @@
 #include "tournament/results/starter_fields.h"
 
+#include "data/grade_text.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::tournament::results {
@@ -16,7 +17,8 @@ std::string StarterFields::trimmed(std::string_view field) const
 
 double StarterFields::number(std::string_view field) const
 {
-    return rt::Val(text(field));
+    // Read as the grades, the lists and the result file read it: "40,10" is 40.1.
+    return data::gradeValue(text(field));
 }
 
 bool StarterFields::isEmpty(std::string_view field) const

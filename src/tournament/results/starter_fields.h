@@ -1,7 +1,9 @@
 #pragma once
 // Reading and writing the result fields of the starter on which a starters work area
-// stands. Every result field is text; its numeric value is the text read as a number
-// (leading blanks skipped, "AUS" and other text count as 0).
+// stands. Every result field is text; its numeric value is the text read as a grade is read
+// (data/grade_text.h: a decimal comma counts as a point, "40,10" is 40.1; leading blanks
+// skipped, "AUS" and other text count as 0), so that the ranking, the time faults, the lists
+// and the result file read one value from one text.
 
 #include "platform/dbserver/dbserver.h"
 

@@ -1,5 +1,6 @@
 #include "tournament/results/time_faults.h"
 
+#include "data/grade_text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 
@@ -26,13 +27,10 @@ Decimal startedUnits(const Decimal& overBy, const Decimal& unit)
 std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::string_view points, double unit,
                        bool idealTime, ResultSink& sink)
 {
-    std::string timeText(time);
-    for (char& c : timeText)
-        if (c == ',')
-            c = '.';
-    const Decimal t = Decimal::leadingNumber(timeText);
-    const Decimal a = Decimal::leadingNumber(allowed);
-    const Decimal p = Decimal::leadingNumber(points);
+    // Each figure read as a stored number is read everywhere (a decimal comma counts).
+    const Decimal t = Decimal::leadingNumber(data::cleanGradeText(time));
+    const Decimal a = Decimal::leadingNumber(data::cleanGradeText(allowed));
+    const Decimal p = Decimal::leadingNumber(data::cleanGradeText(points));
     const Decimal u = Decimal::leadingNumber(rt::AllTrim(rt::Str(unit, 0, 3)));
     const Decimal zero;
     if (!(a > zero) || !(u > zero))
@@ -70,7 +68,7 @@ struct Ride {
     double unit;
     const char* target;
 
-    bool hasTimeAllowed() const { return rt::Val(allowed) > 0; }
+    bool hasTimeAllowed() const { return data::gradeValue(allowed) > 0; }
 };
 
 std::array<Ride, 5> ridesOf(const CompetitionSettings& settings)

@@ -4,6 +4,7 @@
 // number leave a closed server whose POSTINIT still ran.
 
 #include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/table_creation.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/ascii_case.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -225,6 +227,40 @@ TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServ
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
+}
+
+// Every table is found in its folder as its open finds it, whatever the case of the file
+// another program or a copy from Windows gave it, and not found once it is gone; two classes
+// that open one file name it alike.
+TEST_F(TournamentServerTest, EveryTableIsFoundInItsFolderInEitherCase)
+{
+    auto fold = [](std::string name, bool upper) {
+        for (char& c : name)
+            c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                        : std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (const TournamentTable& table : tournamentTables()) {
+        if (table.folder == TableFolder::Program || table.rule == FileRule::PerLocale)
+            continue;
+        SCOPED_TRACE(table.className);
+        const std::filesystem::path folder = table.folder == TableFolder::Scratch ? scratchFolder() : dataFolder();
+        const std::string name = *fileNameFor(table, kTournamentServerEvent);
+        for (const bool upper : {true, false}) {
+            const std::filesystem::path file = folder / fold(name, upper);
+            std::ofstream(file) << "x";
+            EXPECT_TRUE(isInFolder(table, host_)) << file;
+            std::filesystem::remove(file);
+            EXPECT_FALSE(isInFolder(table, host_)) << file;
+        }
+    }
+    std::map<std::string, std::string> named;  // folder and upper-case name -> the name given
+    for (const TournamentTable& table : tournamentTables()) {
+        const std::string name = *fileNameFor(table, kTournamentServerEvent, "DE");
+        const auto given =
+            named.emplace(std::to_string(static_cast<int>(table.folder)) + fold(name, true), name).first;
+        EXPECT_EQ(given->second, name) << table.className << " names a file another class names otherwise";
+    }
 }
 
 }  // namespace

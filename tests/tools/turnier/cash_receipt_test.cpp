@@ -61,13 +61,14 @@ TEST_F(CashReceipt, ATickedReceiptIsPreviewedAfterTheDialogHasClosed)
         const char* typed;
         std::string page;
     };
+    // The booking text as the cash journal prints it, without the cash-book mark.
     const Case cases[] = {
         {false, "5,55",
          "Quittung / DATUM / Kasse: / 0001 / Buchung: / 0001KBX0001 / Datum: / DATUM / Buchungstext: / "
-         "Bareinnahme[KASSE] / Betrag: / 5.55 EUR / Datum, Unterschrift / Kasse"},
+         "Bareinnahme / Betrag: / 5.55 EUR / Datum, Unterschrift / Kasse"},
         {true, "20.10",
          "Auszahlungsbeleg / DATUM / Kasse: / 0001 / Buchung: / 0002KBX0001 / Datum: / DATUM / Buchungstext: / "
-         "Barauszahlung[KASSE] / Betrag: / 20.10 EUR / Datum, Unterschrift / Kasse"},
+         "Barauszahlung / Betrag: / 20.10 EUR / Datum, Unterschrift / Kasse"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

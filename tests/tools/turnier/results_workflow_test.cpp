@@ -1051,6 +1051,48 @@ TEST_F(SampleFolderExport, TheResultCommandsSayWhatToDoWithAStartersTableThatCan
     EXPECT_EQ(readFile(starters), bytes);
 }
 
+// On a folder without a table of the tournament program that a result command or the entry
+// import reads, each command names the table and says what it needs and the way on, before it
+// asks anything.
+TEST_F(SampleFolderExport, EachResultCommandAndTheEntryImportSayWhatTheyNeedOfAMissingTable)
+{
+    for (const char* file : {"PR1.DBF", "PR1.CDX"})
+        fs::remove(dataFolder() / file);
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    for (const int command : {command::kComputeResults, command::kDivision, command::kResultExport}) {
+        SCOPED_TRACE(command);
+        boxes.boxes.clear();
+        int asked = 0;
+        answerDialogs({closeCounting(asked)});
+        ASSERT_TRUE(window.dispatchCommand(command));
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        const std::string& text = boxes.boxes.front().text;
+        EXPECT_EQ(text.rfind("Die Tabelle PR1 kann nicht ge\xF6" "ffnet werden.\r\n", 0), 0u) << text;
+        EXPECT_NE(text.find("PR1.DBF"), std::string::npos) << text;
+        EXPECT_NE(text.find("Die Ergebnisbefehle lesen die Pr\xFC" "fungen, Starter, Reiter und Pferde der "
+                            "Veranstaltung aus den Tabellen des Turnierprogramms im Datenordner " +
+                            fs::absolute(dataFolder()).string()),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\"VelmTables sample\""), std::string::npos) << text;
+    }
+    // The entry import, which writes the table, says so before it offers a file.
+    boxes.boxes.clear();
+    int asked = 0;
+    answerDialogs({closeCounting(asked)});
+    ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.front().text.rfind("Die Tabelle PR1.DBF ist nicht im Datenordner.\r\nDas Einlesen einer "
+                                             "Nennungsdatei schreibt",
+                                             0),
+              0u)
+        << boxes.boxes.front().text;
+}
+
 // A driving export of the sample's competition 5 as a combination: while its transfer row in
 // "XTP.DBF" is missing no file is written and the message names the competition and what it
 // lacks; with the row the file is written with the turnout. A second competition without a

@@ -153,7 +153,8 @@ TEST_F(CashBook, TheReceiptTableHoldsACopyOfTheBooking)
     ASSERT_TRUE(receipt.isOpen()) << receipt.STATUS();
     ASSERT_EQ(receipt.LASTREC(), 1u);
     receipt.GOTOP();
-    EXPECT_EQ(text(receipt, "NAME"), "Parkgeb\xFChr[KASSE]");
+    // The booking text as the cash journal prints it, without the cash-book mark.
+    EXPECT_EQ(text(receipt, "NAME"), "Parkgeb\xFChr");
     EXPECT_EQ(dbs::getDecimal(receipt, "BAR")->toString(), "7.25");
     EXPECT_EQ(text(receipt, "BUKEY"), "0001KBX0001");
     EXPECT_TRUE(COPYSCHECKRECNO(*payments, 99, scratchFolder()).is(rt::ErrorKind::NotFound));

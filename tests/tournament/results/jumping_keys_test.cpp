@@ -338,5 +338,34 @@ TEST_F(JumpingKeys, KeysRankAsTheRulesSay)
     EXPECT_EQ(order, expectedOrder);
 }
 
+// Every figure of a ride is read as the grades, the time faults and the result file read it:
+// a decimal comma counts, blanks before faults do not, an empty field is nothing. Two clear
+// jump-offs in "40,10" and "40.10" rank equal, and ahead of 40.2 and behind 40.
+TEST_F(JumpingKeys, AStoredFigureReadsOneWayWhetherWithCommaOrPoint)
+{
+    settings_.CSTECHYN = "J";
+    settings_.CANZSTECH = "1";
+    auto jumpOffKey = [&](const char* faults, const char* time) {
+        const auto record = add({{"ZEIT1", "70"}, {"FEHLER3", faults}, {"ZEIT3", time}});
+        SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+        result.SPEICHERN();
+        EXPECT_TRUE(starters_->COMMIT());
+        return field(record, "ERGVISUMME");
+    };
+    const struct {
+        const char* faults;
+        const char* time;
+        const char* sameAs;  // the same figures written with a point
+        const char* sameAsTime;
+    } cases[] = {
+        {"0", "40,10", "0", "40.10"}, {" 4,5", "40,1", "4.5", "40.1"}, {"4,5", "40", "4.5", "40"},
+        {"12,50", "7,5", "12.50", "7.5"}, {"", "40,10", "0", "40.1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jumpOffKey(c.faults, c.time), jumpOffKey(c.sameAs, c.sameAsTime)) << c.faults << " " << c.time;
+    EXPECT_LT(jumpOffKey("0", "40"), jumpOffKey("0", "40,10"));
+    EXPECT_LT(jumpOffKey("0", "40,10"), jumpOffKey("0", "40.2"));
+}
+
 }  // namespace
 }  // namespace velm::tournament::results::test
