@@ -6,6 +6,7 @@
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "platform/runtime/terminal_text.h"
 #include "platform/win/process.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ std::string packerReason(const fs::path& errorFile)
     std::string text(kMostShown, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    // The packer writes its messages in the character set of the locale both programs run in.
+    text = rt::fromTerminalText(text);
     const std::string prefix = std::string(kPackerName) + ": ";
     std::string reason;
     std::size_t start = 0;

@@ -88,4 +88,15 @@ std::string terminalText(std::string_view text)
     return terminalText(text, terminalLocale());
 }
 
+std::string fromTerminalText(std::string_view text, std::string_view localeName)
+{
+    // The Latin sets were written with the program's own bytes (a letter they lack as "?").
+    return setOf(localeName) == TerminalSet::Utf8 ? fromUtf8(text) : std::string(text);
+}
+
+std::string fromTerminalText(std::string_view text)
+{
+    return fromTerminalText(text, terminalLocale());
+}
+
 }  // namespace velm::rt

@@ -17,4 +17,10 @@ std::string terminalLocale();
 std::string terminalText(std::string_view text, std::string_view localeName);
 std::string terminalText(std::string_view text);
 
+// The reverse: a tool's message as it wrote it for the terminal, back in program text. A
+// program that starts a tool and reads its error output reads it by the same locale the tool
+// wrote it in (the environment both share).
+std::string fromTerminalText(std::string_view text, std::string_view localeName);
+std::string fromTerminalText(std::string_view text);
+
 }  // namespace velm::rt

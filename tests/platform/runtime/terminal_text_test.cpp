@@ -32,5 +32,15 @@ TEST(TerminalText, IsWrittenInTheCharacterSetOfTheTerminalsLocale)
     EXPECT_EQ(terminalText("\xA4\xBD", "de_DE.ISO-8859-1"), "\xA4\xBD");
 }
 
+TEST(TerminalText, AToolsMessageReadsBackAsTheProgramTextItWasWrittenFrom)
+{
+    // Velm reads the packer's error output by the locale both run in.
+    const std::string text = "Die Datei ist unvollst\xE4ndig \x80";
+    for (const char* locale : {"de_DE.UTF-8", "", "C", "de_DE.CP1252"})
+        EXPECT_EQ(fromTerminalText(terminalText(text, locale), locale), text) << locale;
+    EXPECT_EQ(fromTerminalText(terminalText(text, "de_DE.ISO-8859-1"), "de_DE.ISO-8859-1"),
+              "Die Datei ist unvollst\xE4ndig ?");
+}
+
 }  // namespace
 }  // namespace velm::rt
