@@ -633,14 +633,14 @@ bool DbServer::takesText(int position, std::string_view text, std::string_view h
         succeed();
         return true;
     }
-    const rt::CodePage page = codePage();
-    const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, page);
+    // The program's letters, checked by the rule every write of text follows.
+    const auto missing = rt::firstLetterLacking(text, textPage());
     if (!missing || rt::RTrim(text) == rt::RTrim(held)) {
         succeed();
         return true;
     }
-    fail(rt::missingCharacterRefusal(rt::RTrim(text), *missing, FIELDNAME(position),
-                                     rt::fromUtf8(path_.filename().string()), page));
+    fail(rt::lackingLetterRefusal(rt::RTrim(text), *missing, FIELDNAME(position),
+                                  rt::fromUtf8(path_.filename().string()), textPage()));
     return false;
 }
 
