@@ -608,15 +608,18 @@ bool DbServer::putCopiedField(int position, const FieldValue& value)
 bool DbServer::putCopiedField(int position, const FieldValue& value, const TextSource& from, rt::CopiedFor purpose)
 {
     VELM_REQUIRE_OPEN(false)
-    if (const auto* text = std::get_if<std::string>(&value))
-        if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
-            const std::string table = rt::fromUtf8(path_.filename().string());
-            const std::string field = FIELDNAME(position);
-            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(),
-                                            {from.table, from.record, from.field, table, field}, purpose));
-            return false;
-        }
-    return putCopiedField(position, value);
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text || from.page == textPage())
+        return putCopiedField(position, value);
+    if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
+        const std::string table = rt::fromUtf8(path_.filename().string());
+        const std::string field = FIELDNAME(position);
+        fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(),
+                                        {from.table, from.record, from.field, table, field}, purpose));
+        return false;
+    }
+    // Each letter goes in as the byte this table's page holds it at.
+    return putCopiedField(position, FieldValue(rt::copiedText(*text, from.page, textPage())));
 }
 
 bool DbServer::takesText(int position, std::string_view text, std::string_view held, rt::TextPage readBy)

@@ -94,10 +94,16 @@ std::optional<std::size_t> firstChangedByCopy(std::string_view text, TextPage fr
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (static_cast<unsigned char>(text[i]) < 0x80)
             continue;
-        if (!lettersKnown || shownCharacterOf(text[i], from) != shownCharacterOf(text[i], to))
+        // A letter the target's page holds goes in as its byte there (copiedText).
+        if (!lettersKnown || !programByteOf(shownCharacterOf(text[i], from), to))
             return i;
     }
     return std::nullopt;
+}
+
+std::string copiedText(std::string_view text, TextPage from, TextPage to)
+{
+    return textInLettersOf(text, from, to).text;
 }
 
 Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage from, TextPage to,
