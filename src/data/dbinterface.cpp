@@ -43,6 +43,31 @@ void openCopies(DBINTERFACE& holder, const std::filesystem::path& scratchFolder)
     holder.OPRSTAMM = std::make_unique<PRSTAMM>(scratch, exclusive);
 }
 
+// The mark of the data folder's table `fileName` (read only, never made); 0 when it is missing
+// or does not open.
+unsigned char dataFolderMark(const DataHost& host, const std::string& fileName)
+{
+    const auto found = dbs::findFile(host.CDATAPATH() / fileName);
+    if (!found)
+        return 0;
+    const dbs::DbServer table(dbs::OpenSpec{.file = *found, .shared = true, .readOnly = true});
+    return table.isOpen() ? table.codePageMark() : 0;
+}
+
+// A new scratch copy takes the mark of the data folder's table its rows go into where that
+// mark names a page the program does not convert (852): the file's letters are then folded
+// for that page as they are written into the copy, a letter it lacks named, and the copy's
+// rows go on into the data folder's table letter for letter.
+void takeDataFolderMarks(DBINTERFACE& holder, const DataHost& host)
+{
+    const std::pair<dbs::DbServer*, const std::string&> copies[] = {
+        {holder.OVA.get(), VASTAMM::LAYOUT().fileName}, {holder.OPRSTAMM.get(), PRSTAMM::LAYOUT().fileName}};
+    for (const auto& [copy, fileName] : copies)
+        if (copy && copy->isOpen() && copy->LASTREC() == 0)
+            if (const unsigned char mark = dataFolderMark(host, fileName); mark != 0)
+                (void)copy->takeCodePageMark(mark);  // a mark the program converts leaves the copy as it is
+}
+
 }  // namespace
 
 DBINTERFACE& DBINTERFACE::CLOSEALL()
@@ -66,6 +91,7 @@ DBINTERFACE OPENDBINTERFACE(const DataHost& host, const std::filesystem::path& s
     }
     (void)dbs::deleteIndexFile(scratchFolder / kExamCopy);  // rebuilt by the open below
     openCopies(holder, scratchFolder);
+    takeDataFolderMarks(holder, host);
     holder.OABZTYP = std::make_unique<ABZEICHENTYP>(host);
     holder.OABZTYP->SETORDER(1);
     holder.OABZTYP->GOTOP();

@@ -1,6 +1,5 @@
 #include "exchange/entry_import_write.h"
 
-#include "data/copy_fields.h"
 #include "data/text_helpers.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
@@ -658,18 +657,26 @@ private:
             changed_ = true;
     }
 
-    void copyFields(const dbs::DbServer& from, dbs::DbServer& to)
-    {
-        if (!failure_ && !data::COPYFIELDS(from, to))
-            note(to);
-    }
-
-    // copyFields of a row whose search name (`searchField`) the scratch table made by its own
-    // page: the event's table stores it by the rule of its page (plain letters where another
-    // program marked it with 852: "JOSE", not "JOSÉ", which such a table does not take).
+    // Writes every field of the scratch table's current row into the event table's field of
+    // the same name. The scratch table holds the file's text as the program's letters; each
+    // text goes into the event's table by the rule of that table's page, a letter the page
+    // lacks as its plain letter, named in the closing text ("ñ" of "Muñoz" into a table
+    // marked 852), so that no letter of the file stops the import half-way. The row's search
+    // name (`searchField`), which the scratch table made by its own page, is made anew by the
+    // rule of the event table's page (plain letters where another program marked it with
+    // 852: "JOSE", not "JOSÉ").
     void copyFields(const dbs::DbServer& from, dbs::DbServer& to, std::string_view searchField)
     {
-        copyFields(from, to);
+        for (int position = 1; position <= from.FCOUNT() && !failure_; ++position) {
+            const std::string name = from.FIELDNAME(position);
+            if (to.FIELDPOS(name) <= 0)
+                continue;
+            const dbs::FieldValue value = from.FIELDGET(position);
+            if (const auto* text = std::get_if<std::string>(&value))
+                put(to, name, *text);
+            else if (!to.FIELDPUT(name, value))
+                note(to);
+        }
         if (!failure_ && from.textPage() != to.textPage())
             put(to, searchField,
                 data::searchNameOfTableText(storedField(from, searchField), from.textPage(), to.textPage()));

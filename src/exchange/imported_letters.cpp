@@ -32,8 +32,8 @@ std::string ImportedLetters::forField(const dbs::DbServer& table, std::string_vi
     const bool text = info.type == 'C' || info.type == 'M' || info.type == 'V';
     rt::FoldedText folded;
     if (text)
-        folded = rt::foldForPage(value, table.codePage(),
-                                 info.type == 'C' ? static_cast<std::size_t>(info.length) : std::string::npos);
+        folded = rt::foldForTable(value, table.textPage(),
+                                  info.type == 'C' ? static_cast<std::size_t>(info.length) : std::string::npos);
     else
         folded.text = std::string(value);
     for (const rt::LetterChange& change : folded.changes)

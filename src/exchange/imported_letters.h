@@ -24,7 +24,8 @@ public:
     // A value of the file (UTF-8) as the program's text.
     std::string take(std::string_view utf8);
 
-    // The value to write into `field` of `table`, folded for the table's code page and the
+    // The value to write into `field` of `table`, folded for the page the table's text is
+    // stored in (its mark's page where it names one: 852 keeps "ü" and "é", not "ñ") and the
     // field's width; the changes of the value (those of take() among them) are noted for
     // `record` ("Reiter F000001").
     std::string forField(const dbs::DbServer& table, std::string_view field, std::string_view value,

@@ -141,8 +141,7 @@ AttributeValues values(const dbs::DbServer& table, std::initializer_list<std::st
     return values(table.textPage(), items);
 }
 
-// The clear text of a scrambled field is program text: it was checked and scrambled as
-// Windows-1252 text before the table stored it.
+// Texts the report makes itself (numbers of types and counts) are plain program text.
 constexpr rt::CodePage kClearText = rt::CodePage::Windows1252;
 
 struct Judge {
@@ -295,12 +294,15 @@ private:
         person.person = values(judgesTable_, {pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
                                               AllTrim(judgesTable_.NNAME()),
                                               AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "", ""});
+        // A scrambled field's clear text holds the judges table's letters as the table layer
+        // reads them (the scrambler leaves a letter's byte as it is): it is sent by that
+        // table's page, as the name is.
         const AttributeValues contact = values(
-            kClearText, {data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "", ""});
+            judgesTable_, {data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "", ""});
         person.person.insert(person.person.end(), contact.begin(), contact.end());
-        person.address =
-            values(kClearText, {data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
-                                AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
+        person.address = values(judgesTable_,
+                                {data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
+                                 AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
         return person;
     }
 

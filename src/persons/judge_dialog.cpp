@@ -16,6 +16,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
 #include "platform/gui/text.h"
+#include "platform/gui/unstorable_text.h"
 #include "platform/gui/view_only.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
@@ -212,8 +213,11 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
     server_->GOTO(archiveServer.RECNO());
     // What is typed goes into the judges table: every field takes the letters its page holds,
     // a scrambled one too (the scrambler leaves such a letter's byte as it is).
-    for (const JudgeField& field : kFields)
+    const std::string table = server_->filePath().filename().string();
+    for (const JudgeField& field : kFields) {
         gui::setEditPage(control(field.control), server_->textPage());
+        gui::setEditTable(control(field.control), table);
+    }
     if (LNEU) {
         nationBox()->FINDSETITEM(gui::toQt("GER"));
         return true;

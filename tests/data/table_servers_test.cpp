@@ -19,6 +19,9 @@
 #include "support/refused_open.h"
 #include "server_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace velm::test {
 namespace {
 
@@ -280,6 +283,32 @@ TEST_F(ClubsTable, AddressFieldsAreStoredScrambledAndReadInClear)
     EXPECT_EQ(clubs.PLZ(), std::string(20, '5'));
     EXPECT_EQ(clubs.STRASSE(), "");
     EXPECT_EQ(clubs.VNAME().size(), 35u);
+}
+
+// A clubs table another program marked 852: a place typed with letters of that page goes in
+// scrambled as that page's bytes ("Šumperk" reads back as "Šumperk" by the page), and one with
+// a letter the page lacks is refused naming it and the page; the stored place stays.
+TEST_F(ClubsTable, AnAddressGoesIntoATableMarked852ByThatPagesLetters)
+{
+    addClubs({"RV Lindenhof"});
+    {
+        std::ifstream in(dataFolder() / "VEREIN.DBF", std::ios::binary);
+        std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        raw[29] = '\x64';  // as another program marks its table
+        std::ofstream(dataFolder() / "VEREIN.DBF", std::ios::binary | std::ios::trunc) << raw;
+    }
+    data::VE clubs(host);
+    clubs.GOTOP();
+    ASSERT_EQ(clubs.textPage().marked, 852);
+    ASSERT_TRUE(clubs.RLOCK());
+    ASSERT_TRUE(clubs.ORT("\x8Aumperk M\xFChle")) << clubs.STATUS();
+    EXPECT_EQ(rt::tableTextToUtf8(clubs.ORT(), clubs.textPage()), "\xC5\xA0umperk M\xC3\xBChle");
+    EXPECT_FALSE(clubs.ORT("Mu\xF1oz"));
+    EXPECT_NE(clubs.STATUS().find("\x84\xF1\x93"), std::string::npos) << clubs.STATUS();
+    EXPECT_NE(clubs.STATUS().find("Codepage 852"), std::string::npos) << clubs.STATUS();
+    EXPECT_EQ(rt::tableTextToUtf8(clubs.ORT(), clubs.textPage()), "\xC5\xA0umperk M\xC3\xBChle");
+    EXPECT_TRUE(clubs.UNLOCK());
 }
 
 // A place whose scrambled form would lose its first character ("'" scrambles to a blank

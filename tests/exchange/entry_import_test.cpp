@@ -366,6 +366,52 @@ TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
     }
 }
 
+// Event tables another program keeps in code page 852 take the file's letters that page holds
+// as its bytes ("é" of "Hélène", "ü" of a competition's name) and each letter it lacks as its
+// plain letter, named in the closing text ("ñ" of "Muñoz", "è", "ø" of "Bølle"): nothing of the
+// file stops the import half-way.
+TEST_F(EntryImportTest, EventTablesMarked852TakeTheLettersTheirPageHoldsAndNameTheOthers)
+{
+    for (const char* table : {"PR.DBF", "S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"})
+        storeMarked(dataFolder() / table, 0x64, {});
+    std::string bytes = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
+    const std::string first = "FirstName=\"Anna\" FamilyName=\"VAN DER BERG\"";
+    bytes.replace(bytes.find(first), first.size(),
+                  "FirstName=\"H\xC3\xA9l\xC3\xA8ne\" FamilyName=\"MU\xC3\x91OZ\"");
+    bytes.replace(bytes.find("Name=\"BERTA\""), 12, "Name=\"B\xC3\x98LLE\"");
+    const std::string competition = "Name=\"Gro&#223;er Preis\"";
+    bytes.replace(bytes.find(competition), competition.size(), "Name=\"Preis der M&#252;hle\"");
+    writeBytes(root() / "muenoz.xml", bytes);
+    auto outcome = importFile(root() / "muenoz.xml");
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+
+    // The texts as another program reads them by the page the mark names.
+    const auto shown = [&](const char* file, const char* name) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        EXPECT_EQ(table.textPage().marked, 852) << file;
+        std::vector<std::string> texts;
+        for (table.GOTOP(); !table.eof(); table.SKIP())
+            texts.push_back(rt::tableTextToUtf8(rt::RTrim(field(table, name)), table.textPage()));
+        return texts;
+    };
+    const auto holds = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(holds(shown("S000000001rt.dbf", "NAME"), "Munoz,H\xC3\xA9lene"));
+    EXPECT_TRUE(holds(shown("S000000001pf.dbf", "PFNAM"), "Bolle"));
+    EXPECT_TRUE(holds(shown("PR.DBF", "RNAME"), "Preis der M\xC3\xBChle"));
+    EXPECT_EQ(outcome->startPlacesAdded, 7);
+    const auto named = [&](const std::string& record, const std::string& change) {
+        return std::any_of(outcome->changedLetters.begin(), outcome->changedLetters.end(),
+                           [&](const std::string& line) {
+                               return line.starts_with(record) && line.find(change) != std::string::npos;
+                           });
+    };
+    EXPECT_TRUE(named("Reiter F100000", "\x84\xF1\x93 als \x84n\x93")) << exchange::outcomeText(*outcome);
+    EXPECT_TRUE(named("Reiter F100000", "\x84\xE8\x93 als \x84" "e\x93")) << exchange::outcomeText(*outcome);
+    EXPECT_TRUE(named("Pferd B", "\x84\xF8\x93 als \x84o\x93")) << exchange::outcomeText(*outcome);
+}
+
 // A second import of the same file adds nothing and changes nothing: the event's tables
 // stay byte for byte, and no competition or start place is counted as changed. Only a
 // stored value that differs from the file's is written and counted.

@@ -390,6 +390,41 @@ TEST_F(EventFileImport, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
     }
 }
 
+// The data folder's event and exam tables marked 852 by another program: the file's event goes
+// into the scratch copies by that page's letters ("München" keeps its "ü"), a letter the page
+// lacks as its plain letter, named ("è" of "Hélène"), so that the copies' rows go on into the
+// data folder's tables letter for letter; nothing is refused.
+TEST_F(EventFileImport, IntoTablesMarked852TheEventKeepsTheLettersThatPageHolds)
+{
+    fillTable(table(data::VASTAMM::LAYOUT()), data::VASTAMM::LAYOUT(), {});
+    fillTable(table(data::PRSTAMM::LAYOUT()), data::PRSTAMM::LAYOUT(), {});
+    for (const dbs::TableLayout* layout : {&data::VASTAMM::LAYOUT(), &data::PRSTAMM::LAYOUT()}) {
+        std::string raw = fileBytes(table(*layout));
+        raw[29] = '\x64';  // as another program marks its table
+        writeBytes(table(*layout), raw);
+    }
+    std::string bytes = fixtureWith("name=\"Herbst &quot;Pr&#252;fung&quot;; Tag 1\"",
+                                    "name=\"Reitertage M&#252;nchen\"");
+    bytes.replace(bytes.find("lastname=\"Kurz\""), 15, "lastname=\"H\xC3\xA9l\xC3\xA8ne\"");
+    writeBytes(root() / "muenchen.xml", bytes);
+    const rt::Status read = this->read(root() / "muenchen.xml");
+    ASSERT_TRUE(read.ok()) << read.error();
+
+    data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+    ASSERT_EQ(copies.OVA->textPage().marked, 852);
+    copies.OVA->GOTOP();
+    EXPECT_EQ(rt::tableTextToUtf8(tableField(*copies.OVA, "VABEZ"), copies.OVA->textPage()),
+              "Reitertage M\xC3\xBCnchen");
+    copies.OPRSTAMM->SETORDER(0);
+    copies.OPRSTAMM->GOTOP();
+    EXPECT_EQ(rt::tableTextToUtf8(tableField(*copies.OPRSTAMM, "RICHTER1"), copies.OPRSTAMM->textPage()),
+              "Karl H\xC3\xA9lene");
+    copies.CLOSEALL();
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_NE(host->boxes[0].find("Feld RICHTER1: \x84\xE8\x93 als \x84" "e\x93"), std::string::npos)
+        << host->boxes[0];
+}
+
 // A label of the mark sequences that another program stored with a letter Windows-1252 lacks
 // (the dotless i of "Yıldız", code page 850 byte 0xD5) goes into the imported exam with the
 // bytes the sequences hold, where before the import stopped at the stand-in "˜".

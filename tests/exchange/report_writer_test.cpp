@@ -85,11 +85,20 @@ void storeInMarkedTableAsAnotherProgram(const fs::path& path, std::uint32_t reco
     writeBytes(path, bytes);
 }
 
+// The table's bytes a scrambled field holds for the clear text of the table's own bytes
+// `stored`: the scrambler works on program text, which the table layer reads the table as.
+std::string scrambledBytes(std::string_view stored, rt::CodePage readBy)
+{
+    return rt::convert(data::ENCODESTR(rt::convert(stored, readBy, rt::CodePage::Windows1252)),
+                       rt::CodePage::Windows1252, readBy);
+}
+
 // What the tables hold is what the file sends: a participant's, a judge's and the event's
 // names read from their tables in the tables' own code page, the letters Windows-1252 lacks
 // of a code-page-850 table (the dotless i, the box-drawing lines) among them, a Windows-1252
 // table's own letters (the euro sign, typographic quotes and dashes) alike, and the letters of
-// tables whose mark names a page the program reads by its family's page (852, 1250).
+// tables whose mark names a page the program reads by its family's page (852, 1250). A judge's
+// scrambled fields (street, place, fax) hold his table's letters as his name does.
 TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
 {
     for (const test::StoredLetterCase& c : test::kStoredLetterCases) {
@@ -113,6 +122,14 @@ TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
             else
                 storeInMarkedTableAsAnotherProgram(path, 1, field, c.stored);
         }
+        // The judge of the event with his address (record 3, "#000001").
+        for (const char* field : {"STRASSE", "ORT", "FAX"}) {
+            const std::string scrambled = scrambledBytes(c.stored, c.page);
+            if (c.converted)
+                storeAsAnotherProgram(dataFolder() / "RICHTER.DBF", 3, field, scrambled, c.page);
+            else
+                storeInMarkedTableAsAnotherProgram(dataFolder() / "RICHTER.DBF", 3, field, scrambled);
+        }
         exchange::VELMXML writer(*host);
         rt::FileSpec target;
         target.setPath(root().string());
@@ -122,7 +139,8 @@ TEST_F(ReportWriter, TheFileSendsTheLettersTheTablesHold)
         const std::string file = fileBytes(root() / "AEXS000000001.XML");
         for (const std::string attribute : {"<Event number=\"S000000001\" name=\"",
                                             "<Ref id=\"0000002\" firstname=\"Eva\" lastname=\"",
-                                            "firstname=\"Ute\" lastname=\""})
+                                            "firstname=\"Ute\" lastname=\"", "<A street=\"",
+                                            "zip=\"48000\" town=\"", "email=\"\" fax=\""})
             EXPECT_NE(file.find(attribute + c.sent + "\""), std::string::npos) << attribute << " in " << file;
     }
 }

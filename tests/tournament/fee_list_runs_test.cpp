@@ -17,6 +17,7 @@
 #include "support/another_programs_letters.h"
 #include "support/box_recorder.h"
 #include "support/list_host.h"
+#include "support/marked_table.h"
 #include "support/temp_folders.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
@@ -282,6 +283,39 @@ TEST_F(FeeListRuns, TheCatalogueGetsTheListsOfEachKindItLacks)
     EXPECT_EQ(rows, (std::vector<std::string>{"FIN/BEM:eigene:", "FIN/GL:gutop:", "FIN/GL:boxen:Z",
                                               "FIN/GL:boxenfg:FG", "FIN/GL:vastat:G", "FIN/GL:konten:VS",
                                               "FIN/GL:barliste:B", "SCH/AUF:aufteil:"}));
+}
+
+// A catalogue another program marked with a page the program does not convert: one of 852
+// takes every list with its letters ("Gebührenstatistik", "ü" as 852's 0x81); one of 866, which
+// lacks "ü", is refused naming the letter and the table before the first row is written, and
+// holds no row of it afterwards.
+TEST_F(FeeListRuns, AMarkedCatalogueTakesEveryListWithItsLettersOrNone)
+{
+    const std::filesystem::path file = dataFolder() / "Listdef.DBF";
+    for (const unsigned char mark : {static_cast<unsigned char>(0x64), static_cast<unsigned char>(0x65)}) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        std::filesystem::remove(file);
+        ASSERT_TRUE(print::CREATELISTDEF(dataFolder(), "").ok());
+        test::storeMarked(file, mark, {});
+        const rt::Status ensured = ensureFeeLists(host->dataHost());
+        auto catalogue = print::CREATELISTDEF(dataFolder(), "");
+        ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+        std::vector<std::string> names;
+        for (bool more = (*catalogue)->GOTOP(); more && !(*catalogue)->eof(); more = (*catalogue)->SKIP())
+            names.push_back(rt::tableTextToUtf8(rt::AllTrim(print::fieldText(**catalogue, "Kurz")),
+                                                (*catalogue)->textPage()));
+        if (mark == 0x64) {
+            ASSERT_TRUE(ensured.ok()) << ensured.error();
+            EXPECT_EQ(names.size(), 8u);
+            EXPECT_NE(std::find(names.begin(), names.end(), "Geb\xC3\xBChrenstatistik"), names.end());
+        } else {
+            ASSERT_FALSE(ensured.ok());
+            EXPECT_TRUE(names.empty());
+            for (const std::string& named : {std::string("\x84\xFC\x93"), std::string("Listdef"),
+                                            std::string("Codepage 866"), std::string("nichts gespeichert")})
+                EXPECT_NE(ensured.error().find(named), std::string::npos) << named << " in " << ensured.error();
+        }
+    }
 }
 
 TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)

@@ -608,15 +608,18 @@ bool DbServer::putCopiedField(int position, const FieldValue& value)
 bool DbServer::putCopiedField(int position, const FieldValue& value, const TextSource& from, rt::CopiedFor purpose)
 {
     VELM_REQUIRE_OPEN(false)
-    if (const auto* text = std::get_if<std::string>(&value))
-        if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
-            const std::string table = rt::fromUtf8(path_.filename().string());
-            const std::string field = FIELDNAME(position);
-            fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(),
-                                            {from.table, from.record, from.field, table, field}, purpose));
-            return false;
-        }
-    return putCopiedField(position, value);
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text || from.page == textPage())
+        return putCopiedField(position, value);
+    if (const auto changed = rt::firstChangedByCopy(*text, from.page, textPage())) {
+        const std::string table = rt::fromUtf8(path_.filename().string());
+        const std::string field = FIELDNAME(position);
+        fail(rt::copiedCharacterRefusal(rt::RTrim(*text), *changed, from.page, textPage(),
+                                        {from.table, from.record, from.field, table, field}, purpose));
+        return false;
+    }
+    // Each letter goes in as the byte this table's page holds it at.
+    return putCopiedField(position, FieldValue(rt::copiedText(*text, from.page, textPage())));
 }
 
 bool DbServer::takesText(int position, std::string_view text, std::string_view held, rt::TextPage readBy)
@@ -633,14 +636,14 @@ bool DbServer::takesText(int position, std::string_view text, std::string_view h
         succeed();
         return true;
     }
-    const rt::CodePage page = codePage();
-    const auto missing = rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, page);
+    // The program's letters, checked by the rule every write of text follows.
+    const auto missing = rt::firstLetterLacking(text, textPage());
     if (!missing || rt::RTrim(text) == rt::RTrim(held)) {
         succeed();
         return true;
     }
-    fail(rt::missingCharacterRefusal(rt::RTrim(text), *missing, FIELDNAME(position),
-                                     rt::fromUtf8(path_.filename().string()), page));
+    fail(rt::lackingLetterRefusal(rt::RTrim(text), *missing, FIELDNAME(position),
+                                  rt::fromUtf8(path_.filename().string()), textPage()));
     return false;
 }
 

@@ -142,6 +142,26 @@ std::string pageText(rt::TextPage page)
            ", der es nicht kennt";
 }
 
+constexpr const char* kTableProperty = "velmEditTable";
+
+// Pages whose letters the program knows, to quote a character Windows-1252 lacks by: the
+// Windows pages quote it between Windows-1252's quotes, which they hold at the same bytes.
+constexpr std::uint16_t kQuotingPages[] = {1250, 1251, 1253, 1254, 1255, 1256, 874,
+                                           852,  866,  737,  857,  860,  861,  863, 865};
+
+// The character in quotes as the message holds it: itself where Windows-1252 holds it, else
+// the held text of characterHeld, else nothing.
+std::string quotedCharacter(char32_t character)
+{
+    if (const auto byte = rt::byteOf(character, rt::CodePage::Windows1252); byte && character >= 0x20)
+        return "\x84" + std::string(1, *byte) + "\x93 ";
+    const rt::HeldTexts held = characterHeld(character);
+    if (held.empty())
+        return {};
+    const std::string& text = held.front().text;
+    return (text.size() == 1 ? "\x84" + text + "\x93" : text) + " ";
+}
+
 }  // namespace
 
 bool storableIn(char32_t character, rt::TextPage page)
@@ -195,9 +215,11 @@ std::string unstorableCharacterText(const UnstorableCharacter& found)
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(found.character));
     const std::optional<QString> text = editableText(found.field);
     const int place = text ? static_cast<int>(text->left(found.position).toUcs4().size()) + 1 : 1;
+    const std::string table = editTable(found.field);
     std::string message = "Das Feld " + fieldName(controlOf(found.field)) +
+                          (table.empty() ? std::string() : " der Tabelle " + table) +
                           " enth\xE4lt ein Zeichen, das Velm nicht speichern kann: das " + std::to_string(place) +
-                          ". Zeichen (Unicode " + number +
+                          ". Zeichen " + quotedCharacter(found.character) + "(Unicode " + number +
                           "). " + pageText(found.page) +
                           "; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte ersetzen Sie "
                           "das markierte Zeichen";
@@ -207,12 +229,43 @@ std::string unstorableCharacterText(const UnstorableCharacter& found)
     return message;
 }
 
+
+rt::HeldTexts characterHeld(char32_t character)
+{
+    if (rt::byteOf(character, rt::CodePage::Windows1252))
+        return {};
+    for (const std::uint16_t number : kQuotingPages) {
+        const bool windows = number >= 874;
+        const rt::TextPage page{windows ? rt::CodePage::Windows1252 : rt::CodePage::Oem850, number};
+        if (const auto byte = rt::programByteOf(character, page))
+            return {rt::HeldText{windows ? "\x84" + std::string(1, *byte) + "\x93" : std::string(1, *byte), page}};
+    }
+    return {};
+}
+
+void setEditTable(QWidget* field, std::string_view table)
+{
+    if (field)
+        field->setProperty(kTableProperty, toQt(table));
+}
+
+std::string editTable(const QWidget* field)
+{
+    for (const QWidget* widget = field; widget; widget = qobject_cast<const QComboBox*>(widget->parentWidget()))
+        if (const QVariant table = widget->property(kTableProperty); table.isValid())
+            return fromQt(table.toString());
+    return {};
+}
+
 std::string refusedCharacterText(const QWidget* field, char32_t character, rt::TextPage page)
 {
     char number[16];
     std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+    const std::string table = editTable(field);
     std::string message = "Das Feld " + fieldName(controlOf(const_cast<QWidget*>(field))) +
-                          " kann das eingegebene Zeichen (Unicode " + number + ") nicht aufnehmen. " + pageText(page) +
+                          (table.empty() ? std::string() : " der Tabelle " + table) +
+                          " kann das eingegebene Zeichen " + quotedCharacter(character) + "(Unicode " + number +
+                          ") nicht aufnehmen. " + pageText(page) +
                           "; gespeichert w\xFCrde an seiner Stelle ein Fragezeichen.\r\nBitte geben Sie ein anderes "
                           "Zeichen ein";
     if (const QString plain = plainLetterOf(character, page); !plain.isEmpty())
@@ -232,7 +285,8 @@ bool takeStorableTexts(const QWidget* control)
                     .caption = "Problem",
                     .text = unstorableCharacterText(*found),
                     .icon = MsgIcon::Stop,
-                    .buttons = MsgButtons::Ok});
+                    .buttons = MsgButtons::Ok,
+                    .held = characterHeld(found->character)});
     focusControl(controlOf(found->field));
     if (auto* line = qobject_cast<QLineEdit*>(found->field)) {
         line->setSelection(found->position, found->length);

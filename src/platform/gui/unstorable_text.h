@@ -8,6 +8,7 @@
 // is refused: a message names the field and the character, the field gets the focus with the
 // character selected, and the button does nothing. What the field holds is never replaced.
 
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/text_page.h"
 
 #include <optional>
@@ -43,9 +44,19 @@ std::string fieldName(const QWidget* field);
 std::string unstorableCharacterText(const UnstorableCharacter& found);
 
 // The message for a character typed, pasted or dropped into a field that reads by `page`,
-// which lacks it: the field, the character and its Unicode number, and a plain letter to type
-// instead where there is one (Windows-1252). The field takes nothing of it.
+// which lacks it: the field and its table (setEditTable), the character itself and its Unicode
+// number, and a plain letter to type instead where there is one (Windows-1252, with the
+// character as a held text where Windows-1252 lacks it: characterHeld). The field takes
+// nothing of it.
 std::string refusedCharacterText(const QWidget* field, char32_t character, rt::TextPage page);
+// The texts a message quotes the character by when Windows-1252 lacks it: the character in
+// quotes as the byte of a page that holds it (none where Windows-1252 holds it, or no page the
+// program knows does).
+rt::HeldTexts characterHeld(char32_t character);
+
+// The table a field's text is stored in, which a refusal of a character names ("RICHTER.DBF").
+void setEditTable(QWidget* field, std::string_view table);
+std::string editTable(const QWidget* field);
 
 // False, after the message (the focus in the field, the character selected), when a text
 // field of the form that holds `control` (its window, or the child window of the main

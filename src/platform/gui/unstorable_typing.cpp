@@ -80,7 +80,8 @@ void refuse(QWidget* field, char32_t character, rt::TextPage page)
                     .caption = "Problem",
                     .text = refusedCharacterText(field, character, page),
                     .icon = MsgIcon::Stop,
-                    .buttons = MsgButtons::Ok});
+                    .buttons = MsgButtons::Ok,
+                    .held = characterHeld(character)});
 }
 
 // An edit's context menu (or the middle button) may paste: the edit's next change by the user

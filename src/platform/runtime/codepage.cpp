@@ -229,6 +229,12 @@ std::string_view pageName(CodePage page)
 Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
                               CodePage page)
 {
+    return missingCharacterRefusal(text, at, field, table, pageName(page));
+}
+
+Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field, std::string_view table,
+                              std::string_view namedPage)
+{
     const char lost = at < text.size() ? text[at] : '?';
     const std::string character(1, lost);
     std::string wayOn = "Bitte geben Sie den Text ohne dieses Zeichen ein";
@@ -237,8 +243,7 @@ Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string
     std::string message(kMissingCharacterStart);
     message += character + "\x93 in \x84" + std::string(text) + "\x93 kann nicht gespeichert werden: Das Feld " +
                std::string(field) + " der Tabelle " + std::string(table) + " speichert Text " +
-               std::string(pageName(page)) +
-               ", der dieses Zeichen nicht kennt; andere Programme l\xE4sen dort ein anderes Zeichen.\r\n" + wayOn +
+               std::string(namedPage) + ", der dieses Zeichen nicht kennt; andere Programme l\xE4sen dort ein anderes Zeichen.\r\n" + wayOn +
                ". Es wurde nichts gespeichert.";
     return Error{std::move(message), ErrorKind::Invalid, 0};
 }

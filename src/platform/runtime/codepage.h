@@ -45,6 +45,9 @@ std::string_view pageName(CodePage page);
 // table, and the way on. Its kind is Invalid; isMissingCharacterRefusal recognises it.
 Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field,
                               std::string_view table, CodePage page);
+// The same for a table whose text `namedPage` names ("in Codepage 852").
+Error missingCharacterRefusal(std::string_view text, std::size_t at, std::string_view field,
+                              std::string_view table, std::string_view namedPage);
 // The refusal of a text holding at `at` a character other than ASCII for a table whose mark
 // names a code page the program does not convert (`markedPage` "852", empty when unknown;
 // `mark` the header's byte): the table would store it as another character. It names the

@@ -14,14 +14,6 @@ bool knowsLettersOfPage(TextPage page)
     return page.marked == 0 || knowsLettersOf(page.marked);
 }
 
-// How a message names the text a table shown in `page` stores.
-std::string pageNameOf(TextPage page)
-{
-    if (page.marked != 0)
-        return "in Codepage " + std::to_string(page.marked);
-    return std::string(pageName(page.read));
-}
-
 std::string unicodeNumber(char32_t letter)
 {
     char number[16];
@@ -102,10 +94,16 @@ std::optional<std::size_t> firstChangedByCopy(std::string_view text, TextPage fr
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (static_cast<unsigned char>(text[i]) < 0x80)
             continue;
-        if (!lettersKnown || shownCharacterOf(text[i], from) != shownCharacterOf(text[i], to))
+        // A letter the target's page holds goes in as its byte there (copiedText).
+        if (!lettersKnown || !programByteOf(shownCharacterOf(text[i], from), to))
             return i;
     }
     return std::nullopt;
+}
+
+std::string copiedText(std::string_view text, TextPage from, TextPage to)
+{
+    return textInLettersOf(text, from, to).text;
 }
 
 Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage from, TextPage to,
@@ -124,7 +122,7 @@ Error copiedCharacterRefusal(std::string_view text, std::size_t at, TextPage fro
         std::string(purpose == CopiedFor::TypedText ? "Das eingegebene Zeichen " : "Das Zeichen ") + letter +
         readPlace(places, purpose) + " kann nicht in Feld " + std::string(places.toField) + " der Tabelle " +
         quotedTable(places.toTable) + (purpose == CopiedFor::TableCopy ? " kopiert" : " gespeichert") +
-        " werden, die Text " + pageNameOf(to) + " speichert; dort st\xFCnde " +
+        " werden, die Text " + textPageName(to) + " speichert; dort st\xFCnde " +
         writtenLetter(quotedAsHeld ? std::optional<char>(byte) : std::nullopt, held, written) + ".";
     message += wayOn(places, purpose, plainLetterOf(held));
     Error refusal{std::move(message), ErrorKind::Invalid, 0};

@@ -14,16 +14,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velm::rt {
 
 // The position of the first byte of `text` (program text read from a table shown in `from`)
-// that a table shown in `to` would hold as another letter: none when the copy keeps every
-// letter (always when both pages are the same). A byte other than ASCII counts as changed
-// between tables of different pages where either page is one whose letters the program does
-// not know (the multi-byte page 932).
+// whose letter a table shown in `to` does not hold: none when the copy keeps every letter
+// (always when both pages are the same). A byte other than ASCII counts as changed between
+// tables of different pages where either page is one whose letters the program does not know
+// (the multi-byte page 932).
 std::optional<std::size_t> firstChangedByCopy(std::string_view text, TextPage from, TextPage to);
+// The copy of `text` (read from a table shown in `from`) as program text of a table shown in
+// `to`: each letter as the byte that writes it there (the "Ł" of a table marked 852 into one
+// marked 1250 as that page's byte), so that the target holds the letters the source holds.
+// Only for a text firstChangedByCopy takes; the same page on both sides keeps the bytes.
+std::string copiedText(std::string_view text, TextPage from, TextPage to);
 
 // What a copied text is written for, which decides what its refusal tells the user to do.
 enum class CopiedFor {

@@ -320,6 +320,84 @@ FoldedText textInLettersOf(std::string_view programText, TextPage from, TextPage
     return out;
 }
 
+namespace {
+
+// Whether a table of `page` holds the letter (by the marked page's letters where it has a mark).
+bool tableHolds(char32_t letter, TextPage page)
+{
+    if (letter < 0x80)
+        return true;
+    if (page.marked == 0)
+        return pageHolds(letter, page.read);
+    return knowsLettersOf(page.marked) && programByteOf(letter, page).has_value();
+}
+
+std::size_t trimmedSize(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return end;
+}
+
+}  // namespace
+
+std::optional<std::size_t> firstLetterLacking(std::string_view programText, TextPage page)
+{
+    for (std::size_t i = 0; i < programText.size(); ++i)
+        if (!tableHolds(characterOf(programText[i], CodePage::Windows1252), page))
+            return i;
+    return std::nullopt;
+}
+
+std::string textPageName(TextPage page)
+{
+    if (page.marked != 0)
+        return "in Codepage " + std::to_string(page.marked);
+    return std::string(pageName(page.read));
+}
+
+Error lackingLetterRefusal(std::string_view programText, std::size_t at, std::string_view field,
+                           std::string_view table, TextPage page)
+{
+    return missingCharacterRefusal(programText, at, field, table, textPageName(page));
+}
+
+FoldedText foldForTable(std::string_view programText, TextPage page, std::size_t room)
+{
+    if (page.marked == 0)
+        return foldForPage(programText, page.read, room);
+    FoldedText out;
+    out.text.reserve(programText.size());
+    for (std::size_t i = 0; i < programText.size(); ++i) {
+        const char32_t letter = characterOf(programText[i], CodePage::Windows1252);
+        if (tableHolds(letter, page)) {
+            out.text += programText[i];
+            continue;
+        }
+        const std::string_view longest = plainLetterOf(letter, true);
+        const bool fits = room == std::string::npos ||
+                          out.text.size() + longest.size() + trimmedSize(programText.substr(i + 1)) <= room;
+        std::string plain;
+        for (char p : plainLetterOf(letter, fits)) {
+            // "Ő" gives "Ö", which the page may lack in turn: then the plain letter of that.
+            const char32_t first = characterOf(p, CodePage::Windows1252);
+            const std::string_view again = plainLetterOf(first, fits);
+            if (tableHolds(first, page))
+                plain += p;
+            else if (!again.empty() && !firstLetterLacking(again, page))
+                plain += again;
+            else
+                plain += '?';
+        }
+        if (plain.empty())
+            plain = "?";
+        out.text += plain;
+        out.changes.push_back({letter, plain});
+    }
+    return out;
+}
+
 std::optional<char> programByteOf(char32_t character, TextPage page)
 {
     if (character < 0x80)

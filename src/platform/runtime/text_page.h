@@ -9,6 +9,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/plain_letters.h"
+#include "platform/runtime/result.h"
 
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,33 @@ FoldedText textInLettersOf(std::string_view programText, TextPage page);
 // any other as its plain letter ("?" where there is none); the result lists each. The same page
 // on both sides takes the text as it is.
 FoldedText textInLettersOf(std::string_view programText, TextPage from, TextPage page);
+
+// The rule of what a text becomes in a table, for every writer: program text of Windows-1252
+// letters (what the program or the user made, what an import took from its file) goes into a
+// table of `page` letter for letter, each letter the page holds as the byte that writes it
+// there (textInLettersOf: the table layer converts a page it converts itself; a marked page's
+// letter goes in as that page's byte, "ü" of a table marked 852 as 0x81). A letter the page lacks
+// is refused naming it (firstLetterLacking, lackingLetterRefusal), or, for an outside file's
+// text, stored as its plain letter and named (foldForTable). A text read from a table goes into
+// another as a copy (copied_text.h), a text the field holds already as it stands.
+//
+// The position of the first byte of `programText` (Windows-1252 letters) whose letter a table
+// of `page` lacks; none when the page holds every letter. A marked page whose letters the
+// program does not know (932) holds ASCII only.
+std::optional<std::size_t> firstLetterLacking(std::string_view programText, TextPage page);
+// How a message names the text a table of `page` stores ("im DOS-Zeichensatz (Codepage 850)",
+// "in Codepage 852").
+std::string textPageName(TextPage page);
+// The refusal of `programText` (Windows-1252 letters) for field `field` of table `table` of
+// `page`, whose letter at `at` the page lacks: it shows the letter, the text, the field, the
+// table and the page (rt::isMissingCharacterRefusal recognises it).
+Error lackingLetterRefusal(std::string_view programText, std::size_t at, std::string_view field,
+                           std::string_view table, TextPage page);
+// Windows-1252 text into the Windows-1252 letters a table of `page` holds: a letter the page
+// lacks becomes its plain letter (rt::foldForPage; the longer plain form where the text then
+// still fits into `room` bytes), "?" where there is none; the result lists each change. What
+// it gives goes into the table letter for letter (textInLettersOf).
+FoldedText foldForTable(std::string_view programText, TextPage page, std::size_t room = std::string::npos);
 
 // The way back: the program byte that a table of `page` writes as `character` (a letter of the
 // table's page that Windows-1252 lacks gives its stand-in, the dotless i of a code-page-850

@@ -756,11 +756,10 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
         if (!impl_->memo)
             return rt::fail(rt::ErrorKind::NotFound,
                             "Tabelle \"" + impl_->dbf.path().filename().string() + "\" hat keine Memodatei");
-        std::string stored = text ? *text : std::string();
-        if (auto refused = refuseMissingCharacter(pos, stored); !refused)
-            return refused;
-        if (impl_->oem)
-            rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, impl_->codePage);
+        auto converted = storedText(pos, text ? *text : std::string());
+        if (!converted)
+            return converted.failure();
+        std::string stored = std::move(converted.value());
         const int index = pos - 1;
         auto it = std::find_if(impl_->pendingMemos.begin(), impl_->pendingMemos.end(),
                                [&](const auto& p) { return p.first == index; });
@@ -774,13 +773,10 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     char* out = impl_->record.data() + field.offset;
     if ((impl_->oem || impl_->unconvertedPage) && isTextField(field)) {
         if (const auto* text = std::get_if<std::string>(&value)) {
-            const bool inLetters = impl_->lettersOfMark && impl_->unconvertedPage && !impl_->copying;
-            if (auto refused = inLetters ? rt::Status() : refuseMissingCharacter(pos, *text); !refused)
-                return refused;
-            std::string converted =
-                rt::convert(inLetters ? rt::textInLettersOf(*text, impl_->header.textPage()).text : *text,
-                            rt::CodePage::Windows1252, impl_->codePage);
-            if (auto status = encodeField(field, FieldValue(std::move(converted)), out); !status)
+            auto converted = storedText(pos, *text);
+            if (!converted)
+                return converted.failure();
+            if (auto status = encodeField(field, FieldValue(std::move(converted.value())), out); !status)
                 return status;
             impl_->dirty = true;
             impl_->ansiValid = false;
@@ -820,35 +816,42 @@ rt::Status Table::takeCodePageMark(unsigned char mark)
     return {};
 }
 
-rt::Status Table::refuseMissingCharacter(int pos, std::string_view text)
+rt::Result<std::string> Table::storedText(int pos, std::string_view text)
 {
-    if ((!impl_->oem && !impl_->unconvertedPage) || impl_->copying)
-        return {};
-    // A table of a code page the program does not convert takes ASCII only: any other
-    // character would stand there as another one of that page.
-    const auto missing =
-        impl_->unconvertedPage
-            ? [&]() -> std::optional<std::size_t> {
-                  const auto at = std::find_if(text.begin(), text.end(),
-                                               [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-                  if (at == text.end())
-                      return std::nullopt;
-                  return static_cast<std::size_t>(at - text.begin());
-              }()
-            : rt::firstWithoutCounterpart(text, rt::CodePage::Windows1252, impl_->codePage);
-    if (!missing)
-        return {};
-    // A text the field holds already (another program's character, read back as this one)
-    // is written back as it stands: only a change is refused.
-    if (auto held = fieldGet(pos); std::holds_alternative<std::string>(held) &&
-                                   rt::RTrim(std::get<std::string>(held)) == rt::RTrim(text))
-        return {};
+    const auto inFile = [&](std::string_view programText) {
+        return impl_->oem ? rt::convert(programText, rt::CodePage::Windows1252, impl_->codePage)
+                          : std::string(programText);
+    };
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // A copy keeps the bytes it was read as (its writer checked its letters against the
+    // source's page); ASCII is the same byte in every page.
+    if (impl_->copying || ascii || (!impl_->oem && !impl_->unconvertedPage))
+        return inFile(text);
+    const rt::TextPage page = impl_->header.textPage();
+    // A print's scratch table of a marked page shows the program's texts beside the copied
+    // ones: a letter its page lacks is shown as its plain letter.
+    if (impl_->unconvertedPage && impl_->lettersOfMark)
+        return inFile(rt::textInLettersOf(text, page).text);
+    // A text the field holds already (another program's letter, read back as a stand-in or
+    // by the family's page) is written back as it stands: only a change is checked.
+    if (auto held = fieldGet(pos);
+        std::holds_alternative<std::string>(held) && rt::RTrim(std::get<std::string>(held)) == rt::RTrim(text))
+        return inFile(text);
     const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     const std::string table = rt::fromUtf8(impl_->dbf.path().filename().string());
-    if (impl_->unconvertedPage)
-        return rt::unconvertedPageRefusal(rt::RTrim(text), *missing, field.name, table,
-                                          impl_->header.markedCodePage(), impl_->header.codePageMark);
-    return rt::missingCharacterRefusal(rt::RTrim(text), *missing, field.name, table, impl_->codePage);
+    // A mark whose page's letters the program does not know (932, or one it cannot name)
+    // takes ASCII only.
+    if (impl_->unconvertedPage && !rt::knowsLettersOf(page.marked)) {
+        const auto other = std::find_if(text.begin(), text.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return rt::unconvertedPageRefusal(rt::RTrim(text), static_cast<std::size_t>(other - text.begin()),
+                                          field.name, table, impl_->header.markedCodePage(),
+                                          impl_->header.codePageMark);
+    }
+    if (const auto lacking = rt::firstLetterLacking(text, page))
+        return rt::lackingLetterRefusal(rt::RTrim(text), *lacking, field.name, table, page);
+    return inFile(rt::textInLettersOf(text, page).text);
 }
 
 rt::Status Table::fieldPutStored(int pos, std::string_view stored)

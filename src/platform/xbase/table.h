@@ -231,6 +231,11 @@ public:
     // ---- fields (Windows-1252 text) ----------------------------------------------
     FieldValue fieldGet(int pos);  // 1-based; NIL for a bad position
     FieldValue fieldGet(std::string_view name);
+    // A text goes in by the rule of the table's page (rt::firstLetterLacking): every letter the
+    // page holds as that page's byte, also for a table whose mark names a page the program
+    // does not convert but knows the letters of (852, 1250, ...); a text with a letter the
+    // page lacks is refused naming the letter, the field and the table, unless the field
+    // holds that text already (another program's letter, read back as it stands).
     rt::Status fieldPut(int pos, const FieldValue& value);
     rt::Status fieldPut(std::string_view name, const FieldValue& value);
     // Writes a value read from a field of another record or table (a copy, a rebuild): a
@@ -464,10 +469,11 @@ private:
     rt::Status requireLockedForWrite() const;
     rt::Status requireExclusive(const char* what) const;
     void beginChange();
-    // A changed text of an OEM table that holds a character the table's code page lacks is
-    // refused (the conversion would store a stand-in that other programs read as another
-    // character); the message names the character, the text, the field and the table.
-    rt::Status refuseMissingCharacter(int pos, std::string_view text);
+    // The bytes field `pos` stores for the program text `text` by the rule of the table's page
+    // (fieldPut, fieldPutCopied, a scratch table's marked page), converted for the file; the
+    // refusal of a changed text with a letter the page lacks (a stand-in of the conversion,
+    // which other programs read as another character, or another letter of a marked page).
+    rt::Result<std::string> storedText(int pos, std::string_view text);
     std::string_view ansiImage(const std::string& stored, std::string& scratch) const;
 
     // navigation (table_nav.cpp)

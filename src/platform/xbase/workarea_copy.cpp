@@ -124,10 +124,15 @@ rt::Status refuseChangedCharactersOf(Table& source, const Table& target, const s
 
 rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>& pairs)
 {
+    const rt::TextPage from = source.header().textPage();
+    const rt::TextPage to = target.header().textPage();
     for (const auto& pair : pairs) {
         FieldValue value = source.fieldGet(pair.source);
         if (auto read = source.lastRead(); !read)
             return read;
+        // Each letter goes in as the byte the target's page holds it at.
+        if (auto* text = std::get_if<std::string>(&value); text && from != to)
+            *text = rt::copiedText(*text, from, to);
         // A copy: another program's character keeps its bytes (one the target's code page
         // would change is refused before the copy begins).
         if (auto status = target.fieldPutCopied(pair.target, convertFor(value, *pair.targetInfo)); !status)

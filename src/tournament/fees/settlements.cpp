@@ -205,9 +205,14 @@ rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::f
         return rt::fail(copy.statusKind(), copy.STATUS());
     if (!copy.GOTOP() || copy.eof())
         return {};
+    // The clear text holds the table's letters as the table layer reads them (the scrambler
+    // leaves a letter's byte as it is): it goes back into the same table as a copy from it, so
+    // that "Volksbank Süd" of a table marked 852, or another program's letter Windows-1252
+    // lacks, stays as it is stored.
     dbs::RecordWrite row(copy);
     for (std::string_view field : {"VABLZ", "VABANK", "VAKONTO"})
-        row.put(field, dbs::FieldValue(data::DECODESTR(dbs::asText(copy.FIELDGET(field)))));
+        row.putCopied(field, dbs::FieldValue(data::DECODESTR(dbs::asText(copy.FIELDGET(field)))),
+                      dbs::sourceOf(copy, field));
     return row.commit();
 }
 

@@ -23,6 +23,7 @@ struct CopyCase {
     const char* stored;  // the source table's bytes
     unsigned char targetMark;
     const char* refusal;  // the start of the refusal; none: the copy keeps the letters
+    const char* written = nullptr;  // the target's bytes where they are not the source's
 };
 
 // Every copy either holds the letters the source holds (the target shows them as the source
@@ -43,10 +44,12 @@ TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
         {"852 letters 850 holds alike", 0x64, "Krak\xA2w", 0x02, nullptr},
         {"852 ASCII into 850", 0x64, "Lodz", 0x02, nullptr},
         {"852 into 852", 0x64, "\x9D\xA2\x64\xAB", 0x64, nullptr},
-        {"852 into 1250", 0x64, "\x9D\xA2\x64\xAB", 0xC8,
-         "Das Zeichen \xE2\x80\x9E\xC5\x81\xE2\x80\x9C (U+0141) aus Feld NAME von Datensatz 2 der Tabelle "
+        // 1250 holds the letters of "Łódź" at other bytes: the copy writes those.
+        {"852 into 1250", 0x64, "\x9D\xA2\x64\xAB", 0xC8, nullptr, "\xA3\xF3\x64\x9F"},
+        {"852 into 1250 without its letter", 0x64, "\xB0", 0xC8,
+         "Das Zeichen \xE2\x80\x9E\xE2\x96\x91\xE2\x80\x9C (U+2591) aus Feld NAME von Datensatz 2 der Tabelle "
          "\"FROM.DBF\" kann nicht in Feld NAME der Tabelle \"INTO.DBF\" kopiert werden, die Text in Codepage 1250 "
-         "speichert; dort st\xC3\xBCnde an seiner Stelle das Zeichen U+0158."},
+         "speichert;"},
         {"850 into 852", 0x02, "Y\xD5ld\xD5z", 0x64,
          "Das Zeichen \xE2\x80\x9E\xC4\xB1\xE2\x80\x9C (U+0131) aus Feld NAME von Datensatz 2 der Tabelle "},
         {"1250 into 1252", 0xC8, "\xA3\xF3\x64\x9F", 0x03,
@@ -93,8 +96,9 @@ TEST_F(CopiedLettersTest, ACopyKeepsTheLettersTheSourceHoldsOrIsRefused)
                               rt::tableTextToUtf8(read, source.textPage()));
                 }
             }
-            // The table holds the source's bytes, or none of them.
-            EXPECT_EQ(tableFileBytes(targetFile).find(c.stored) != std::string::npos, c.refusal == nullptr);
+            // The table holds the letters as its page's bytes, or none of them.
+            EXPECT_EQ(tableFileBytes(targetFile).find(c.written ? c.written : c.stored) != std::string::npos,
+                      c.refusal == nullptr);
         }
     }
 }

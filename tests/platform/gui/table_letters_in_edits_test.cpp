@@ -227,6 +227,34 @@ TEST_F(HandBuiltDialog, ACharacterTheFieldCannotKeepDoesNotGoInAndTheUserIsTold)
     }
 }
 
+// The refusal of a character shows the character itself, also one Windows-1252 lacks, beside
+// its number, and names the table the field's text is stored in.
+TEST_F(HandBuiltDialog, ARefusedCharacterIsShownAndItsFieldsTableNamed)
+{
+    const struct {
+        QString typed;
+        std::string shown;  // UTF-8 of the box
+    } cases[] = {
+        {QStringLiteral("\u0160umperk"), "\xE2\x80\x9E\xC5\xA0\xE2\x80\x9C (Unicode U+0160)"},
+        {QStringLiteral("\u0141\u00F3d\u017A"), "\xE2\x80\x9E\xC5\x81\xE2\x80\x9C (Unicode U+0141)"},
+        {QStringLiteral("\u0416"), "\xE2\x80\x9E\xD0\x96\xE2\x80\x9C (Unicode U+0416)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        gui::setEditText(place, "A", rt::CodePage::Oem850);
+        gui::setEditTable(place, "RICHTER.DBF");
+        place->setFocus();
+        BoxRecorder boxes;
+        QApplication::clipboard()->setText(c.typed);
+        pressKey(place, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string shown = boxes.boxes[0].shownText();
+        for (const std::string& part : {std::string("\xE2\x80\x9EOrt:\xE2\x80\x9C der Tabelle RICHTER.DBF"), c.shown})
+            EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
+        EXPECT_EQ(place->text(), QStringLiteral("A"));
+    }
+}
+
 // A field of a code-page-850 table refuses a letter the page lacks; made a search box over that
 // table it takes every letter (no field is named as unable to keep one) and reads one the page
 // lacks as its plain letter, "?" where there is none.

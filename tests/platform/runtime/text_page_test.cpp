@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace velm::rt {
@@ -99,6 +100,44 @@ TEST(TextPage, AMessageQuotesATableOfAMarkedPageWithItsLetters)
     const TextPage page{CodePage::Oem850, 852};
     const std::string name = programTextOf("\x9D\xA2\x64\xAB", page);
     EXPECT_EQ(shownUtf8("\x84" + name + "\x93 f\xFCr \x80 5", {{name, page}}), "„Łódź“ für € 5");
+}
+
+// The one rule of what the program's letters become in a table: the letter a page lacks is
+// found (for a refusal), or folded to its plain letter and listed (for a file's text), by the
+// page the table's mark names; the letters it holds stay Windows-1252 letters, which the table
+// layer writes as that page's bytes.
+TEST(TextPage, ALetterThePageLacksIsFoundOrFoldedByThePageTheMarkNames)
+{
+    const TextPage page850{CodePage::Oem850};
+    const TextPage page852{CodePage::Oem850, 852};
+    const TextPage page866{CodePage::Oem850, 866};
+    const TextPage page932{CodePage::Windows1252, 932};
+    const struct {
+        const char* text;  // Windows-1252
+        TextPage page;
+        std::optional<std::size_t> lacking;
+        const char* folded;
+    } cases[] = {
+        {"M\xFCller Mu\xF1oz", page850, std::nullopt, "M\xFCller Mu\xF1oz"},
+        {"50 \x80", page850, 3, "50 EUR"},
+        {"M\xFCller \x8Aumperk", page852, std::nullopt, "M\xFCller \x8Aumperk"},
+        {"Mu\xF1oz B\xF8lle", page852, 2, "Munoz Bolle"},
+        {"M\xFCller", page866, 1, "Muller"},
+        {"Caf\xE9", page932, 3, "Cafe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(firstLetterLacking(c.text, c.page), c.lacking);
+        const FoldedText folded = foldForTable(c.text, c.page);
+        EXPECT_EQ(folded.text, c.folded);
+        EXPECT_EQ(folded.changes.empty(), !c.lacking.has_value());
+        EXPECT_FALSE(firstLetterLacking(folded.text, c.page));
+    }
+    // A refusal shows the letter and names the page.
+    const Error refusal = lackingLetterRefusal("Mu\xF1oz", 2, "NAME", "RT.DBF", page852);
+    EXPECT_TRUE(isMissingCharacterRefusal(refusal));
+    for (const std::string part : {"\x84\xF1\x93", "NAME", "RT.DBF", "Codepage 852"})
+        EXPECT_NE(refusal.message.find(part), std::string::npos) << part << " in " << refusal.message;
 }
 
 }  // namespace

@@ -168,43 +168,61 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
 }
 
 // A table whose mark names a code page the program does not convert (852, 866, 1250, ...)
-// still opens, and takes ASCII text; a text with any other character is refused naming the
-// character, the field, the table, the page and the mark, since that page would hold another
-// character there; a text the field holds already goes back as it stands. Its text shows in
-// the page the mark names.
-TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesOnlyAsciiAndNamesItsMark)
+// still opens and takes text by the letters of that page: each letter the page holds goes in
+// as that page's byte ("ü" of a table marked 852 as 0x81, "Š" as 0xE6), and a text with a
+// letter the page lacks is refused naming the letter, the field, the table and the page,
+// nothing of it written. A mark whose page's letters the program does not know takes ASCII
+// only and names its mark. A text the field holds already goes back as it stands. Its text
+// shows in the page the mark names.
+TEST_F(TableTest, ATableOfAnUnconvertedCodePageTakesTheLettersOfItsPage)
 {
     const struct {
         unsigned char mark;
         bool ansi;          // created as
-        const char* named;  // what the refusal names
+        const char* typed;  // Windows-1252
+        const char* stored; // the page's bytes; nullptr: refused
+        char refused;       // the letter the refusal names
+        const char* named;  // what the refusal names of the page
         rt::TextPage shown;
     } cases[] = {
-        {0x64, false, "Codepage 852 (Kennung 0x64", {rt::CodePage::Oem850, 852}},
-        {0x65, false, "Codepage 866 (Kennung 0x65", {rt::CodePage::Oem850, 866}},
-        {0xC8, true, "Codepage 1250 (Kennung 0xC8", {rt::CodePage::Windows1252, 1250}},
-        {0x7F, true, "unbekannten Zeichensatz (Kennung 0x7F", rt::CodePage::Windows1252},
+        {0x64, false, "M\xFCller \x8Aumperk", "M\x81ller \xE6umperk", 0, nullptr, {rt::CodePage::Oem850, 852}},
+        {0x64, false, "Mu\xF1oz", nullptr, '\xF1', "Codepage 852", {rt::CodePage::Oem850, 852}},
+        {0x65, false, "M\xFCller", nullptr, '\xFC', "Codepage 866", {rt::CodePage::Oem850, 866}},
+        {0xC8, true, "M\xFCller \x8Aumperk", "M\xFCller \x8Aumperk", 0, nullptr, {rt::CodePage::Windows1252, 1250}},
+        {0xC8, true, "\x80 \xE0", nullptr, '\xE0', "Codepage 1250", {rt::CodePage::Windows1252, 1250}},
+        {0x7F, true, "M\xFCller", nullptr, '\xFC', "unbekannten Zeichensatz (Kennung 0x7F", rt::CodePage::Windows1252},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.mark));
+        SCOPED_TRACE(std::to_string(c.mark) + " " + c.typed);
         create("FREMD.DBF", {{"NAME", 'C', 20, 0}}, c.ansi);
         std::string raw = readFile(file("FREMD.DBF"));
         raw[29] = static_cast<char>(c.mark);  // as another program marks its table
         writeFile(file("FREMD.DBF"), raw);
-        auto table = open("FREMD.DBF");
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->header().textPage(), c.shown);
-        appendRows(*table, {{std::string("Plain")}});
-        ASSERT_TRUE(table->goTop());
-        const auto put = table->fieldPut("NAME", std::string("M\xFCller"));
-        ASSERT_FALSE(put);
-        EXPECT_TRUE(rt::isMissingCharacterRefusal(put.failure()));
-        for (const std::string& named : {std::string("\x84\xFC\x93"), std::string("NAME"), std::string("FREMD.DBF"),
-                                        std::string(c.named)})
-            EXPECT_NE(put.error().find(named), std::string::npos) << named << " in " << put.error();
-        EXPECT_EQ(rt::RTrim(text(table->fieldGet("NAME"))), "Plain");
-        ASSERT_TRUE(table->commit());
-        table.reset();
+        {
+            auto table = open("FREMD.DBF");
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->header().textPage(), c.shown);
+            appendRows(*table, {{std::string("Plain")}});
+            ASSERT_TRUE(table->goTop());
+            const auto put = table->fieldPut("NAME", std::string(c.typed));
+            if (c.stored) {
+                ASSERT_TRUE(put) << put.error();
+                // The text the field holds goes back as it stands.
+                const std::string held = text(table->fieldGet("NAME"));
+                ASSERT_TRUE(table->fieldPut("NAME", held));
+            } else {
+                ASSERT_FALSE(put);
+                EXPECT_TRUE(rt::isMissingCharacterRefusal(put.failure()));
+                for (const std::string& named : {"\x84" + std::string(1, c.refused) + "\x93",
+                                                std::string("NAME"), std::string("FREMD.DBF"), std::string(c.named)})
+                    EXPECT_NE(put.error().find(named), std::string::npos) << named << " in " << put.error();
+                EXPECT_EQ(rt::RTrim(text(table->fieldGet("NAME"))), "Plain");
+            }
+            ASSERT_TRUE(table->commit());
+        }
+        if (c.stored) {
+            EXPECT_NE(readFile(file("FREMD.DBF")).find(c.stored), std::string::npos) << c.stored;
+        }
         std::filesystem::remove(file("FREMD.DBF"));
     }
 }

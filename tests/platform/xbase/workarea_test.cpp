@@ -200,9 +200,9 @@ TEST_F(WorkAreaTest, CopyToWithConditionAndCopyStructure)
 }
 
 // A copy into a table of another code page (a Windows-1252, 437 or 852 table copied while
-// the run time makes 850 tables) keeps every character or is refused before anything is
-// written, naming the record, the field and the character: never another character in its
-// place without a word.
+// the run time makes 850 tables) keeps every character, as the byte the target's page holds it
+// at, or is refused before anything is written, naming the record, the field and the
+// character: never another character in its place without a word.
 TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBeforeItWrites)
 {
     const struct {
@@ -211,6 +211,7 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
         std::string second;        // the second record's NAME, as program text
         bool ansiTarget;
         const char* refusal;       // what the refusal names, or none
+        const char* read = nullptr;  // the target's text where it holds the letters at other bytes
     } cases[] = {
         {"euro into 850", 0x03, "5 \x80", false, "Das Zeichen \x84\x80\x93 (U+20AC) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
         {"quotes into 850", 0x03, "\x84Nord\x93", false, "Das Zeichen \x84\x84\x93 (U+201E) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
@@ -224,6 +225,9 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
          false, "(U+0141) aus Feld NAME von Datensatz 2 der Tabelle \"SRC.DBF\""},
         {"852 letters 850 holds alike into 850", 0x64,
          rt::convert("Krak\xA2w", rt::CodePage::Oem850, rt::CodePage::Windows1252), false, nullptr},
+        // 1252 holds the "Š" of a table marked 852 at another byte: the copy writes that one.
+        {"852 letters 1252 holds elsewhere into 1252", 0x64,
+         rt::convert("\xE6umperk", rt::CodePage::Oem850, rt::CodePage::Windows1252), true, nullptr, "\x8Aumperk"},
     };
     const bool ansiBefore = rt::settings().ansi;
     for (const auto& c : cases) {
@@ -271,7 +275,7 @@ TEST_F(WorkAreaTest, ACopyIntoAnotherCodePageKeepsEveryCharacterOrIsRefusedBefor
             auto table = Table::open(path, {});
             ASSERT_TRUE(table) << table.error();
             ASSERT_TRUE((*table)->goTo(2));
-            EXPECT_EQ(rt::RTrim(text((*table)->fieldGet(1))), c.second);
+            EXPECT_EQ(rt::RTrim(text((*table)->fieldGet(1))), c.read ? std::string(c.read) : c.second);
         }
         std::filesystem::remove(target);
     }

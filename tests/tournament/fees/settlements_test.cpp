@@ -8,6 +8,7 @@
 #include "data/tournament/event_tables.h"
 #include "fee_tables.h"
 #include "support/another_programs_letters.h"
+#include "support/stored_letter_cases.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/fees/account_statement.h"
@@ -15,6 +16,8 @@
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlement_options.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace velm::tournament::fees::test {
@@ -280,6 +283,41 @@ TEST_F(Settlements, TheBankCopyHoldsTheBankFieldsUnscrambled)
     EXPECT_EQ(text(copy, "VAKONTO"), "1234567");
     EXPECT_EQ(text(copy, "VABANK"), "Sparkasse");
     EXPECT_TRUE(writeBankCopy(scratchFolder() / "none.dbf", bank).is(rt::ErrorKind::NotFound));
+}
+
+// The organiser's bank as another program stored it, in every page a table's mark can name
+// ("Volksbank Süd" of a table marked 852, the dotless i of a code-page-850 one): the bank copy
+// holds the letters the settings table holds, where before a letter stopped every statement.
+TEST_F(Settlements, TheBankCopyKeepsTheLettersTheSettingsTableHolds)
+{
+    const std::filesystem::path settings = scratchFolder() / "VAA.DBF";
+    const std::filesystem::path bank = scratchFolder() / std::string(kBankCopyFile);
+    for (const velm::test::StoredLetterCase& c : velm::test::kStoredLetterCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dbs::recreateTable(settings, data::tournament::eventSettingsLayout()).ok());
+        {
+            std::ifstream in(settings, std::ios::binary);
+            std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            raw[29] = static_cast<char>(c.mark);  // as another program marks its table
+            std::ofstream(settings, std::ios::binary | std::ios::trunc) << raw;
+        }
+        {
+            dbs::DbServer copy(dbs::OpenSpec{settings, false, false});
+            ASSERT_EQ(copy.codePage(), c.page);
+            ASSERT_TRUE(copy.APPEND());
+            // Another program's bytes, scrambled as the program scrambles them.
+            const std::string stored = rt::convert(c.stored, c.page, rt::CodePage::Windows1252);
+            EXPECT_TRUE(copy.putCopiedField(copy.FIELDPOS("VABANK"), dbs::FieldValue(data::ENCODESTR(stored))));
+            EXPECT_TRUE(copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198"))));
+            EXPECT_TRUE(copy.COMMIT());
+        }
+        const rt::Status written = writeBankCopy(settings, bank);
+        ASSERT_TRUE(written.ok()) << written.error();
+        dbs::DbServer copy(dbs::OpenSpec{bank, false, true});
+        ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+        EXPECT_EQ(rt::tableTextToUtf8(text(copy, "VABANK"), copy.textPage()), c.sent);
+        EXPECT_EQ(text(copy, "VABLZ"), "37050198");
+    }
 }
 
 class FreeTexts : public FeeTables {
