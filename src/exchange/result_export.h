@@ -177,6 +177,10 @@ private:
     // another form of its number than PR.DBF holds ("05" beside "5 "): they would not be
     // written; empty otherwise.
     std::string startersUnderOtherNumbers();
+    // The competition on which PR stands whose starters the file writes (ready or out; in
+    // driving the turnouts) name a rider or a horse the riders or horses table lacks: they
+    // would be written as empty athletes or horses; empty otherwise.
+    std::string startersWithoutRiderOrHorse();
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.
     std::string missingTeamResults();

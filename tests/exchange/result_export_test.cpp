@@ -513,6 +513,32 @@ TEST_F(ResultExport, CompetitionsWithoutParticipantsAreNamedAndAFileOfNoneIsNotW
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 }
 
+// Starters whose rider or horse the riders or horses table lacks would go out as empty
+// athletes and horses: the file is kept back, each named with head number, competition and
+// table, as the other checks before the file do.
+TEST_F(ResultExport, AStarterWhoseRiderOrHorseTheTablesLackKeepsTheFileBackNamed)
+{
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ERGVISUMME", "1"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0002"}, {"RPNR", "100009"}, {"ERGVISUMME", "2"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0042"}, {"RPNR", "100002"}, {"SBEREIT", "\x12"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0043"}, {"RPNR", "100008"}, {"SBEREIT", "-"}});  // did not start
+
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request());
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+    ASSERT_EQ(boxes_.stops.size(), 1u);
+    for (const char* piece : {"Pr\xFC" "fung 5: Starter, deren Reiter oder Pferd die Tabellen nicht enthalten (",
+                              "Kopfnummer 0002: Reiter 100009 fehlt in S000000001rt.dbf",
+                              "Kopfnummer 0042: Pferd 0042 fehlt in S000000001pf.dbf",
+                              "); sie w\xFC" "rden ohne Namen geschrieben."})
+        EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\n" << boxes_.stops[0];
+    EXPECT_NE(boxes_.stops[0].find("Bitte legen Sie diese Reiter und Pferde"), std::string::npos) << boxes_.stops[0];
+    EXPECT_EQ(boxes_.stops[0].find("100008"), std::string::npos) << boxes_.stops[0];
+}
+
 TEST_F(ResultExport, TeamsOfOneNationAreNumberedInTeamOrder)
 {
     teams_->GOTOP();
