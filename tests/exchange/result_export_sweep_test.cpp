@@ -319,6 +319,12 @@ std::vector<Case> cases()
          {entry("0002", {{"RUENUM", "0102"}})},
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"DRE_E", "4"}, {"PLATZ", "2"}})}, {}, {},
          {"(Gespann 0102: DRE_C leer in S000000001vafa.dbf)."}, -1, kThreePhases},
+        // A phase's placing without its result is no result: the file would send time 0.
+        {"driving, a phase placed without its result", "A", {},
+         {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
+         {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZGEL", "3"}, {"DRE_E", "4"}, {"PLATZ", "2"}})}, {}, {},
+         {"(Gespann 0102: DRE_C leer in S000000001vafa.dbf)."}, -1, kThreePhases},
         {"driving, out of a phase without its result", "A", {},
          {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
          {entry("0002", {{"RUENUM", "0102"}})},
@@ -326,8 +332,8 @@ std::vector<Case> cases()
           {Table::Turnouts, {{"PRNUM", "32"}, {"ABTEILUNG", " "}, {"RUENUM", "0102"}, {"RPNR", "100002"},
                              {"SBEREIT", "\x12"}, {"KOPFNR1", "0002"}}}},
          {"<Athlete FEIID=\"10054321\"", "<Position Status=\"EL\" Rank=\"2\"/>",
-          "<PhaseResult Time=\"50\" Position=\"0\" Status=\"R\"/>\r\n<PhaseResult Status=\"EL\"/>\r\n"
-          "<PhaseResult Time=\"4\" Position=\"0\" Status=\"R\"/>",
+          "<PhaseResult Time=\"50\" Status=\"R\"/>\r\n<PhaseResult Status=\"EL\"/>\r\n"
+          "<PhaseResult Time=\"4\" Status=\"R\"/>",
           "<Total TotalTime=\"54\"/>"},
          {}, {}, -1, kThreePhases},
         // Every number read from a text takes the decimal comma as the grades do.
@@ -335,8 +341,8 @@ std::vector<Case> cases()
          {{"DRE_B", "7,5"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}, {"GEWINN", "12,50"}}, {}, {},
          {"<PrizeMoney Value=\"12.50\"/>",
           "<PhaseResult Time=\"7.5\" Position=\"1\" Status=\"R\"/>\r\n"
-          "<PhaseResult Time=\"100.2\" Position=\"0\" Status=\"R\"/>\r\n"
-          "<PhaseResult Time=\"3\" Position=\"0\" Status=\"R\"/>",
+          "<PhaseResult Time=\"100.2\" Status=\"R\"/>\r\n"
+          "<PhaseResult Time=\"3\" Status=\"R\"/>",
           "<Total TotalTime=\"110.7\"/>"},
          {"Time=\"7\""}, {}, 1, kThreePhases},
         {"driving, a phase result with a decimal comma, not placed", "A", {}, {},
