@@ -236,7 +236,12 @@ private:
     struct MemberRow {
         std::uint32_t record;
         std::string placing;
+        // The file writes his team eliminated (teamWrittenEliminated): he gets no team rank.
+        bool teamEliminated = false;
     };
+    // Whether the team row on which `row` stands is written eliminated ("el": fewer than three
+    // starters in a jumping or eventing team); one rule for the team and its members.
+    bool teamWrittenEliminated(dbs::DbServer& row, bool fewStartersEliminated) const;
     std::vector<MemberRow> TEAMGETMANRECORD();
     void TEAMJMP();
     void TEAMDRE();

@@ -390,6 +390,22 @@ std::vector<Case> cases()
           "<Position Status=\"EL\" />",
           "<TeamParticipation>"},
          {}, {}, 4},
+        // A team the file writes eliminated (fewer than three starters) gives its members no team
+        // rank: each is ranked by his own place.
+        {"members of a team written eliminated", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ZEIT1", "70"}, {"FEHLER", "4"}, {"ERGVISUMME", "9A"},
+                         {"PLATZ", "  2"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"ZEIT1", "72"}, {"FEHLER", "8"},
+                         {"ERGVISUMME", "9B"}, {"PLATZ", "  3"}})},
+         {{Table::TeamResults,
+           {{"PRNR", "08"}, {"ABTEILUNG", " "}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}, {"PLATZ", "0001"},
+            {"NUMSTART", "02"}}}},
+         {"<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"2\"/>",
+          "<Horse FEIID=\"104AB3\" Name=\"Horse &lt;3&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"3\"/>",
+          "<Team Name=\"GER01\" NF=\"GER\"/>\r\n<Position Status=\"el\"/>"},
+         {"Rank=\"1\"/>\r\n<PrizeMoney", "<Team Name=\"GER01\"/>\r\n<Position Status=\"R\" Rank=\"1\"/>"}, {}, 3},
         {"dressage team, a team number stored as 1 blank", "DRE",
          {{{{"PRNR", "08"}, {"FEI_ID", "2026_CDI_0042_D_04"}, {"FEI_CODE", "CDI3*"}, {"MAEI", "M"}},
            {{"PRART", "DS"}, {"ANZRI", "3"}, {"MAXPKT1", "20"}}}},
