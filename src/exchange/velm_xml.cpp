@@ -506,8 +506,8 @@ std::string missingJudgesQuestion(const std::vector<MissingReportJudge>& judges)
         text += "- " + examName(judge.exam) + ", " + std::string(judge.slot) + ": " + judge.number +
                 (judge.name.empty() ? std::string() : " \x84" + judge.name + "\x93") + "\r\n";
     return text +
-           "Die R\xFC" "ckmeldung kann sie nicht mit Namen und Anschrift melden: Sie steht ohne diese Richter, "
-           "nur ihre Nummer bei den Teilnahmen.\r\n"
+           "Die R\xFC" "ckmeldung kann sie nicht mit Namen und Anschrift melden: Die Datei nennt sie dann nur mit "
+           "ihrer Nummer bei den Teilnahmen.\r\n"
            "Ja: die R\xFC" "ckmeldung ohne diese Richter schreiben. Nein: nichts schreiben; nehmen Sie die Richter "
            "im Richterarchiv mit ihrer Personennummer wieder auf, oder w\xE4hlen Sie in der Pr\xFC" "fung "
            "(\x84" "Abzeichen \xE4ndern\x93) andere Richter.";
