@@ -124,6 +124,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "70"},
              {"FEHLER", "0"},
              {"ERGVISUMME", "9A"},
+             {"PLATZ", "  1"},
              {"GEWINN", "1000"}});
     starter({{"PRNUM", "08"},
              {"KOPFNR", "0009"},
@@ -132,6 +133,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "72"},
              {"FEHLER", "4"},
              {"ERGVISUMME", "9B"},
+             {"PLATZ", "  2"},
              {"GEWINN", "500.50"}});
     starter({{"PRNUM", "08"},
              {"KOPFNR", "0001"},
@@ -140,6 +142,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "75"},
              {"FEHLER", "8"},
              {"ERGVISUMME", "9C"},
+             {"PLATZ", "  3"},
              {"GEWINN", "500"}});
     {
         auto teamResults = tables().openTeamResults();
