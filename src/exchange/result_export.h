@@ -178,8 +178,9 @@ private:
     // written; empty otherwise.
     std::string startersUnderOtherNumbers();
     // The competition on which PR stands whose starters the file writes (ready or out; in
-    // driving the turnouts) name a rider or a horse the riders or horses table lacks: they
-    // would be written as empty athletes or horses; empty otherwise.
+    // driving the turnouts) name a rider or a horse the riders or horses table lacks, or in a
+    // team competition a team the teams table lacks: they would be written as empty athletes
+    // or horses, or without their team; empty otherwise.
     std::string startersWithoutRiderOrHorse();
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.

@@ -59,7 +59,7 @@ const char* const kFreeTheStarters =
     "Bitte exportieren Sie erneut, wenn die andere Station diese Starter freigegeben hat; ihr Ergebnis "
     "wird dann weggenommen, da sie ausgeschieden sind.";
 const char* const kEnterRidersAndHorses =
-    "Bitte legen Sie diese Reiter und Pferde im Turnierprogramm (Nennungen) wieder an, oder nehmen Sie die "
+    "Bitte legen Sie diese Reiter, Pferde und Mannschaften im Turnierprogramm (Nennungen) wieder an, oder nehmen Sie die "
     "Starter aus der Pr\xFC" "fung, und exportieren Sie dann.";
 const char* const kCodesDiffer =
     "Bitte allen Pr\xFC"
@@ -263,13 +263,16 @@ std::string GENXML::startersWithoutRiderOrHorse()
         if (mark != std::string(1, kReadyMark) && mark != std::string(1, kOutMark))
             continue;
         std::map<std::string, std::string> row;
-        for (const char* name : {"RPNR", "KOPFNR", "RUENUM", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5",
-                                 "KOPFNR6"})
+        for (const char* name : {"RPNR", "KOPFNR", "RUENUM", "MANUM", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4",
+                                 "KOPFNR5", "KOPFNR6"})
             if (table->FIELDPOS(name) > 0)
                 row[name] = field(*table, name);
         rows.push_back(std::move(row));
     }
     table->clearScope();
+    // A member of a team competition is written with his team's name from the teams table.
+    const bool teams = trimmed(tables_.pr, "MAEI") == "M";
+    const std::string teamsFile = tableName(&tables_.teams, "VAMS.DBF");
     std::string named;
     for (auto& row : rows) {
         std::string missing;
@@ -284,6 +287,9 @@ std::string GENXML::startersWithoutRiderOrHorse()
             missing += (missing.empty() ? "" : ", ") + ("Pferd " + rt::AllTrim(stored->second) + " fehlt in " +
                                                         horsesFile);
         }
+        if (const std::string team = rt::AllTrim(row["MANUM"]);
+            teams && textNumber(team) > 0 && !data::tournament::seekNumberForms(tables_.teams, "", row["MANUM"]))
+            missing += (missing.empty() ? "" : ", ") + ("Mannschaft " + team + " fehlt in " + teamsFile);
         if (missing.empty())
             continue;
         const std::string who = driving ? "Gespann " + rt::AllTrim(row["RUENUM"])
@@ -292,7 +298,7 @@ std::string GENXML::startersWithoutRiderOrHorse()
     }
     if (named.empty())
         return {};
-    return competitionName() + ": Starter, deren Reiter oder Pferd die Tabellen nicht enthalten (" + named +
+    return competitionName() + ": Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht enthalten (" + named +
            "); sie w\xFC" "rden ohne Namen geschrieben.";
 }
 

@@ -527,18 +527,25 @@ TEST_F(ResultExport, AStarterWhoseRiderOrHorseTheTablesLackKeepsTheFileBackNamed
     starter({{"PRNUM", "05"}, {"KOPFNR", "0002"}, {"RPNR", "100009"}, {"ERGVISUMME", "2"}});
     starter({{"PRNUM", "05"}, {"KOPFNR", "0042"}, {"RPNR", "100002"}, {"SBEREIT", "\x12"}});
     starter({{"PRNUM", "05"}, {"KOPFNR", "0043"}, {"RPNR", "100008"}, {"SBEREIT", "-"}});  // did not start
+    // A team competition whose member names a team the teams table lacks.
+    competition({{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "C1"}, {"MAEI", "M"}}, {});
+    starter({{"PRNUM", "08"}, {"KOPFNR", "0003"}, {"RPNR", "100003"}, {"MANUM", "07"}, {"ERGVISUMME", "9A"}});
 
     GENXML writer(tables(), boxes_);
     auto file = writer.MAKEXML(request());
     ASSERT_FALSE(file);
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
     ASSERT_EQ(boxes_.stops.size(), 1u);
-    for (const char* piece : {"Pr\xFC" "fung 5: Starter, deren Reiter oder Pferd die Tabellen nicht enthalten (",
+    for (const char* piece : {"Pr\xFC" "fung 5: Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht "
+                              "enthalten (",
                               "Kopfnummer 0002: Reiter 100009 fehlt in S000000001rt.dbf",
                               "Kopfnummer 0042: Pferd 0042 fehlt in S000000001pf.dbf",
-                              "); sie w\xFC" "rden ohne Namen geschrieben."})
+                              "); sie w\xFC" "rden ohne Namen geschrieben.",
+                              "Pr\xFC" "fung 8: Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht "
+                              "enthalten (Kopfnummer 0003: Mannschaft 07 fehlt in S000000001VAMS.DBF)"})
         EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\n" << boxes_.stops[0];
-    EXPECT_NE(boxes_.stops[0].find("Bitte legen Sie diese Reiter und Pferde"), std::string::npos) << boxes_.stops[0];
+    EXPECT_NE(boxes_.stops[0].find("Bitte legen Sie diese Reiter, Pferde und Mannschaften"), std::string::npos)
+        << boxes_.stops[0];
     EXPECT_EQ(boxes_.stops[0].find("100008"), std::string::npos) << boxes_.stops[0];
 }
 
