@@ -3,6 +3,8 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
 
+#include <utility>
+
 namespace velm::data {
 
 rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view field, std::string_view key)
@@ -27,6 +29,98 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
     }
     table.GOTOP();
     return found;
+}
+
+ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key,
+                             std::string_view name, const LockWait& wait, std::chrono::milliseconds patience)
+    : table_(table), fields_(fields), key_(rt::AllTrim(key)), name_(rt::AllTrim(name))
+{
+    Scan seen;
+    if (!scan(seen))
+        return;
+    if (seen.live == 0) {
+        classify(seen);
+        return;
+    }
+    const std::uint32_t record = seen.live;
+    const bool held = table.isLocked(record);
+    const bool locked =
+        held || retryLock([&] { return table.RLOCK(record) || table.statusKind() != rt::ErrorKind::Locked; },
+                          patience, table.filePath().filename().string(), wait);
+    if (!locked) {
+        found_ = ReferenceFound::Locked;
+        return;
+    }
+    // A lock refused for another reason than another station's (a table opened for reading, a
+    // row deleted just now) holds nothing: the row is read once more without it.
+    if (!held && table.isLocked(record))
+        held_ = record;
+    // The lock read the row fresh: its key may have changed, or the row gone, just before it.
+    if (!table.GOTO(record)) {
+        failure_ = table.failure();
+        found_ = ReferenceFound::Unreadable;
+        return;
+    }
+    if (!table.deleted() && rt::AllTrim(dbs::asText(table.FIELDGET(fields_.key))) == key_) {
+        found_ = ReferenceFound::There;
+        return;
+    }
+    if (held_ != 0)
+        (void)table.UNLOCK(std::exchange(held_, 0));  // nothing was written under it
+    seen = {};
+    if (scan(seen))
+        classify(seen);
+}
+
+ReferenceHold::~ReferenceHold()
+{
+    if (held_ != 0)
+        (void)table_.UNLOCK(held_);  // nothing was written through this server under the lock
+}
+
+bool ReferenceHold::scan(Scan& seen)
+{
+    if (!table_.isOpen()) {
+        failure_ = table_.failure();
+        found_ = ReferenceFound::Unreadable;
+        return false;
+    }
+    const dbs::DataServer::ReadRun run(table_);
+    const std::uint32_t count = table_.LASTREC();
+    for (std::uint32_t record = 1; record <= count && seen.live == 0; ++record) {
+        // GOTO reaches deleted records too.
+        if (!table_.GOTO(record)) {
+            failure_ = table_.failure();
+            found_ = ReferenceFound::Unreadable;
+            return false;
+        }
+        const std::string key = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
+        const bool named = !name_.empty() && rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_;
+        if (key != key_ && !named)
+            continue;
+        if (auto read = table_.lastRead(); !read) {
+            failure_ = read.failure();
+            found_ = ReferenceFound::Unreadable;
+            return false;
+        }
+        if (key == key_ && table_.deleted())
+            seen.deleted = true;
+        else if (key == key_)
+            seen.live = record;
+        else if (!table_.deleted() && seen.renamedKey.empty())
+            seen.renamedKey = key;
+    }
+    return true;
+}
+
+void ReferenceHold::classify(const Scan& seen)
+{
+    if (!seen.renamedKey.empty()) {
+        found_ = ReferenceFound::KeyChanged;
+        keyNow_ = seen.renamedKey;
+    } else {
+        found_ = seen.deleted ? ReferenceFound::Deleted : ReferenceFound::Missing;
+    }
 }
 
 std::string deletedFromArchiveText(const ArchiveNames& names, std::string_view name, std::string_view key)

@@ -5,8 +5,11 @@
 // and the record would then point at a deleted row. Only a key the save changes is looked
 // up; one the record keeps as stored stays as it is.
 
+#include "data/lock_retry.h"
 #include "platform/runtime/result.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,6 +37,66 @@ constexpr bool referenceGone(Referenced found, bool takenFromTable)
 {
     return found == Referenced::Deleted || (found == Referenced::Missing && takenFromTable);
 }
+
+// What a save finds of the row it stores the key of, looked again under that row's lock.
+enum class ReferenceFound {
+    There,       // a row that is not deleted carries the key; its lock is held
+    KeyChanged,  // no row carries the key, but a row of the same name carries another one now
+    Deleted,     // only rows marked deleted carry the key
+    Missing,     // no row carries the key or the name
+    Locked,      // the row is being edited at another station: its key may change any moment
+    Unreadable,  // the table cannot be read (failure() says why)
+};
+
+// The fields a referenced row is found by: its key, and its name, which finds it again when
+// another station has given it another key.
+struct ReferenceFields {
+    std::string_view key;   // "VSCHL", "PNR"
+    std::string_view name;  // "VNAME", "NAME"
+};
+
+// The row whose key a save writes, found under its record lock and held until the object
+// goes: no station changes its key or deletes it while the saving record is written. A
+// table that takes no locks (opened for reading) is only read. Blanks at both ends of keys
+// and names are ignored on both sides.
+class ReferenceHold {
+public:
+    ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key, std::string_view name,
+                  const LockWait& wait = {}, std::chrono::milliseconds patience = std::chrono::seconds(3));
+    ~ReferenceHold();
+    ReferenceHold(const ReferenceHold&) = delete;
+    ReferenceHold& operator=(const ReferenceHold&) = delete;
+
+    ReferenceFound found() const { return found_; }
+    // The key the row of the name carries now (KeyChanged).
+    const std::string& keyNow() const { return keyNow_; }
+    // Why the table could not be read (Unreadable).
+    const rt::Error& failure() const { return failure_; }
+    // Whether the save stores the key: its row is there, or it never stood in the table and
+    // the dialog did not take it from there (a club the federation's file named).
+    bool stores(bool takenFromTable) const
+    {
+        return found_ == ReferenceFound::There || (found_ == ReferenceFound::Missing && !takenFromTable);
+    }
+
+private:
+    struct Scan {
+        std::uint32_t live = 0;  // the first row not deleted that carries the key
+        bool deleted = false;    // a row marked deleted carries it
+        std::string renamedKey;  // the key of the first row not deleted that carries the name
+    };
+    bool scan(Scan& seen);
+    void classify(const Scan& seen);
+
+    dbs::DbServer& table_;
+    ReferenceFields fields_;
+    std::string key_;
+    std::string name_;
+    std::uint32_t held_ = 0;
+    ReferenceFound found_ = ReferenceFound::Missing;
+    std::string keyNow_;
+    rt::Error failure_;
+};
 
 // The archive a dialog chooses a row from, as its refusals name it (Windows-1252).
 struct ArchiveNames {

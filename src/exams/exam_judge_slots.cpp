@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/copied_text.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
 
@@ -79,6 +80,21 @@ std::string judgeGoneText(std::string_view name, std::string_view number)
     return "Den Richter \x84" + rt::AllTrim(name) + "\x93 (" + rt::AllTrim(number) +
            ") gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.\r\n"
            "W\xE4hlen Sie den Richter neu.";
+}
+
+std::string judgeNumberChangedText(std::string_view name, std::string_view number, std::string_view numberNow)
+{
+    return "Der Richter \x84" + rt::AllTrim(name) + "\x93 hat inzwischen an einer anderen Station eine neue "
+           "Personennummer erhalten: " + rt::AllTrim(numberNow) + " (bisher " + rt::AllTrim(number) +
+           "). Es wurde nichts gespeichert.\r\nW\xE4hlen Sie den Richter mit \x84?\x93 neben dem Feld neu aus dem "
+           "Richterarchiv.";
+}
+
+std::string judgeInUseText(std::string_view name)
+{
+    return "Der Richter \x84" + rt::AllTrim(name) + "\x93 wird gerade an einer anderen Station in den "
+           "\x84Richterdaten\x93 bearbeitet; seine Personennummer kann sich dabei \xE4ndern. Es wurde nichts "
+           "gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
 std::string judgeDeletedFromArchiveText(std::string_view name, std::string_view number)
@@ -190,36 +206,45 @@ void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
     }
 }
 
-bool PRSTAMMDAT::refuseGoneJudge()
+bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
+                            std::array<std::optional<data::ReferenceHold>, 4>& holds)
 {
-    static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
-    // The judges table is only read; one that cannot be read has no row to look at.
-    std::optional<data::RICHTERDB> judges;
     for (int slot = 1; slot <= 3; ++slot) {
         QComboBox* box = judgeBox(slot);
         const gui::ShownChoice shown = gui::takeShownChoice(box);
         const std::string number = rt::AllTrim(shown.value);
-        const std::string stored = LNEU ? std::string() : rt::AllTrim(dbs::asText(OSRV->FIELDGET(kNumbers[slot])));
-        if (shown.text.empty() || number.empty() || number == stored)
+        if (shown.text.empty() || number.empty())
             continue;
-        if (!judges)
-            judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
-        const auto found = data::lookUpReference(*judges, "PNR", number);
+        // The judge's row is locked while the exam is written; a judges table that takes no
+        // writes is only read, and one that cannot be read has no row to look at.
+        if (!judges) {
+            judges.emplace(host_.dataHost());
+            if (!judges->isOpen())
+                judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
+        }
+        auto& hold = holds[static_cast<std::size_t>(slot)];
+        hold.emplace(*judges, data::ReferenceFields{"PNR", "NAME"}, number, shown.text, toolkit::lockWaitDialog(this));
         const bool fromArchive = judgesFromArchive_.contains(number);
-        if (!found || !data::referenceGone(*found, fromArchive))
+        if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
             continue;
-        // The event proposes the judge no more.
-        host_.withdrawEventJudge(number);
-        // Taken from the archive in this dialog, the judge was deleted while it showed them;
-        // one of the event's list may have been deleted from the archive long before.
+        std::string text;
+        switch (hold->found()) {
+        case data::ReferenceFound::KeyChanged: text = judgeNumberChangedText(shown.text, number, hold->keyNow()); break;
+        case data::ReferenceFound::Locked: text = judgeInUseText(shown.text); break;
+        default:
+            // The event proposes the judge no more.
+            host_.withdrawEventJudge(number);
+            // Taken from the archive in this dialog, the judge was deleted while it showed
+            // them; one of the event's list may have been deleted from the archive long before.
+            text = fromArchive ? judgeGoneText(shown.text, number) : judgeDeletedFromArchiveText(shown.text, number);
+            break;
+        }
+        hold.reset();
         // The name is the judges table's: the box shows it with that table's letters.
-        toolkit::refuseAt(
-            box,
-            fromArchive ? judgeGoneText(shown.text, number) : judgeDeletedFromArchiveText(shown.text, number),
-            std::nullopt, {{rt::AllTrim(shown.text), judges->textPage()}});
-        return true;
+        toolkit::refuseAt(box, text, std::nullopt, {{rt::AllTrim(shown.text), judges->textPage()}});
+        return false;
     }
-    return false;
+    return true;
 }
 
 void PRSTAMMDAT::takeFromArchive(int slot)

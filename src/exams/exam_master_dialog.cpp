@@ -386,7 +386,12 @@ void PRSTAMMDAT::SPEICHERN()
     // An exam opened for editing is written only under the lock taken when it opened.
     if (!OSRV || (!LNEU && !OSRV->isLocked(OSRV->RECNO())))
         return;
-    if ((LNEU && refuseGoneBadgeType()) || refuseGoneJudge())
+    if (LNEU && refuseGoneBadgeType())
+        return;
+    // The judges the exam names are held in their table until the exam is written.
+    std::optional<data::RICHTERDB> judges;
+    std::array<std::optional<data::ReferenceHold>, 4> judgeHolds;
+    if (!holdJudges(judges, judgeHolds))
         return;
     const auto writeFields = [this, &date](dbs::RecordWrite& row) {
         storeExamFields(row, date);

@@ -15,6 +15,8 @@
 #include "data/abzeichentyp.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/referenced_row.h"
+#include "data/richterdb.h"
 #include "data/table_access.h"
 #include "exams/exam_host.h"
 #include "platform/dbserver/sourced_text.h"
@@ -60,6 +62,10 @@ std::string judgeGoneText(std::string_view name, std::string_view number);
 // deleted one (deleted there at some time, maybe long ago): the way on is another judge, or
 // the judge taken into the archive again.
 std::string judgeDeletedFromArchiveText(std::string_view name, std::string_view number);
+// The refusal of a judge whom another station gave a new person number meanwhile (`numberNow`).
+std::string judgeNumberChangedText(std::string_view name, std::string_view number, std::string_view numberNow);
+// The refusal of a judge whom another station is editing in "Richterdaten" right now.
+std::string judgeInUseText(std::string_view name);
 // The refusal of a new exam whose badge type another station deleted since it was chosen.
 std::string badgeTypeGoneText();
 
@@ -147,10 +153,12 @@ private:
     // Writes the exam's fields (without the judges) into the locked record.
     void storeExamFields(dbs::RecordWrite& row, const rt::Date& date);
     void takeFromArchive(int slot);
-    // Before a save: a judge the save puts into a slot (one the exam does not store there
-    // yet) whose row in the judges table another station deleted is refused, naming him, with
-    // the focus on his slot; the event proposes him no more. True when it refused.
-    bool refuseGoneJudge();
+    // Before a save: every judge the save puts into a slot is looked up in the judges table
+    // under his row's lock, which `holds` keep until the exam is written, also one the exam
+    // stores there already. A judge another station deleted (the event proposes him no more),
+    // gave a new person number or is editing right now is refused, naming what happened, with
+    // the focus on his slot. False when it refused.
+    bool holdJudges(std::optional<data::RICHTERDB>& judges, std::array<std::optional<data::ReferenceHold>, 4>& holds);
     // Before a new exam's save: its badge type deleted since it was chosen ends the dialog,
     // saying so. True when it did.
     bool refuseGoneBadgeType();

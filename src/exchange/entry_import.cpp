@@ -495,6 +495,8 @@ std::string outcomeText(const EntryImportOutcome& outcome)
     if (outcome.locksRefused > 0)
         text += "\n" + std::to_string(outcome.locksRefused) +
                 " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";
+    for (const std::string& entry : outcome.lockedOut)
+        text += "\n- " + entry;
     for (std::size_t i = 0; i < outcome.changedLetters.size(); ++i)
         text += (i == 0 ? "\n" + std::string(kChangedLettersIntro) : std::string()) + "\n" + outcome.changedLetters[i];
     if (outcome.recordsGone > 0) {

@@ -104,6 +104,10 @@ struct EntryImportOutcome {
     // Entries of the file not written because the rider or horse they belong to is one of
     // those gone: each named with what it belongs to.
     std::vector<std::string> passedOver;
+    // New competitions and riders whose append another station's lock refused (counted in
+    // locksRefused), and the entries of the file that point at them and were not written
+    // either: each named.
+    std::vector<std::string> lockedOut;
     // The names the lines above quote from tables, each with its table's code page: the
     // closing box shows them with the letters the tables hold.
     rt::HeldTexts held;

@@ -214,8 +214,12 @@ public:
                 return;
             }
         } else if (!pr.SEEK(*key)) {
-            if (!append(pr))
+            if (!append(pr)) {
+                // Not written (another station held the table): nothing may point at it.
+                unwrittenCompetitions_.insert(data::tournament::storedCompetitionNumber(number).value_or(0));
+                leaveOut(name + " (" + tableName(pr) + "): nicht angelegt", {});
                 return;
+            }
             created = true;
         } else if (auto refusal = otherIdentifierOn(pr, competition, number)) {
             failure_ = rt::Error{*refusal, rt::ErrorKind::Invalid};
@@ -288,8 +292,13 @@ public:
             goneRiders_.insert(rt::AllTrim(update.number));  // nothing is written for him
             return;
         }
-        if (!lock(rt, name))
+        if (!lock(rt, name)) {
+            // Deleted between the look and the lock: named by the lock, and nothing is
+            // written for him either.
+            if (rt.recordDeleted())
+                goneRiders_.insert(rt::AllTrim(update.number));
             return;
+        }
         RecordWrite locked(rt);
         changed_ = false;
         put(rt, "FEINAT", update.nation);
@@ -341,10 +350,22 @@ public:
                 passOver(entry + " des Reiters " + rider + ": nicht geschrieben", starter);
                 continue;
             }
-            if (goneCompetitions_.count(
-                    data::tournament::storedCompetitionNumber(storedField(scratch, "PRNUM")).value_or(-1)) > 0) {
+            if (unwrittenRiders_.count(rider) > 0) {
+                leaveOut(entry + " des nicht angelegten Reiters " + rider + ": nicht geschrieben", starter);
+                continue;
+            }
+            const int competition =
+                data::tournament::storedCompetitionNumber(storedField(scratch, "PRNUM")).value_or(-1);
+            if (goneCompetitions_.count(competition) > 0) {
                 passOver(entry +
                              " der gel\xF6schten Pr\xFC"
+                             "fung: nicht geschrieben",
+                         starter);
+                continue;
+            }
+            if (unwrittenCompetitions_.count(competition) > 0) {
+                leaveOut(entry +
+                             " der nicht angelegten Pr\xFC"
                              "fung: nicht geschrieben",
                          starter);
                 continue;
@@ -402,9 +423,15 @@ public:
             const std::string horseId = storedFeiId15(rt::PadR(storedField(scratch, "FEINR2"), 15));
             if (lists_.horseByPair(rider + horseId))
                 continue;  // known: kept as stored, or named as gone (findGoneHorses)
+            const rt::HeldText horse{rt::AllTrim(storedField(scratch, "PFNAM")), scratch.textPage()};
             if (goneRiders_.count(rt::AllTrim(rider)) > 0) {
-                const rt::HeldText horse{rt::AllTrim(storedField(scratch, "PFNAM")), scratch.textPage()};
                 passOver("Pferd " + horse.text + " des Reiters " + rt::AllTrim(rider) + ": nicht geschrieben",
+                         horse);
+                continue;
+            }
+            if (unwrittenRiders_.count(rt::AllTrim(rider)) > 0) {
+                leaveOut("Pferd " + horse.text + " des nicht angelegten Reiters " + rt::AllTrim(rider) +
+                             ": nicht geschrieben",
                          horse);
                 continue;
             }
@@ -507,11 +534,17 @@ public:
             host_.processPendingEvents();
             if (lists_.hasRiderNumber(storedField(scratch, "RPNR")))
                 continue;
-            if (!append(rt))
+            const rt::HeldText rider{rt::AllTrim(storedField(scratch, "NAME")), scratch.textPage()};
+            const std::string number = rt::AllTrim(storedField(scratch, "RPNR"));
+            if (!append(rt)) {
+                // Not written (another station held the table): his horses and start places
+                // are not written either.
+                unwrittenRiders_.insert(number);
+                leaveOut("Reiter " + number + " (" + rider.text + ") (" + tableName(rt) + "): nicht angelegt", rider);
                 continue;
+            }
             RecordWrite locked(rt);
-            record_ = "Reiter " + rt::AllTrim(storedField(scratch, "RPNR")) + " (" +
-                      rt::AllTrim(storedField(scratch, "NAME")) + ")";
+            record_ = "Reiter " + number + " (" + rider.text + ")";
             copyFields(scratch, rt, "RTSUCH");
             if (finish(rt, locked))
                 ++outcome.ridersAdded;
@@ -634,6 +667,13 @@ private:
         quote(quoted);
     }
 
+    // A row not written for another station's lock, or an entry pointing at such a row.
+    void leaveOut(std::string line, const rt::HeldText& quoted)
+    {
+        outcome.lockedOut.push_back(std::move(line));
+        quote(quoted);
+    }
+
     void quote(const rt::HeldText& quoted)
     {
         if (!quoted.text.empty())
@@ -717,6 +757,10 @@ private:
     std::set<std::string> goneRiders_;
     std::set<std::string> goneHeads_;
     std::set<int> goneCompetitions_;  // the known competitions deleted meanwhile, by number
+    // The new competitions (by number) and riders (RPNR, trimmed) whose append another
+    // station's lock refused: nothing that points at them is written.
+    std::set<int> unwrittenCompetitions_;
+    std::set<std::string> unwrittenRiders_;
 };
 
 rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)
@@ -771,11 +815,13 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
         writer.writeCompetition(write);
     for (const NationUpdate& update : plan.nations)
         writer.updateNation(update);
+    // A row is written before anything that points at it: the competitions and riders, then
+    // the riders' horses, then the start places of competition, rider and horse.
     writer.findGoneHorses(**horses);
-    writer.takeOverStartPlaces(**starts);
+    writer.takeOverRiders(**riders);
     writer.takeOverHorses(**horses);
     writer.giveHeadNumbers();
-    writer.takeOverRiders(**riders);
+    writer.takeOverStartPlaces(**starts);
     // Every table's file lock is given up here, before the answer is formed: nothing is
     // written after a failure has been reported.
     std::optional<rt::Error> failure = writer.failure();

@@ -654,7 +654,10 @@ void GENXML::RESULT()
         starters.GOTO(member.record);
         written.insert(member.record);
         if (ridden()) {
-            s.CMANPLATZ = wholeText(std::fabs(textNumber(member.placing)));
+            // A member of a team the file writes eliminated is ranked by his own place, never
+            // by his team's.
+            if (!member.teamEliminated)
+                s.CMANPLATZ = wholeText(std::fabs(textNumber(member.placing)));
             if (inThisDivision())
                 participation();
             s.CMANPLATZ.clear();

@@ -187,6 +187,11 @@ private:
     // another form of its number than PR.DBF holds ("05" beside "5 "): they would not be
     // written; empty otherwise.
     std::string startersUnderOtherNumbers();
+    // The competition on which PR stands whose starters the file writes (ready or out; in
+    // driving the turnouts) name a rider or a horse the riders or horses table lacks, or in a
+    // team competition a team the teams table lacks: they would be written as empty athletes
+    // or horses, or without their team; empty otherwise.
+    std::string startersWithoutRiderOrHorse();
     // The jumping or dressage team competition on which PR stands whose riders have results
     // without team results; empty otherwise.
     std::string missingTeamResults();
@@ -242,7 +247,12 @@ private:
     struct MemberRow {
         std::uint32_t record;
         std::string placing;
+        // The file writes his team eliminated (teamWrittenEliminated): he gets no team rank.
+        bool teamEliminated = false;
     };
+    // Whether the team row on which `row` stands is written eliminated ("el": fewer than three
+    // starters in a jumping or eventing team); one rule for the team and its members.
+    bool teamWrittenEliminated(dbs::DbServer& row, bool fewStartersEliminated) const;
     std::vector<MemberRow> TEAMGETMANRECORD();
     void TEAMJMP();
     void TEAMDRE();

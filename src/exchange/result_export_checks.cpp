@@ -58,6 +58,9 @@ const char* const kSetTheTest =
 const char* const kFreeTheStarters =
     "Bitte exportieren Sie erneut, wenn die andere Station diese Starter freigegeben hat; ihr Ergebnis "
     "wird dann weggenommen, da sie ausgeschieden sind.";
+const char* const kEnterRidersAndHorses =
+    "Bitte legen Sie diese Reiter, Pferde und Mannschaften im Turnierprogramm (Nennungen) wieder an, oder nehmen Sie die "
+    "Starter aus der Pr\xFC" "fung, und exportieren Sie dann.";
 const char* const kCodesDiffer =
     "Bitte allen Pr\xFC"
     "fungen einer Veranstaltung denselben FEI_CODE in PR.DBF geben (die Pr\xFC"
@@ -276,6 +279,65 @@ std::string GENXML::startersUnderOtherNumbers()
     return competitionName() + ": Starter unter PRNUM " + named + " in " +
            tableName(table, s_->request.kind == "A" ? "vafa.dbf" : "vapr.dbf") +
            ", die Pr\xFC" "fung steht in PR.DBF unter PRNR \"" + prnr + "\"; sie w\xFCrden nicht geschrieben.";
+}
+
+std::string GENXML::startersWithoutRiderOrHorse()
+{
+    const bool driving = s_->request.kind == "A";
+    dbs::DbServer* table = driving ? tables_.turnouts : &tables_.starters;
+    if (!table)
+        return {};
+    dbs::DbServer& riders = tables_.riders;
+    const std::string ridersFile = tableName(&riders, "rt.dbf");
+    const std::string horsesFile = tableName(&tables_.horses, "pf.dbf");
+    // The rows first: the lookups below move no table the scope stands on, but the horses'
+    // seek may try several number forms.
+    std::vector<std::map<std::string, std::string>> rows;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    table->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    table->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (table->GOTOP(); !table->eof(); table->SKIP()) {
+        const std::string mark = rt::Left(field(*table, "SBEREIT"), 1);
+        if (mark != std::string(1, kReadyMark) && mark != std::string(1, kOutMark))
+            continue;
+        std::map<std::string, std::string> row;
+        for (const char* name : {"RPNR", "KOPFNR", "RUENUM", "MANUM", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4",
+                                 "KOPFNR5", "KOPFNR6"})
+            if (table->FIELDPOS(name) > 0)
+                row[name] = field(*table, name);
+        rows.push_back(std::move(row));
+    }
+    table->clearScope();
+    // A member of a team competition is written with his team's name from the teams table.
+    const bool teams = trimmed(tables_.pr, "MAEI") == "M";
+    const std::string teamsFile = tableName(&tables_.teams, "VAMS.DBF");
+    std::string named;
+    for (auto& row : rows) {
+        std::string missing;
+        const std::string rider = rt::AllTrim(row["RPNR"]);
+        if (rider.empty() || !riders.SEEK(dbs::FieldValue(row["RPNR"])))
+            missing = "Reiter " + (rider.empty() ? std::string("ohne RPNR") : rider) + " fehlt in " + ridersFile;
+        for (const char* head : {"KOPFNR", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6"}) {
+            const auto stored = row.find(head);
+            // A turnout names its horses in KOPFNR1 .. KOPFNR6; an empty one has none there.
+            if (stored == row.end() || (driving && !(textNumber(stored->second) > 0)) || seekHorse(stored->second))
+                continue;
+            missing += (missing.empty() ? "" : ", ") + ("Pferd " + rt::AllTrim(stored->second) + " fehlt in " +
+                                                        horsesFile);
+        }
+        if (const std::string team = rt::AllTrim(row["MANUM"]);
+            teams && textNumber(team) > 0 && !data::tournament::seekNumberForms(tables_.teams, "", row["MANUM"]))
+            missing += (missing.empty() ? "" : ", ") + ("Mannschaft " + team + " fehlt in " + teamsFile);
+        if (missing.empty())
+            continue;
+        const std::string who = driving ? "Gespann " + rt::AllTrim(row["RUENUM"])
+                                        : "Kopfnummer " + rt::AllTrim(row["KOPFNR"]);
+        named += (named.empty() ? "" : "; ") + who + ": " + missing;
+    }
+    if (named.empty())
+        return {};
+    return competitionName() + ": Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht enthalten (" + named +
+           "); sie w\xFC" "rden ohne Namen geschrieben.";
 }
 
 std::string GENXML::divisionProblem()
@@ -502,6 +564,7 @@ std::vector<std::string> GENXML::documentProblems()
     bool formsDiffer = false;
     bool teamsDoubled = false;
     bool testUnknown = false;
+    bool referencesMissing = false;
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
@@ -543,6 +606,10 @@ std::vector<std::string> GENXML::documentProblems()
             lines.push_back(division);
             divisionsOld = true;
         }
+        if (const std::string missing = startersWithoutRiderOrHorse(); !missing.empty()) {
+            lines.push_back(missing);
+            referencesMissing = true;
+        }
     }
     bool codesDiffer = false;
     for (const auto& [event, byCode] : codes) {
@@ -570,6 +637,8 @@ std::vector<std::string> GENXML::documentProblems()
         lines.push_back(kSetTheDetails);
     if (testUnknown)
         lines.push_back(kSetTheTest);
+    if (referencesMissing)
+        lines.push_back(kEnterRidersAndHorses);
     if (teamsDoubled)
         lines.push_back(data::tournament::kTeamInTwoFormsAdvice);
 

@@ -24,6 +24,14 @@ constexpr std::array<Phase, 3> kPhases{{{"DRE_B", "PLATZDRE"}, {"DRE_C", "PLATZG
 
 constexpr std::array kHeadFields{"KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6"};
 
+// The phase's placing as the turnout row stores it; a phase without a stored placing sends
+// none (never "0").
+std::string phasePosition(const std::string& stored)
+{
+    const rt::Decimal placing = figure(stored);
+    return placing.sign() > 0 ? " Position=" + xmlValue(placing.toString()) : std::string();
+}
+
 }  // namespace
 
 void GENXML::GETATHLETFA()
@@ -80,7 +88,8 @@ std::vector<int> GENXML::phasesWithoutResult(const std::map<std::string, std::st
     std::vector<int> missing;
     for (int n = 1; n <= static_cast<int>(kPhases.size()); ++n) {
         const Phase& phase = kPhases[static_cast<std::size_t>(n - 1)];
-        if (!rt::EmptyText(row.at(phase.result)) || textNumber(row.at(phase.placing)) > 0)
+        // A placing without the result is no result: the file would send its time as 0.
+        if (!rt::EmptyText(row.at(phase.result)))
             continue;
         // A phase the combination has no competition for, or one the turnout is out of, asks
         // for no result.
@@ -214,11 +223,11 @@ void GENXML::RESULTDRV(bool secondPass)
             total += result;
             if (s.phaseOut[phase])
                 add("<PhaseResult Status=\"EL\"/>");
-            else if (rt::EmptyText(row[kPhases[phase].result]) && !(textNumber(row[kPhases[phase].placing]) > 0))
+            else if (rt::EmptyText(row[kPhases[phase].result]))
                 add("<PhaseResult/>");  // out before this phase, or a phase without a result: nothing to write
             else
-                add("<PhaseResult Time=" + xmlValue(result.toString()) + " Position=" +
-                    xmlValue(figure(row[kPhases[phase].placing]).toString()) + " Status=\"R\"/>");
+                add("<PhaseResult Time=" + xmlValue(result.toString()) + phasePosition(row[kPhases[phase].placing]) +
+                    " Status=\"R\"/>");
         }
         add("<PhaseResult/>");
         add("<PhaseResult/>");

@@ -39,6 +39,7 @@ std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
         if (!(team > 0))
             continue;
         const std::string placing = field(*results, "PLATZ");
+        const bool eliminated = teamWrittenEliminated(*results, s_->request.kind != "DRE");
         for (const char wanted : {kReadyMark, kOutMark}) {
             for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
                 if (field(starters, "PRNUM") + field(starters, "ABTEILUNG") != key)
@@ -46,12 +47,18 @@ std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
                 if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, wanted))
                     continue;
                 if (textNumber(field(starters, "MANUM")) == team)
-                    members.push_back({starters.RECNO(), placing});
+                    members.push_back({starters.RECNO(), placing, eliminated});
             }
         }
     }
     starters.GOTOP();
     return members;
+}
+
+bool GENXML::teamWrittenEliminated(dbs::DbServer& row, bool fewStartersEliminated) const
+{
+    const double starters = textNumber(field(row, "NUMSTART"));
+    return fewStartersEliminated && starters > 0 && starters < 3;
 }
 
 enum class TeamTotal { None, Penalties, Score };
@@ -95,9 +102,8 @@ void GENXML::teamParticipations(const TeamKind& kind)
             continue;
         add("<TeamParticipation>");
         add("<Team Name=" + xmlValue(row->natcode + row->manum) + " NF=" + xmlValue(row->natcode) + "/>");
-        const double starters = textNumber(field(*results, "NUMSTART"));
         std::string total;
-        if (kind.fewStartersEliminated && starters > 0 && starters < 3) {
+        if (teamWrittenEliminated(*results, kind.fewStartersEliminated)) {
             add("<Position Status=\"el\"/>");
         } else {
             add("<Position Status=\"R\" Rank=" +

@@ -17,6 +17,7 @@
 #include "platform/runtime/text_page.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace velm::exchange {
@@ -259,6 +260,18 @@ private:
             typeCounts_.emplace_back(type, 0);
     }
 
+    // The judges table's record of a judge's number, 0 when it holds none (deleted there, or
+    // never taken in).
+    std::uint32_t judgeRecord(const std::string& number)
+    {
+        return judgesTable_.SEEK(dbs::FieldValue(number)) && !judgesTable_.deleted() &&
+                       AllTrim(judgesTable_.PNR()) == number
+                   ? judgesTable_.RECNO()
+                   : 0;
+    }
+
+    // A judge the judges table lacks has no data to send: the file carries no Ref for them
+    // (never a blank one); the user was asked before (missingJudges).
     void takeJudge(std::string_view stored)
     {
         const std::string number = AllTrim(stored);
@@ -267,9 +280,34 @@ private:
         if (std::any_of(judges_.begin(), judges_.end(),
                         [&](const Judge& judge) { return judge.number == number; }))
             return;
-        judgesTable_.SEEK(dbs::FieldValue(number));
-        judges_.push_back({number, judgesTable_.FOUND() ? judgesTable_.RECNO() : 0});
+        if (const std::uint32_t record = judgeRecord(number); record != 0)
+            judges_.push_back({number, record});
     }
+
+public:
+    // Every judge slot of the event's exams whose number the report would send (seven
+    // characters) and the judges table lacks, in exam-number order.
+    std::vector<MissingReportJudge> missingJudges()
+    {
+        static constexpr std::array<std::string_view, 3> kSlots{"Richter1", "LK", "Richter3"};
+        std::vector<MissingReportJudge> missing;
+        if (!opened())
+            return missing;
+        for (exams_.GOTOP(); !exams_.eof(); exams_.SKIP(1)) {
+            const std::array<std::string, 3> numbers{exams_.RIRPNR1(), exams_.RIRPNR2(), exams_.RIRPNR3()};
+            const std::array<std::string, 3> names{exams_.RICHTER1(), exams_.RICHTER2(), exams_.RICHTER3()};
+            for (std::size_t slot = 0; slot < kSlots.size(); ++slot) {
+                const std::string number = AllTrim(numbers[slot]);
+                if (number.size() == 7 && judgeRecord(number) == 0)
+                    missing.push_back({AllTrim(exams_.PRNUM()), kSlots[slot], number, AllTrim(names[slot]),
+                                       exams_.textPage()});
+            }
+        }
+        exams_.GOTOP();
+        return missing;
+    }
+
+private:
 
     // Badge types and distinct judges of the event's exams in exam-number order; the first
     // exam's type is taken even withoutCharacter exams ("00000").
@@ -455,6 +493,35 @@ rt::Status reportTablesServe(const data::DataHost& host)
 {
     return data::refuseDamagedTables<data::VASTAMM, data::PRSTAMM, data::APR, data::RICHTERDB, data::NOTFOL>(
         host);
+}
+
+std::vector<MissingReportJudge> missingReportJudges(const data::DataHost& host)
+{
+    return ReportBuilder(host).missingJudges();
+}
+
+std::string missingJudgesQuestion(const std::vector<MissingReportJudge>& judges)
+{
+    std::string text = "Diese Richter der Pr\xFC" "fungen fehlen in der Richtertabelle (dort gel\xF6scht oder nie "
+                       "aufgenommen):\r\n";
+    for (const MissingReportJudge& judge : judges)
+        text += "- " + examName(judge.exam) + ", " + std::string(judge.slot) + ": " + judge.number +
+                (judge.name.empty() ? std::string() : " \x84" + judge.name + "\x93") + "\r\n";
+    return text +
+           "Die R\xFC" "ckmeldung kann sie nicht mit Namen und Anschrift melden: Die Datei nennt sie dann nur mit "
+           "ihrer Nummer bei den Teilnahmen.\r\n"
+           "Ja: die R\xFC" "ckmeldung ohne diese Richter schreiben. Nein: nichts schreiben; nehmen Sie die Richter "
+           "im Richterarchiv mit ihrer Personennummer wieder auf, oder w\xE4hlen Sie in der Pr\xFC" "fung "
+           "(\x84" "Abzeichen \xE4ndern\x93) andere Richter.";
+}
+
+rt::HeldTexts missingJudgesHeld(const std::vector<MissingReportJudge>& judges)
+{
+    rt::HeldTexts held;
+    for (const MissingReportJudge& judge : judges)
+        if (!judge.name.empty())
+            held.push_back({judge.name, judge.page});
+    return held;
 }
 
 rt::Result<EventReport> collectEventReport(const data::DataHost& host)

@@ -9,7 +9,9 @@
 #include "exchange/event_report.h"
 #include "exchange/exchange_host.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/text_page.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +34,23 @@ rt::Status reportTablesServe(const data::DataHost& host);
 // that names every one that is no date (the federation would misread it), with where it is
 // entered, so that no report is written with it.
 rt::Status reportDatesServe(const data::DataHost& host);
+
+// A judge an exam of the event names (slot "Richter1", "LK" or "Richter3") whom the judges
+// table lacks: the report has no name or address to send for them.
+struct MissingReportJudge {
+    std::string exam;       // the exam's number, trimmed
+    std::string_view slot;
+    std::string number;     // trimmed
+    std::string name;       // as the exam stores it, trimmed
+    rt::TextPage page = rt::CodePage::Windows1252;  // the exams table's
+};
+
+// The judges of the event's exams whom the judges table lacks, looked at before anything is
+// asked: the user is asked with missingJudgesQuestion whether the report goes without them.
+std::vector<MissingReportJudge> missingReportJudges(const data::DataHost& host);
+std::string missingJudgesQuestion(const std::vector<MissingReportJudge>& judges);
+// The exams' names of the judges the question quotes, with their table's letters.
+rt::HeldTexts missingJudgesHeld(const std::vector<MissingReportJudge>& judges);
 
 class VELMXML {
 public:

@@ -418,6 +418,15 @@ rt::Status XMLBASE::CREATEPAGE()
             // these types, and the reader leaves a missing field blank.
             if (value.empty() && (field.type == 'N' || field.type == 'D' || field.type == 'L'))
                 continue;
+            // A number another program stored in a form the field's type does not take ("12.5"
+            // in a field without decimals) would make a document that neither this program
+            // nor its schema reads back.
+            if (field.type == 'N' && !storedNumber(value, field))
+                return fail(rt::fail(rt::ErrorKind::Invalid,
+                                     "The field " + field.name + " of record " + std::to_string(server_->RECNO()) +
+                                         " of " + shownSource() + " holds \"" + value + "\", which its type N(" +
+                                         std::to_string(field.length) + "," + std::to_string(field.decimals) +
+                                         ") cannot hold. The document was not written."));
             if (const auto at = forbiddenControl(value); at != std::string::npos) {
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(value[at]));

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ struct XmlField {
     int length = 0;
     int decimals = 0;
 };
+
+// The stored text of a number field (right-aligned, its decimals filled) for a value of a
+// document, or none when the field's type cannot hold it: one rule for the document written
+// and the document read.
+std::optional<std::string> storedNumber(const std::string& value, const XmlField& field);
 
 class XMLBASE {
 public:

@@ -146,6 +146,8 @@ struct Prepared {
     bool logical = false;
 };
 
+}  // namespace
+
 std::optional<std::string> storedNumber(const std::string& value, const XmlField& field)
 {
     std::string_view rest(value);
@@ -173,6 +175,8 @@ std::optional<std::string> storedNumber(const std::string& value, const XmlField
         return std::nullopt;
     return rt::PadL(text, field.length);
 }
+
+namespace {
 
 std::optional<Prepared> prepare(const XmlField& field, const std::string& value)
 {

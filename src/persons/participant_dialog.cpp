@@ -630,29 +630,56 @@ std::string clubDeletedFromArchiveText(std::string_view name, std::string_view k
     return data::deletedFromArchiveText({"Verein", "Vereinsarchiv", "\x84Verein\x93", "dem Schl\xFCssel"}, name, key);
 }
 
-bool VAREITER::refuseGoneClub()
+std::string clubKeyChangedText(std::string_view name, std::string_view key, std::string_view keyNow)
+{
+    return "Der Verein \x84" + rt::AllTrim(name) + "\x93 hat inzwischen an einer anderen Station einen neuen "
+           "Schl\xFCssel erhalten: " + rt::AllTrim(keyNow) + " (bisher " + rt::AllTrim(key) + "). " +
+           std::string(data::kNothingSavedText) +
+           "\r\nW\xE4hlen Sie den Verein mit \x84Verein\x93 neu aus dem Vereinsarchiv.";
+}
+
+std::string clubInUseText(std::string_view name)
+{
+    return "Der Verein \x84" + rt::AllTrim(name) +
+           "\x93 wird gerade an einer anderen Station im Vereinsarchiv bearbeitet; sein Schl\xFCssel kann sich "
+           "dabei \xE4ndern. " + std::string(data::kNothingSavedText) +
+           "\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
+}
+
+bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold)
 {
     if (noClubBox()->isChecked())
-        return false;
+        return true;
     const gui::ShownChoice club = gui::takeShownChoice(clubBox());
     const std::string key = rt::AllTrim(club.value);
-    const std::string stored = LNEU ? std::string() : rt::AllTrim(OSRV->VNUMMER());
-    if (club.kind != gui::ShownChoice::Kind::Entry || key.empty() || key == kNoClubKey || key == stored)
-        return false;
-    // The clubs are only read; a table that cannot be read has no row to look at.
-    data::VE clubs(host_, data::OpenArgs::forReading());
-    const auto found = data::lookUpReference(clubs, "VSCHL", key);
+    if (club.kind != gui::ShownChoice::Kind::Entry || key.empty() || key == kNoClubKey)
+        return true;
+    // The club's row is locked while the participant is written, so that no station changes
+    // its key or deletes it in between; a clubs table that takes no writes is only read, and
+    // one that cannot be read has no row to look at.
+    clubs.emplace(host_);
+    if (!clubs->isOpen())
+        clubs.emplace(host_, data::OpenArgs::forReading());
+    const auto listed = clubNames_.find(key);
+    const std::string name = listed != clubNames_.end() ? listed->second.text : club.text;
+    hold.emplace(*clubs, data::ReferenceFields{"VSCHL", "VNAME"}, key, name, toolkit::lockWaitDialog(this));
     const bool fromArchive = clubsFromArchive_.contains(key);
-    if (!found || !data::referenceGone(*found, fromArchive))
-        return false;
+    if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
+        return true;
     // Taken from the archive in this dialog, the club was deleted while it showed it; one of
     // the event's list may have been deleted from the archive long before.
+    std::string text;
+    switch (hold->found()) {
+    case data::ReferenceFound::KeyChanged: text = clubKeyChangedText(club.text, key, hold->keyNow()); break;
+    case data::ReferenceFound::Locked: text = clubInUseText(club.text); break;
+    default: text = fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key); break;
+    }
+    hold.reset();
     // The box's entry is the club's name as its table holds it: the club archive's, or the
     // results table's for a club of the event's list.
-    const rt::TextPage page = fromArchive ? clubs.textPage() : OSRV->textPage();
-    return !toolkit::refuseAt(
-        clubBox(), fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key),
-        std::nullopt, {{club.text, page}, {key, page}});
+    const rt::TextPage page = fromArchive ? clubs->textPage() : OSRV->textPage();
+    toolkit::refuseAt(clubBox(), text, std::nullopt, {{club.text, page}, {key, page}});
+    return false;
 }
 
 void VAREITER::SPEICHERN()
@@ -671,7 +698,10 @@ void VAREITER::SPEICHERN()
             return;
         }
     }
-    if (refuseGoneClub())
+    // The club the participant names is held in its table until the participant is written.
+    std::optional<data::VE> clubs;
+    std::optional<data::ReferenceHold> clubHold;
+    if (!holdClub(clubs, clubHold))
         return;
     // A new participant is added while the exam's record is held, so that no station
     // deletes the exam in between; an exam found deleted ends the dialog.

@@ -24,9 +24,11 @@
 #include <vector>
 
 #include "data/apr.h"
+#include "data/referenced_row.h"
 #include "data/table_access.h"
 #include "data/taken_text.h"
 #include "data/tarchiv.h"
+#include "data/ve.h"
 #include "platform/dbserver/listed_record.h"
 #include "platform/dbserver/sourced_text.h"
 #include "persons/choice_lists.h"
@@ -53,6 +55,10 @@ std::string clubGoneText(std::string_view name);
 // deleted one (deleted there at some time, maybe long ago): the way on is another club, or
 // the club taken into the archive again.
 std::string clubDeletedFromArchiveText(std::string_view name, std::string_view key);
+// The refusal of a club that another station gave a new key meanwhile (`keyNow`).
+std::string clubKeyChangedText(std::string_view name, std::string_view key, std::string_view keyNow);
+// The refusal of a club whose row another station is editing in the club archive.
+std::string clubInUseText(std::string_view name);
 
 // Asked when an edited participant opens whose person the archive holds with other values
 // (`differences`: a line for each field, with both values).
@@ -126,10 +132,11 @@ private:
     void POSTINIT();
     void clubSelected();   // LISTBOXSELECT of the club box
     void noClubClicked();  // BUTTONCLICK of the check box
-    // Before a save: a club the save puts into the participant (one it does not store yet)
-    // whose row in the clubs table another station deleted is refused, naming it, with the
-    // focus on the club box. True when it refused.
-    bool refuseGoneClub();
+    // Before a save: the club the participant names is looked up in the clubs table under its
+    // row's lock, which `hold` keeps until the save is done. A club whose row another station
+    // deleted, gave another key or is editing right now is refused, naming what happened and
+    // the way on, with the focus on the club box. False when it refused.
+    bool holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold);
     // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
     // to choose one.
     void showClubBeforeNoClub();

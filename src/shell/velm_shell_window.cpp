@@ -568,6 +568,12 @@ void VELMSHELLWINDOW::DOLVDTA()
         toolkit::STOPBOX(dates.failure());
         return;
     }
+    // A judge of an exam whom the judges table lacks has no name or address to send: named,
+    // and the user asked before the folder, "Nein" writing nothing.
+    if (const auto missing = exchange::missingReportJudges(dataHost()); !missing.empty() &&
+        !toolkit::FRAGEBOX(exchange::missingJudgesQuestion(missing), std::string_view("Frage"),
+                           exchange::missingJudgesHeld(missing)))
+        return;
     // The report sends the stored decisions and averages: a participant whose stored grades
     // give other ones is named and the user asked before the folder, "Nein" writing nothing.
     if (const auto differing = exams::differingRows(dataHost(), {}); !differing.empty() &&

@@ -322,17 +322,12 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     addressTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
-bool AUFTEILUNGDLG::refuseGoneRider()
+bool AUFTEILUNGDLG::holdRider(TakenRiderHold& hold)
 {
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (addressTable_.empty() || key.empty() || key != addressKey_)
-        return false;
-    // The riders are only looked at; a table that cannot be read has no row to look at.
-    data::tournament::TournamentServer riders(*data::tournament::findTable(addressTable_), host_.dataHost());
-    const auto found = data::lookUpReference(riders, "RPNR", key);
-    if (!found || !data::referenceGone(*found, true))
-        return false;
-    return !toolkit::refuseAt(edit("RPNR"), riderGoneText());
+        return true;
+    return holdTakenRider(edit("RPNR"), host_.dataHost(), addressTable_, key, addressName_, hold);
 }
 
 void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
@@ -369,7 +364,9 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     forgetLookUpOfAnotherPerson();
-    if (refuseGoneRider())
+    // The rider the share names is held in his table until the share is written.
+    TakenRiderHold riderHold;
+    if (!holdRider(riderHold))
         return;
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),

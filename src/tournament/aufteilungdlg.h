@@ -16,6 +16,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/held_text.h"
 #include "tournament/aufteilung_form.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fees/split_rows.h"
 #include "tournament/lookup_tables.h"
 
@@ -92,9 +93,10 @@ private:
     // Drops what the last look-up brought (address, competitions, the event-rider mark)
     // once the key or the name shown is no longer that rider's: a new person starts clean.
     void forgetLookUpOfAnotherPerson();
-    // Before a save: a rider the form took from a rider table whose row another station
-    // deleted since is refused, with the focus in the key field. True when it refused.
-    bool refuseGoneRider();
+    // Before a save: the rider the form took is held under his row's lock (in `hold`) while
+    // the share is written; one another station deleted, gave another number or is editing is
+    // refused, with the focus in the key field. False when it refused.
+    bool holdRider(TakenRiderHold& hold);
     bool onPayerRow(bool removing);
     // No key, name or share typed in the entry line.
     bool entryLineEmpty() const;

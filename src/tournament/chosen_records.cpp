@@ -1,6 +1,9 @@
 #include "tournament/chosen_records.h"
 
+#include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::tournament {
@@ -18,6 +21,42 @@ dbs::RecordKey feeTypeKey()
 std::string riderGoneText()
 {
     return std::string(kChosenRiderGoneText) + "\r\nW\xE4hlen Sie den Reiter neu.";
+}
+
+std::string riderKeyChangedText(std::string_view key, std::string_view keyNow)
+{
+    return "Der Reiter hat inzwischen an einer anderen Station eine neue Nummer erhalten: " + rt::AllTrim(keyNow) +
+           " (bisher " + rt::AllTrim(key) + "). Es wurde nichts gespeichert.\r\nW\xE4hlen Sie den Reiter neu.";
+}
+
+std::string riderInUseText()
+{
+    return "Der Reiter wird gerade an einer anderen Station bearbeitet; seine Nummer kann sich dabei \xE4ndern. "
+           "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
+}
+
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
+                    std::string_view name, TakenRiderHold& hold, bool editedTaken)
+{
+    const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
+    hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host);
+    if (!hold.riders->isOpen())
+        hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host, data::OpenArgs::forReading());
+    hold.row.emplace(*hold.riders, data::ReferenceFields{"RPNR", "NAME"}, key, name,
+                     toolkit::lockWaitDialog(field));
+    // A table that cannot be read has no row to look at.
+    if (hold.row->stores(true) || hold.row->found() == data::ReferenceFound::Unreadable ||
+        (editedTaken && hold.row->found() == data::ReferenceFound::Locked))
+        return true;
+    std::string text;
+    switch (hold.row->found()) {
+    case data::ReferenceFound::KeyChanged: text = riderKeyChangedText(key, hold.row->keyNow()); break;
+    case data::ReferenceFound::Locked: text = riderInUseText(); break;
+    default: text = riderGoneText(); break;
+    }
+    hold.row.reset();
+    toolkit::refuseAt(field, text);
+    return false;
 }
 
 bool findChosenRider(dbs::DbServer& riders, const dbs::ListedRecord& chosen)

@@ -4,10 +4,16 @@
 // the table again, and another station may pack it in between, which renumbers its records. The
 // fee capture finds the record again by number and key (platform/dbserver/listed_record.h).
 
+#include "data/referenced_row.h"
+#include "data/tournament/tournament_server.h"
 #include "platform/dbserver/listed_record.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+class QWidget;
 
 namespace velm::tournament {
 
@@ -19,6 +25,28 @@ inline constexpr std::string_view kChosenFeeTypeGoneText =
 // The refusal of a save that would store the key of a rider the form took from the rider
 // archive or the event's riders and another station has deleted since, with the way on.
 std::string riderGoneText();
+
+// The refusal of a save that would store the key of a rider another station gave another
+// person number meanwhile (`keyNow`), with the way on.
+std::string riderKeyChangedText(std::string_view key, std::string_view keyNow);
+// The refusal of a save whose rider another station is editing right now.
+std::string riderInUseText();
+
+// The rider a save stores the key of, held in his table under his row's lock until the object
+// goes (members in this order: the row's lock goes before its table).
+struct TakenRiderHold {
+    std::unique_ptr<data::tournament::TournamentServer> riders;
+    std::optional<data::ReferenceHold> row;
+};
+
+// Looks the rider the form took (from the table of class `table`, with `key` and `name` as it
+// took them) up under his row's lock, kept in `hold` while the save writes; a table that takes
+// no writes is only read. A rider another station deleted, gave another person number or is
+// editing right now is refused at `field`, naming which, with the way on; with `editedTaken` a
+// rider being edited elsewhere is taken as read (his row carried the key when looked at), for
+// a save that writes into his row itself and says so when that is refused. False when refused.
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
+                    std::string_view name, TakenRiderHold& hold, bool editedTaken = false);
 
 // A rider of the archive or of the event's riders, by person number and name.
 dbs::RecordKey riderKey();

@@ -455,7 +455,9 @@ bool NENNDLG::store()
         showRefusal(*keyRefusal, *this);
         return false;
     }
-    if (refuseGoneRider())
+    // The rider the payment names is looked up under his row's lock; the save writes his tax
+    // kind and bank data itself, under a lock of its own, so the row is let go once looked at.
+    if (TakenRiderHold riderHold; !holdRider(riderHold))
         return false;
 
     const std::string key = rt::AllTrim(entry.key);

@@ -18,6 +18,7 @@
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/text_page.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fees/payer_keys.h"
 #include "tournament/lookup_tables.h"
 
@@ -164,9 +165,10 @@ private:
     bool seekRider(dbs::DbServer& riders, const std::string& key);
     void lookUpRider(bool eventRiders);
     void takeRider(const dbs::DbServer& riders, bool withKey);
-    // Before a save: the payer's key taken with a rider from a rider table whose row another
-    // station deleted since is refused, with the focus in the key field. True when it refused.
-    bool refuseGoneRider();
+    // Before a save: the rider whose key the payer took is looked up under his row's lock (in
+    // `hold`); one another station deleted or gave another number is refused, with the focus
+    // in the key field (one it is editing is taken as read). False when it refused.
+    bool holdRider(TakenRiderHold& hold);
     void bankCodeChanged();
     void bankCodeLeft();
     void switchToPayment(std::uint32_t record);
@@ -209,7 +211,7 @@ private:
     bool loading_ = false;  // READDATA fills the form: no change handling
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.
-    std::string riderTable_, riderKey_;
+    std::string riderTable_, riderKey_, riderName_;
     // The code page of the payments table: the text fields of a new payment take its letters
     // until a rider's or a bank's texts are taken into them.
     rt::TextPage paymentsPage_ = rt::CodePage::Windows1252;

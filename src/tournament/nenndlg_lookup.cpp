@@ -69,20 +69,18 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     riderTable_ = table ? std::string(table->table().className) : std::string();
     riderKey_ = rider.key;
+    riderName_ = rider.name;
     riderTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
-bool NENNDLG::refuseGoneRider()
+bool NENNDLG::holdRider(TakenRiderHold& hold)
 {
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (riderTable_.empty() || key.empty() || key != rt::AllTrim(riderKey_))
-        return false;
-    // The riders are only looked at; a table that cannot be read has no row to look at.
-    data::tournament::TournamentServer riders(*data::tournament::findTable(riderTable_), host_.dataHost());
-    const auto found = data::lookUpReference(riders, "RPNR", key);
-    if (!found || !data::referenceGone(*found, true))
-        return false;
-    return !toolkit::refuseAt(control("RPNR"), riderGoneText());
+        return true;
+    // The save writes the rider's tax kind and bank data and says so when another station
+    // holds his row: such a row is taken as read.
+    return holdTakenRider(control("RPNR"), host_.dataHost(), riderTable_, key, riderName_, hold, true);
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)

@@ -2,6 +2,7 @@
 
 #include "data/tournament/competition_key.h"
 #include "data/tournament/repair_advice.h"
+#include "data/tournament/team_number.h"
 #include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
@@ -178,6 +179,30 @@ bool startersUnderOneNumber(dbs::DbServer& starters, const Competition& competit
     toolkit::STOPBOX(data::tournament::otherNumberFormsText(competition.stored, competition.division,
                                                             starters.filePath().filename().string(), others) +
                      "\r\n" + consequence);
+    return false;
+}
+
+// Whether the team results hold each team of the competition in one row: a team stored twice
+// ("1 " beside "01", or under two forms of the competition's number) would be ranked twice,
+// every later team a place too low, so the computation is refused before it writes, naming
+// the rows and what to do. A table that does not open is the computation's to name.
+bool teamsInOneRowEach(const results::TeamTableOpener& open, const Competition& competition, const char* consequence)
+{
+    const std::unique_ptr<dbs::DbServer> teams = open ? open() : nullptr;
+    if (!teams || !teams->isOpen())
+        return true;
+    const std::string table = teams->filePath().filename().string();
+    std::string named;
+    for (const data::tournament::TeamInTwoForms& team :
+         data::tournament::teamsInTwoForms(*teams, "PRNR", "ABTEILUNG", true))
+        if (data::tournament::storedCompetitionNumber(team.competition) == competition.value &&
+            rt::PadR(team.division, 1)[0] == competition.division)
+            named += data::tournament::teamInTwoFormsText(team, table) + ".\r\n";
+    if (named.empty())
+        return true;
+    toolkit::STOPBOX("Die Mannschaftsergebnisse f\xFChren Mannschaften dieser Pr\xFC" "fung in mehr als einer "
+                     "Zeile; sie w\xFCrden doppelt platziert:\r\n" +
+                     named + data::tournament::kTeamInTwoFormsAdvice + "\r\n" + consequence);
     return false;
 }
 
@@ -486,6 +511,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         break;
     default: toolkit::STOPBOX(notComputedKind(*competition, prart)); return;
     }
+    if (rt::AllTrim(settings.CMAEI) == "M" && !teamsInOneRowEach(teams, *competition, nothingComputed))
+        return;
 
     const std::string scope = competition->startersKey();
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));

@@ -284,6 +284,46 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER3"), "");
 }
 
+// The judges a save writes are looked up under their rows' locks: a judge another station gave
+// a new person number, or is editing in "Richterdaten" right now, is refused naming which, and
+// no exam is stored pointing at a number no judge holds.
+TEST_F(JudgeSlots, AJudgeWhoseNumberChangedOrWhoIsEditedElsewhereIsNamedAndNoExamStored)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<data::RICHTERDB>&)> elsewhere;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a new person number",
+         [&](std::optional<data::RICHTERDB>& judges) {
+             judges.emplace(dataHost());
+             ASSERT_TRUE(judges->GOTO(abel) && judges->RLOCK());
+             EXPECT_TRUE(judges->FIELDPUT("PNR", dbs::FieldValue(std::string("1000009"))) && judges->COMMIT() &&
+                         judges->UNLOCK());
+         },
+         exams::judgeNumberChangedText("Anna Abel", "1000001", "1000009")},
+        {"edited in Richterdaten",
+         [&](std::optional<data::RICHTERDB>& judges) {
+             judges.emplace(dataHost());
+             ASSERT_TRUE(judges->GOTO(abel) && judges->RLOCK());
+         },
+         exams::judgeInUseText("Anna Abel")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        std::optional<data::RICHTERDB> station;
+        const std::uint32_t exams = newExam([&](exams::PRSTAMMDAT& dialog) {
+            takeFromArchive(dialog, 1, abel);
+            takeFromArchive(dialog, 2, brand);
+            c.elsewhere(station);
+        });
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(exams, 0u) << "no exam stored";
+    }
+}
+
 TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
 {
     newExam([](exams::PRSTAMMDAT&) {});

@@ -22,6 +22,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace velm::test {
 namespace {
@@ -773,8 +774,10 @@ TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNot
         EXPECT_EQ(liveRowsOf(file, "RPNR", "F012345"), 0) << file;
     const std::string text = exchange::outcomeText(*outcome);
     EXPECT_NE(text.find("\n7 Eintr\xE4ge der Datei geh\xF6ren zu einem dieser gel\xF6schten Datens\xE4tze; sie wurden "
-                        "nicht geschrieben.\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des Reiters F012345: nicht "
-                        "geschrieben\n"),
+                        "nicht geschrieben.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des Reiters F012345: nicht geschrieben\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 05) der gel\xF6schten Pr\xFC" "fung: nicht "
@@ -786,6 +789,62 @@ TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNot
     EXPECT_EQ(outcome->horsesAdded, 2);
     EXPECT_EQ(outcome->startPlacesAdded, 2);
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
+}
+
+// Another station holds the whole riders table, or the competitions, while the import writes:
+// the new riders (the new competition) cannot be appended. Each is counted and named, and
+// nothing that would point at it is written: no horse of such a rider, no start place of such a
+// rider or competition; each entry left out is named too.
+TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAtIt)
+{
+    const auto saved = eventTableBytes();
+    const struct {
+        const char* table;
+        std::vector<const char*> named;
+        int horsesAdded;
+        int startPlacesAdded;
+    } cases[] = {
+        {"S000000001rt.dbf",
+         {"\n- Reiter F100000 (Van Der Berg,Anna) (S000000001rt.dbf): nicht angelegt",
+          "\n- Pferd Berta des nicht angelegten Reiters F100000: nicht geschrieben",
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Reiters F100000: nicht geschrieben"},
+         2, 3},
+        {"PR.DBF",
+         {"\n- Pr\xFC" "fung 07 (PR.DBF): nicht angelegt",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) der nicht angelegten Pr\xFC" "fung: nicht geschrieben"},
+         4, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        restoreEventTables(saved);
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / c.table});
+        ASSERT_TRUE(station.FLOCK()) << station.STATUS();
+        auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        EXPECT_TRUE(station.UNLOCK());
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_GT(outcome->locksRefused, 0);
+        EXPECT_EQ(outcome->horsesAdded, c.horsesAdded);
+        EXPECT_EQ(outcome->startPlacesAdded, c.startPlacesAdded);
+        const std::string text = exchange::outcomeText(*outcome);
+        for (const char* line : c.named)
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        // Every start place and horse written points at a row its table holds.
+        std::set<std::string> riders;
+        for (const auto& rider : rows("S000000001rt.dbf", {"RPNR"}))
+            riders.insert(rider.at("RPNR"));
+        std::set<int> competitions;
+        for (const auto& competition : rows("PR.DBF", {"PRNR"}))
+            competitions.insert(static_cast<int>(rt::Val(competition.at("PRNR"))));
+        for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "PFNAM"}))
+            if (horse.at("PFNAM") != "Aaron") {  // the event's own horse, not the import's
+                EXPECT_EQ(riders.count(horse.at("RPNR")), 1u) << horse.at("PFNAM");
+            }
+        for (const auto& start : rows("S000000001vapr.dbf", {"RPNR", "PRNUM", "XINFO"})) {
+            EXPECT_EQ(riders.count(start.at("RPNR")), 1u) << start.at("RPNR");
+            const std::string competition = rt::PadR(start.at("XINFO"), 15).substr(13, 2);
+            EXPECT_EQ(competitions.count(static_cast<int>(rt::Val(competition))), 1u) << start.at("XINFO");
+        }
+    }
 }
 
 // The second import of the file, while the mapping is shown another station deletes a horse
@@ -1067,7 +1126,7 @@ TEST_F(EntryImportTest, ARowAnotherStationDeletesWhileTheImportWritesIsNamedAndP
         const std::string text = exchange::outcomeText(*outcome);
         EXPECT_NE(text.find(c.named), std::string::npos) << text;
         if (!c.secondImport) {
-            // The other horses got their numbers, and the riders were written after them.
+            // The other horses got their numbers; the riders were written before them.
             std::vector<std::string> numbered;
             for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR"}))
                 numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));

@@ -329,6 +329,12 @@ std::vector<Case> cases()
          {entry("0002", {{"RUENUM", "0102"}})},
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"DRE_E", "4"}, {"PLATZ", "2"}})}, {}, {},
          {"(Gespann 0102: DRE_C leer in S000000001vafa.dbf)."}, -1, kThreePhases},
+        // A phase's placing without its result is no result: the file would send time 0.
+        {"driving, a phase placed without its result", "A", {},
+         {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
+         {entry("0002", {{"RUENUM", "0102"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZGEL", "3"}, {"DRE_E", "4"}, {"PLATZ", "2"}})}, {}, {},
+         {"(Gespann 0102: DRE_C leer in S000000001vafa.dbf)."}, -1, kThreePhases},
         {"driving, out of a phase without its result", "A", {},
          {{"DRE_B", "45"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}},
          {entry("0002", {{"RUENUM", "0102"}})},
@@ -336,8 +342,8 @@ std::vector<Case> cases()
           {Table::Turnouts, {{"PRNUM", "32"}, {"ABTEILUNG", " "}, {"RUENUM", "0102"}, {"RPNR", "100002"},
                              {"SBEREIT", "\x12"}, {"KOPFNR1", "0002"}}}},
          {"<Athlete FEIID=\"10054321\"", "<Position Status=\"EL\" Rank=\"2\"/>",
-          "<PhaseResult Time=\"50\" Position=\"0\" Status=\"R\"/>\r\n<PhaseResult Status=\"EL\"/>\r\n"
-          "<PhaseResult Time=\"4\" Position=\"0\" Status=\"R\"/>",
+          "<PhaseResult Time=\"50\" Status=\"R\"/>\r\n<PhaseResult Status=\"EL\"/>\r\n"
+          "<PhaseResult Time=\"4\" Status=\"R\"/>",
           "<Total TotalTime=\"54\"/>"},
          {}, {}, -1, kThreePhases},
         // Every number read from a text takes the decimal comma as the grades do.
@@ -345,8 +351,8 @@ std::vector<Case> cases()
          {{"DRE_B", "7,5"}, {"DRE_C", "100.2"}, {"DRE_E", "3"}, {"GEWINN", "12,50"}}, {}, {},
          {"<PrizeMoney Value=\"12.50\"/>",
           "<PhaseResult Time=\"7.5\" Position=\"1\" Status=\"R\"/>\r\n"
-          "<PhaseResult Time=\"100.2\" Position=\"0\" Status=\"R\"/>\r\n"
-          "<PhaseResult Time=\"3\" Position=\"0\" Status=\"R\"/>",
+          "<PhaseResult Time=\"100.2\" Status=\"R\"/>\r\n"
+          "<PhaseResult Time=\"3\" Status=\"R\"/>",
           "<Total TotalTime=\"110.7\"/>"},
          {"Time=\"7\""}, {}, 1, kThreePhases},
         {"driving, a phase result with a decimal comma, not placed", "A", {}, {},
@@ -394,6 +400,22 @@ std::vector<Case> cases()
           "<Position Status=\"EL\" />",
           "<TeamParticipation>"},
          {}, {}, 4},
+        // A team the file writes eliminated (fewer than three starters) gives its members no team
+        // rank: each is ranked by his own place.
+        {"members of a team written eliminated", "JMP", {kTeams}, {},
+         {entry("0002", {{"PRNUM", "08"}, {"MANUM", "01"}, {"ZEIT1", "70"}, {"FEHLER", "4"}, {"ERGVISUMME", "9A"},
+                         {"PLATZ", "  2"}}),
+          entry("0003", {{"PRNUM", "08"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"ZEIT1", "72"}, {"FEHLER", "8"},
+                         {"ERGVISUMME", "9B"}, {"PLATZ", "  3"}})},
+         {{Table::TeamResults,
+           {{"PRNR", "08"}, {"ABTEILUNG", " "}, {"MANUM", "01"}, {"ERGVISUMME", "9A"}, {"PLATZ", "0001"},
+            {"NUMSTART", "02"}}}},
+         {"<Horse FEIID=\"104AB2\" Name=\"Horse &lt;2&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"2\"/>",
+          "<Horse FEIID=\"104AB3\" Name=\"Horse &lt;3&gt;\"/>\r\n<Team Name=\"GER01\"/>\r\n"
+          "<Position Status=\"R\" Rank=\"3\"/>",
+          "<Team Name=\"GER01\" NF=\"GER\"/>\r\n<Position Status=\"el\"/>"},
+         {"Rank=\"1\"/>\r\n<PrizeMoney", "<Team Name=\"GER01\"/>\r\n<Position Status=\"R\" Rank=\"1\"/>"}, {}, 3},
         {"dressage team, a team number stored as 1 blank", "DRE",
          {{{{"PRNR", "08"}, {"FEI_ID", "2026_CDI_0042_D_04"}, {"FEI_CODE", "CDI3*"}, {"MAEI", "M"}},
            {{"PRART", "DS"}, {"ANZRI", "3"}, {"MAXPKT1", "20"}}}},

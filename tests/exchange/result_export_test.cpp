@@ -124,6 +124,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "70"},
              {"FEHLER", "0"},
              {"ERGVISUMME", "9A"},
+             {"PLATZ", "  1"},
              {"GEWINN", "1000"}});
     starter({{"PRNUM", "08"},
              {"KOPFNR", "0009"},
@@ -132,6 +133,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "72"},
              {"FEHLER", "4"},
              {"ERGVISUMME", "9B"},
+             {"PLATZ", "  2"},
              {"GEWINN", "500.50"}});
     starter({{"PRNUM", "08"},
              {"KOPFNR", "0001"},
@@ -140,6 +142,7 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
              {"ZEIT1", "75"},
              {"FEHLER", "8"},
              {"ERGVISUMME", "9C"},
+             {"PLATZ", "  3"},
              {"GEWINN", "500"}});
     {
         auto teamResults = tables().openTeamResults();
@@ -511,6 +514,39 @@ TEST_F(ResultExport, CompetitionsWithoutParticipantsAreNamedAndAFileOfNoneIsNotW
     all.push_back("Pr\xFC" "fung 7/2: kein Starter ist startbereit oder ausgeschieden (SBEREIT in S000000001vapr.dbf)");
     EXPECT_EQ(boxes_.infos, std::vector<std::string>{nothingToExport(all)});
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+}
+
+// Starters whose rider or horse the riders or horses table lacks would go out as empty
+// athletes and horses: the file is kept back, each named with head number, competition and
+// table, as the other checks before the file do.
+TEST_F(ResultExport, AStarterWhoseRiderOrHorseTheTablesLackKeepsTheFileBackNamed)
+{
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ERGVISUMME", "1"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0002"}, {"RPNR", "100009"}, {"ERGVISUMME", "2"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0042"}, {"RPNR", "100002"}, {"SBEREIT", "\x12"}});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0043"}, {"RPNR", "100008"}, {"SBEREIT", "-"}});  // did not start
+    // A team competition whose member names a team the teams table lacks.
+    competition({{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "C1"}, {"MAEI", "M"}}, {});
+    starter({{"PRNUM", "08"}, {"KOPFNR", "0003"}, {"RPNR", "100003"}, {"MANUM", "07"}, {"ERGVISUMME", "9A"}});
+
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request());
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+    ASSERT_EQ(boxes_.stops.size(), 1u);
+    for (const char* piece : {"Pr\xFC" "fung 5: Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht "
+                              "enthalten (",
+                              "Kopfnummer 0002: Reiter 100009 fehlt in S000000001rt.dbf",
+                              "Kopfnummer 0042: Pferd 0042 fehlt in S000000001pf.dbf",
+                              "); sie w\xFC" "rden ohne Namen geschrieben.",
+                              "Pr\xFC" "fung 8: Starter, deren Reiter, Pferd oder Mannschaft die Tabellen nicht "
+                              "enthalten (Kopfnummer 0003: Mannschaft 07 fehlt in S000000001VAMS.DBF)"})
+        EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\n" << boxes_.stops[0];
+    EXPECT_NE(boxes_.stops[0].find("Bitte legen Sie diese Reiter, Pferde und Mannschaften"), std::string::npos)
+        << boxes_.stops[0];
+    EXPECT_EQ(boxes_.stops[0].find("100008"), std::string::npos) << boxes_.stops[0];
 }
 
 TEST_F(ResultExport, TeamsOfOneNationAreNumberedInTeamOrder)

@@ -204,6 +204,40 @@ TEST(XmlConvertWriter, ControlCharactersAreRefusedNamingRecordAndFieldTabAndLine
     expectSameTable(dir / "WS.DBF", dir / "WSxx.DBF", true);
 }
 
+// A number another program stored in a form its field's type does not take ("12.5" in an N(8,0)
+// field, a value with more decimals than the field has) is named with record and field when the
+// document is written: no document "XML -> DBF" and the schema would refuse.
+TEST(XmlConvertWriter, ANumberItsFieldTypeCannotHoldIsNamedAndNoDocumentWritten)
+{
+    const std::vector<dbs::FieldDef> fields{{"NUM", 'N', 8, 0}, {"PRICE", 'N', 8, 2}};
+    const struct {
+        int position;
+        const char* stored;
+        const char* named;
+    } cases[] = {
+        {1, "    12.5", "The field NUM of record 2 of "},
+        {2, "  1.2345", "The field PRICE of record 2 of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        makeTable(dir / "NUMS.DBF", fields, {Row{12.0, 1.5}, Row{3.0, 2.25}}, true);
+        {
+            dbs::DbServer table(dbs::OpenSpec{dir / "NUMS.DBF", false});
+            ASSERT_TRUE(table.GOTO(2) && table.putStoredField(c.position, c.stored)) << table.STATUS();
+            ASSERT_TRUE(table.COMMIT());
+        }
+        const auto result = toXml(dir.path(), "NUMS.DBF", "NUMS.XML");
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.is(rt::ErrorKind::Invalid));
+        EXPECT_NE(result.error().find(c.named), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find("NUMS.DBF holds \"" + rt::AllTrim(c.stored) + "\", which its type N(8,"),
+                  std::string::npos)
+            << result.error();
+        EXPECT_FALSE(fs::exists(dir / "NUMS.XML"));
+    }
+}
+
 // A memo the files cannot give (its block beyond the end of the memo file, longer than the
 // file, or a pointer that is no block number) stops the document with the record and field
 // named; no document is presented with that memo emptied, and an earlier one stays as it was.

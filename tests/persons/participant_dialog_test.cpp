@@ -1245,6 +1245,76 @@ TEST_F(ParticipantDialog, AnEditOfThePostcodeKeepsClubCountryAndSexAsStored)
     }
 }
 
+// The club a save writes is looked up under its row's lock, also when the form left it as
+// stored: another station gave "RV Test" a new key while the form was open (an edit of the
+// street, or a new participant with the club), or is editing the club right now. The save is
+// refused naming what happened and the way on; nothing points at a key no club holds.
+TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored)
+{
+    const std::uint32_t club = add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
+    const std::uint32_t eva = add<data::APR>({{"PRNUM", "001"},
+                                               {"VNAME", "Eva"},
+                                               {"NNAME", "Frei"},
+                                               {"PLZ", "12345"},
+                                               {"ORT", "Lindenhof"},
+                                               {"GEBURT", "1990-05-17"},
+                                               {"STRASSE", "Alte Gasse 1"},
+                                               {"VEREIN", "RV Test"},
+                                               {"VNUMMER", "123456789"}});
+    const auto changeKeyElsewhere = [&](const char* key) {
+        data::VE clubs(host);
+        ASSERT_TRUE(clubs.GOTO(club) && clubs.RLOCK());
+        EXPECT_TRUE(clubs.VSCHL(key) && clubs.COMMIT() && clubs.UNLOCK());
+    };
+    {
+        SCOPED_TRACE("an edit that leaves the club as stored");
+        auto dialog = open(eva);
+        changeKeyElsewhere("987654321");
+        dialog->setControlText("STRASSE", "Neue Gasse 2");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubKeyChangedText("RV Test", "123456789", "987654321")});
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        EXPECT_EQ(dialog->focusWidget(), dialog->clubBox());
+        EXPECT_EQ(read<data::APR>(eva, "STRASSE"), "Alte Gasse 1");
+        EXPECT_EQ(count<data::TARCHIV>(), 0u);
+    }
+    boxes.boxes.clear();
+    {
+        SCOPED_TRACE("a new participant with the club of the event's list");
+        auto dialog = open();
+        fillValid(*dialog, "Paul", "Neu");
+        dialog->noClubBox()->setChecked(false);
+        const int row = persons::findChoiceValue(dialog->clubBox(), "123456789");
+        ASSERT_GE(row, 0);
+        dialog->clubBox()->setCurrentIndex(row);
+        changeKeyElsewhere("555555555");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubKeyChangedText("RV Test", "123456789", "555555555")});
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        EXPECT_EQ(count<data::APR>(), 1u);
+    }
+    boxes.boxes.clear();
+    {
+        SCOPED_TRACE("the club being edited at another station");
+        auto dialog = open();
+        fillValid(*dialog, "Paul", "Neu");
+        dialog->noClubBox()->setChecked(false);
+        dialog->takeClub({"RV Test"}, "555555555");
+        data::VE elsewhere(host);
+        ASSERT_TRUE(elsewhere.GOTO(club) && elsewhere.RLOCK());
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubInUseText("RV Test")});
+        EXPECT_EQ(count<data::APR>(), 1u);
+        EXPECT_TRUE(elsewhere.UNLOCK());
+        boxes.boxes.clear();
+        dialog->SPEICHERN();  // once the club is saved there, the participant is saved with it
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "555555555");
+    }
+}
+
 TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 {
     const auto record = addStored();

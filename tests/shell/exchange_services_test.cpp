@@ -168,6 +168,36 @@ TEST_F(ExchangeCommands, AStoredDateThatIsNoDateIsRefusedBeforeTheFolderIsAsked)
     EXPECT_EQ(filesIn(output), 0u);
 }
 
+// A judge of an exam whom the judges table lacks (deleted there after the exam named him) has
+// no name or address to send: he is named with exam, slot and number before the folder is
+// asked; "Nein" writes nothing, "Ja" writes the report without him, never a blank Ref.
+TEST_F(ExchangeCommands, AJudgeTheJudgesTableLacksIsNamedBeforeTheReportAndNeverSentBlank)
+{
+    {
+        data::PRSTAMM exams(window->dataHost());
+        ASSERT_TRUE(exams.APPEND() && exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000100") &&
+                    exams.RICHTER1("Anna Richter") && exams.RIRPNR1("1111111") && exams.COMMIT() &&
+                    exams.UNLOCK());
+    }
+    {
+        BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        window->DOLVDTA();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find("- Pr\xFC" "fung 001, Richter1: 1111111 \x84" "Anna Richter\x93"),
+                  std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(filesIn(output), 0u);
+    }
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[1].text.find("erfolgt"), std::string::npos);
+    std::ifstream in(output / "AEXS000000001.XML", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("<RS>\r\n</RS>"), std::string::npos) << file;
+    EXPECT_EQ(file.find("<Ref "), std::string::npos) << file;
+}
+
 class StoredDecisionReport : public ExchangeCommands {
 protected:
     // Exam 001 of a badge type whose minimums the stored grade 4.0 does not reach, and Anna

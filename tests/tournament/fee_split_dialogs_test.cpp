@@ -1403,5 +1403,36 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseRiderAnotherStationDeletedIsRefusedAtTh
     EXPECT_EQ(splitRows(), before) << "no row is stored for him";
 }
 
+// The same participant, when another station gives the rider another number or is editing
+// him while the share is saved: the save names which and stores no row under his old number.
+TEST_F(FeeSplitDialogs, AParticipantWhoseRiderGotAnotherNumberOrIsEditedElsewhereIsRefusedAtTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
+    for (const bool renumbered : {true, false}) {
+        SCOPED_TRACE(renumbered ? "renumbered" : "edited");
+        velm::test::BoxRecorder boxes;
+        AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+        dialog.SETDATAAUFTEILUNG();
+        const auto before = splitRows();
+        dialog.setControlText("RPNR", renumbered ? "3333333" : "3333399");
+        dialog.ARCHIVLOKAL();
+        ASSERT_EQ(dialog.controlText("NAME"), "Reiter Lokal");
+        auto riders = open("RT");
+        ASSERT_TRUE(riders->GOTO(1) && riders->RLOCK());
+        if (renumbered) {
+            ASSERT_TRUE(riders->FIELDPUT("RPNR", dbs::FieldValue(std::string("3333399"))) && riders->COMMIT() &&
+                        riders->UNLOCK());
+        }
+        dialog.setControlText("TEILBAR", "20");
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+        EXPECT_EQ(boxes.boxes[0].text, renumbered ? riderKeyChangedText("3333333", "3333399") : riderInUseText());
+        EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+        if (!renumbered) {
+            EXPECT_TRUE(riders->UNLOCK());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::tournament

@@ -338,5 +338,30 @@ TEST_F(PaymentLookup, APayerWhoseRiderAnotherStationDeletedIsRefusedAtTheSave)
     }
 }
 
+// The rider the payer was taken from is looked up again at the save: another station gave him
+// another number meanwhile. The save names it and stores no payment under a number no rider
+// holds.
+TEST_F(PaymentLookup, APayerWhoseRiderGotAnotherNumberIsRefusedAtTheSave)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "7654321");
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    ASSERT_FALSE(dialog.controlText("NAME").empty());
+    dialog.setControlText("BAR", "20");
+    {
+        dbs::DbServer elsewhere(dbs::OpenSpec{tablePath("RT"), true, false});
+        ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+        ASSERT_TRUE(elsewhere.FIELDPUT("RPNR", dbs::FieldValue(std::string("7654399"))) && elsewhere.COMMIT() &&
+                    elsewhere.UNLOCK());
+    }
+    dialog.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, riderKeyChangedText("7654321", "7654399"));
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(payments->LASTREC(), 0u) << "no payment is stored";
+}
+
 }  // namespace
 }  // namespace velm::tournament

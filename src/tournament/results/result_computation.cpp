@@ -208,11 +208,16 @@ void ResultComputation::RECHNEMANNSCHAFT()
             teamTableNotOpened(teams);
             return;
         }
-        // The team's row under whichever form of its number it was stored.
-        teams->GOTOP();
-        const bool found = data::tournament::seekNumberForms(
-                               *teams, starter_.text("PRNUM") + starter_.text("ABTEILUNG"), starter_.text("MANUM"))
-                               .has_value();
+        // The team's row under whichever form of its number, and of the competition's number,
+        // it was stored ("1 " or "01" of "5 " or "05"): a new row only for a team that has none.
+        bool found = false;
+        for (const std::string& form : data::tournament::competitionNumberForms(starter_.text("PRNUM"))) {
+            teams->GOTOP();
+            found = data::tournament::seekNumberForms(*teams, form + starter_.text("ABTEILUNG"), starter_.text("MANUM"))
+                        .has_value();
+            if (found)
+                break;
+        }
         bool writable = true;
         if (!found) {
             writable = teams->APPEND();
@@ -258,27 +263,31 @@ void ResultComputation::RECHNEMANNSCHAFT()
 
 void ResultComputation::MAMFPLATZ()
 {
-    const std::string prefix = starter_.text("PRNUM") + starter_.text("ABTEILUNG") + "9";
     const TeamTableUse use = teamTable();
     dbs::DbServer* teams = use.table;
     if (!teams || !teams->isOpen())
         return;
-    teams->SETORDER(4);
-    teams->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(prefix));
-    teams->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(prefix));
     struct Row {
         std::uint32_t record;
         std::string key;
         std::uint32_t placing;
     };
+    // The computed teams of the competition under every form of its number, ranked together by
+    // their result key: one team, one place.
     std::vector<Row> rows;
-    for (teams->GOTOP(); !teams->eof(); teams->SKIP())
-        rows.push_back({teams->RECNO(), dbs::asText(teams->FIELDGET("ERGVISUMME")),
-                        static_cast<std::uint32_t>(rows.size() + 1)});
-    for (std::size_t i = 1; i < rows.size(); ++i)
-        if (rows[i].key == rows[i - 1].key)
-            rows[i].placing = rows[i - 1].placing;
-    teams->clearScope();
+    teams->SETORDER(4);
+    for (const std::string& form : data::tournament::competitionNumberForms(starter_.text("PRNUM"))) {
+        const std::string prefix = form + starter_.text("ABTEILUNG") + "9";
+        teams->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(prefix));
+        teams->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(prefix));
+        for (teams->GOTOP(); !teams->eof(); teams->SKIP())
+            rows.push_back({teams->RECNO(), dbs::asText(teams->FIELDGET("ERGVISUMME")), 0});
+        teams->clearScope();
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].placing = i > 0 && rows[i].key == rows[i - 1].key ? rows[i - 1].placing
+                                                                   : static_cast<std::uint32_t>(i + 1);
     for (const Row& row : rows) {
         const std::string placing = rt::RUNDSTRZERO(row.placing, 4);
         if (teams->GOTO(row.record) && dbs::asText(teams->FIELDGET("PLATZ")) != placing)

@@ -359,6 +359,44 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
 // Another program stores competition 5 as "5 " and the entry import writes its starters so:
 // "Ergebnisse berechnen", "Teilung nach Leistung" with its list and the export reach it by
 // the number the user types.
+// A team competition whose team results hold team 1 in two rows ("1 " and "01", from an earlier
+// run or another program): "Ergebnisse berechnen…" names both rows with the way on before it
+// writes anything, instead of ranking the team twice and every later team a place too low.
+TEST_F(ResultsWorkflow, ATeamTheTeamResultsHoldInTwoRowsIsNamedBeforeTheComputationWrites)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    add(*open("PR", host), {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"MAEI", "M"}, {"STREICH", "2"}});
+    add(*open("PR1", host), {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"PRART", "SP "}});
+    {
+        auto starters = open("VAPR", host);
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "06"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(11 + i, 4)},
+                            {"RPNR", "10000" + std::to_string(i)},
+                            {"MANUM", i < 2 ? "01" : "02"},
+                            {"SBEREIT", "\x11"},
+                            {"ZEIT1", "70"},
+                            {"FEHLER", "0"}});
+        auto teams = open("MSERGEBNIS", host);
+        for (const char* manum : {"1 ", "01"})
+            add(*teams, {{"PRNR", "06"}, {"ABTEILUNG", " "}, {"MANUM", manum}, {"PLATZ", "0001"}});
+    }
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_FALSE(boxes.boxes.empty());
+    const std::string text = boxes.boxes.back().text;
+    EXPECT_NE(text.find("Mannschaft 1 der Pr\xFC" "fung 6 steht in "), std::string::npos) << text;
+    EXPECT_NE(text.find(" unter MANUM \"1 \" (Satz 1), \"01\" (Satz 2)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Es wurde nichts berechnet."), std::string::npos) << text;
+    EXPECT_EQ(starterField(host, "0011", "ERGVISUMME", "06"), "");
+    EXPECT_EQ(open("MSERGEBNIS", host)->LASTREC(), 2u);
+}
+
 TEST_F(ResultsWorkflow, ACompetitionStoredAsFiveBlankIsComputedDividedAndExported)
 {
     VELMTURNIERWINDOW window;

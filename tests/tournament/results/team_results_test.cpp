@@ -107,6 +107,30 @@ TEST_F(TeamResults, ATeamNumberInTwoFormsIsOneTeamWithOneRow)
     EXPECT_EQ(two.at("PLATZ"), "0001");
 }
 
+// The team results hold team 1 under another form of the competition's number ("1 " where the
+// starters say "01", from another program): its row is found there, no second row is added,
+// and the teams of both forms are ranked together, one place each.
+TEST_F(TeamResults, ATeamRowUnderAnotherFormOfTheCompetitionNumberIsFoundAndRankedOnce)
+{
+    {
+        auto teams = teamOpener()();
+        ASSERT_TRUE(teams->APPEND());
+        for (const auto& [name, value] : Fields{{"PRNR", "1 "}, {"ABTEILUNG", " "}, {"MANUM", "01"}})
+            ASSERT_TRUE(teams->FIELDPUT(name, dbs::FieldValue(value)));
+        ASSERT_TRUE(teams->COMMIT() && teams->UNLOCK());
+    }
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "70"}});
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "71"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "61"}});
+    auto teams = teamOpener()();
+    EXPECT_EQ(teams->LASTREC(), 2u) << "team 1 keeps its one row";
+    ASSERT_TRUE(teams->GOTO(1));
+    EXPECT_FALSE(rt::RTrim(dbs::asText(teams->FIELDGET("ERGEBNIS"))).empty());
+    EXPECT_EQ(rt::RTrim(dbs::asText(teams->FIELDGET("PLATZ"))), "0002");
+    EXPECT_EQ(teamRow("02").at("PLATZ"), "0001");
+}
+
 TEST_F(TeamResults, KindFiveDecidedInRoundOneKeepsIncompleteTeamsBehind)
 {
     settings_.CSTREICH = "";
