@@ -139,7 +139,8 @@ struct Event {
                      {"ZEIT1", rt::AllTrim(rt::Str(60 + (head % 37) * 0.37, 0, 2))},
                      {"FEHLER", std::to_string((head % 4) * 4)},
                      {"ZEIT3", s % 9 == 0 ? rt::AllTrim(rt::Str(35 + (head % 11) * 0.41, 0, 2)) : ""}});
-                add(*riders, {{"RPNR", number(head, 7)},
+                // The starters' six-digit rider number finds the rider in the wider field.
+                add(*riders, {{"RPNR", number(head, 6)},
                               {"NAME", "Rider" + std::to_string(head) + ", Anna"},
                               {"FEINR", std::to_string(10000000 + head)},
                               {"FEINAT", "GER"}});
