@@ -78,6 +78,11 @@ inline constexpr std::string_view kOlderNotLookedAtReason =
     "fung der Tabellen angesehen (Velm bietet die Datenanpassung beim n\xE4"
     "chsten Start an, f\xFCr die Ergebnistabelle einer Veranstaltung auch bei ihrer \"Auswahl\")";
 rt::Error notLookedAtOlderRefusal();
+// Why VelmTurnier takes no writes into one of its own tables an older release left in an older
+// layout without its index: no start of Velm adapts the tournament tables, the tables tool's
+// repair does (data/tournament/repair_advice.h gives the whole reason, naming the folder).
+inline constexpr std::string_view kOlderTournamentLayoutReasonStart =
+    "\xE4lterer Aufbau, noch nicht angepasst (anzupassen mit \x84VelmTables repair ";
 // Whether `error` is a refusal of a table the start-up check holds (see data/table_hold.h) that
 // says its reason itself: the texts above give it in place of the kind's words.
 bool isHoldRefusal(const rt::Error& error);

@@ -452,7 +452,7 @@ private:
 rt::Status reportTablesServe(const data::DataHost& host)
 {
     return data::refuseDamagedTables<data::VASTAMM, data::PRSTAMM, data::APR, data::RICHTERDB, data::NOTFOL>(
-        host);
+        host, data::TableUse::ReadsOnly);
 }
 
 rt::Result<EventReport> collectEventReport(const data::DataHost& host)

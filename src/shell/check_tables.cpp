@@ -564,13 +564,18 @@ constexpr std::string_view kScratchProbe = "acdfg.xxx";
 // write it. The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
 std::optional<std::string> scratchFolderStop()
 {
-    auto refused = folderWriteRefusal(rt::scratchFolder(), kScratchProbe);
+    auto refused = scratchFolderRefusal();
     if (refused)
         STOPBOX(*refused + "\n" + std::string(kCheckNotRunText), std::string_view());
     return refused;
 }
 
 }  // namespace
+
+std::optional<std::string> scratchFolderRefusal()
+{
+    return folderWriteRefusal(rt::scratchFolder(), kScratchProbe);
+}
 
 bool CHECKTEMP()
 {

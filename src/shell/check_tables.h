@@ -173,6 +173,9 @@ bool checkFolderWritable(const std::filesystem::path& folder, std::string_view p
 // The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx";
 // its box says that the check goes on and what waits for the folder).
 bool CHECKTEMP();
+// Why the check could not run now (Velm cannot write the scratch folder), without a box; none
+// when it could. A command that ends with the check asks this before it writes anything.
+std::optional<std::string> scratchFolderRefusal();
 bool CHECKBCKPATH(const ShellState& state);
 
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and

@@ -19,7 +19,6 @@
 #include "older_tables.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
-#include "shell/reorganisation.h"
 #include "shell/table_window.h"
 #include "support/dialog_closer.h"
 #include "support/table_damages.h"
@@ -323,8 +322,9 @@ TEST_F(StoppedCheck, KeepsTheHoldsAndSaysTheTablesWereNotChecked)
 // Every command that runs the check after its writes, when that check stops before it looks
 // (the scratch folder cannot be written): the command says what it did, that the tables were
 // not checked and why, and goes on as if nothing had been checked: "Auswahl" fails and the
-// station keeps its event, the restore offers no activation and says no word of success, the
-// reorganisation says no word of success.
+// station keeps its event, the restore offers no activation and says no word of success. (The
+// reorganisation asks the scratch folder before it writes anything and begins nothing when
+// its check could not run: see its own tests.)
 struct StoppedCommand {
     std::string name;
     // Runs the command; whether it went on as if checked (an activation that succeeded, a
@@ -443,12 +443,6 @@ std::vector<StoppedCommand> stoppedCommands()
         {"Veranstaltung einlagern",
          [](VELMSHELLWINDOW& shell, const fs::path& archive) { return events::DOIMPORT(shell, archive.string()) > 0; },
          events::kImportDoneText, true},
-        {"Reorganisation",
-         [](VELMSHELLWINDOW& shell, const fs::path&) {
-             (void)DOREORG(shell);
-             return false;
-         },
-         kReorgDone},
     };
 }
 

@@ -19,6 +19,11 @@ std::string repairAdvice(const std::filesystem::path& tableFile);
 // The same for the damaged tables of a whole folder, as the tables tool names them.
 std::string folderRepairAdvice(const std::filesystem::path& folder);
 
+// Why no writes go into the tournament table `tableFile`, which an older release left in an
+// older layout without its index: the repair on its folder adapts it (a backup first). The
+// refusal has the kind ReadOnly; the table messages give its reason as it stands.
+rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile);
+
 // What the user does about the table of `server`: run the repair on a table that opened
 // damaged or is a file of no bytes; replace one too damaged to open, which no repair mends.
 // Empty when the table is not damaged.

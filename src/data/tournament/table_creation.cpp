@@ -1,6 +1,8 @@
 #include "data/tournament/table_creation.h"
 
+#include "data/table_messages.h"
 #include "data/tournament/fee_tables.h"
+#include "data/tournament/repair_advice.h"
 #include "data/unasked_open.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -187,6 +189,10 @@ rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const
         !unasked.buildsIndex) {
         outcome.leftAsFound = true;
         outcome.writesRefused = std::move(unasked.writesRefused);
+        // One of an older layout waits for its adaptation, which the tables tool's repair
+        // makes (no start of Velm takes the tournament tables): the refusal names that way.
+        if (outcome.writesRefused && outcome.writesRefused->message == kOlderNotLookedAtReason)
+            outcome.writesRefused = olderLayoutRefusal(path);
         return outcome;
     }
     auto ensured = retryWhileBusy([&] {
