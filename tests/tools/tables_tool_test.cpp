@@ -9,6 +9,8 @@
 #include "data/tournament/event_lookups.h"
 #include "data/tournament/repair_advice.h"
 #include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_access.h"
+#include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -372,6 +374,19 @@ TEST(TablesTool, AnOlderTableWithoutItsIndexIsNamedAndTheRepairAdaptsItKeepingIt
     const std::string refusal = data::tableErrorText(name, *left->writesRefused);
     EXPECT_NE(refusal.find("VelmTables repair " + folder.string()), std::string::npos) << refusal;
     EXPECT_EQ(refusal.find("Start"), std::string::npos) << refusal;
+    {
+        // A booking: the server reads the rows in orders from the records and takes no write,
+        // and the access a command asks first says why and names the repair.
+        const data::FixedDataHost host(folder, "S000000001");
+        tt::TournamentServer server(fees, host, data::OpenArgs::forReading());
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        EXPECT_GT(server.ORDERCOUNT(), 0);
+        tt::TournamentServer writer(fees, host);
+        EXPECT_FALSE(writer.APPEND());
+        const data::TableAccess access = tt::tableAccess("NENNGB", host);
+        EXPECT_FALSE(access.writable());
+        EXPECT_NE(access.reason.find("VelmTables repair " + folder.string()), std::string::npos) << access.reason;
+    }
     EXPECT_EQ(snapshot(folder), before);
 
     const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
