@@ -361,7 +361,8 @@ TEST(TablesTool, AnOlderTableWithoutItsIndexIsNamedAndTheRepairAdaptsItKeepingIt
     const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
     EXPECT_EQ(check.code, 1);
     EXPECT_NE(check.out.find(olderLine), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find(tt::folderRepairAdvice(folder)), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(tt::folderAdaptationAdvice(folder)), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find(tt::folderRepairAdvice(folder)), std::string::npos) << "no damaged table";
     const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
     EXPECT_EQ(create.code, 1) << create.out;
     EXPECT_NE(create.out.find(name + ": vorhanden, \xC4LTERER AUFBAU"), std::string::npos) << create.out;

@@ -132,7 +132,7 @@ bool adapt(HeldTable& held, std::ostream& out, std::ostream& err)
             << '\n';
         return false;
     }
-    out << name << ": an den aktuellen Aufbau angepasst (" << held.older << "), "
+    out << name << ": an den aktuellen Aufbau angepasst (bisher: " << held.older << "), "
         << rebuilt->records << " Datens\xE4tze \xFC" "bernommen, Index aufgebaut; gesichert als";
     for (const fs::path& backup : rebuilt->backups)
         out << ' ' << backup.filename().string();

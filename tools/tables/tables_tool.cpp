@@ -118,6 +118,7 @@ struct Fault {
     std::string text;  // empty when the table is sound
     bool unrepairable = false;
     bool damaged = false;  // the repair mends it
+    bool older = false;    // the repair adapts it
 };
 
 // Opens the table read-only as every station does and looks at it as Velm's start-up check
@@ -141,9 +142,10 @@ Fault faultOf(const fs::path& table, const dbs::TableLayout& layout)
     const std::string fields = olderLayoutText(table, layout);
     const std::string older = fields.empty() ? std::string() : kOlderLayoutMark + fields;
     if (!checked->sound())
-        return {indented(kDamagedText + checked->damage + (older.empty() ? "" : "\n" + older)), false, true};
+        return {indented(kDamagedText + checked->damage + (older.empty() ? "" : "\n" + older)), false, true,
+                !older.empty()};
     if (!older.empty())
-        return {older, false, true};
+        return {older, false, false, true};
     return {};
 }
 
@@ -164,6 +166,7 @@ Fault checkTable(const fs::path& path, const dbs::TableLayout& layout, std::ostr
 struct FaultTally {
     bool repairable = false;
     bool unrepairable = false;
+    bool older = false;
 
     // Notes the fault; true when there is one.
     bool note(const Fault& fault)
@@ -171,6 +174,7 @@ struct FaultTally {
         if (fault.text.empty())
             return false;
         repairable = repairable || fault.damaged;
+        older = older || fault.older;
         unrepairable = unrepairable || fault.unrepairable;
         return true;
     }
@@ -182,6 +186,8 @@ void adviseOn(const FaultTally& tally, const Command& command, std::ostream& out
 {
     if (tally.repairable)
         out << tt::folderRepairAdvice(command.folder) << '\n';
+    if (tally.older)
+        out << tt::folderAdaptationAdvice(command.folder) << '\n';
     if (tally.unrepairable)
         out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
 }
