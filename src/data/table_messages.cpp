@@ -131,6 +131,11 @@ bool isHoldRefusal(const rt::Error& error)
              error.message.starts_with(kOlderTournamentLayoutReasonStart)));
 }
 
+bool isRightsRefusal(const rt::Error& error)
+{
+    return error.kind == rt::ErrorKind::ReadOnly && error.systemError != 0;
+}
+
 std::string unrepairableTableAdvice(std::string_view folder)
 {
     return "Ersetzen Sie eine Tabelle, die nicht repariert werden kann, im Ordner " + std::string(folder) +

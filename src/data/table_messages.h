@@ -87,6 +87,14 @@ inline constexpr std::string_view kOlderTournamentLayoutReasonStart =
 // says its reason itself: the texts above give it in place of the kind's words.
 bool isHoldRefusal(const rt::Error& error);
 
+// Below a table the system refuses (a file of mode 000 or 444): the way on, as the start says
+// it and every window that cannot read such a table.
+inline constexpr std::string_view kTableRightsWayText =
+    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr diese Dateien geben und starten "
+    "Sie Velm dann neu.";
+// Whether `error` is the system's refusal of a file (no right to read or write it).
+bool isRightsRefusal(const rt::Error& error);
+
 // What the user does with a table too damaged to open (its header cannot be read), which no
 // repair can mend, in the folder `folder`: replace its files by sound copies.
 std::string unrepairableTableAdvice(std::string_view folder);

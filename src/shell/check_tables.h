@@ -7,6 +7,7 @@
 // mark-sequence data. It runs at every start and after activation, restore and
 // reorganisation.
 
+#include "data/table_messages.h"
 #include "events/event_host.h"
 #include "platform/runtime/result.h"
 #include "shell/shell_state.h"
@@ -133,10 +134,8 @@ inline constexpr std::string_view kBackupFolderRefusedText =
     "und starten Sie Velm dann neu.";
 
 // Below the tables the start could not open or can only read because the system refuses
-// them (a file of mode 000 or 444): the way on.
-inline constexpr std::string_view kTableRightsWayText =
-    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr diese Dateien geben und starten "
-    "Sie Velm dann neu.";
+// them (a file of mode 000 or 444): the way on, as every window says it.
+using data::kTableRightsWayText;
 
 // Below the tables the start could not open because another station holds them: the way on.
 inline constexpr std::string_view kTablesInUseWayText =
