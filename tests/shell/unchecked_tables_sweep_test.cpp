@@ -198,17 +198,29 @@ TEST_P(UncheckedTablesSweep, NothingIsWrittenBeforeACheckHasAskedAndNeinLeavesTh
     const std::string backup = run([this] { (void)events::DOEXPORT(shell(), kOther, archive().string()); });
     EXPECT_EQ(untouched(), "") << "by its backup:\n" << backup;
 
-    // A table window opened on it shows it, says why it takes no rows, and takes none.
+    // A table window opened on it: one an edit could harm (an older layout, a lost index its
+    // header names, damaged records) it shows, says why it takes no rows, and takes none; a
+    // sound one takes the row, and its open builds no index.
     const std::string byHand = run([this] {
         if (STDDATAWINDOW* table = openTableWindow(shell(), results().string(), false)) {
             table->APPEND();
             table->FILECLOSE();
         }
     });
-    EXPECT_EQ(untouched(), "") << "by a table window:\n" << byHand;
-    EXPECT_TRUE(names(byHand, kOtherResults)) << byHand;
-    EXPECT_NE(byHand.find(older(state) ? data::kOlderNotLookedAtReason : data::kNotLookedAtReason), std::string::npos)
-        << byHand;
+    if (state == State::CurrentIndexAbsent) {
+        EXPECT_NE(test::readBytes(results()), bytes) << "the sound table took no row:\n" << byHand;
+        EXPECT_TRUE(index().empty()) << "the table window built an index:\n" << byHand;
+        remember();
+    } else {
+        EXPECT_EQ(untouched(), "") << "by a table window:\n" << byHand;
+        EXPECT_TRUE(names(byHand, kOtherResults)) << byHand;
+    }
+    if (older(state)) {
+        EXPECT_NE(byHand.find(data::kOlderNotLookedAtReason), std::string::npos) << byHand;
+    } else if (state == State::CurrentIndexMarked) {
+        EXPECT_NE(byHand.find("Indexdatei"), std::string::npos) << byHand;
+        EXPECT_NE(byHand.find("erneut mit \x84" "Auswahl"), std::string::npos) << "the way to its repair:\n" << byHand;
+    }
 
     // "Auswahl" of the event: its look at the table writes nothing; the check after it asks.
     const std::string chosen = run([this] { (void)events::SETVA(shell(), otherRecord); });

@@ -173,6 +173,15 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
     return fields;
 }
 
+bool indexLost(const std::filesystem::path& tablePath)
+{
+    const auto table = findFile(tablePath);
+    if (!table || findFile(indexPathFor(*table)))
+        return false;
+    const auto header = readHeader(*table);
+    return header && (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
+}
+
 std::optional<UnaskedBuild> unaskedBuild(const std::filesystem::path& tablePath, const TableLayout& layout)
 {
     const auto table = findFile(tablePath);

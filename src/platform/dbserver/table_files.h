@@ -42,6 +42,10 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
 // cannot be read (its open names that).
 std::vector<std::string> olderLayoutFields(const std::filesystem::path& tablePath, const TableLayout& layout);
 
+// Whether the header of the table at `tablePath` names a structural index file that is not
+// there (lost, or deleted): the table is damaged, and its index may not be built unasked.
+bool indexLost(const std::filesystem::path& tablePath);
+
 // What an open of an existing table would have to write that its header calls into question:
 // the index file is missing (an open of its owner builds it, and sets the header's mark), and
 // either the header marks that index (the file was lost: the table is damaged, and the build
