@@ -329,6 +329,7 @@ const std::vector<OtherText>& otherTexts()
          "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
         {"keine Berechtigung (Zugriff verweigert)"},
         {"keine Berechtigung"},
+        {"ihre Indexdatei … fehlt"},
         {"Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte für diese Dateien geben und starten Sie "
          "Velm dann neu.",
          data::kTableRightsWayText},
