@@ -30,6 +30,12 @@ TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table)
             true};
 }
 
+std::string unreadableReason(std::string_view table, const rt::Error& error)
+{
+    // One the system will not let be read names the way the start gives for it.
+    return tableErrorLine(table, error) + (isRightsRefusal(error) ? "\r\n" + std::string(kTableRightsWayText) : "");
+}
+
 void addRepairWay(TableAccess& access)
 {
     if (access.damaged && !access.writable())
@@ -43,7 +49,7 @@ TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused,
     if (readable.isOpen())
         return {TableAccess::Level::ReadOnly, tableErrorLine(table, refused),
                 refused.kind == rt::ErrorKind::Damaged && refused.systemError == 0};
-    return {TableAccess::Level::Unreadable, tableErrorLine(table, readable.statusError())};
+    return {TableAccess::Level::Unreadable, unreadableReason(table, readable.statusError())};
 }
 
 TableAccess fileAccess(const std::filesystem::path& table)

@@ -49,6 +49,11 @@ std::string tableUnreadableText(std::string_view reason, std::string_view conseq
 // The refusal of a write on a table of this access: read-only or unreadable, with the reason.
 std::string tableWriteRefusedText(const TableAccess& access);
 
+// Why a table cannot be read, one line naming it ("VEREIN.DBF: keine Berechtigung ..."), and
+// below it, for a file the system refuses, the way on the start gives (rights from the
+// administrator).
+std::string unreadableReason(std::string_view table, const rt::Error& error);
+
 // The access a server gives that was opened for writing: writable, or read-only when the table
 // is marked damaged (it then opened for reading only). A closed server is not judged here.
 TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table);
@@ -117,8 +122,7 @@ ReadableTable<Server> openForReadingWith(Open open)
 {
     ReadableTable<Server> table{open(OpenArgs::forReading()), {TableAccess::Level::ReadOnly, {}}};
     if (!table.server->isOpen())
-        table.access = {TableAccess::Level::Unreadable,
-                        tableErrorLine(table.server->CNAME(), table.server->statusError())};
+        table.access = {TableAccess::Level::Unreadable, unreadableReason(table.server->CNAME(), table.server->statusError())};
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
@@ -36,8 +37,22 @@ std::string damagedTableText(std::string_view name, const TableDamage& damage, s
            damage.reason + "\r\n" + std::string(below);
 }
 
+namespace {
+
+// Whether the system refuses to let the program write `table` (a file of mode 444): no repair
+// can be made of it then.
+bool refusesWrites(const std::filesystem::path& table)
+{
+    const auto opened = rt::OsFile::open(dbs::existingOrGiven(table), rt::OpenMode::ReadWrite);
+    return !opened && opened.failure().kind == rt::ErrorKind::ReadOnly;
+}
+
+}  // namespace
+
 RepairOffer repairOffer(const std::filesystem::path& table)
 {
+    if (refusesWrites(table))
+        return {std::string(kRepairAfterRightsText), false};
     // A results table is named "<event number>APR.DBF".
     const std::string name = rt::Upper(table.filename().string());
     constexpr std::string_view kResultsEnd = "APR.DBF";
@@ -58,12 +73,15 @@ RepairOffer repairOffer(const std::filesystem::path& table)
             false};
 }
 
-rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name)
+rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name, TableUse use)
 {
     const auto damage = findDamage(server, name);
     if (!damage)
         return rt::fail(damage.failure().kind, tableErrorText(name, damage.failure()));
     if (!*damage)
+        return {};
+    // Whole records read in the order of their records serve a command that only reads them.
+    if (use == TableUse::ReadsOnly && (*damage)->opens && (*damage)->finding == dbs::TableFinding::IndexOutOfStep)
         return {};
     const RepairOffer repair = repairOffer(server.filePath());
     const std::string advice =

@@ -46,9 +46,15 @@ std::string damagedTableText(std::string_view name, const TableDamage& damage, s
 inline constexpr std::string_view kRepairAtNextStartText =
     "Velm bietet die Reparatur beim n\xE4"
     "chsten Start an (vorher werden ihre Dateien gesichert).";
+// The same for a table the system lets read but not write: no start can repair it as it is.
+inline constexpr std::string_view kRepairAfterRightsText =
+    "Velm kann die Tabelle nicht reparieren, solange sie nur gelesen werden kann. Lassen Sie sich von Ihrem "
+    "Systembetreuer Schreibrechte f\xFCr die Datei geben und starten Sie Velm dann neu: Der Start bietet die "
+    "Reparatur dann an (vorher werden ihre Dateien gesichert).";
 
 // Where the repair of a damaged table of Velm (at `table`) is offered once its repair was
-// declined. The start-up check (at Velm's next start, or after a reorganisation) repairs the
+// declined. A table the system lets read but not write is repaired by no one: the way is the
+// right to write it first. The start-up check (at Velm's next start, or after a reorganisation) repairs the
 // tables of the data folder and the results table of the event the data folder names as
 // active; the results table of an event that another station's "Auswahl" has replaced there
 // is repaired when the event is activated again with "Auswahl", which the offer then says
@@ -77,27 +83,32 @@ inline constexpr std::string_view kOlderLayoutRepairWayText =
     "benutzt ein anderer Arbeitsplatz die Tabelle, schlie\xDF"
     "en Sie Velm dort vorher.";
 
+// What a command does with a table: a command that writes it needs it whole; one that only
+// reads it (a print, the report file) is served by whole records whose index cannot be trusted
+// (out of step, or its file lost): their orders come from the records.
+enum class TableUse { Writes, ReadsOnly };
+
 // The refusal of a command of Velm whose table (`name`, its file name) is damaged: what is
 // wrong and the start's repair, or for a table too damaged to open the advice to replace its
-// files. Success when the table serves (see findDamage).
-rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name);
+// files. Success when the table serves `use` (see findDamage).
+rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name, TableUse use = TableUse::Writes);
 
 // The same for a table of a server class, opened for reading as a command reads it and
 // closed again.
 template <typename Server>
-rt::Status refuseDamagedTable(const DataHost& host)
+rt::Status refuseDamagedTable(const DataHost& host, TableUse use = TableUse::Writes)
 {
     Server server(host, OpenArgs::forReading());
-    return refuseDamagedTable(server, server.CNAME());
+    return refuseDamagedTable(server, server.CNAME(), use);
 }
 
 // The tables of the server classes, looked at in the order given: the refusal of the first
 // that is damaged.
 template <typename... Servers>
-rt::Status refuseDamagedTables(const DataHost& host)
+rt::Status refuseDamagedTables(const DataHost& host, TableUse use = TableUse::Writes)
 {
     rt::Status refused;
-    (void)((refused = refuseDamagedTable<Servers>(host), static_cast<bool>(refused)) && ...);
+    (void)((refused = refuseDamagedTable<Servers>(host, use), static_cast<bool>(refused)) && ...);
     return refused;
 }
 

@@ -127,7 +127,13 @@ bool isHoldRefusal(const rt::Error& error)
     const auto saysItself = [&error](std::string_view reason) { return error.message == reason; };
     return isOlderLayoutRefusal(error) ||
            (error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 &&
-            (saysItself(kUncheckedReason) || saysItself(kNotLookedAtReason) || saysItself(kOlderNotLookedAtReason)));
+            (saysItself(kUncheckedReason) || saysItself(kNotLookedAtReason) || saysItself(kOlderNotLookedAtReason) ||
+             error.message.starts_with(kOlderTournamentLayoutReasonStart)));
+}
+
+bool isRightsRefusal(const rt::Error& error)
+{
+    return error.kind == rt::ErrorKind::ReadOnly && error.systemError != 0;
 }
 
 std::string unrepairableTableAdvice(std::string_view folder)

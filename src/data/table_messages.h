@@ -78,9 +78,22 @@ inline constexpr std::string_view kOlderNotLookedAtReason =
     "fung der Tabellen angesehen (Velm bietet die Datenanpassung beim n\xE4"
     "chsten Start an, f\xFCr die Ergebnistabelle einer Veranstaltung auch bei ihrer \"Auswahl\")";
 rt::Error notLookedAtOlderRefusal();
+// Why VelmTurnier takes no writes into one of its own tables an older release left in an older
+// layout without its index: no start of Velm adapts the tournament tables, the tables tool's
+// repair does (data/tournament/repair_advice.h gives the whole reason, naming the folder).
+inline constexpr std::string_view kOlderTournamentLayoutReasonStart =
+    "\xE4lterer Aufbau, noch nicht angepasst (anzupassen mit \x84VelmTables repair ";
 // Whether `error` is a refusal of a table the start-up check holds (see data/table_hold.h) that
 // says its reason itself: the texts above give it in place of the kind's words.
 bool isHoldRefusal(const rt::Error& error);
+
+// Below a table the system refuses (a file of mode 000 or 444): the way on, as the start says
+// it and every window that cannot read such a table.
+inline constexpr std::string_view kTableRightsWayText =
+    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr diese Dateien geben und starten "
+    "Sie Velm dann neu.";
+// Whether `error` is the system's refusal of a file (no right to read or write it).
+bool isRightsRefusal(const rt::Error& error);
 
 // What the user does with a table too damaged to open (its header cannot be read), which no
 // repair can mend, in the folder `folder`: replace its files by sound copies.

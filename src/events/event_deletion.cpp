@@ -1,5 +1,6 @@
 #include "events/event_deletion.h"
 
+#include "data/apr.h"
 #include "data/event_summary.h"
 #include "data/lock_retry.h"
 #include "data/prstamm.h"
@@ -8,6 +9,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
@@ -50,7 +52,23 @@ data::TableAccess resultsTableAccess(const data::DataHost& host, std::string_vie
     const fs::path table = host.CDATAPATH() / (event + "APR.DBF");
     if (!data::isValidEventNumber(event) || !rt::findExisting(table))
         return {};
-    return data::fileAccess(table);
+    data::TableAccess access = data::fileAccess(table);
+    if (!access.damaged)
+        return access;
+    // A damaged one is named with its older layout, when it has one, and the way that makes
+    // the event deletable: its activation, whose check asks for the repair and the adaptation.
+    std::string older;
+    for (const std::string& field : dbs::olderLayoutFields(table, data::APR::LAYOUT()))
+        older += (older.empty() ? "" : "; ") + field;
+    if (!older.empty())
+        access.reason += "; \xE4lterer Aufbau, noch nicht angepasst (" + older + ")";
+    access.reason += "\r\nW\xE4hlen Sie die Veranstaltung " + event +
+                     " unter \x84Stammdaten\x93 - \x84Veranstaltung\x93 mit \x84"
+                     "Auswahl\x93 und antworten Sie auf die Frage nach der Reparatur" +
+                     (older.empty() ? std::string() : std::string(" und nach der Datenanpassung")) +
+                     " mit \x84Ja\x93 (vorher werden ihre Dateien gesichert); w\xE4hlen Sie danach wieder Ihre "
+                     "Veranstaltung: Dann l\xE4sst sich die Veranstaltung " + event + " l\xF6schen.";
+    return access;
 }
 
 // The results table of the event, held in exclusive use while the deletion runs.

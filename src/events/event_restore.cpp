@@ -101,6 +101,20 @@ std::optional<std::string> foreignResultsTable(const fs::path& backup)
     return std::nullopt;
 }
 
+}  // namespace
+
+std::string importDoneText(const std::optional<std::string>& resultsTable)
+{
+    if (!resultsTable)
+        return std::string(kImportDoneText);
+    return std::string(kImportDoneText) + "\nDie Ergebnistabelle " + *resultsTable +
+           " kommt ohne Index aus der Datensicherung: Velm hat in ihrem Kopf die Angabe einer Indexdatei "
+           "gel\xF6scht (eine Tabelle, die eine fehlende Indexdatei nennt, gilt als besch\xE4" "digt) und baut den "
+           "Index auf, wenn die Veranstaltung aktiviert wird. Ihre Datens\xE4tze sind unver\xE4ndert.";
+}
+
+namespace {
+
 // The unpacked set, opened exclusively and checked before anything is written.
 struct UnpackedSet {
     std::optional<data::VASTAMM> event;
@@ -434,7 +448,7 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
         return 0;
     }
     if (host.importOk())
-        toolkit::INFOBOX(kImportDoneText, kImportDoneCaption);
+        toolkit::INFOBOX(importDoneText(foreignResultsTable(backup)), kImportDoneCaption);
     else if (cancelled)
         toolkit::INFOBOX(kImportAbortedText, kImportAbortedCaption);
     host.setCommandsHeld(false);

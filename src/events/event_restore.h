@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ namespace velm::events {
 
 inline constexpr std::string_view kImportDoneText = "Import der Datensicherung erfolgreich beendet";
 inline constexpr std::string_view kImportDoneCaption = "Status: OK";
+// The box of a restore that succeeded; with the results table it brought (`resultsTable`, its
+// file name), what the restore changed in it: an archive holds no index, so the table's header
+// stops naming one (a header naming an index that is not there marks a damaged table), and the
+// index is built when the event is activated. Its records are as archived.
+std::string importDoneText(const std::optional<std::string>& resultsTable);
 inline constexpr std::string_view kImportAbortedText = "Import der Datensicherung abgebrochen";
 inline constexpr std::string_view kImportAbortedCaption = "Status: Abbruch oder Fehler";
 inline constexpr std::string_view kEventPresentText =

@@ -13,6 +13,14 @@ namespace {
 
 using rt::AllTrim;
 
+// Below the message of a typed number that breaks the rule, for the number a file gives.
+std::string eventFileNumberRefusedText(const std::string& number)
+{
+    return "Die Veranstaltungsdatei nennt die Veranstaltungsnummer \"" + number +
+           "\"; die Datei wurde abgewiesen, es wurde nichts \xFC"
+           "bernommen. Bitte lassen Sie die Datei vom Landesverband berichtigen.";
+}
+
 const char* const kBadDateText =
     "Im Element \"Event\" (Veranstaltung) der Veranstaltungsdatei ist %a=\"%s\" kein g\xFCltiges Datum "
     "(JJJJMMTT, ein Tag, den es gibt); es wurde nichts \xFC"
@@ -287,7 +295,8 @@ rt::Result<EventFilePlan> checkEventFile(EventReport& report)
     plan.number = valueOf(report.event, kEventAttributes, "number");
     // The number becomes part of file names: only the program-wide form passes.
     if (!data::isValidEventNumber(plan.number))
-        return rt::fail(rt::ErrorKind::Invalid, data::kInvalidEventNumberMessage);
+        return rt::fail(rt::ErrorKind::Invalid, std::string(data::kInvalidEventNumberMessage) + "\n" +
+                                                    eventFileNumberRefusedText(plan.number));
     for (auto [attribute, target] :
          {std::pair{"datefrom", &plan.dateFrom}, std::pair{"dateto", &plan.dateTo}}) {
         const std::string& value = valueOf(report.event, kEventAttributes, attribute);

@@ -492,7 +492,7 @@ private:
 rt::Status reportTablesServe(const data::DataHost& host)
 {
     return data::refuseDamagedTables<data::VASTAMM, data::PRSTAMM, data::APR, data::RICHTERDB, data::NOTFOL>(
-        host);
+        host, data::TableUse::ReadsOnly);
 }
 
 std::vector<MissingReportJudge> missingReportJudges(const data::DataHost& host)

@@ -27,7 +27,8 @@ inline constexpr std::string_view kReportDoneText = "Xml-Exort abgeschlossen....
 rt::Result<EventReport> collectEventReport(const data::DataHost& host);
 
 // The tables the report reads, looked at before anything is asked (data/table_damage.h): the
-// refusal of the first that is damaged, so that no report is written from it.
+// refusal of the first that is damaged in its records, so that no report is written from it.
+// Whole records whose index cannot be trusted (or is lost) are read in orders from the records.
 rt::Status reportTablesServe(const data::DataHost& host);
 
 // The stored dates the report would carry, looked at before anything is asked: the refusal

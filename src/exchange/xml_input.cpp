@@ -3,6 +3,8 @@
 #include "exchange/imported_letters.h"
 #include "platform/runtime/plain_letters.h"
 
+#include <QRegularExpression>
+
 namespace velm::exchange {
 
 std::string fromQt(const QString& text)
@@ -59,6 +61,15 @@ std::string malformedMessage(const QXmlStreamReader& xml)
 {
     return message(kMalformedText, {xml.errorString(), QString::number(xml.lineNumber()),
                                     QString::number(xml.columnNumber())});
+}
+
+QString entityReference(QStringView dtd, QStringView name)
+{
+    // "<!ENTITY % name ...": white space around the percent sign, as the grammar allows.
+    const QRegularExpression parameter(QStringLiteral("<!ENTITY\\s+%\\s+") +
+                                       QRegularExpression::escape(name.toString()) + QStringLiteral("[\\s>]"));
+    const QString mark = parameter.match(dtd.toString()).hasMatch() ? QStringLiteral("%") : QStringLiteral("&");
+    return mark + name.toString() + QStringLiteral(";");
 }
 
 std::optional<std::string> wrongEncoding(const QXmlStreamReader& xml)

@@ -15,13 +15,15 @@
 
 namespace velm::exchange {
 
-inline constexpr const char* kNotUtf8Text = "Die Datei ist nicht in UTF-8 geschrieben (Zeile %1).";
+inline constexpr const char* kNotUtf8Text =
+    "Die Datei ist nicht in UTF-8 geschrieben (Zeile %1). Es wurde nichts \xFC" "bernommen; lassen Sie sich die "
+    "Datei in UTF-8 geben (oder speichern Sie sie mit einem Texteditor in UTF-8) und lesen Sie sie dann erneut ein.";
 inline constexpr const char* kWrongEncodingText =
     "Die Datei ist als \"%1\" gekennzeichnet; eingelesen wird nur UTF-8.";
 inline constexpr const char* kMalformedText =
     "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
 inline constexpr const char* kOutsideEntityText =
-    "Die Datei wird nicht eingelesen: der Verweis &%1; holt Text, der nicht in der Datei steht (Zeile %2, "
+    "Die Datei wird nicht eingelesen: der Verweis %1 holt Text, der nicht in der Datei steht (Zeile %2, "
     "Spalte %3). Es wurde nichts \xFC" "bernommen; lassen Sie sich die Datei ohne diesen Verweis geben.";
 
 class ImportedLetters;
@@ -37,6 +39,9 @@ std::string message(const char* pattern, std::initializer_list<QString> argument
 std::optional<long long> firstBadUtf8Line(std::string_view bytes);
 // The malformed-file message of the reader's error, with its line and column.
 std::string malformedMessage(const QXmlStreamReader& xml);
+// A reference to the entity `name` as the document writes it: "%name;" for one the document
+// type `dtd` declares as a parameter entity, "&name;" otherwise.
+QString entityReference(QStringView dtd, QStringView name);
 // The declared encoding's message when the document declares one other than UTF-8.
 std::optional<std::string> wrongEncoding(const QXmlStreamReader& xml);
 
@@ -58,7 +63,7 @@ rt::Status readElements(QXmlStreamReader& xml, OnStart&& onStart, OnEnd&& onEnd)
             for (const QXmlStreamEntityDeclaration& entity : xml.entityDeclarations())
                 if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                     return rt::fail(rt::ErrorKind::Invalid,
-                                    message(kOutsideEntityText, {entity.name().toString(),
+                                    message(kOutsideEntityText, {entityReference(xml.text(), entity.name()),
                                                                  QString::number(xml.lineNumber()),
                                                                  QString::number(xml.columnNumber())}));
         } else if (token == QXmlStreamReader::StartElement) {
@@ -68,7 +73,7 @@ rt::Status readElements(QXmlStreamReader& xml, OnStart&& onStart, OnEnd&& onEnd)
             onEnd();
         } else if (token == QXmlStreamReader::EntityReference) {
             return rt::fail(rt::ErrorKind::Invalid,
-                            message(kOutsideEntityText, {xml.name().toString(), QString::number(xml.lineNumber()),
+                            message(kOutsideEntityText, {"&" + xml.name().toString() + ";", QString::number(xml.lineNumber()),
                                                          QString::number(xml.columnNumber())}));
         }
     }

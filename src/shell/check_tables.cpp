@@ -568,14 +568,19 @@ constexpr std::string_view kScratchProbe = "acdfg.xxx";
 // write it. The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
 std::optional<std::string> scratchFolderStop()
 {
-    // Folders made for the scratch folder are private to the user, as the scratch folder is.
-    auto refused = folderWriteRefusal(rt::scratchFolder(), kScratchProbe, 0700);
+    auto refused = scratchFolderRefusal();
     if (refused)
         STOPBOX(*refused + "\n" + std::string(kCheckNotRunText), std::string_view());
     return refused;
 }
 
 }  // namespace
+
+std::optional<std::string> scratchFolderRefusal()
+{
+    // Folders made for the scratch folder are private to the user, as the scratch folder is.
+    return folderWriteRefusal(rt::scratchFolder(), kScratchProbe, 0700);
+}
 
 bool CHECKTEMP()
 {

@@ -7,6 +7,7 @@
 // mark-sequence data. It runs at every start and after activation, restore and
 // reorganisation.
 
+#include "data/table_messages.h"
 #include "events/event_host.h"
 #include "platform/runtime/result.h"
 #include "shell/shell_state.h"
@@ -133,10 +134,8 @@ inline constexpr std::string_view kBackupFolderRefusedText =
     "und starten Sie Velm dann neu.";
 
 // Below the tables the start could not open or can only read because the system refuses
-// them (a file of mode 000 or 444): the way on.
-inline constexpr std::string_view kTableRightsWayText =
-    "Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte f\xFCr diese Dateien geben und starten "
-    "Sie Velm dann neu.";
+// them (a file of mode 000 or 444): the way on, as every window says it.
+using data::kTableRightsWayText;
 
 // Below the tables the start could not open because another station holds them: the way on.
 inline constexpr std::string_view kTablesInUseWayText =
@@ -176,6 +175,9 @@ bool checkFolderWritable(const std::filesystem::path& folder, std::string_view p
 // The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx";
 // its box says that the check goes on and what waits for the folder).
 bool CHECKTEMP();
+// Why the check could not run now (Velm cannot write the scratch folder), without a box; none
+// when it could. A command that ends with the check asks this before it writes anything.
+std::optional<std::string> scratchFolderRefusal();
 bool CHECKBCKPATH(const ShellState& state);
 
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and

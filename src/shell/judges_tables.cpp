@@ -6,7 +6,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "shell/table_look.h"
-#include "shell/table_rebuild.h"
+#include "data/table_rebuild.h"
 
 namespace velm::shell {
 
@@ -75,7 +75,7 @@ rt::Status fillSearchNames(const fs::path& table)
 
 bool fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
 {
-    if (!copyFieldsByName(old, judge))
+    if (!data::copyFieldsByName(old, judge))
         return false;
     static const std::pair<const char*, const char*> qualifications[] = {
         {"R_QUAL", "QUAL1"}, {"PC_QUAL", "QUAL2"}, {"TD_QUAL", "QUAL3"}};
@@ -125,7 +125,7 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder
     return openFirstOrder(clubsPath(dataFolder), exclusive);
 }
 
-RecordFill judgesMigrationFill()
+data::RecordFill judgesMigrationFill()
 {
     return fillMigratedJudge;
 }
@@ -136,12 +136,12 @@ bool judgesTableIsOld(const fs::path& dataFolder)
     return judges.shorterThan("NAME", 165) || judges.lacks("EMAIL");
 }
 
-rt::Result<RebuildOutcome> migrateJudgesTable(const fs::path& dataFolder,
+rt::Result<data::RebuildOutcome> migrateJudgesTable(const fs::path& dataFolder,
                                               const std::function<void()>& onRecord)
 {
     const fs::path table = judgesPath(dataFolder);
-    RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
-    auto rebuilt = rebuildTable(request);
+    data::RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
+    auto rebuilt = data::rebuildTable(request);
     if (!rebuilt)
         return rebuilt.failure();
     // The tags go over the records as migrated, SUCHNAME included.

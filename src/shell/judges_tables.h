@@ -6,7 +6,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
-#include "shell/table_rebuild.h"
+#include "data/table_rebuild.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +40,7 @@ bool judgesTableIsOld(const std::filesystem::path& dataFolder);
 // Fills a judge of the current layout from one of the older layout: fields of the same name
 // are taken over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from
 // surname and first name, an empty NF becomes "GER".
-RecordFill judgesMigrationFill();
+data::RecordFill judgesMigrationFill();
 
 // Rebuilds an older judges table in the current layout: fields of the same name are taken
 // over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from NAME, an
@@ -48,7 +48,7 @@ RecordFill judgesMigrationFill();
 // afterwards. Needs exclusive use; on any failure the old table stays as it was. The old
 // table's files stay in their backups beside it. `onRecord` is called once per record
 // carried over. Returns the records carried over and the backups.
-rt::Result<RebuildOutcome> migrateJudgesTable(const std::filesystem::path& dataFolder,
+rt::Result<data::RebuildOutcome> migrateJudgesTable(const std::filesystem::path& dataFolder,
                                               const std::function<void()>& onRecord = {});
 
 }  // namespace velm::shell

@@ -244,13 +244,22 @@ private:
 void normaliseResults(const data::DataHost& host, std::string& failures, std::string& decisions, rt::HeldTexts& named)
 {
     data::APR results(host);
+    const std::string name = results.filePath().filename().string();
+    // A table that does not open is named with why: a closed server reads as at its end, which
+    // would normalise nothing and say nothing.
+    if (!results.isOpen()) {
+        failures += "\n" + data::tableErrorLine(name, results.statusError()) + " (Noten nicht normalisiert)";
+        return;
+    }
     ExamDefinitions examDefinitions(host);
     std::size_t refused = 0;
-    rt::ErrorKind kind = rt::ErrorKind::Locked;
+    rt::Error why{std::string(), rt::ErrorKind::Locked};
     for (results.GOTOP(); !results.eof(); results.SKIP(1)) {
         if (!results.RLOCK()) {
-            if (!results.recordDeleted())  // one deleted at another station since the walk read it is gone
+            if (!results.recordDeleted()) {  // one deleted at another station since the walk read it is gone
                 ++refused;
+                why = results.statusError();
+            }
             continue;
         }
         const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));
@@ -258,7 +267,7 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
                              FILLAVERAGE(results, exam) && results.COMMIT();
         if (!written) {
             ++refused;
-            kind = results.statusKind();
+            why = results.statusError();
             // The record stays as stored: what was written into it is thrown away.
             (void)results.discardPending();  // the failure is counted; a failed discard cannot add to it
         } else {
@@ -278,8 +287,8 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
         (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes
     }
     if (refused > 0)
-        failures += "\n" + data::tableErrorLine(results.filePath().filename().string(), kind) + " (" +
-                    std::to_string(refused) + " Datens\xE4tze nicht normalisiert)";
+        failures += "\n" + data::tableErrorLine(name, why) + " (" + std::to_string(refused) +
+                    " Datens\xE4tze nicht normalisiert)";
     failures += examDefinitions.unreadable();
     results.CLOSE();
 }
@@ -336,6 +345,13 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 {
     if (!FRAGEBOX(kReorgQuestion, std::string_view("Frage")))
         return ReorgOutcome::Declined;
+    // The check the reorganisation ends with builds the index tags the packs remove and looks
+    // at what was written: when it could not run, nothing is begun (no table is created,
+    // opened for the pack or written).
+    if (const auto unchecked = scratchFolderRefusal()) {
+        STOPBOX(reorgNotBegunText(*unchecked));
+        return ReorgOutcome::TablesUnusable;
+    }
     const data::DataHost& host = window.dataHost();
     const bool withResults = data::isValidEventNumber(window._CVANUMMER);
     const std::vector<fs::path> tables = tablesToPack(host, withResults);

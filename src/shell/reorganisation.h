@@ -27,6 +27,18 @@ inline constexpr std::string_view kReorgAfterRepairAndAdaptationText =
     "Starten Sie Velm neu und antworten Sie auf die Fragen nach der Reparatur und nach der Datenanpassung mit "
     "\"Ja\"; danach k\xF6nnen Sie die Reorganisation w\xE4hlen.";
 
+// A reorganisation whose closing check could not run (`refusal`: Velm cannot write its scratch
+// folder, and why) begins nothing: the packed tables would stay without their index tags and
+// unchecked.
+inline std::string reorgNotBegunText(std::string_view refusal)
+{
+    return "Die Reorganisation wurde nicht begonnen, weil Velm die Tabellen danach nicht pr\xFC"
+           "fen k\xF6nnte:\n" +
+           std::string(refusal) +
+           "\nEs wurde nichts ge\xE4ndert. Lassen Sie sich von Ihrem Systembetreuer Schreibrechte f\xFCr den "
+           "Ordner geben und starten Sie Velm dann neu; danach k\xF6nnen Sie die Reorganisation w\xE4hlen.";
+}
+
 // Badge types graded in whole numbers (the types computed from averages).
 bool gradedInWholeNumbers(std::string_view badgeTypeId);
 
@@ -57,7 +69,8 @@ inline constexpr std::string_view kReorgDecisionsWayText =
 
 enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 
-// Asks first; packs nothing while the start holds a table back for its older layout (every such
+// Asks first; writes nothing when the check it ends with could not run (the scratch folder
+// refused, see reorgNotBegunText); packs nothing while the start holds a table back for its older layout (every such
 // table is named, packed or not, and none is opened), nor unless every table to pack passes the
 // guard of every whole-table write (data::holdForWriting: exclusive use; a table held back for
 // its damage or because another station held it during the check is checked whole here), and

@@ -19,7 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "shell/judges_tables.h"
 #include "shell/table_look.h"
-#include "shell/table_rebuild.h"
+#include "data/table_rebuild.h"
 #include "toolkit/message_boxes.h"
 
 #include <algorithm>
@@ -50,10 +50,10 @@ constexpr std::string_view kReplacedBadgeType = "0000000225";
 
 // Exams and results of the retired badge type 199 move to its successor; exams keep the old
 // identifier in KFSA.
-RecordFill badgeTypeConversion(bool keepOldId)
+data::RecordFill badgeTypeConversion(bool keepOldId)
 {
     return [keepOldId](const dbs::DbServer& old, dbs::DbServer& record) {
-        if (!copyFieldsByName(old, record))
+        if (!data::copyFieldsByName(old, record))
             return false;
         const std::string id = dbs::asText(old.FIELDGET("ID"));
         if (rt::Val(rt::AllTrim(id)) != 199)
@@ -203,7 +203,7 @@ private:
         fs::path table;
         const dbs::TableLayout* layout;
         bool asked;
-        RecordFill fill;
+        data::RecordFill fill;
         std::function<bool()> after;
     };
 
@@ -225,7 +225,7 @@ private:
 
         std::vector<Step> steps;
         const auto add = [this, &steps](const TableLook& look, std::initializer_list<LayoutMark> marks,
-                                        const dbs::TableLayout& layout, bool asked, RecordFill fill = {},
+                                        const dbs::TableLayout& layout, bool asked, data::RecordFill fill = {},
                                         std::function<bool()> after = {}) {
             if (std::any_of(marks.begin(), marks.end(), [&](const LayoutMark& mark) { return due(look, mark); }))
                 steps.push_back({look.table(), &layout, asked, std::move(fill), std::move(after)});
@@ -248,7 +248,7 @@ private:
             [this] { return widenArchiveClubNumbers(); });
         if (withResults)
             add(results, {kNoTwelfthGrade, kShortClubNumber}, data::APR::LAYOUT(), true,
-                due(results, kNoTwelfthGrade) ? badgeTypeConversion(false) : RecordFill(), [this] {
+                due(results, kNoTwelfthGrade) ? badgeTypeConversion(false) : data::RecordFill(), [this] {
                     data::APR(host_).CLOSE();
                     return true;
                 });
@@ -292,9 +292,9 @@ private:
         std::string changes;
         for (const Step& step : steps) {
             tables += "\n" + step.table.filename().string();
-            for (const TypeChange& change : typeChanges(step.table, *step.layout))
+            for (const data::TypeChange& change : data::typeChanges(step.table, *step.layout))
                 changes += "\n" + step.table.filename().string() + ", Feld " + change.field + ": bisher " +
-                           fieldTypeName(change.from) + ", jetzt " + fieldTypeName(change.to);
+                           data::fieldTypeName(change.from) + ", jetzt " + data::fieldTypeName(change.to);
         }
         std::string text = std::string(kUpgradeQuestion) + "\n\n" + std::string(kUpgradeTablesText) + tables;
         if (!changes.empty())
@@ -400,11 +400,11 @@ private:
 
     // Rebuilds one table (its backups first, then the records a crash left beyond its count
     // counted in, then the copy). False when the upgrade has to stop.
-    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, RecordFill fill = {})
+    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, data::RecordFill fill = {})
     {
         if (!mayRebuild(table))
             return false;
-        auto rebuilt = rebuildTable(RebuildRequest{table, &layout, std::move(fill), {}});
+        auto rebuilt = data::rebuildTable(data::RebuildRequest{table, &layout, std::move(fill), {}});
         if (!rebuilt) {
             fail(rebuilt.error());
             return false;

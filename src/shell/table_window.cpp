@@ -345,14 +345,34 @@ bool inOlderLayout(const std::filesystem::path& table)
 }
 
 // Why a table of the data folder is shown, not written: the start-up check holds it back, or
-// no check of this session has looked at it (the results table of another event).
+// no check of this session has looked at it (the results table of another event, any other
+// table of the folder) and an edit could harm it: one of an older layout waits for its
+// adaptation, and one whose header names an index file that is gone is damaged (an edit would
+// go past the index its repair rebuilds). A sound table is edited as it is (the window's open
+// builds nothing in it).
 std::optional<rt::Error> tableWindowRefusal(const data::DataHost& host, const std::filesystem::path& table)
 {
     if (auto held = host.writeRefusal(table))
         return held;
     if (host.sessionCheck(table) != data::SessionCheck::NotYet)
         return std::nullopt;
-    return inOlderLayout(table) ? data::notLookedAtOlderRefusal() : data::notLookedAtRefusal();
+    if (inOlderLayout(table))
+        return data::notLookedAtOlderRefusal();
+    if (dbs::indexLost(table))
+        return rt::Error{"ihre Indexdatei \"" + dbs::indexPathFor(table).filename().string() + "\" fehlt",
+                         rt::ErrorKind::Damaged};
+    return std::nullopt;
+}
+
+// Below a damaged table's reason: where its repair is offered, for a results table of Velm.
+std::string repairWayOf(const std::filesystem::path& table, const rt::Error& refusal)
+{
+    const std::string name = rt::Upper(table.filename().string());
+    const std::string results = rt::Upper(data::APR::LAYOUT().fileName);
+    if (refusal.kind != rt::ErrorKind::Damaged || refusal.systemError != 0 || !name.ends_with(results) ||
+        !data::isValidEventNumber(name.substr(0, name.size() - results.size())))
+        return {};
+    return "\r\n" + data::repairOffer(table).where;
 }
 
 }  // namespace
@@ -364,7 +384,8 @@ STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileNa
     const std::filesystem::path table = rt::toNativePath(fileName);
     if (const auto refused = tableWindowRefusal(owner.dataHost(), table); refused && !readOnly) {
         readOnly = true;
-        toolkit::INFOBOX(data::tableReadOnlyText(data::tableErrorLine(table.filename().string(), *refused)));
+        toolkit::INFOBOX(data::tableReadOnlyText(data::tableErrorLine(table.filename().string(), *refused) +
+                                                 repairWayOf(table, *refused)));
     }
     auto* window = new STDDATAWINDOW(&owner, fileName, readOnly);
     if (!window->isBound()) {

@@ -21,6 +21,9 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "platform/report/report_printer.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
@@ -136,6 +139,26 @@ void registerShellDialogClasses()
             main = OMAINWINDOW;
         return new HELPABOUT(owner, main ? static_cast<const ShellState&>(*main) : none);
     });
+}
+
+// The way on from a report file that the file already there, or its folder, refuses (a
+// write-protected file, a folder Velm may not write): another folder, or the protection
+// removed. Empty when both take writes: then a table stopped the report, and its message
+// says what to do.
+std::string reportFileWayOn(const rt::FileSpec& file)
+{
+    const std::filesystem::path path = rt::toNativePath(file.fullPath());
+    bool refused = false;
+    if (rt::findExisting(path)) {
+        const auto opened = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
+        refused = !opened && opened.is(rt::ErrorKind::ReadOnly);
+    } else {
+        refused = !rt::probeWritable(path.parent_path());
+    }
+    if (!refused)
+        return {};
+    return "\nW\xE4hlen Sie \"R\xFC" "ckmeldung\" erneut und dort einen anderen Ordner, oder lassen Sie sich von Ihrem "
+           "Systembetreuer Schreibrechte f\xFCr die Datei und ihren Ordner geben.";
 }
 
 QPixmap loadBitmapFile(const std::string& file)
@@ -589,7 +612,7 @@ void VELMSHELLWINDOW::DOLVDTA()
     file.setFileName("AEX" + _CVANUMMER + ".XML");
     if (const rt::Status written = shellServices().reportFileWriter(*this, file); !written) {
         toolkit::STOPBOX("Die Datei " + file.fullPath() + " konnte nicht geschrieben werden.\n" +
-                         written.error());
+                         written.error() + reportFileWayOn(file));
         return;
     }
     INFOBOX("Ausgabe in das Verzeichnis " + file.fullPath() + " erfolgt");

@@ -200,7 +200,8 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
         BoxRecorder boxes;
         restored = events::DOIMPORT(*other, target);
         ASSERT_GT(restored, 0u);
-        EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText);
+        // The box says what the restore changed in the results table: the mark of an index.
+        EXPECT_EQ(boxes.boxes.back().text, events::importDoneText("S000000042APR.DBF"));
         EXPECT_EQ(other->checks, 1);
     }
     data::VASTAMM events(other->dataHost());
@@ -485,7 +486,7 @@ TEST_F(BackupRestore, TheRestoredEventsRecordStaysLockedFromItsAppendUntilItIsFi
         injector.station->CLOSE();
     EXPECT_FALSE(injector.grabbed) << "another station held the new event record before it was filled";
     EXPECT_GT(restored, 0u) << boxes.captionsAndTexts();
-    EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.back().text, events::importDoneText("S000000042APR.DBF")) << boxes.captionsAndTexts();
     data::VASTAMM events(other->dataHost());
     int records = 0;
     for (events.GOTOP(); !events.eof(); events.SKIP())
@@ -582,7 +583,7 @@ TEST_F(BackupRestore, TwoStationsRestoringOneEventAtOnceKeepTheWinnersResultsTab
     EXPECT_GT(won, 0u);
     EXPECT_EQ(lost, 0u);
     ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
-    EXPECT_EQ(boxes.boxes[0].text, events::kImportDoneText);
+    EXPECT_EQ(boxes.boxes[0].text, events::importDoneText("S000000042APR.DBF"));
     EXPECT_EQ(boxes.boxes[1].text, events::kEventPresentText);
     EXPECT_EQ(filesBeginningWith(data, "S000000042APR"), std::vector<std::string>{"S000000042APR.DBF"});
     EXPECT_EQ(rowsOf(data / "S000000042APR.DBF"), 41u) << "the winner's results table";

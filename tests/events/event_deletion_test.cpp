@@ -142,6 +142,33 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
     }
 }
 
+// The event's results table as an older release left it (without FELD12) and without the index
+// file its header names: the deletion is refused before any question, naming the damage, the
+// older layout and the way (its activation asks for the repair and the adaptation); every
+// file stays as it was.
+TEST_F(Deletion, AnOlderResultsTableWithoutItsIndexIsRefusedWithTheWayOn)
+{
+    const fs::path table = dataFolder() / "S000000042APR.DBF";
+    dbs::TableLayout older = data::APR::LAYOUT();
+    std::erase_if(older.fields, [](const dbs::FieldDef& field) { return field.name == "FELD12"; });
+    std::erase_if(older.tags, [](const dbs::TagDef& tag) { return tag.key.find("FELD12") != std::string::npos; });
+    ASSERT_TRUE(dbs::recreateTable(table, older).ok());
+    ASSERT_TRUE(dbs::ensureTable(table, older).ok());
+    const auto index = dbs::findFile(dbs::indexPathFor(table));
+    ASSERT_TRUE(index.has_value());
+    fs::remove(*index);
+    const auto before = snapshot();
+    BoxRecorder boxes;
+    EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Refused);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_NE(text.find("besch\xE4" "digt"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xE4lterer Aufbau, noch nicht angepasst (das Feld FELD12 fehlt)"), std::string::npos) << text;
+    EXPECT_NE(text.find("W\xE4hlen Sie die Veranstaltung S000000042 unter"), std::string::npos) << text;
+    EXPECT_NE(text.find("nach der Reparatur und nach der Datenanpassung"), std::string::npos) << text;
+    EXPECT_TRUE(snapshot() == before);
+}
+
 // The event's own record cannot be written: the exams deleted before it are put back, the
 // results table stays, and the message says so; nothing claims the event is gone.
 TEST_F(Deletion, AFailedWriteOfTheEventRecordPutsItsExamsBackAndKeepsTheResults)

@@ -164,7 +164,10 @@ TEST_F(FederationFile, ARefusedFileIsToldInOneMessage)
         std::string text;
     } cases[] = {
         {"number present", kEventFile, std::string(events::kNumberExistsText)},
-        {"number naming a path", withNumber("..\\\\x"), data::kInvalidEventNumberMessage},
+        {"number naming a path", withNumber("..\\\\x"),
+         std::string(data::kInvalidEventNumberMessage) +
+             "\nDie Veranstaltungsdatei nennt die Veranstaltungsnummer \"..\\\\x\"; die Datei wurde abgewiesen, es "
+             "wurde nichts \xFC" "bernommen. Bitte lassen Sie die Datei vom Landesverband berichtigen."},
         {"not an event file", "<HorseSport/>", std::string(events::kNoVelmFileText)},
     };
     for (const auto& c : cases) {

@@ -234,8 +234,10 @@ TEST_P(RefusedExamList, NamesTheTableWhenItOpensAndRefusesAddingAndDeletingAtOnc
     DialogCloser dialogs;
     boxes.boxes.clear();
     exams::PRUEFUNGEN list(nullptr, *host);
+    // A table that cannot be read names the way the start gives for it.
     const data::TableAccess access{readable ? data::TableAccess::Level::ReadOnly : data::TableAccess::Level::Unreadable,
-                                   "APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"};
+                                   "APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)" +
+                                       (readable ? std::string() : "\r\n" + std::string(data::kTableRightsWayText))};
     ASSERT_EQ(boxes.boxes.size(), 1u);
     if (readable) {
         EXPECT_EQ(items(list), (std::vector<std::string>{"001 - Beispiel - Basispass mit Durchschnitt BASIS"}));

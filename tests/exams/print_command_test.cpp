@@ -3,6 +3,7 @@
 #include "exam_tables.h"
 #include "exams/model/grade_model.h"
 #include "support/refused_open.h"
+#include "support/table_damages.h"
 #include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
 
@@ -531,6 +532,33 @@ TEST_F(Printing, AReadOnlyResultsTablePrintsAndAnUnreadableOneIsNamedWithItsReas
     EXPECT_NE(dialogs.stops[0].find(table), std::string::npos) << dialogs.stops[0];
     EXPECT_NE(dialogs.stops[0].find("keine Berechtigung"), std::string::npos) << dialogs.stops[0];
     EXPECT_TRUE(dialogs.prints.empty());
+}
+
+// A results table the system lets read but not write, whose index file is gone while its
+// header names it: the print only reads, so it prints every row, in the order the index would
+// give (taken from the records), and builds no index.
+TEST_F(Printing, AReadOnlyResultsTableWhoseIndexIsLostPrintsEveryRowInItsOrder)
+{
+    RecordingDialogs sound;
+    sound.choice = PrintChoice::ParticipantList;
+    exams::DRUCK(host, contextOf("001"), sound, {meier, meier});
+    ASSERT_EQ(sound.prints.size(), 1u);
+    const auto expected = reportRows(kRecordFields);
+    ASSERT_EQ(expected.size(), 3u);
+
+    const std::string table = std::string(kEvent) + "APR.DBF";
+    const std::filesystem::path index = fileIn(dataFolder(), std::string(kEvent) + "APR.cdx");
+    ASSERT_FALSE(index.empty());
+    std::filesystem::remove(index);
+    RefusedOpen readOnly(table, rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::ParticipantList;
+    exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+    EXPECT_TRUE(dialogs.stops.empty()) << (dialogs.stops.empty() ? "" : dialogs.stops[0]);
+    ASSERT_EQ(dialogs.prints.size(), 1u);
+    EXPECT_EQ(reportRows(kRecordFields), expected);
+    EXPECT_TRUE(fileIn(dataFolder(), std::string(kEvent) + "APR.cdx").empty()) << "an index was built";
 }
 
 // Certificates name their badge type: a badge-type table the system lets read but not write

@@ -55,7 +55,9 @@ TEST_F(ResultWindow, ResultsThatCannotBeReadAreNamedAndNoEmptyExamIsShown)
     auto window = open("001", "Basispass");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
-    EXPECT_EQ(boxes.boxes[0].text, exams::resultsUnreadableText("Basispass", kRefusal));
+    // The system's refusal names the way the start gives for it.
+    EXPECT_EQ(boxes.boxes[0].text,
+              exams::resultsUnreadableText("Basispass", kRefusal + "\r\n" + std::string(data::kTableRightsWayText)));
     EXPECT_TRUE(entries(*window).empty());
     EXPECT_TRUE(closesItself(std::move(window))) << "the window closes instead of showing an empty exam";
 }

@@ -489,13 +489,17 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
                    "d",
                    "S\xFC"
                    "d"),
-         rt::ErrorKind::Invalid, "nicht in UTF-8", false},
+         rt::ErrorKind::Invalid, "nicht in UTF-8 geschrieben (Zeile 3). Es wurde nichts \xFC" "bernommen; lassen Sie",
+         false},
         {"declared in another encoding", withEvent("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
          rt::ErrorKind::Invalid, "\"ISO-8859-1\"", false},
         {"two events", withEvent("</Event>", "</Event>\n<Event number=\"S000000009\"/>"),
          rt::ErrorKind::Invalid, "mehr als eine Veranstaltung", false},
         {"path in the number", withEvent("S123456789", "../x"), rt::ErrorKind::Invalid,
-         data::kInvalidEventNumberMessage, false},
+         std::string(data::kInvalidEventNumberMessage) +
+             "\nDie Veranstaltungsdatei nennt die Veranstaltungsnummer \"../x\"; die Datei wurde abgewiesen, es "
+             "wurde nichts \xFC" "bernommen.",
+         false},
         {"short number", withEvent("S123456789", "S12"), rt::ErrorKind::Invalid,
          data::kInvalidEventNumberMessage, false},
         {"bad date", withEvent("20260901", "2026-13-01"), rt::ErrorKind::Invalid, "\"2026-13-01\"", false},
@@ -510,6 +514,10 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
          rt::ErrorKind::Invalid, "&x;", false},
         {"outside entity in the licence", withOutsideEntity("Trainer B ", "&x;"), rt::ErrorKind::Invalid,
          "&x;", false},
+        // A parameter entity is named as the file writes it.
+        {"outside parameter entity",
+         withEvent("<ABZIMPORT>", "<!DOCTYPE ABZIMPORT [<!ENTITY % q SYSTEM \"file:///etc/hostname\"> %q;]>\n<ABZIMPORT>"),
+         rt::ErrorKind::Invalid, "der Verweis %q; holt Text", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 
 #include "support/fault_plan.h"
 #include "support/refused_open.h"
+#include "support/table_damages.h"
 #include "support/stored_letter_cases.h"
 
 namespace velm::test {
@@ -246,6 +247,25 @@ TEST_F(ReportWriter, AReadOnlyResultsTableIsReadAndTheFileWritten)
     const rt::Status written = writeReport(*host, root());
     ASSERT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(fileBytes(root() / "AEXS000000001.XML"), fileBytes(fixtureFile("report_S000000001.xml")));
+}
+
+// The same table whose index file is gone while its header names it: the report only reads, so
+// the look before it lets it pass, and the file is written as from the sound table, its rows
+// in the order the index would give (taken from the records); no index is built.
+TEST_F(ReportWriter, AReadOnlyResultsTableWhoseIndexIsLostIsReadInItsOrder)
+{
+    writeReportFixture();
+    const fs::path index = fileIn(dataFolder(), "S000000001APR.cdx");
+    ASSERT_FALSE(index.empty());
+    fs::remove(index);
+    RefusedOpen readOnly("S000000001APR.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    const rt::Status served = exchange::reportTablesServe(host->dataHost());
+    ASSERT_TRUE(served.ok()) << served.error();
+    const rt::Status written = writeReport(*host, root());
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(fileBytes(root() / "AEXS000000001.XML"), fileBytes(fixtureFile("report_S000000001.xml")));
+    EXPECT_TRUE(fileIn(dataFolder(), "S000000001APR.cdx").empty()) << "an index was built";
 }
 
 TEST_F(ReportWriter, AnUnreadableResultsTableIsNamedWithItsReasonAndTheStatusLineGoes)

@@ -462,8 +462,9 @@ TEST_F(JudgeDialog, ANationsTableThatCannotBeReadIsNamedAndOneThatCanOnlyBeReadS
         EXPECT_EQ(dialog->nationBox()->count(), unreadable ? 1 : 3);
         if (unreadable) {
             ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-            EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("NF.DBF: keine Berechtigung (Zugriff verweigert)",
-                                                                     data::kChoiceStaysEmptyText));
+            EXPECT_EQ(boxes.boxes[0].text,
+                      data::tableUnreadableText(std::string("NF.DBF: keine Berechtigung (Zugriff verweigert)") + "\r\n" + std::string(data::kTableRightsWayText),
+                                                data::kChoiceStaysEmptyText));
         } else {
             EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
         }

@@ -116,8 +116,9 @@ TEST_F(ParticipantDialog, AStoredCountryIsKeptWhenTheCountriesCannotBeRead)
     rt::ScopedFaultInjector faults(unreadable);
     auto dialog = open(record);
     ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("LAND.DBF: keine Berechtigung (Zugriff verweigert)",
-                                                             data::kChoiceStaysEmptyText));
+    EXPECT_EQ(boxes.boxes[0].text,
+              data::tableUnreadableText(std::string("LAND.DBF: keine Berechtigung (Zugriff verweigert)") + "\r\n" + std::string(data::kTableRightsWayText),
+                                        data::kChoiceStaysEmptyText));
     dialog->SPEICHERN();
     ASSERT_EQ(static_cast<std::uint32_t>(dialog->dialogResult()), record) << boxes.captionsAndTexts();
     EXPECT_EQ(rt::AllTrim(read<data::APR>(record, "LAND")), "A");

@@ -101,7 +101,7 @@ TEST_P(RefusedArchive, AnUnreadableTableIsNamedWithItsReasonAndNoEmptyListIsShow
         expectClosesItself(archive);
     }
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText(refusal()));
+    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText(refusal() + "\r\n" + std::string(data::kTableRightsWayText)));
 }
 
 // The clubs table as the participant dialog's "Verein" button and the club dialog meet it

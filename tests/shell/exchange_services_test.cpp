@@ -43,6 +43,9 @@ private:
     fs::path folder_;
 };
 
+// The way on below a report file the file or its folder refuses.
+constexpr std::string_view kReportWayOn = "W\xE4hlen Sie \"R\xFC" "ckmeldung\" erneut und dort einen anderen Ordner";
+
 class ExchangeCommands : public IsolatedFolders {
 protected:
     void SetUp() override
@@ -110,8 +113,28 @@ TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
     EXPECT_NE(boxes.boxes[0].text.find(output.string() + "/AEXS000000001.XML"), std::string::npos);
     EXPECT_NE(boxes.boxes[0].text.find("keine Berechtigung"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(kReportWayOn), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
     EXPECT_EQ(filesIn(output), 0u);
+}
+
+// A report file of the event already in the folder, write-protected: it stays as it was, and
+// the box names it with the reason and the way on (another folder, or the right to write it).
+TEST_F(ExchangeCommands, AWriteProtectedReportFileStaysAndTheBoxSaysTheWayOn)
+{
+    const fs::path file = output / "AEXS000000001.XML";
+    std::ofstream(file) << "alt";
+    RefusedOpen protectedFile("AEXS000000001.XML", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(protectedFile);
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_NE(boxes.boxes[0].text.find(file.string()), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("keine Berechtigung"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(kReportWayOn), std::string::npos) << boxes.boxes[0].text;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "alt");
 }
 
 // A results table the system refuses stops the report with a box that names the table; the

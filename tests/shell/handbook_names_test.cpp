@@ -332,6 +332,15 @@ const std::vector<OtherText>& otherTexts()
         {"Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert.",
          "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
         {"keine Berechtigung (Zugriff verweigert)"},
+        {"keine Berechtigung"},
+        {"ihre Indexdatei … fehlt"},
+        {"Lassen Sie sich von Ihrem Systembetreuer Lese- und Schreibrechte für diese Dateien geben und starten Sie "
+         "Velm dann neu.",
+         data::kTableRightsWayText},
+        {"Die Reorganisation wurde nicht begonnen, weil Velm die Tabellen danach nicht prüfen könnte: …"},
+        {"Velm kann die Tabelle nicht reparieren, solange sie nur gelesen werden kann. Lassen Sie sich von Ihrem "
+         "Systembetreuer Schreibrechte für die Datei geben und starten Sie Velm dann neu: Der Start bietet die "
+         "Reparatur dann an …"},
         {"Velm wird beendet.", kProgramEndsText},
         {"Der Datenordner … ist nicht erreichbar:", unreachableFolder},
         {"Die Veranstaltung … gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gelöscht.",

@@ -10,10 +10,12 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table_internal.h"
 #include "shell/check_tables.h"
 #include "shell/velm_shell_window.h"
+#include "older_tables.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
@@ -235,6 +237,32 @@ TEST_F(Reorganisation, AChangedDecisionNamesTheParticipantAsTheResultsTableHolds
     EXPECT_NE(boxes.boxes.back().shownText().find("Pr\xC3\xBC" "fung 001: Y\xC4\xB1ld\xC4\xB1z, Karl (gespeichert"),
               std::string::npos)
         << boxes.boxes.back().shownText();
+}
+
+// The scratch folder Velm cannot write at the start (the check stopped) nor now: the check the
+// reorganisation ends with could not run either, so nothing is packed, created or written, and
+// the box says so with why and the way on, and no word of success.
+TEST_F(Reorganisation, ACheckThatCannotRunLeavesEveryFileAsItIsAndSaysSo)
+{
+    const fs::path scratch = rt::scratchFolder();
+    fs::remove_all(scratch);
+    { std::ofstream(scratch) << "x"; }
+    auto started = shellWindowOn(dataFolder(), programFolder());
+    {
+        BoxRecorder boxes;
+        ASSERT_FALSE(shell::runStartupCheck(*started)) << boxes.captionsAndTexts();
+    }
+    const auto before = folderBytes(dataFolder());
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*started), shell::ReorgOutcome::TablesUnusable);
+    const std::string said = boxes.captionsAndTexts();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << said;
+    EXPECT_EQ(boxes.boxes[1].text, shell::reorgNotBegunText(*shell::scratchFolderRefusal())) << said;
+    EXPECT_NE(said.find(scratch.string()), std::string::npos) << said;
+    EXPECT_EQ(said.find(shell::kReorgDone), std::string::npos) << said;
+    EXPECT_EQ(said.find("sind reorganisiert"), std::string::npos) << said;
+    EXPECT_TRUE(folderBytes(dataFolder()) == before) << "the reorganisation wrote although its check could not run";
+    fs::remove(scratch);
 }
 
 TEST_F(Reorganisation, ATableInUsePacksNone)

@@ -316,15 +316,17 @@ INSTANTIATE_TEST_SUITE_P(EveryStepAndFailure, StartupSteps, ::testing::ValuesIn(
 
 // The reorganisation ends with the box of a check that stopped, or that named what it found
 // wrong, alone: "Reorganisation abgeschlossen" never follows it, also when the main window
-// closed.
+// closed. A scratch folder that refuses writes already when the reorganisation begins stops it
+// before it writes anything.
 TEST_F(StartupSteps, TheReorganisationSaysNoWordOfSuccessAfterAStoppedOrNamingCheck)
 {
     struct Ending {
         const char* name;
         std::function<std::shared_ptr<void>(StartupSteps&)> arrange;
+        shell::ReorgOutcome outcome = shell::ReorgOutcome::Done;
     };
     const Ending endings[] = {
-        {"scratch folder", &StartupSteps::refuseScratch},
+        {"scratch folder", &StartupSteps::refuseScratch, shell::ReorgOutcome::TablesUnusable},
         {"backup folder", [](StartupSteps&) { return StartupSteps::refuse(rt::FileOp::Open, "acdfi.xxx"); }},
         {"data folder unreadable", [](StartupSteps&) { return StartupSteps::refuse(rt::FileOp::Open, "DATA"); }},
     };
@@ -337,7 +339,7 @@ TEST_F(StartupSteps, TheReorganisationSaysNoWordOfSuccessAfterAStoppedOrNamingCh
                 failure = ending.arrange(*this);
             return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
         });
-        EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+        EXPECT_EQ(shell::DOREORG(*window), ending.outcome);
         failure.reset();
         for (const auto& box : boxes.boxes)
             EXPECT_NE(box.text, shell::kReorgDone) << boxes.captionsAndTexts();

@@ -2,7 +2,7 @@
 // keeps trying to open the table while it is rebuilt gets in only once the new table has
 // taken its name, so what it writes is never lost with the old file.
 
-#include "shell/table_rebuild.h"
+#include "data/table_rebuild.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
@@ -74,7 +74,7 @@ TEST_F(TableSwap, StationsOpeningDuringTheRebuildWriteIntoTheNewTable)
             stations.push_back(spawn(
                 [&, station] { return stationWritingOnce(table, "STATION" + std::to_string(station), go); }));
         bool started = false;
-        shell::RebuildRequest request{table, &wider, {}, [&] {
+        data::RebuildRequest request{table, &wider, {}, [&] {
                                           if (started)
                                               return;
                                           started = true;
@@ -83,7 +83,7 @@ TEST_F(TableSwap, StationsOpeningDuringTheRebuildWriteIntoTheNewTable)
                                           // Let the stations knock while the old table is held.
                                           std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                       }};
-        auto rebuilt = shell::rebuildTable(request);
+        auto rebuilt = data::rebuildTable(request);
         ASSERT_TRUE(rebuilt) << rebuilt.error();
         for (pid_t station : stations)
             EXPECT_EQ(waitFor(station), 0);
@@ -121,10 +121,10 @@ TEST_F(TableSwap, AnOldTableThatCannotBePutBackIsNamedWhereItLiesAndKeepsItsBack
     writeTable(table, layoutWithNameWidth(10), {{{"NAME", "ALT1"}}});
     const dbs::TableLayout wider = layoutWithNameWidth(20);
     RenameOntoRefused refusal(table);
-    rt::Result<shell::RebuildOutcome> rebuilt = rt::fail("not run");
+    rt::Result<data::RebuildOutcome> rebuilt = rt::fail("not run");
     {
         rt::ScopedFaultInjector injected(refusal);
-        rebuilt = shell::rebuildTable(shell::RebuildRequest{table, &wider, {}, {}});
+        rebuilt = data::rebuildTable(data::RebuildRequest{table, &wider, {}, {}});
     }
     ASSERT_FALSE(rebuilt);
     EXPECT_NE(rebuilt.error().find("Die bisherige Tabelle liegt unter"), std::string::npos) << rebuilt.error();

@@ -19,7 +19,6 @@
 #include "older_tables.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
-#include "shell/reorganisation.h"
 #include "shell/table_window.h"
 #include "support/dialog_closer.h"
 #include "support/table_damages.h"
@@ -199,17 +198,29 @@ TEST_P(UncheckedTablesSweep, NothingIsWrittenBeforeACheckHasAskedAndNeinLeavesTh
     const std::string backup = run([this] { (void)events::DOEXPORT(shell(), kOther, archive().string()); });
     EXPECT_EQ(untouched(), "") << "by its backup:\n" << backup;
 
-    // A table window opened on it shows it, says why it takes no rows, and takes none.
+    // A table window opened on it: one an edit could harm (an older layout, a lost index its
+    // header names, damaged records) it shows, says why it takes no rows, and takes none; a
+    // sound one takes the row, and its open builds no index.
     const std::string byHand = run([this] {
         if (STDDATAWINDOW* table = openTableWindow(shell(), results().string(), false)) {
             table->APPEND();
             table->FILECLOSE();
         }
     });
-    EXPECT_EQ(untouched(), "") << "by a table window:\n" << byHand;
-    EXPECT_TRUE(names(byHand, kOtherResults)) << byHand;
-    EXPECT_NE(byHand.find(older(state) ? data::kOlderNotLookedAtReason : data::kNotLookedAtReason), std::string::npos)
-        << byHand;
+    if (state == State::CurrentIndexAbsent) {
+        EXPECT_NE(test::readBytes(results()), bytes) << "the sound table took no row:\n" << byHand;
+        EXPECT_TRUE(index().empty()) << "the table window built an index:\n" << byHand;
+        remember();
+    } else {
+        EXPECT_EQ(untouched(), "") << "by a table window:\n" << byHand;
+        EXPECT_TRUE(names(byHand, kOtherResults)) << byHand;
+    }
+    if (older(state)) {
+        EXPECT_NE(byHand.find(data::kOlderNotLookedAtReason), std::string::npos) << byHand;
+    } else if (state == State::CurrentIndexMarked) {
+        EXPECT_NE(byHand.find("Indexdatei"), std::string::npos) << byHand;
+        EXPECT_NE(byHand.find("erneut mit \x84" "Auswahl"), std::string::npos) << "the way to its repair:\n" << byHand;
+    }
 
     // "Auswahl" of the event: its look at the table writes nothing; the check after it asks.
     const std::string chosen = run([this] { (void)events::SETVA(shell(), otherRecord); });
@@ -323,8 +334,9 @@ TEST_F(StoppedCheck, KeepsTheHoldsAndSaysTheTablesWereNotChecked)
 // Every command that runs the check after its writes, when that check stops before it looks
 // (the scratch folder cannot be written): the command says what it did, that the tables were
 // not checked and why, and goes on as if nothing had been checked: "Auswahl" fails and the
-// station keeps its event, the restore offers no activation and says no word of success, the
-// reorganisation says no word of success.
+// station keeps its event, the restore offers no activation and says no word of success. (The
+// reorganisation asks the scratch folder before it writes anything and begins nothing when
+// its check could not run: see its own tests.)
 struct StoppedCommand {
     std::string name;
     // Runs the command; whether it went on as if checked (an activation that succeeded, a
@@ -443,12 +455,6 @@ std::vector<StoppedCommand> stoppedCommands()
         {"Veranstaltung einlagern",
          [](VELMSHELLWINDOW& shell, const fs::path& archive) { return events::DOIMPORT(shell, archive.string()) > 0; },
          events::kImportDoneText, true},
-        {"Reorganisation",
-         [](VELMSHELLWINDOW& shell, const fs::path&) {
-             (void)DOREORG(shell);
-             return false;
-         },
-         kReorgDone},
     };
 }
 

@@ -7,6 +7,10 @@
 #include "data/table_messages.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/event_lookups.h"
+#include "data/tournament/repair_advice.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_access.h"
+#include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -321,6 +325,87 @@ TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByCheckAndCreateAndGetsItBuiltB
     const ToolRun again = run({"create", folder.string(), "--event", "S000000001"});
     EXPECT_EQ(again.code, 0) << again.out;
     EXPECT_NE(again.out.find("PR.DBF: vorhanden, Index aufgebaut"), std::string::npos) << again.out;
+}
+
+// The event's fees table as an older release wrote it (without its last field) and copied
+// without its index, its header naming none: check and create name its older layout and the
+// repair, and change nothing; the repair backs it up and adapts it with every row, builds its
+// index, and a check finds it sound. VelmTurnier's refusal of a write names that repair.
+TEST(TablesTool, AnOlderTableWithoutItsIndexIsNamedAndTheRepairAdaptsItKeepingItsRows)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    const tt::TournamentTable& fees = *tt::findTable("NENNGB");
+    const fs::path table = *dbs::findFile(*tt::pathIn(fees, folder, "S000000001"));
+    const std::string name = table.filename().string();
+    const dbs::TableLayout& current = fees.layout();
+    const std::string dropped = current.fields.back().name;
+    dbs::TableLayout older = current;
+    older.fields.pop_back();
+    std::erase_if(older.tags, [&](const dbs::TagDef& tag) { return tag.key.find(dropped) != std::string::npos; });
+    ASSERT_TRUE(dbs::recreateTable(table, older));
+    {
+        dbs::DbServer written(dbs::OpenSpec{table, false});
+        ASSERT_TRUE(written.isOpen()) << written.STATUS();
+        for (const char* number : {"0001", "0002"}) {
+            ASSERT_TRUE(written.APPEND());
+            ASSERT_TRUE(written.FIELDPUT(older.fields.front().name, dbs::FieldValue(std::string(number))));
+            ASSERT_TRUE(written.COMMIT() && written.UNLOCK());
+        }
+    }
+    ASSERT_TRUE(dbs::dropIndex(table));
+    const auto before = snapshot(folder);
+
+    const std::string olderLine = name + ": \xC4LTERER AUFBAU: das Feld " + dropped + " fehlt";
+    const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find(olderLine), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(tt::folderAdaptationAdvice(folder)), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find(tt::folderRepairAdvice(folder)), std::string::npos) << "no damaged table";
+    const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(create.code, 1) << create.out;
+    EXPECT_NE(create.out.find(name + ": vorhanden, \xC4LTERER AUFBAU"), std::string::npos) << create.out;
+    EXPECT_EQ(snapshot(folder), before) << "check or create wrote";
+
+    // VelmTurnier reads the table as found and names the repair as the way to write it.
+    const auto left = tt::createIfMissing(fees, folder, "S000000001");
+    ASSERT_TRUE(left) << left.error();
+    ASSERT_TRUE(left->writesRefused.has_value());
+    const std::string refusal = data::tableErrorText(name, *left->writesRefused);
+    EXPECT_NE(refusal.find("VelmTables repair " + folder.string()), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("Start"), std::string::npos) << refusal;
+    {
+        // A booking: the server reads the rows in orders from the records and takes no write,
+        // and the access a command asks first says why and names the repair.
+        const data::FixedDataHost host(folder, "S000000001");
+        tt::TournamentServer server(fees, host, data::OpenArgs::forReading());
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        EXPECT_GT(server.ORDERCOUNT(), 0);
+        tt::TournamentServer writer(fees, host);
+        EXPECT_FALSE(writer.APPEND());
+        const data::TableAccess access = tt::tableAccess("NENNGB", host);
+        EXPECT_FALSE(access.writable());
+        EXPECT_NE(access.reason.find("VelmTables repair " + folder.string()), std::string::npos) << access.reason;
+    }
+    EXPECT_EQ(snapshot(folder), before);
+
+    const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find(name + ": an den aktuellen Aufbau angepasst"), std::string::npos) << repaired.out;
+    EXPECT_EQ(snapshot(folder).at(name + ".1.bak"), before.at(name)) << "the backup is the table as found";
+    dbs::DbServer adapted(dbs::OpenSpec{table, true, true});
+    ASSERT_TRUE(adapted.isOpen()) << adapted.STATUS();
+    EXPECT_GT(adapted.FIELDPOS(dropped), 0);
+    EXPECT_EQ(adapted.LASTREC(), 2u);
+    EXPECT_GT(adapted.ORDERCOUNT(), 0);
+    adapted.CLOSE();
+    const ToolRun after = run({"check", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(after.code, 0) << after.out;
+    EXPECT_NE(after.out.find(name + ": OK"), std::string::npos) << after.out;
+    const auto writable = tt::createIfMissing(fees, folder, "S000000001");
+    ASSERT_TRUE(writable) << writable.error();
+    EXPECT_FALSE(writable->writesRefused.has_value());
 }
 
 // Create without an event looks at the tables of every event of the folder as well: one

@@ -3,6 +3,7 @@
 #include "tables/tables_tool.h"
 
 #include "data/table_messages.h"
+#include "data/table_rebuild.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
 #include "platform/runtime/result.h"
@@ -20,6 +21,8 @@ namespace fs = std::filesystem;
 struct HeldTable {
     const tt::TournamentTable* table;
     dbs::TableRepair repair;
+    std::string damage;  // what the full check found; empty when only the index is missing
+    std::string older;   // what makes it one of an older layout (olderLayoutText); empty when current
 };
 
 // What the check of the whole scope found: the tables to repair (held), the files of no
@@ -59,10 +62,11 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
             continue;
         }
         auto fault = held->fault();
+        std::string older = olderLayoutText(*file, table->layout());
         if (!fault)
             found.unopened.push_back(name + ": " + indented(fault.error()));
-        else if (!fault->empty() || held->lacksIndex(table->layout()))
-            found.toRepair.push_back({table, std::move(*held)});
+        else if (!fault->empty() || !older.empty() || held->lacksIndex(table->layout()))
+            found.toRepair.push_back({table, std::move(*held), *fault, std::move(older)});
     }
     return found;
 }
@@ -107,6 +111,36 @@ bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream&
     return soundAfterRepair(name, held ? held->fault() : rt::Result<std::string>(held.failure()), err);
 }
 
+// Brings a table of an older layout into its class's layout: its files are backed up first,
+// every row is carried over (the fields it lacked stay blank), and its index is built; one
+// line says what was done. Whether the table is sound afterwards.
+bool adapt(HeldTable& held, std::ostream& out, std::ostream& err)
+{
+    const fs::path path = held.repair.path();
+    const std::string name = path.filename().string();
+    const dbs::TableLayout& layout = held.table->layout();
+    {
+        const dbs::TableRepair released(std::move(held.repair));  // the rebuild holds the table itself
+    }
+    auto rebuilt = data::rebuildTable({path, &layout, {}, {}});
+    if (!rebuilt) {
+        err << name << ": kann nicht angepasst werden: " << indented(rebuilt.error()) << '\n';
+        return false;
+    }
+    if (auto indexed = dbs::ensureTable(path, layout); !indexed) {
+        err << name << ": angepasst, aber der Index kann nicht aufgebaut werden: " << indented(indexed.error())
+            << '\n';
+        return false;
+    }
+    out << name << ": an den aktuellen Aufbau angepasst (bisher: " << held.older << "), "
+        << rebuilt->records << " Datens\xE4tze \xFC" "bernommen, Index aufgebaut; gesichert als";
+    for (const fs::path& backup : rebuilt->backups)
+        out << ' ' << backup.filename().string();
+    out << '\n';
+    auto again = dbs::TableRepair::hold(path);
+    return soundAfterRepair(name, again ? again->fault() : rt::Result<std::string>(again.failure()), err);
+}
+
 }  // namespace
 
 int repairTables(const Command& command, std::ostream& out, std::ostream& err)
@@ -135,6 +169,13 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
     }
     for (HeldTable& held : found.toRepair) {
         const std::string name = held.repair.path().filename().string();
+        // A table of an older layout that is otherwise whole is adapted; its index comes with
+        // the adaptation. A damaged one is repaired first.
+        if (!held.older.empty() && held.damage.empty()) {
+            if (!adapt(held, out, err))
+                result = kExitTableFault;
+            continue;
+        }
         auto report = held.repair.repair(held.table->layout());
         if (!report) {
             err << name << ": kann nicht repariert werden: " << indented(report.error()) << '\n';
@@ -142,7 +183,10 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
             continue;
         }
         out << *report << '\n';
-        if (!soundAfterRepair(name, held.repair.fault(), err))
+        if (!held.older.empty()) {
+            if (!adapt(held, out, err))
+                result = kExitTableFault;
+        } else if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;
     }
     if (!backedUp)

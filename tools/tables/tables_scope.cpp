@@ -85,6 +85,14 @@ std::string creationDetails(const tt::CreationOutcome& made)
     return details;
 }
 
+std::string olderLayoutText(const std::filesystem::path& file, const dbs::TableLayout& layout)
+{
+    std::string text;
+    for (const std::string& field : dbs::olderLayoutFields(file, layout))
+        text += (text.empty() ? "" : "; ") + field;
+    return text;
+}
+
 std::string indented(std::string text)
 {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))

@@ -46,6 +46,13 @@ std::string creationDetails(const data::tournament::CreationOutcome& made);
 // Said after a table no repair can mend.
 inline constexpr const char* kUnrepairableMark = "(kann nicht repariert werden)";
 
+// What makes the table at `file` one of an older layout than its class's (a field fewer or
+// narrower, as an older release wrote it): "das Feld X fehlt; ..."; empty for a table of the
+// current layout. The repair adapts it.
+std::string olderLayoutText(const std::filesystem::path& file, const dbs::TableLayout& layout);
+// The same as a table's line says it: "ÄLTERER AUFBAU: das Feld X fehlt".
+inline constexpr const char* kOlderLayoutMark = "\xC4LTERER AUFBAU: ";
+
 // A message of several lines under a table's line: its further lines indented.
 std::string indented(std::string text);
 

@@ -35,7 +35,8 @@ const char* const kUsageText =
     "  check   pr\xFC"
     "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
-    "  repair  repariert, was check findet, und baut fehlende Indexdateien auf: nur wenn\n"
+    "  repair  repariert, was check findet, passt Tabellen \xE4lteren Aufbaus an und baut\n"
+    "          fehlende Indexdateien auf: nur wenn\n"
     "          kein anderes Programm eine der Tabellen ge\xF6"
     "ffnet hat; jede Tabelle wird\n"
     "          vorher gesichert (DATEI.1.bak, DATEI.2.bak, ...)\n"
@@ -117,13 +118,15 @@ struct Fault {
     std::string text;  // empty when the table is sound
     bool unrepairable = false;
     bool damaged = false;  // the repair mends it
+    bool older = false;    // the repair adapts it
 };
 
 // Opens the table read-only as every station does and looks at it as Velm's start-up check
 // looks at its own tables: a damaged table, a missing index, an index out of step with its
-// records (rows another dBase tool appended, key fields it changed in place). A table too
-// damaged to open (not one of no bytes, which the repair makes anew) cannot be repaired.
-Fault faultOf(const fs::path& table)
+// records (rows another dBase tool appended, key fields it changed in place), and a layout
+// older than `layout` (which VelmTurnier does not write until the repair adapts it). A table
+// too damaged to open (not one of no bytes, which the repair makes anew) cannot be repaired.
+Fault faultOf(const fs::path& table, const dbs::TableLayout& layout)
 {
     dbs::DbServer server(dbs::OpenSpec{table, true, true});
     if (!server.isOpen()) {
@@ -136,20 +139,25 @@ Fault faultOf(const fs::path& table)
     const auto checked = server.checkForDamage();
     if (!checked)
         return {indented("FEHLER: " + checked.error())};
+    const std::string fields = olderLayoutText(table, layout);
+    const std::string older = fields.empty() ? std::string() : kOlderLayoutMark + fields;
     if (!checked->sound())
-        return {indented(kDamagedText + checked->damage), false, true};
+        return {indented(kDamagedText + checked->damage + (older.empty() ? "" : "\n" + older)), false, true,
+                !older.empty()};
+    if (!older.empty())
+        return {older, false, false, true};
     return {};
 }
 
-// Reports one table OK, damaged or missing; what is wrong with it.
-Fault checkTable(const fs::path& path, std::ostream& out)
+// Reports one table OK, damaged, older or missing; what is wrong with it.
+Fault checkTable(const fs::path& path, const dbs::TableLayout& layout, std::ostream& out)
 {
     const auto found = dbs::findFile(path);
     if (!found) {
         out << path.filename().string() << ": fehlt\n";
         return {};
     }
-    Fault fault = faultOf(*found);
+    Fault fault = faultOf(*found, layout);
     out << found->filename().string() << ": " << (fault.text.empty() ? "OK" : fault.text) << '\n';
     return fault;
 }
@@ -158,6 +166,7 @@ Fault checkTable(const fs::path& path, std::ostream& out)
 struct FaultTally {
     bool repairable = false;
     bool unrepairable = false;
+    bool older = false;
 
     // Notes the fault; true when there is one.
     bool note(const Fault& fault)
@@ -165,6 +174,7 @@ struct FaultTally {
         if (fault.text.empty())
             return false;
         repairable = repairable || fault.damaged;
+        older = older || fault.older;
         unrepairable = unrepairable || fault.unrepairable;
         return true;
     }
@@ -176,6 +186,8 @@ void adviseOn(const FaultTally& tally, const Command& command, std::ostream& out
 {
     if (tally.repairable)
         out << tt::folderRepairAdvice(command.folder) << '\n';
+    if (tally.older)
+        out << tt::folderAdaptationAdvice(command.folder) << '\n';
     if (tally.unrepairable)
         out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
 }
@@ -234,7 +246,7 @@ int check(const Command& command, std::ostream& out)
         const auto found = dbs::findFile(checked.path);
         if (!listed.insert(found ? found->string() : rt::Upper(checked.path.string())).second)
             continue;
-        if (tally.note(checkTable(checked.path, out)))
+        if (tally.note(checkTable(checked.path, checked.table->layout(), out)))
             result = kExitTableFault;
         else if (nameDoubledCompetitions(checked, out)) {
             result = kExitTableFault;
@@ -339,10 +351,11 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
     out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
     if (const std::string details = creationDetails(*made); !details.empty())
         out << ", " << details;
-    // A table that is there but damaged (its index lost, say) is left for the repair.
+    // A table that is there but damaged (its index lost, say) or of an older layout is left
+    // for the repair.
     if (!made->tableCreated)
         if (const auto found = dbs::findFile(path))
-            if (const Fault fault = faultOf(*found); tally.note(fault)) {
+            if (const Fault fault = faultOf(*found, table.layout()); tally.note(fault)) {
                 out << ", " << fault.text;
                 result = kExitTableFault;
             }
@@ -351,14 +364,14 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
 }
 
 // A table this program does not create (the starters, the team results): when it is there
-// but damaged or without its index, it is named and left for the repair (kExitTableFault);
+// but damaged, without its index or of an older layout, it is named and left for the repair (kExitTableFault);
 // otherwise nothing is said of it.
-int lookAtTable(const fs::path& path, std::ostream& out, FaultTally& tally)
+int lookAtTable(const tt::TournamentTable& table, const fs::path& path, std::ostream& out, FaultTally& tally)
 {
     const auto found = dbs::findFile(path);
     if (!found)
         return kExitDone;
-    const Fault fault = faultOf(*found);
+    const Fault fault = faultOf(*found, table.layout());
     if (!tally.note(fault))
         return kExitDone;
     out << found->filename().string() << ": vorhanden, " << fault.text << '\n';
@@ -373,7 +386,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
     for (const auto& table : tt::tournamentTables()) {
         if (!everyTable && table.creation == tt::TableCreation::Never) {
             if (const auto path = pathOf(table, command))
-                result = std::max(result, lookAtTable(*path, out, tally));
+                result = std::max(result, lookAtTable(table, *path, out, tally));
             continue;
         }
         if (const auto path = pathOf(table, command))
@@ -397,7 +410,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
             if (!path)
                 continue;
             if (table.creation == tt::TableCreation::Never) {
-                result = std::max(result, lookAtTable(*path, out, tally));
+                result = std::max(result, lookAtTable(table, *path, out, tally));
                 continue;
             }
             if (!dbs::findFile(*path)) {

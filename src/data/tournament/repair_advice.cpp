@@ -29,6 +29,21 @@ std::string folderRepairAdvice(const std::filesystem::path& folder)
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
+rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile)
+{
+    return rt::fail(rt::ErrorKind::ReadOnly,
+                    std::string(kOlderTournamentLayoutReasonStart) + folderOf(tableFile).string() +
+                        "\x93, wenn kein Programm diesen Ordner benutzt, auch an keinem anderen Arbeitsplatz; vorher "
+                        "werden ihre Dateien gesichert)");
+}
+
+std::string folderAdaptationAdvice(const std::filesystem::path& folder)
+{
+    return "Passen Sie die Tabellen \xE4lteren Aufbaus mit \x84VelmTables repair " + folder.string() +
+           "\x93 an, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz); vorher werden "
+           "ihre Dateien gesichert.";
+}
+
 std::string damageAdvice(const dbs::DbServer& server)
 {
     const std::filesystem::path& table = server.filePath();

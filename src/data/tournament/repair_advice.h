@@ -18,6 +18,13 @@ namespace velm::data::tournament {
 std::string repairAdvice(const std::filesystem::path& tableFile);
 // The same for the damaged tables of a whole folder, as the tables tool names them.
 std::string folderRepairAdvice(const std::filesystem::path& folder);
+// The same for the tables of an older layout of a whole folder, which the repair adapts.
+std::string folderAdaptationAdvice(const std::filesystem::path& folder);
+
+// Why no writes go into the tournament table `tableFile`, which an older release left in an
+// older layout without its index: the repair on its folder adapts it (a backup first). The
+// refusal has the kind ReadOnly; the table messages give its reason as it stands.
+rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile);
 
 // The way on from a table of the tournament program that is not in the data folder: VelmTurnier
 // makes none of them, the tournament program or a sample folder does.

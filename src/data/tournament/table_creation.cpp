@@ -1,6 +1,8 @@
 #include "data/tournament/table_creation.h"
 
+#include "data/table_messages.h"
 #include "data/tournament/fee_tables.h"
+#include "data/tournament/repair_advice.h"
 #include "data/unasked_open.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -186,7 +188,7 @@ rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const
     if (UnaskedOpen unasked = madeHere ? UnaskedOpen{} : unaskedOpen(path, table.layout(), host);
         !unasked.buildsIndex) {
         outcome.leftAsFound = true;
-        outcome.writesRefused = std::move(unasked.writesRefused);
+        outcome.writesRefused = leftAsFoundRefusal(table, path, host);
         return outcome;
     }
     auto ensured = retryWhileBusy([&] {
@@ -271,6 +273,19 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
         return added.failure();
     outcome.rowsAdded = *added;
     return outcome;
+}
+
+std::optional<rt::Error> leftAsFoundRefusal(const TournamentTable& table, const std::filesystem::path& path,
+                                            const DataHost* host)
+{
+    UnaskedOpen unasked = unaskedOpen(path, table.layout(), host);
+    if (unasked.buildsIndex || !unasked.writesRefused)
+        return std::nullopt;
+    // One of an older layout waits for its adaptation, which the tables tool's repair makes
+    // (no start of Velm takes the tournament tables): the refusal names that way.
+    if (unasked.writesRefused->message == kOlderNotLookedAtReason)
+        return olderLayoutRefusal(path);
+    return unasked.writesRefused;
 }
 
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,

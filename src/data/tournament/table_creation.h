@@ -40,6 +40,13 @@ struct CreationOutcome {
 // refused because the table is open elsewhere builds nothing and fails with a message
 // naming the table (kind InUse). Tables nobody here creates fail with Invalid. `host` is the
 // host of the program that opens it (none: a program that runs no check of its tables).
+// Why writes wait for the existing tournament table at `path` that its open leaves as found
+// (data/unasked_open.h): one of an older layout is adapted by the tables tool's repair, which
+// the refusal names. None when its open may build what it lacks, and for a damaged one, whose
+// open names its damage.
+std::optional<rt::Error> leftAsFoundRefusal(const TournamentTable& table, const std::filesystem::path& path,
+                                            const DataHost* host);
+
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,
                                             std::string_view eventNumber, const DataHost* host = nullptr);
 

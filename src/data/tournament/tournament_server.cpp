@@ -1,6 +1,7 @@
 #include "data/tournament/tournament_server.h"
 
 #include "data/tournament/table_creation.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 
@@ -45,6 +46,10 @@ TableChoice formDefault(const TournamentTable& table, const DataHost& host)
         choice.indexBuilt = outcome->indexBuilt;
         // A table left as found is read, its orders from its records, until someone has asked.
         choice.writesRefused = std::move(outcome->writesRefused);
+    } else if (const auto existing = dbs::findFile(choice.folder / choice.name)) {
+        // So is one another step makes (the fee capture's tables) or another program: one of
+        // an older layout takes no writes until the tables tool has adapted it.
+        choice.writesRefused = leftAsFoundRefusal(table, *existing, &host);
     }
     return choice;
 }

@@ -107,9 +107,11 @@ private:
 PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, PrintDialogs& dialogs,
                   const PrintPosition& position)
 {
-    // The tables the print reads are looked at before the choice is asked: a damaged one (its
-    // repair declined at the start) is named, and nothing is printed from it.
-    if (auto sound = data::refuseDamagedTables<data::APR, data::ABZEICHENTYP>(host); !sound) {
+    // The tables the print reads are looked at before the choice is asked: one damaged in its
+    // records is named, and nothing is printed from it; whole records whose index cannot be
+    // trusted (or is lost) print in orders taken from the records.
+    if (auto sound = data::refuseDamagedTables<data::APR, data::ABZEICHENTYP>(host, data::TableUse::ReadsOnly);
+        !sound) {
         dialogs.stop(sound.failure());
         return PrintChoice::None;
     }

@@ -136,7 +136,31 @@ rt::Result<xbase::DbfHeader> readHeader(const std::filesystem::path& tablePath)
     return header;
 }
 
+// The fields of `layout` that `fields` lack or hold narrower, one text each.
+template <typename Fields>
+std::vector<std::string> layoutShortfall(const Fields& fields, const TableLayout& layout)
+{
+    std::vector<std::string> missing;
+    for (const auto& wanted : layout.fields) {
+        const auto found = std::find_if(fields.begin(), fields.end(), [&wanted](const auto& field) {
+            return rt::Upper(field.name) == rt::Upper(wanted.name);
+        });
+        if (found == fields.end())
+            missing.push_back("das Feld " + wanted.name + " fehlt");
+        else if (found->length < wanted.length)
+            missing.push_back("das Feld " + wanted.name + " hat " + std::to_string(found->length) + " statt " +
+                              std::to_string(wanted.length) + " Stellen");
+    }
+    return missing;
+}
+
 }  // namespace
+
+std::vector<std::string> olderLayoutFields(const std::filesystem::path& tablePath, const TableLayout& layout)
+{
+    const auto header = readHeader(tablePath);
+    return header ? layoutShortfall(header->fields, layout) : std::vector<std::string>();
+}
 
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
 {
@@ -149,6 +173,15 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
     return fields;
 }
 
+bool indexLost(const std::filesystem::path& tablePath)
+{
+    const auto table = findFile(tablePath);
+    if (!table || findFile(indexPathFor(*table)))
+        return false;
+    const auto header = readHeader(*table);
+    return header && (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
+}
+
 std::optional<UnaskedBuild> unaskedBuild(const std::filesystem::path& tablePath, const TableLayout& layout)
 {
     const auto table = findFile(tablePath);
@@ -159,13 +192,7 @@ std::optional<UnaskedBuild> unaskedBuild(const std::filesystem::path& tablePath,
         return std::nullopt;
     UnaskedBuild build;
     build.indexMarked = (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
-    for (const auto& wanted : layout.fields) {
-        const auto found = std::find_if(header->fields.begin(), header->fields.end(), [&wanted](const auto& field) {
-            return rt::Upper(field.name) == rt::Upper(wanted.name);
-        });
-        if (found == header->fields.end() || found->length < wanted.length)
-            build.olderLayout = true;
-    }
+    build.olderLayout = !layoutShortfall(header->fields, layout).empty();
     return build;
 }
 

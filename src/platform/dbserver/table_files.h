@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velm::xbase {
@@ -34,6 +35,16 @@ std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& 
 // no record. For a look at a table's layout that must not cost an open. Fails with the
 // kind NotFound for a missing file and Damaged for a header that cannot be a table's.
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath);
+
+// What makes the table at `tablePath` one of an older layout than `layout`, from its header
+// alone: each field of the layout it lacks or holds narrower, one text each ("das Feld X
+// fehlt"). Empty for a table of the layout, and for one that is missing or whose header
+// cannot be read (its open names that).
+std::vector<std::string> olderLayoutFields(const std::filesystem::path& tablePath, const TableLayout& layout);
+
+// Whether the header of the table at `tablePath` names a structural index file that is not
+// there (lost, or deleted): the table is damaged, and its index may not be built unasked.
+bool indexLost(const std::filesystem::path& tablePath);
 
 // What an open of an existing table would have to write that its header calls into question:
 // the index file is missing (an open of its owner builds it, and sets the header's mark), and

@@ -43,6 +43,11 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
     if (auto prepared = prepareCompetitionTable(dataFolder, how); !prepared)
         return prepared.failure();
     const auto file = dbs::findFile(dataFolder / "PR.DBF").value_or(dataFolder / "PR.DBF");
+    // A table left as found (an older layout, an index file its header names but that is
+    // gone) is only read, its orders taken from its records: nothing builds or writes in it.
+    const data::tournament::TournamentTable& layoutOwner = *data::tournament::findTable("PR");
+    const auto asFound = dbs::unaskedBuild(file, layoutOwner.layout());
+    readOnly = readOnly || (asFound && (asFound->olderLayout || asFound->indexMarked));
     const auto heldElsewhere = [](const dbs::DbServer& server) {
         return !server.isOpen() && server.statusKind() == rt::ErrorKind::InUse;
     };
@@ -70,6 +75,8 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
                                                   std::string(kCompetitionTableHeldAdvice));
     if (!server->isOpen())
         return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
+    if (server->ORDERCOUNT() == 0 && asFound)
+        (void)server->takeOrdersFromRecords(layoutOwner.layout());  // SETORDER below names a failure
     if (!server->SETORDER(1))
         return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
     return server;

@@ -57,7 +57,8 @@ inline constexpr std::string_view kCompetitionTableHeldAdvice =
 // after each of up to ten pauses of half a second; still held, the open is refused with
 // kCompetitionTableHeld (InUse), followed by the system's reason and what the user can do;
 // the wait is shown through `how.shown`. With `readOnly` it is opened shared for reading only, so
-// that a table the system lets read but not write serves.
+// that a table the system lets read but not write serves; so is a table left as found (an
+// older layout, an index file its header names but that is gone), its orders from its records.
 rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder,
                                                         bool exclusive, const CompetitionTableWait& how,
                                                         const std::function<void()>& beep,

@@ -6,10 +6,14 @@
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace velm::tournament::fees {
@@ -84,6 +88,54 @@ TEST(CompetitionTable, AnExclusiveOpenFallsBackToSharedAfterABeepWhileAnotherSta
     ASSERT_TRUE(plain.ok()) << plain.error();
     EXPECT_TRUE((*plain)->isShared());
     EXPECT_EQ(beeps, 1);
+}
+
+// The competition table as an older release left it without its index (a field fewer, its
+// header naming no index), and one whose index file is gone while its header names it: the
+// fee capture reads it as found, its competitions in the order of order 1 taken from its
+// records, and nothing is built or written in it.
+TEST(CompetitionTable, ATableLeftAsFoundIsReadInItsOrderFromItsRecords)
+{
+    const data::tournament::TournamentTable& competitions = *data::tournament::findTable("PR");
+    const dbs::TableLayout& current = competitions.layout();
+    for (const bool olderLayout : {true, false}) {
+        SCOPED_TRACE(olderLayout ? "older layout" : "index lost");
+        velm::test::TempDir folder;
+        const std::filesystem::path table = folder / "PR.DBF";
+        dbs::TableLayout layout = current;
+        if (olderLayout)
+            layout.fields.pop_back();
+        ASSERT_TRUE(dbs::recreateTable(table, layout));
+        {
+            dbs::DbServer written(dbs::OpenSpec{table, false});
+            for (const char* number : {"12", "05"}) {
+                ASSERT_TRUE(written.APPEND());
+                ASSERT_TRUE(written.FIELDPUT("PRNR", dbs::FieldValue(std::string(number))));
+                ASSERT_TRUE(written.COMMIT() && written.UNLOCK());
+            }
+        }
+        if (olderLayout) {
+            ASSERT_TRUE(dbs::dropIndex(table));
+        } else {
+            ASSERT_TRUE(dbs::ensureTable(table, layout));
+            std::filesystem::remove(*dbs::findFile(dbs::indexPathFor(table)));
+        }
+        ASSERT_FALSE(dbs::findFile(dbs::indexPathFor(table)));
+        std::ifstream in(table, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+
+        auto opened = OPENPRUEFDAT(folder.path(), false, {}, {});
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        dbs::DbServer& read = **opened;
+        EXPECT_EQ(read.ORDERNUMBER(), 1);
+        ASSERT_TRUE(read.GOTOP());
+        EXPECT_EQ(dbs::asText(read.FIELDGET("PRNR")), "05");
+        opened->reset();
+        EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(table))) << "an index was built";
+        std::ifstream after(table, std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the table was written";
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace velm::shell {
+namespace velm::data {
 
 // Fills the freshly appended (and locked) record of the new table from the current record
 // of the old one. The default copies every field both tables have by name. False when a
@@ -72,4 +72,4 @@ std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, cons
 // their backups.
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request);
 
-}  // namespace velm::shell
+}  // namespace velm::data

@@ -1,4 +1,4 @@
-#include "shell/table_rebuild.h"
+#include "data/table_rebuild.h"
 
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
@@ -16,7 +16,7 @@
 #include <string>
 #include <system_error>
 
-namespace velm::shell {
+namespace velm::data {
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ fs::path asidePathFor(const fs::path& table)
     }
 }
 
-rt::Error failure(const fs::path& table, const std::string& reason, rt::ErrorKind kind = rt::ErrorKind::Other)
+rt::Error rebuildFailure(const fs::path& table, const std::string& reason, rt::ErrorKind kind = rt::ErrorKind::Other)
 {
     return rt::fail(kind, "Die Tabelle " + table.filename().string() + " konnte nicht umgebaut werden: " +
                               reason + "\nDie bisherige Tabelle ist unver\xE4ndert erhalten.");
@@ -194,7 +194,7 @@ rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::pa
 }  // namespace
 
 namespace {
-bool isBlank(const dbs::FieldValue& value);
+bool isBlankValue(const dbs::FieldValue& value);
 }  // namespace
 
 bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
@@ -208,7 +208,7 @@ bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
         dbs::FieldValue value = oldRecord.FIELDGET(source);
         if (from.type != target.type) {
             // A blank value leaves the new field blank.
-            const auto converted = isBlank(value) ? std::nullopt : convertedValue(value, from, target);
+            const auto converted = isBlankValue(value) ? std::nullopt : convertedValue(value, from, target);
             if (!converted)
                 continue;
             value = *converted;
@@ -239,7 +239,7 @@ std::vector<TypeChange> typeChanges(const fs::path& table, const dbs::TableLayou
 namespace {
 
 // No value at all: a blank text or date (a number 0 or a logical false is a value).
-bool isBlank(const dbs::FieldValue& value)
+bool isBlankValue(const dbs::FieldValue& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
         return rt::AllTrim(*text).empty();
@@ -286,7 +286,7 @@ std::optional<double> numberOf(std::string text)
 std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
                                               const dbs::FieldInfo& to)
 {
-    if (isBlank(value)) {
+    if (isBlankValue(value)) {
         switch (to.type) {
         case 'C': return dbs::FieldValue(std::string());
         case 'N':
@@ -346,12 +346,12 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
 {
     const auto found = dbs::findFile(request.table);
     if (!found)
-        return failure(request.table, "die Datei ist nicht vorhanden.", rt::ErrorKind::NotFound);
+        return rebuildFailure(request.table, "die Datei ist nicht vorhanden.", rt::ErrorKind::NotFound);
     const fs::path table = *found;
     // A memo file follows its table's name, which the swap below does not carry over.
     for (const auto& field : request.layout->fields)
         if (field.type == 'M')
-            return failure(table, "Tabellen mit Memofeldern werden so nicht umgebaut.");
+            return rebuildFailure(table, "Tabellen mit Memofeldern werden so nicht umgebaut.");
     const fs::path temporary = temporaryPathFor(table);
 
     RebuildOutcome outcome;
@@ -364,12 +364,12 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
         exclusive.shared = false;
         dbs::DbServer old(exclusive);
         if (!old.isOpen())
-            return failure(table, unusableReason(old), old.statusKind());
+            return rebuildFailure(table, unusableReason(old), old.statusKind());
         // The old files are kept before anything of them changes, byte for byte as they are;
         // the copy is on disk and read back from there.
         auto backups = dbs::backUpTable(table);
         if (!backups)
-            return failure(table, backups.error(), backups.kind());
+            return rebuildFailure(table, backups.error(), backups.kind());
         // A save a crash cut left its record beyond the count: it is counted in, so that the
         // copy carries it over.
         auto taken = old.takeInUncounted();
@@ -382,15 +382,15 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
         };
         if (!taken) {
             dropBackups();
-            return failure(table, taken.error(), taken.kind());
+            return rebuildFailure(table, taken.error(), taken.kind());
         }
         if (auto status = copyRecords(old, temporary, request, outcome); !status) {
             dropBackups();
-            return failure(table, status.error(), status.kind());
+            return rebuildFailure(table, status.error(), status.kind());
         }
         if (auto status = swapIn(table, temporary, aside); !status) {
             dropBackups();
-            return failure(table, status.error(), status.kind());
+            return rebuildFailure(table, status.error(), status.kind());
         }
         outcome.backups = std::move(*backups);
         old.CLOSE();
@@ -400,4 +400,4 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
     return outcome;
 }
 
-}  // namespace velm::shell
+}  // namespace velm::data
