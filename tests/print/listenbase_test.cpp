@@ -20,7 +20,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 
 namespace velm::print {
 namespace {
@@ -487,6 +490,32 @@ TEST_F(ListenbaseTest, WithoutADataFolderTheCatalogueIsNamedWithTheReasonAndNoth
               "ffnet werden: Es ist kein Datenordner eingestellt.");
     EXPECT_TRUE(std::filesystem::is_empty(working.path()));
     EXPECT_FALSE(OPENLISTSTAT({}).ok());
+}
+
+// Neither catalogue has an index: a header that still names one (a table copied without its
+// index file) is opened as it is, and no open builds an index or changes a byte.
+TEST_F(ListenbaseTest, ACatalogueWhoseHeaderNamesALostIndexIsOpenedWithoutWritingIt)
+{
+    addLists({{"FIN", "GL", "GUTS", "Gutschriften", "Zahlungen", "002"}});
+    addStandard("FIN", "GL", "GUTS");
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::map<std::string, std::string> before;
+    for (const char* name : {"Listdef.DBF", "Liststat.DBF"}) {
+        std::fstream file(dir.path() / name, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(28);
+        file.put('\x01');
+        file.close();
+        before[name] = bytesOf(dir.path() / name);
+    }
+    { auto catalogue = CREATELISTDEF(dir.path(), ""); }
+    { auto standards = OPENLISTSTAT(dir.path()); }
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(bytesOf(dir.path() / name) == bytes) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(rt::Upper(entry.path().extension().string()), ".CDX") << entry.path();
 }
 
 TEST_F(ListenbaseTest, LocaleCodes)
