@@ -11,6 +11,7 @@
 
 #include "exams/result_window.h"
 
+#include "data/lock_retry.h"
 #include "data/lookups.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
@@ -84,7 +85,8 @@ WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& 
     record = findParticipant(listed);
     if (record == 0)
         return WriteCheck::ParticipantGone;
-    if (!OSERVER->RLOCK())
+    // Another station's lock on the record or the whole table (a backup) is waited for.
+    if (!data::lockRecordForSave(*OSERVER, record))
         return OSERVER->recordDeleted() ? WriteCheck::ParticipantGone : WriteCheck::InUse;
     // The lock has re-read the record; the exam is read as it is now. A station deleting
     // the exam needs this record's lock, so neither changes while it is held.

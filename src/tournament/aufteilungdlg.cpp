@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
@@ -418,8 +419,8 @@ void AUFTEILUNGDLG::SPEICHERN()
     setChanging(false, true);
     if (LDIREKTEPRUEFUNG)
         QTimer::singleShot(0, this, [this] { PRUEFUNG(); });
-    else  // after the move that Enter in "Ant.Bar" has posted: the next row starts at "PK"
-        gui::postCommand(this, [this] { edit("RPNR")->setFocus(); });
+    else  // the next row starts at "PK", also after Enter in "Ant.Bar": the keys after it land there
+        gui::focusControl(edit("RPNR"));
 }
 
 void AUFTEILUNGDLG::EDIT()
