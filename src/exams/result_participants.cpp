@@ -441,9 +441,11 @@ void ERGDAT::TLNDELETE()
         return;
     RELOADDATA();
     // Whatever the answers, an empty record is shown and nothing is chosen, so that no save
-    // goes to a participant the list does not show as chosen.
+    // goes to a participant the list does not show as chosen; the keyboard goes to the list,
+    // where the next participant is chosen, not into a field of the emptied form.
     NCURRENTITEM = 0;
     showRecord(0);
+    nameBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void ERGDAT::DELETE()
