@@ -24,9 +24,11 @@ namespace velm::gui {
 namespace {
 
 constexpr const char* kWaitWindowProperty = "velmWaitWindow";
-// When a box was shown (milliseconds of the monotonic clock), and whether it beeped for a key
-// that came too early.
+// When the user could start reading a box (milliseconds of the monotonic clock: since it has
+// the keyboard on the screen, or since the last key it dropped), whether it has had the
+// keyboard on the screen yet, and whether it beeped for a key that came too early.
 constexpr const char* kBoxShownAtProperty = "velmBoxShownAt";
+constexpr const char* kBoxSeenProperty = "velmBoxSeen";
 constexpr const char* kBoxBeepedProperty = "velmBoxBeeped";
 
 // How long keys wait for a window that was shown to take the keyboard: the window system
@@ -98,6 +100,18 @@ bool hasKeyboard(const QWidget& window)
         return false;  // not drawn yet: nobody has seen it
     const QWidget* focus = QApplication::focusWidget();
     return !focus || focus->window() == &window;
+}
+
+// The box that has just got the keyboard on the screen (a window manager may give it a while
+// after its show, the bridge up to its patience): the user starts reading it now.
+void boxSeen()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !isBox(*active) || !active->property(kBoxShownAtProperty).isValid() ||
+        active->property(kBoxSeenProperty).toBool() || !hasKeyboard(*active))
+        return;
+    active->setProperty(kBoxShownAtProperty, monotonicMs());
+    active->setProperty(kBoxSeenProperty, true);
 }
 
 // Where a key typed now goes: the open pop-up, else the focused control, else the window
@@ -290,8 +304,11 @@ bool KeysTypedAhead::takes(QObject& receiver, QEvent& event)
 void KeysTypedAhead::afterDelivery(const QObject& receiver, const QEvent& event)
 {
     const QEvent::Type type = event.type();
-    if ((type == QEvent::FocusIn || type == QEvent::WindowActivate || type == QEvent::Expose) && !commands_.empty())
-        lookForHandover();
+    if (type == QEvent::FocusIn || type == QEvent::WindowActivate || type == QEvent::Expose) {
+        boxSeen();
+        if (!commands_.empty())
+            lookForHandover();
+    }
     // A window that had the keyboard has closed (a box answered, a menu whose entry runs
     // now): the keys typed to it before the window system moved the keyboard on would be
     // lost with the window. They reach the program now, while a command takes them.
@@ -343,6 +360,9 @@ int boxReadingLeftMs(const QWidget& window)
     const QVariant shownAt = window.property(kBoxShownAtProperty);
     if (!shownAt.isValid())
         return 0;
+    // Not on the screen with the keyboard yet: nobody has started reading it.
+    if (!window.property(kBoxSeenProperty).toBool())
+        return kBoxReadingMs;
     const qint64 left = kBoxReadingMs - (monotonicMs() - shownAt.toLongLong());
     return left > 0 ? static_cast<int>(left) : 0;
 }
@@ -440,6 +460,9 @@ bool KeysTypedAhead::takeClick(QObject& receiver, QMouseEvent& click)
 
 void KeysTypedAhead::drop(Command& command)
 {
+    // A key dropped for a box starts its reading moment again.
+    if (command.window && isBox(*command.window))
+        command.window->setProperty(kBoxShownAtProperty, monotonicMs());
     if (!command.beeped)
         messageBeep(kSimpleBeep);
     command.beeped = true;
@@ -479,8 +502,9 @@ void KeysTypedAhead::windowShown(QWindow& window)
 {
     QWidget* widget = widgetOf(window);
     if (widget && isBox(*widget)) {
-        // The user reads it from now on.
+        // The user starts reading it once it has the keyboard on the screen (boxSeen).
         widget->setProperty(kBoxShownAtProperty, monotonicMs());
+        widget->setProperty(kBoxSeenProperty, false);
         widget->setProperty(kBoxBeepedProperty, false);
     }
     Command* command = catching();
