@@ -281,15 +281,25 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
         raise();
         return;
     }
-    if (!(riders = lookUps_.open(local ? "RT" : "REITER")))
-        return;
-    riders->SETORDER(2);
-    riders->GOTOP();
-    if (riders->SEEK(dbs::FieldValue(rt::PadR(rt::Left(typed, 7), 7))) && riders->FOUND()) {
+    const auto take = [&](data::tournament::TournamentServer& table) {
+        table.SETORDER(2);
+        table.GOTOP();
+        if (!table.SEEK(dbs::FieldValue(rt::PadR(rt::Left(typed, 7), 7))) || !table.FOUND())
+            return false;
         LLOCAL = LLOCAL || local;
-        READARCHIV(*riders);
+        READARCHIV(table);
         edit("TEILSCHECK")->setFocus();
+        return true;
+    };
+    if ((riders = lookUps_.open(local ? "RT" : "REITER")) && take(*riders))
         return;
+    // A key the rider archive lacks may be one of the event's riders, as the payment dialog
+    // seeks it there too: looked up quietly where the event has no riders table.
+    if (!local) {
+        riders = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("RT"),
+                                                                      host_.dataHost());
+        if (riders->isOpen() && take(*riders))
+            return;
     }
     toolkit::MessageBeep(toolkit::kSimpleBeep);
     if (!local)
