@@ -10,10 +10,8 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
-#include "support/lock_wait_shown.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
-#include "toolkit/info_dialogs.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
@@ -22,7 +20,6 @@
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
-#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -46,24 +43,13 @@ private:
     data::FixedDataHost data_;
 };
 
-struct TypedBehindEnter {
-    int delayMs;
-    bool throughALockWait;  // another station holds the payments table's header for a moment
-};
-
-void PrintTo(const TypedBehindEnter& typed, std::ostream* out)
-{
-    *out << typed.delayMs << " ms" << (typed.throughALockWait ? " through a lock wait" : "");
-}
-
-class EnterKeepsTheOwnersFocus : public IsolatedFolders, public ::testing::WithParamInterface<TypedBehindEnter> {
+class EnterKeepsTheOwnersFocus : public IsolatedFolders, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
         IsolatedFolders::SetUp();
         guiApplication();
         rt::settings().deletedHidden = true;
-        toolkit::installLockWaitDialogs();
         ASSERT_TRUE(parkPointer());
         fs::create_directories(dataFolder());
         fs::create_directories(programFolder());
@@ -72,9 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        lockElsewhere.reset();
         payments.reset();
-        rt::setLockWaitDisplay({});
         IsolatedFolders::TearDown();
     }
 
@@ -97,12 +81,8 @@ protected:
     // Presses Enter and types `text` behind it at the case's pace; true once `landed` holds.
     bool enterAndType(const QString& text, const std::function<bool()>& landed)
     {
-        if (GetParam().throughALockWait) {
-            lockElsewhere = std::make_unique<HeaderLockElsewhere>(dataFolder() / "S000000001SCH.DBF");
-            QTimer::singleShot(1000, [this] { lockElsewhere->release(); });
-        }
         TypingAhead typist;
-        if (!typist.start({QStringLiteral("Return")}, GetParam().delayMs, text))
+        if (!typist.start({QStringLiteral("Return")}, GetParam(), text))
             return false;
         const bool typed = typist.finished();
         return QTest::qWaitFor(landed, kRealKeyPatienceMs) && typed;
@@ -110,7 +90,6 @@ protected:
 
     std::unique_ptr<SplitHost> host;
     std::unique_ptr<dbs::DbServer> payments;
-    std::unique_ptr<HeaderLockElsewhere> lockElsewhere;
 };
 
 // The competition assignment: a refused competition ends in the competition field, refused
@@ -118,8 +97,6 @@ protected:
 // in the competition field for the next one.
 TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhereItPutTheFocus)
 {
-    if (GetParam().throughALockWait)
-        GTEST_SKIP() << "the assignment writes no table";
     struct Case {
         const char* name;
         const char* competition;
@@ -149,8 +126,8 @@ TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhere
 }
 
 // The payment split: Enter in "Ant.Bar" stores the row and the next row starts at "PK", where
-// the key typed behind Enter goes (also when the save waits for another station's append); a
-// refused row keeps the focus in the field the refusal names.
+// the key typed behind Enter goes; a refused row keeps the focus in the field the refusal
+// names.
 TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNextKeyWhereItPutTheFocus)
 {
     payments = open("SCHECK");
@@ -204,12 +181,9 @@ TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNextKeyWhereItPutTheFocu
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, EnterKeepsTheOwnersFocus,
-                         ::testing::Values(TypedBehindEnter{0, false}, TypedBehindEnter{100, false},
-                                           TypedBehindEnter{150, false}),
-                         [](const ::testing::TestParamInfo<TypedBehindEnter>& info) {
-                             return std::to_string(info.param.delayMs) + "ms" +
-                                    (info.param.throughALockWait ? "ThroughALockWait" : "");
+INSTANTIATE_TEST_SUITE_P(Paces, EnterKeepsTheOwnersFocus, ::testing::Values(0, 100, 150),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "ms";
                          });
 
 }  // namespace
