@@ -1,5 +1,6 @@
 #include "data/base_servers.h"
 
+#include "data/lock_retry.h"
 #include "data/scrambled_write.h"
 #include "data/scrambler.h"
 
@@ -52,7 +53,7 @@ bool MAINSERVER::DELETEUNIQUE()
     // The record is only emptied when its lock is granted: without the lock the writes
     // would fail half-way or change a record another station is editing.
     std::optional<rt::Error> refused;
-    if (!RLOCK()) {
+    if (!lockRecordForSave(*this, record)) {
         refused = statusError();
     } else if (!BLANKRECORD(*this) || !COMMIT() || !DELETE() || !COMMIT() || !UNLOCK()) {
         refused = statusError();

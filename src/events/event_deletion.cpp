@@ -235,7 +235,7 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
                            std::string_view("Sind Sie sicher ?"), held))
         return DeletionOutcome::Cancelled;
 
-    if (!events.RLOCK()) {
+    if (!data::lockRecordForSave(events)) {
         if (events.recordDeleted()) {  // deleted at another station while we asked
             toolkit::ENTRYGONE(data::kEventGoneText);
             return DeletionOutcome::Gone;
@@ -254,7 +254,7 @@ DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
     for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
         if (exams.VANUM() != number)
             continue;
-        if (!exams.RLOCK()) {
+        if (!data::lockRecordForSave(exams)) {
             if (exams.recordDeleted())
                 continue;  // deleted at another station since the walk read it: nothing to delete
             (void)exams.UNLOCK();   // nothing written yet: only the locks go

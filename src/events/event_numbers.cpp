@@ -1,5 +1,6 @@
 #include "events/event_numbers.h"
 
+#include "data/lock_retry.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/file_location.h"
@@ -131,7 +132,7 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     auto checked = data::checkedEventNumber(number);
     if (!checked)
         return rt::fail(rt::ErrorKind::Invalid, checked.error());
-    if (!events.FLOCK())
+    if (!data::lockTableForSave(events))
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     if (eventNumberExists(events, *checked)) {
         (void)events.UNLOCK();  // nothing was written: only the table lock goes

@@ -1,6 +1,7 @@
 #include "exams/exam_deletion.h"
 
 #include "data/apr.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_messages.h"
 
@@ -22,7 +23,7 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
     for (results.GOTOP(); !results.eof(); results.SKIP()) {
         if (results.PRNUM() != examNumber)
             continue;
-        if (!results.RLOCK()) {
+        if (!data::lockRecordForSave(results)) {
             if (results.recordDeleted())
                 continue;  // removed at another station since the walk read it: nothing to delete
             allLocked = false;
@@ -48,7 +49,7 @@ ExamDeletion deleteExam(const data::DataHost& host, const dbs::ListedRecord& exa
     }
     if (dbs::findListed(exams, exam, data::PRSTAMM::entryKey()) == 0)
         return ExamDeletion::Gone;
-    if (!exams.RLOCK()) {
+    if (!data::lockRecordForSave(exams)) {
         const bool gone = exams.recordDeleted();  // deleted at another station just before the lock
         exams.CLOSE();
         return gone ? ExamDeletion::Gone : ExamDeletion::ExamLocked;

@@ -11,6 +11,7 @@
 
 #include "exams/result_window.h"
 
+#include "data/lock_retry.h"
 #include "data/lookups.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
@@ -84,7 +85,8 @@ WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& 
     record = findParticipant(listed);
     if (record == 0)
         return WriteCheck::ParticipantGone;
-    if (!OSERVER->RLOCK())
+    // Another station's lock on the record or the whole table (a backup) is waited for.
+    if (!data::lockRecordForSave(*OSERVER, record))
         return OSERVER->recordDeleted() ? WriteCheck::ParticipantGone : WriteCheck::InUse;
     // The lock has re-read the record; the exam is read as it is now. A station deleting
     // the exam needs this record's lock, so neither changes while it is held.
@@ -430,9 +432,11 @@ void ERGDAT::TLNDELETE()
         return;
     RELOADDATA();
     // Whatever the answers, an empty record is shown and nothing is chosen, so that no save
-    // goes to a participant the list does not show as chosen.
+    // goes to a participant the list does not show as chosen; the keyboard goes to the list,
+    // where the next participant is chosen, not into a field of the emptied form.
     NCURRENTITEM = 0;
     showRecord(0);
+    nameBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void ERGDAT::DELETE()

@@ -1,5 +1,6 @@
 #include "persons/club_archive.h"
 
+#include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
@@ -311,7 +312,7 @@ void VEREINEDIT::SPEICHERN()
             return;
         // The key test runs again under the table lock, so that no other station stores the
         // same key between the test and the append; the new record keeps the append's lock.
-        if (!OVEREIN->FLOCK()) {
+        if (!data::lockTableForSave(*OVEREIN)) {
             toolkit::LOCKREFUSED(*OVEREIN);
             return;
         }
@@ -340,7 +341,7 @@ void VEREINEDIT::SPEICHERN()
         // other station stores the same key between the test and the write; the table lock
         // covers the club, and the club's own lock is kept when it ends.
         if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
-            if (!OVEREIN->FLOCK()) {
+            if (!data::lockTableForSave(*OVEREIN)) {
                 // The table lock is asked for with the club's own lock let go; refused, the
                 // club is held again at once, so that the save can be tried again over what
                 // the form was read from (or, when another station took him meanwhile, is not).

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "data/data_host.h"
+#include "data/lock_retry.h"
 #include "data/natfei.h"
 #include "data/scrambled_write.h"
 #include "data/scrambler.h"
@@ -318,7 +319,7 @@ bool RICHTERDATEN::appendUnderTableLock()
 {
     // The number test runs again under the table lock, so that no other station stores the
     // same number between the test and the append; the new record keeps the append's lock.
-    if (!server_->FLOCK()) {
+    if (!data::lockTableForSave(*server_)) {
         toolkit::LOCKREFUSED(*server_);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "data/data_host.h"
 #include "data/exam_presence.h"
 #include "data/landdb.h"
+#include "data/lock_retry.h"
 #include "data/lookups.h"
 #include "data/referenced_row.h"
 #include "data/ve.h"
@@ -871,7 +872,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
             // A person the archive lacks is looked up again under the table lock, so that no
             // other station (a save, a start) appends the same person between the look-up and
             // the append.
-            if (!archive.FLOCK())
+            if (!data::lockTableForSave(archive))
                 return ArchiveHold::Refused;
             archive.GOTOP();
             if (!archive.SEEK(dbs::FieldValue(CTID)))
@@ -880,7 +881,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
                 return ArchiveHold::Refused;
         }
         const std::uint32_t person = archive.RECNO();
-        if (!archive.RLOCK(person)) {
+        if (!data::lockRecordForSave(archive, person)) {
             if (archive.recordDeleted())
                 continue;  // deleted meanwhile: the person is taken anew
             return ArchiveHold::Refused;

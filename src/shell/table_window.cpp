@@ -1,6 +1,7 @@
 #include "shell/table_window.h"
 
 #include "data/apr.h"
+#include "data/lock_retry.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "platform/gui/data_grid.h"
@@ -289,7 +290,7 @@ void STDDATAWINDOW::DELETE()
 {
     if (server_->eof())
         return;
-    if (!server_->RLOCK() || !server_->DELETE() || !server_->COMMIT() || !server_->UNLOCK()) {
+    if (!data::lockRecordForSave(*server_) || !server_->DELETE() || !server_->COMMIT() || !server_->UNLOCK()) {
         const std::string reason = server_->STATUS();
         (void)server_->UNLOCK();  // releases a lock left by the refused step; the refusal is what is shown
         showNotChanged(reason);

@@ -1,5 +1,6 @@
 #include "toolkit/entry_check.h"
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/listed_record.h"
 #include "toolkit/message_boxes.h"
 
@@ -20,7 +21,7 @@ bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const s
 
 bool lockCurrentEntry(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew)
 {
-    if (server.RLOCK())
+    if (data::lockRecordForSave(server))
         return true;
     if (!server.recordDeleted()) {
         LOCKREFUSED(server);

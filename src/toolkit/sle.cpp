@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <utility>
 
+#include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/sound.h"
@@ -123,12 +124,16 @@ template <class Handle>
 void KeySchemeEdit::handleSchemeKey(Handle&& handle)
 {
     const bool outer = !std::exchange(handlingKey_, true);
+    if (outer)
+        focusPlaced_ = false;
     handle();
     if (!outer)
         return;
     handlingKey_ = false;
     if (std::exchange(keepFocus_, false))
         takeFocusBack();
+    else if (std::exchange(focusPlaced_, false) && window()->focusWidget() == this)
+        selectAll();  // a message about this field: its entry is typed over
 }
 
 void KeySchemeEdit::handleEnter()
@@ -143,11 +148,19 @@ void KeySchemeEdit::handleEnter()
             reported_ = true;
             callOwner(EditOperation::SLEUSERAKTION);
         }
-        if (!keepFocus_)
+        // Where the owner put the focus meanwhile (a refusal naming a field, its own next
+        // field), it stays: Enter moves on only from this edit, and only when the owner left
+        // the focus here.
+        if (!keepFocus_ && focusLeftHere())
             moveFocusWithin(scope_, this, true);
     } else if (scheme_.enterReports) {
         callOwner(EditOperation::SLEUSERAKTION);
     }
+}
+
+bool KeySchemeEdit::focusLeftHere() const
+{
+    return !focusPlaced_ && window()->focusWidget() == this;
 }
 
 void KeySchemeEdit::handleTab()
@@ -180,6 +193,12 @@ void KeySchemeEdit::focusOutEvent(QFocusEvent* event)
 
 bool KeySchemeEdit::event(QEvent* event)
 {
+    // The program put the focus here while a key of the edit was being handled: it stays.
+    if (event->type() == gui::kFocusPlaced) {
+        if (handlingKey_)
+            focusPlaced_ = true;
+        return true;
+    }
     // Tab never reaches keyPressEvent (the widget moves the focus itself), so the grade
     // edit looks at it here; the focus move of the Tab key follows as usual.
     if (scheme_.tabReports && event->type() == QEvent::KeyPress && ownerProvides(EditOperation::SLEUSERAKTION)) {

@@ -7,7 +7,10 @@
 // Focus moves happen as the key is handled, as Tab's do: an owner operation called on a
 // key runs while the focus is still in the edit, the focus moves on at once afterwards, and
 // every key after it lands in the next control however soon it comes. An owner that refuses
-// the entry keeps the focus in the edit (keepFocusAfterKey). They go round the controls of the
+// the entry keeps the focus in the edit (keepFocusAfterKey); where the owner puts the focus
+// itself during Enter (a refusal naming a field, its own next field: another control's
+// setFocus, or gui::focusControl on any control, this one too), it stays there and Enter
+// moves nothing. They go round the controls of the
 // edit's focus scope: in a dialog the way Tab goes, on the form surface of a data window by
 // the numbers of the form's table (see moveFocusWithin).
 //
@@ -101,6 +104,9 @@ private:
     template <class Handle>
     void handleSchemeKey(Handle&& handle);
     void takeFocusBack();
+    // True when the focus is still in this edit as the key left it, the owner having put it
+    // nowhere (gui::focusControl) meanwhile.
+    bool focusLeftHere() const;
 
     QPointer<QWidget> scope_;
     EditOwner* owner_;
@@ -108,6 +114,7 @@ private:
     bool reported_ = false;  // Enter or Tab has dealt with leaving since the edit took the focus
     bool handlingKey_ = false;  // a key of the scheme is being handled
     bool keepFocus_ = false;    // the owner refused the entry meanwhile
+    bool focusPlaced_ = false;  // the program put the focus here meanwhile (gui::focusControl)
 };
 
 // Moves the focus from the focused control of the scope (or `from`) to the next or

@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
@@ -280,15 +281,25 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
         raise();
         return;
     }
-    if (!(riders = lookUps_.open(local ? "RT" : "REITER")))
-        return;
-    riders->SETORDER(2);
-    riders->GOTOP();
-    if (riders->SEEK(dbs::FieldValue(rt::PadR(rt::Left(typed, 7), 7))) && riders->FOUND()) {
+    const auto take = [&](data::tournament::TournamentServer& table) {
+        table.SETORDER(2);
+        table.GOTOP();
+        if (!table.SEEK(dbs::FieldValue(rt::PadR(rt::Left(typed, 7), 7))) || !table.FOUND())
+            return false;
         LLOCAL = LLOCAL || local;
-        READARCHIV(*riders);
+        READARCHIV(table);
         edit("TEILSCHECK")->setFocus();
+        return true;
+    };
+    if ((riders = lookUps_.open(local ? "RT" : "REITER")) && take(*riders))
         return;
+    // A key the rider archive lacks may be one of the event's riders, as the payment dialog
+    // seeks it there too: looked up quietly where the event has no riders table.
+    if (!local) {
+        riders = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("RT"),
+                                                                      host_.dataHost());
+        if (riders->isOpen() && take(*riders))
+            return;
     }
     toolkit::MessageBeep(toolkit::kSimpleBeep);
     if (!local)
@@ -415,8 +426,8 @@ void AUFTEILUNGDLG::SPEICHERN()
     setChanging(false, true);
     if (LDIREKTEPRUEFUNG)
         QTimer::singleShot(0, this, [this] { PRUEFUNG(); });
-    else  // after the move that Enter in "Ant.Bar" has posted: the next row starts at "PK"
-        gui::postCommand(this, [this] { edit("RPNR")->setFocus(); });
+    else  // the next row starts at "PK", also after Enter in "Ant.Bar": the keys after it land there
+        gui::focusControl(edit("RPNR"));
 }
 
 void AUFTEILUNGDLG::EDIT()

@@ -1,7 +1,9 @@
 #include "tournament/geldpruefung.h"
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/array_server.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -128,14 +130,14 @@ bool GELDPRUEFUNG::answer(const fees::SlotAnswer& answer, bool changing)
     if (answer.refusal) {
         showRefusal(*answer.refusal);
         if (answer.refusal->number == 862)
-            edit("TEILSCHECK")->setFocus();
+            gui::focusControl(edit("TEILSCHECK"));
         else if (answer.refusal->number == 864 && !changing)
-            edit("TEILBAR")->setFocus();
+            gui::focusControl(edit("TEILBAR"));
         return false;
     }
     edit("TEILSCHECK")->clear();
     edit("TEILBAR")->clear();
-    edit("TEILSCHECK")->setFocus();
+    gui::focusControl(edit("TEILSCHECK"));
     return true;
 }
 
@@ -241,7 +243,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
         std::to_string(static_cast<int>(rt::Val(dbs::asText(payments.FIELDGET("PFANZ"))))),
         rt::AllTrim(dbs::asText(payments.FIELDGET("NAME"))), payments.textPage()};
     competitions = exchange.CPRUEFUNG;
-    if (!payments.RLOCK()) {
+    if (!data::lockRecordForSave(payments, record)) {
         toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile
         return false;
     }

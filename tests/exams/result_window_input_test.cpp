@@ -114,13 +114,11 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     EXPECT_EQ(window->chosenEntry(), 0);
     EXPECT_EQ(window->shownRecord(), 0u);
 
-    // The window has the keyboard back; Shift+Tab gives it to the list, Tab leads back to
-    // the first grade.
+    // The window has the keyboard back, in the list (not in a field of the emptied form);
+    // Tab leads to the first grade.
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     gui::processPendingEvents();
-    ASSERT_EQ(QApplication::focusWidget(), window->gradeEdit(1));
-    key(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), window->nameBox());
     EXPECT_EQ(window->chosenEntry(), 0);
     EXPECT_NE(window->controlText("VORNACHNAME"), "Ben Albers");

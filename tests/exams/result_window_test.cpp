@@ -388,9 +388,13 @@ TEST_F(ResultWindow, RemovingAParticipantAsksTwiceAndRespectsAnotherStationsLock
     }
     EXPECT_EQ(boxTexts().back(), exams::kParticipantInUseText);
     EXPECT_EQ(entries(*window).size(), 2u);
+    // Removed from the form's first grade field: the keyboard goes to the list, not into a
+    // field of the emptied form.
     choose(*window, 0);
+    window->gradeEdit(1)->setFocus();
     window->TLNDELETE();
     EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea"}));
+    EXPECT_EQ(window->focusWidget(), window->nameBox());
 }
 
 TEST_F(ResultWindow, ANewParticipantIsSelectedAndShownWithItsExamNumberRewritten)

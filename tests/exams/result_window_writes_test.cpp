@@ -12,6 +12,7 @@
 #include "platform/runtime/os_faults.h"
 #include "result_window_fixture.h"
 #include "support/fault_plan.h"
+#include "support/lock_waits_recorded.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -570,6 +571,49 @@ TEST_F(ResultWindowWrites, AFailedWriteSaysSoKeepsTheEntriesAndLeavesTheRecordAs
     window->SPEICHERN();
     EXPECT_EQ(read<data::APR>(meier, "FELD1"), "7");
     EXPECT_EQ(fake->statusTexts.size(), 1u);
+}
+
+// Another station keeps every writer out of the results table for a while (its backup copies
+// it): "Speichern" waits for it, shows the wait, and stores the grade once the table is free;
+// a table that stays held is refused after the wait, with nothing stored.
+TEST_F(ResultWindowWrites, ASaveWaitsForAWholeFileLockAndStoresOnceItGoes)
+{
+    const std::uint32_t meier = addParticipant("001", "Meier", "Anna", {{"FELD1", "4"}});
+    // The first save stores 7 once the table is free; the second one's 8 is refused.
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "the backup ends during the wait" : "the backup goes on");
+        boxes.boxes.clear();
+        auto window = open("001");
+        enterGrade(*window, 1, letGo ? "7" : "8");
+        data::APR backup(dataHost());
+        ASSERT_TRUE(backup.lockOutWriters());
+        ShownWaits shown;
+        int pauses = 0;
+        rt::setLockWaitDisplay([&](rt::LockWaitPlace place) {
+            rt::LockWait wait = shown.display()(place);
+            wait.pauses = [&, notePause = wait.pauses] {
+                notePause();
+                if (letGo && ++pauses == 5) {
+                    EXPECT_TRUE(backup.UNLOCK());
+                }
+            };
+            return wait;
+        });
+        window->SPEICHERN();
+        rt::setLockWaitDisplay({});
+        ASSERT_FALSE(shown.calls.empty()) << "the save did not wait";
+        EXPECT_TRUE(shown.calls.front().starts_with("begins ")) << shown.calls.front();
+        EXPECT_NE(shown.calls.front().find("APR.DBF"), std::string::npos) << shown.calls.front();
+        EXPECT_EQ(shown.calls.back(), "ends");
+        if (letGo) {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxTexts()[0];
+            EXPECT_EQ(read<data::APR>(meier, "FELD1"), "7");
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(read<data::APR>(meier, "FELD1"), "7");  // as the first save stored it
+            ASSERT_TRUE(backup.UNLOCK());
+        }
+    }
 }
 
 // What a save stores is what the window showed and judged: opened again, the window shows

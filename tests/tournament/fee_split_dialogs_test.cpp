@@ -412,6 +412,25 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
 }
 
+// A key typed for a rider of the event's riders table, not of the rider archive, fills his
+// name and address when the name field is reached, as the payment dialog fills them.
+TEST_F(FeeSplitDialogs, AKeyTypedForARiderOfTheEventIsFoundByTheArchiveLookUpToo)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
+    ASSERT_TRUE(
+        data::tournament::createFromLayout(*data::tournament::findTable("REITER"), dataFolder(), event()).ok());
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.setControlText("RPNR", "3333333");
+    dialog.ARCHIVGLOBAL();
+    EXPECT_EQ(dialog.controlText("NAME"), "Reiter Lokal");
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    dialog.setControlText("TEILBAR", "20");
+    dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+    EXPECT_EQ(field(*payments, splitRows()[1], "ORT"), "Stadt");
+}
+
 // A rider of the event whom another program stored with a letter Windows-1252 lacks (the
 // dotless i of "Yıldız") keeps it in his split row: name and address as the riders table holds
 // them. A name changed by hand is still refused such a letter.

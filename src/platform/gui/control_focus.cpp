@@ -1,5 +1,6 @@
 #include "platform/gui/control_focus.h"
 
+#include <QCoreApplication>
 #include <QTabWidget>
 #include <QWidget>
 #include <vector>
@@ -35,6 +36,8 @@ void focusControl(QWidget* control)
         if (QWidget* page = pageHolding(**tabs, control))
             (*tabs)->setCurrentWidget(page);
     control->setFocus(Qt::OtherFocusReason);
+    QEvent placed(kFocusPlaced);
+    QCoreApplication::sendEvent(control, &placed);
 }
 
 }  // namespace velm::gui

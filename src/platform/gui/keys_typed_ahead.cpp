@@ -24,9 +24,11 @@ namespace velm::gui {
 namespace {
 
 constexpr const char* kWaitWindowProperty = "velmWaitWindow";
-// When a box was shown (milliseconds of the monotonic clock), and whether it beeped for a key
-// that came too early.
+// When the user could start reading a box (milliseconds of the monotonic clock: since it has
+// the keyboard on the screen, or since the last key it dropped), whether it has had the
+// keyboard on the screen yet, and whether it beeped for a key that came too early.
 constexpr const char* kBoxShownAtProperty = "velmBoxShownAt";
+constexpr const char* kBoxSeenProperty = "velmBoxSeen";
 constexpr const char* kBoxBeepedProperty = "velmBoxBeeped";
 
 // How long keys wait for a window that was shown to take the keyboard: the window system
@@ -100,6 +102,18 @@ bool hasKeyboard(const QWidget& window)
     return !focus || focus->window() == &window;
 }
 
+// The box that has just got the keyboard on the screen (a window manager may give it a while
+// after its show, the bridge up to its patience): the user starts reading it now.
+void boxSeen()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !isBox(*active) || !active->property(kBoxShownAtProperty).isValid() ||
+        active->property(kBoxSeenProperty).toBool() || !hasKeyboard(*active))
+        return;
+    active->setProperty(kBoxShownAtProperty, monotonicMs());
+    active->setProperty(kBoxSeenProperty, true);
+}
+
 // Where a key typed now goes: the open pop-up, else the focused control, else the window
 // that has the keyboard.
 QWidget* keyTarget()
@@ -134,12 +148,27 @@ QWidget* keyPlaceIn(QWidget& window)
     return placeOf(focus ? focus : &window);
 }
 
+// Where a click into the top-level window `window` goes: the window of the control under the
+// pointer.
+QWidget* clickPlaceIn(QWidget& window, const QMouseEvent& click)
+{
+    QWidget* clicked = window.childAt(click.position().toPoint());
+    return placeOf(clicked ? clicked : &window);
+}
+
 // A wait window that leaves the other windows usable while it shows (a progress): it is
 // shown without blocking them and takes the keyboard as it shows.
 bool leavesOthersUsable(const QWidget& window)
 {
     return isWaitWindow(window) && window.isVisible() && window.windowModality() == Qt::NonModal &&
            !window.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+// True while such a wait window shows.
+bool othersUsable()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* shown) { return leavesOthersUsable(*shown); });
 }
 
 // True when a modal window blocks `window`: the window shown modal last, unless `window` is
@@ -263,6 +292,8 @@ bool KeysTypedAhead::takes(QObject& receiver, QEvent& event)
     const QEvent::Type type = event.type();
     if (isKey(type) && event.spontaneous() && receiver.isWindowType())
         return boxNotReadYet(receiver, event) || takeKey(receiver, event);
+    if (isClick(type) && event.spontaneous() && receiver.isWindowType())
+        return takeClick(receiver, static_cast<QMouseEvent&>(event));
     if (type == QEvent::Show && receiver.isWindowType())
         windowShown(static_cast<QWindow&>(receiver));
     else if (type == QEvent::Hide && receiver.isWidgetType() && static_cast<QWidget&>(receiver).isWindow())
@@ -273,13 +304,18 @@ bool KeysTypedAhead::takes(QObject& receiver, QEvent& event)
 void KeysTypedAhead::afterDelivery(const QObject& receiver, const QEvent& event)
 {
     const QEvent::Type type = event.type();
-    if ((type == QEvent::FocusIn || type == QEvent::WindowActivate || type == QEvent::Expose) && !commands_.empty())
-        lookForHandover();
+    if (type == QEvent::FocusIn || type == QEvent::WindowActivate || type == QEvent::Expose) {
+        boxSeen();
+        if (!commands_.empty())
+            lookForHandover();
+    }
     // A window that had the keyboard has closed (a box answered, a menu whose entry runs
     // now): the keys typed to it before the window system moved the keyboard on would be
     // lost with the window. They reach the program now, while a command takes them.
+    // A window that never took the keyboard (a wait shown without activating) leaves
+    // nothing behind.
     if (type == QEvent::Hide && receiver.isWidgetType() && static_cast<const QWidget&>(receiver).isWindow() &&
-        catching())
+        !static_cast<const QWidget&>(receiver).testAttribute(Qt::WA_ShowWithoutActivating) && catching())
         if (QWidget* keyboard = Application::keyboardWindow())
             KeyBridge::claimFor(*keyboard);
 }
@@ -288,11 +324,8 @@ KeysTypedAhead::CommandId KeysTypedAhead::begin(const QObject& receiver, const Q
 {
     // A click is meant for the window under the pointer, a key for the one with the focus.
     if (isClick(event.type()) && receiver.isWindowType())
-        if (QWidget* window = widgetOf(static_cast<const QWindow&>(receiver))) {
-            const QPoint at = static_cast<const QMouseEvent&>(event).position().toPoint();
-            QWidget* clicked = window->childAt(at);
-            return begin(placeOf(clicked ? clicked : window));
-        }
+        if (QWidget* window = widgetOf(static_cast<const QWindow&>(receiver)))
+            return begin(clickPlaceIn(*window, static_cast<const QMouseEvent&>(event)));
     return begin(placeOf(keyTarget()));
 }
 
@@ -309,15 +342,14 @@ KeysTypedAhead::CommandId KeysTypedAhead::begin(QWidget* place)
 // True while a progress leaves the other windows usable and the key reaching `receiver` goes
 // into a window that is none of the command's own: not the one it started in, nor one it
 // opened, nor a window that says the program is at work.
-bool KeysTypedAhead::meantForAnotherWindow(const Command& command, QObject& receiver) const
+bool KeysTypedAhead::meantForAnotherWindow(const Command& command, QObject& receiver, const QMouseEvent* click) const
 {
     QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
     if (!window || isWaitWindow(*window) || window == command.window)
         return false;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (std::none_of(windows.begin(), windows.end(), [](const QWidget* shown) { return leavesOthersUsable(*shown); }))
+    if (!othersUsable())
         return false;
-    QWidget* place = keyPlaceIn(*window);
+    QWidget* place = click ? clickPlaceIn(*window, *click) : keyPlaceIn(*window);
     return place && place != command.placeAtStart;
 }
 
@@ -328,6 +360,9 @@ int boxReadingLeftMs(const QWidget& window)
     const QVariant shownAt = window.property(kBoxShownAtProperty);
     if (!shownAt.isValid())
         return 0;
+    // Not on the screen with the keyboard yet: nobody has started reading it.
+    if (!window.property(kBoxSeenProperty).toBool())
+        return kBoxReadingMs;
     const qint64 left = kBoxReadingMs - (monotonicMs() - shownAt.toLongLong());
     return left > 0 ? static_cast<int>(left) : 0;
 }
@@ -368,7 +403,7 @@ bool KeysTypedAhead::takeKey(QObject& receiver, QEvent& event)
         window && isWaitWindow(*window) && offersAButton(*window) && hasKeyboard(*window))
         return false;
     // Another window the user works in while a progress runs takes its keys as ever.
-    if (meantForAnotherWindow(*command, receiver))
+    if (meantForAnotherWindow(*command, receiver, nullptr))
         return false;
     if (event.type() == QEvent::ShortcutOverride) {
         event.accept();  // no shortcut acts on a key held back
@@ -384,8 +419,50 @@ bool KeysTypedAhead::takeKey(QObject& receiver, QEvent& event)
     return true;
 }
 
+// A click while a command is at work (a save waiting for another station's lock, a window
+// taking its time to open) would run a second command inside the first, before its write has
+// gone on: it is dropped with a beep, and so is the release of its button. Clicks go on as
+// ever where the user may act during the command: into the window the command opens, a wait
+// window's button ("Abbruch"), another window while a progress leaves the others usable. The
+// release of a press given before the command started ends that press as ever.
+bool KeysTypedAhead::takeClick(QObject& receiver, QMouseEvent& click)
+{
+    if (click.type() == QEvent::MouseButtonRelease) {
+        if (!(clicksDropped_ & click.button()))
+            return false;
+        clicksDropped_ &= ~click.button();
+        click.accept();
+        return true;
+    }
+    const Command* command = catching();
+    if (!command)
+        return false;
+    if (const QWidget* window = widgetOf(static_cast<QWindow&>(receiver));
+        window && (window == command->window || (isWaitWindow(*window) && offersAButton(*window))))
+        return false;
+    if (meantForAnotherWindow(*command, receiver, &click))
+        return false;
+    clicksDropped_ |= click.button();
+    click.accept();
+    // While a progress leaves the other windows usable, a click back into the command's own
+    // window puts the focus where it points (the keys typed there then wait for the command's
+    // end), and presses nothing.
+    if (QWidget* window = widgetOf(static_cast<QWindow&>(receiver)); window && othersUsable()) {
+        QWidget* clicked = window->childAt(click.position().toPoint());
+        if (clicked && clicked->isEnabled() && (clicked->focusPolicy() & Qt::ClickFocus)) {
+            clicked->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+    }
+    messageBeep(kSimpleBeep);
+    return true;
+}
+
 void KeysTypedAhead::drop(Command& command)
 {
+    // A key dropped for a box starts its reading moment again.
+    if (command.window && isBox(*command.window))
+        command.window->setProperty(kBoxShownAtProperty, monotonicMs());
     if (!command.beeped)
         messageBeep(kSimpleBeep);
     command.beeped = true;
@@ -425,8 +502,9 @@ void KeysTypedAhead::windowShown(QWindow& window)
 {
     QWidget* widget = widgetOf(window);
     if (widget && isBox(*widget)) {
-        // The user reads it from now on.
+        // The user starts reading it once it has the keyboard on the screen (boxSeen).
         widget->setProperty(kBoxShownAtProperty, monotonicMs());
+        widget->setProperty(kBoxSeenProperty, false);
         widget->setProperty(kBoxBeepedProperty, false);
     }
     Command* command = catching();

@@ -16,6 +16,10 @@
 // keys meant for the command's own windows are held so: while a progress leaves the other
 // windows usable, a key typed into another window (another child window of the main window,
 // another dialog) acts there at once, as ever.
+// A click while a command is at work runs nothing inside it (a second "Speichern" clicked
+// while the first waits for another station's lock): it is dropped with a beep. Clicks go on
+// into the window the command opens, a wait window's button and, while a progress leaves the
+// other windows usable, another window.
 // Keys held back are typed as the keyboard types them: each one may press a button or run a
 // shortcut in the window that takes it, which then holds the keys after it in turn.
 //
@@ -43,6 +47,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 class QWindow;
 
@@ -117,9 +122,10 @@ private:
     bool startsCommand(const QObject& receiver, const QEvent& event) const;
     CommandId begin(const QObject& receiver, const QEvent& event);
     CommandId begin(QWidget* place);
-    bool meantForAnotherWindow(const Command& command, QObject& receiver) const;
+    bool meantForAnotherWindow(const Command& command, QObject& receiver, const QMouseEvent* click) const;
     void afterDelivery(const QObject& receiver, const QEvent& event);
     bool takeKey(QObject& receiver, QEvent& event);
+    bool takeClick(QObject& receiver, QMouseEvent& click);
     bool boxNotReadYet(QObject& receiver, QEvent& event);
     void windowShown(QWindow& window);
     void windowHidden(const QWidget& window);
@@ -141,6 +147,7 @@ private:
     CommandId lastId_ = 0;
     std::unique_ptr<KeyBridge> bridge_;
     bool handoverPosted_ = false;
+    Qt::MouseButtons clicksDropped_;  // the buttons whose press was dropped, until released
     int opening_ = 0;
 };
 

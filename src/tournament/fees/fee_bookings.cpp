@@ -1,6 +1,7 @@
 #include "tournament/fees/fee_bookings.h"
 
 #include "data/base_servers.h"
+#include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
@@ -128,7 +129,7 @@ rt::Status lockRecord(dbs::DbServer& server, std::uint32_t record)
         return rt::fail(rt::ErrorKind::NotFound, "Der Datensatz ist nicht mehr vorhanden.");
     // Deleted at another station while its dialog was open: the lock is refused, and
     // nothing is written into it.
-    if (!server.RLOCK())
+    if (!data::lockRecordForSave(server, record))
         return server.recordDeleted() ? rt::fail(rt::ErrorKind::NotFound, std::string(kBookingDeletedText))
                                       : rt::fail(rt::ErrorKind::Locked, server.STATUS());
     return {};

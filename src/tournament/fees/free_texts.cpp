@@ -1,5 +1,6 @@
 #include "tournament/fees/free_texts.h"
 
+#include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/tournament/tournament_server.h"
 #include "platform/dbserver/record_write.h"
@@ -74,7 +75,7 @@ rt::Status storeFreeText(const data::DataHost& host, const std::filesystem::path
     const std::array<dbs::DbServer*, 3> order{copy.get(), events.get(), settings.get()};
     std::size_t locked = 0;
     for (; locked < order.size(); ++locked)
-        if (!order[locked]->RLOCK())
+        if (!data::lockRecordForSave(*order[locked]))
             break;
     if (locked < order.size()) {
         while (locked > 0)

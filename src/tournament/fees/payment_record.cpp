@@ -1,5 +1,6 @@
 #include "tournament/fees/payment_record.h"
 
+#include "data/lock_retry.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -126,7 +127,7 @@ rt::Result<std::string> settleKey(dbs::DbServer& payments, std::uint32_t record,
 rt::Status writeChange(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
 {
     payments.GOTO(record);
-    if (!payments.isLocked(record) && !payments.RLOCK())
+    if (!payments.isLocked(record) && !data::lockRecordForSave(payments, record))
         return rt::fail(payments.statusKind(), payments.STATUS());
     return dbs::RecordWrite(payments).take(writeFields(payments, payment, payment.key, true)).commit();
 }
@@ -181,7 +182,7 @@ rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_
                                            std::string_view bookingNumber)
 {
     payments.GOTO(record);
-    if (!payments.isLocked(record) && !payments.RLOCK())
+    if (!payments.isLocked(record) && !data::lockRecordForSave(payments, record))
         return dropReservedRecord(payments, record, rt::fail(payments.statusKind(), payments.STATUS()));
     auto settled = settleKey(payments, record, bookingNumber, KeyHolding::First);
     if (!settled)
@@ -238,7 +239,7 @@ rt::Result<std::string> changePayment(dbs::DbServer& payments, dbs::DbServer* bo
             return taken.failure();
     }
     payments.GOTO(record);
-    if (!payments.isLocked(record) && !payments.RLOCK())
+    if (!payments.isLocked(record) && !data::lockRecordForSave(payments, record))
         return rt::fail(payments.statusKind(), payments.STATUS());
     const StoredRecord before(payments);
     if (auto written = writeChange(payments, record, changed); !written)

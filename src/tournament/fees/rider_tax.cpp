@@ -1,5 +1,6 @@
 #include "tournament/fees/rider_tax.h"
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
@@ -25,7 +26,7 @@ rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, con
     riders.clearScope();
     if (!riders.SEEK(dbs::FieldValue(rt::PadR(rt::Left(key, 7), 7))) || !riders.FOUND())
         return false;
-    if (!riders.RLOCK())
+    if (!data::lockRecordForSave(riders))
         return rt::fail(rt::ErrorKind::Locked, riders.STATUS());
     bool written = dbs::putDecimal(riders, "STEUERART", rt::Decimal::fromInteger(tax.taxKind)).ok() &&
                    riders.FIELDPUT("BLZ", dbs::FieldValue(std::string(tax.bankCode))) &&

@@ -1,5 +1,6 @@
 #include "tournament/fees/server_steps.h"
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
@@ -88,7 +89,7 @@ rt::Status lockEach(dbs::DbServer& server, const std::vector<std::uint32_t>& rec
     for (std::uint32_t record : records) {
         if (server.isLocked(record))
             continue;  // held already (by the caller): not ours to release
-        if (!server.RLOCK(record)) {
+        if (!data::lockRecordForSave(server, record)) {
             const rt::Status failure = rt::fail(server.statusKind(), server.STATUS());
             for (std::size_t own = before; own < taken.size(); ++own)
                 (void)server.UNLOCK(taken[own]);  // nothing was written: only locks were taken
@@ -155,7 +156,7 @@ rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std:
         if (!value)
             return dropReservedRecord(server, record, value.failure());
         server.GOTO(record);
-        if (!server.RLOCK())
+        if (!data::lockRecordForSave(server, record))
             return dropReservedRecord(server, record, rt::fail(server.statusKind(), server.STATUS()));
         if (auto written = dbs::RecordWrite(server).put(field, dbs::FieldValue(*value)).commitAndUnlock(record);
             !written)

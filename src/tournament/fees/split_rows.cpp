@@ -1,5 +1,6 @@
 #include "tournament/fees/split_rows.h"
 
+#include "data/lock_retry.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -69,7 +70,7 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
 rt::Status lockLiveRow(dbs::DbServer& payments, std::uint32_t record)
 {
     payments.GOTO(record);
-    if (!payments.RLOCK())
+    if (!data::lockRecordForSave(payments, record))
         return lockFailure(payments);
     return {};
 }
@@ -264,7 +265,7 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark)
 {
     payments.GOTO(record);
-    if (!payments.RLOCK())
+    if (!data::lockRecordForSave(payments, record))
         return lockFailure(payments);
     return dbs::RecordWrite(payments).put("BEMERKUNG", dbs::FieldValue(std::string(remark))).commitAndUnlock(record);
 }

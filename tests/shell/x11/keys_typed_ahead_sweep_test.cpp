@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -405,6 +406,56 @@ const SweepCommand kParticipantSaveWaits{
     },
 };
 
+// A new participant saved with a click on "Speichern" while another station holds the results
+// table's header lock for a moment, and "Speichern" clicked again while the save waits: the
+// second click runs no second save inside the first (which would wait for this station's own
+// lock of the exam and say that nothing was saved); one participant is stored, and no box
+// says otherwise.
+const SweepCommand kParticipantSaveClickedTwice{
+    "ParticipantSaveClickedTwiceDuringTheHeaderLockWait", Program::Velm,
+    [](TypedAheadSweep& sweep, KeyRoad::Step) {
+        QTimer::singleShot(0, [&sweep] { sweep.velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+        return std::vector<KeyRoad::Step>{
+            {"the participant dialog is filled",
+             [&sweep] {
+                 auto* dialog = TypedAheadSweep::active<persons::VAREITER>();
+                 if (!dialog)
+                     return false;
+                 dialog->setControlText("VNAME", "Nora");
+                 dialog->setControlText("NNAME", "Berg");
+                 dialog->setControlText("PLZ", "67547");
+                 dialog->setControlText("ORT", "Worms");
+                 persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+                 dialog->noClubBox()->setChecked(true);
+                 sweep.holdHeaderLockElsewhere("S000000001APR.DBF");
+                 return true;
+             },
+             {},
+             [] { return clickRealMouse(*TypedAheadSweep::active<persons::VAREITER>()->control("SPEICHERN")); }},
+            // The pointer stands on "Speichern" still: the second click comes where the first did.
+            {"the save waits for the lock", [&sweep] { return !sweep.waitShownFor.empty(); }, {},
+             [] { return runXdotool({QStringLiteral("click"), QStringLiteral("1")}); }},
+            {"the dialog has saved",
+             [&sweep] {
+                 return !TypedAheadSweep::active<persons::VAREITER>() && sweep.result->nameBox()->count() == 2 &&
+                        !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             },
+             {}},
+        };
+    },
+    [](TypedAheadSweep& sweep) {
+        EXPECT_EQ(sweep.waitShownFor, "S000000001APR.DBF gesperrt von anderem Arbeitsplatz");
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) << "a box stands after the save";
+        data::APR rows(data::FixedDataHost(sweep.data(), "S000000001"));
+        ASSERT_TRUE(rows.isOpen());
+        int stored = 0;
+        for (rows.GOTOP(); !rows.eof(); rows.SKIP())
+            stored += rt::AllTrim(rows.VNAME()) == "Nora";
+        EXPECT_EQ(stored, 1);
+        EXPECT_GE(sweep.beeps, 1) << "the second click was dropped without a beep";
+    },
+};
+
 // VelmTurnier: Alt+G and "g" open the fee capture, and the digits typed at once go into its
 // search field, which has the focus as it opens.
 const SweepCommand kFeeCaptureOpens{
@@ -481,8 +532,9 @@ const SweepCommand kPaymentSaveWaits{
     },
 };
 
-const SweepCommand* const kCommands[] = {&kUnsavedGradeQuestion, &kNoLkJudgeQuestion, &kExportFileName,
-                                         &kParticipantSaveWaits, &kFeeCaptureOpens,  &kPaymentSaveWaits};
+const SweepCommand* const kCommands[] = {&kUnsavedGradeQuestion,        &kNoLkJudgeQuestion, &kExportFileName,
+                                         &kParticipantSaveWaits,        &kFeeCaptureOpens,   &kPaymentSaveWaits,
+                                         &kParticipantSaveClickedTwice};
 
 // The keys typed after each command's key.
 QString typedAfter(const SweepCommand& command)
@@ -515,9 +567,14 @@ QStringList commandKeys(const SweepCommand& command)
 std::vector<SweepCase> sweepCases()
 {
     std::vector<SweepCase> cases;
-    for (const SweepCommand* command : kCommands)
+    for (const SweepCommand* command : kCommands) {
+        if (command == &kParticipantSaveClickedTwice) {
+            cases.push_back({command, 0});  // clicks: no keys typed behind
+            continue;
+        }
         for (int delay : {0, 10, 30, 60, 120})
             cases.push_back({command, delay});
+    }
     return cases;
 }
 

@@ -1,0 +1,40 @@
+#include "data/lock_retry.h"
+
+#include "platform/dbserver/dbserver.h"
+
+namespace velm::data {
+
+namespace {
+
+// Tries `lock` on `table` until it is taken or refused for another reason than a lock another
+// station holds, for up to `patience`.
+template <class Lock>
+bool lockRetrying(dbs::DbServer& table, Lock lock, const LockWait& wait, std::chrono::milliseconds patience)
+{
+    bool taken = false;
+    const bool answered = retryLock(
+        [&] {
+            taken = lock();
+            return taken || table.statusKind() != rt::ErrorKind::Locked;
+        },
+        patience, table.filePath().filename().string(), wait);
+    return answered && taken;
+}
+
+}  // namespace
+
+bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record, const LockWait& wait,
+                       std::chrono::milliseconds patience)
+{
+    // The record is named before the wait: events that run meanwhile may move the table.
+    if (record == 0 && !table.eof())
+        record = table.RECNO();
+    return lockRetrying(table, [&] { return table.RLOCK(record); }, wait, patience);
+}
+
+bool lockTableForSave(dbs::DbServer& table, const LockWait& wait, std::chrono::milliseconds patience)
+{
+    return lockRetrying(table, [&] { return table.FLOCK(); }, wait, patience);
+}
+
+}  // namespace velm::data
