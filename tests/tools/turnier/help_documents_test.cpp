@@ -2,9 +2,12 @@
 // buttons open them, with real text, naming only menu paths VelmTurnier has.
 
 #include "support/help_documents.h"
+#include "tournament/aufteilung_form.h"
+#include "tournament/ergteleist.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
+#include "tournament/settlement_options_dialog.h"
 #include "turnier/turnier_menu.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,40 @@ TEST(FeeHelpDocuments, EveryMenuPathTheyNameIsInVelmTurniersMenus)
         }
     }
     EXPECT_GE(count, 5u) << "the fee capture's help names the menu paths of its steps";
+}
+
+// F1 in the fee capture, the split, the settlement options and the division by performance
+// opens the fee capture's help: it quotes every button, check box, choice and group of these
+// windows as the window shows it, so that no step names a caption the window lacks.
+TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsShown)
+{
+    using gui::ControlKind;
+    const std::string help = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "geldeingang.md");
+    const auto quoted = [&](std::string_view caption) {
+        std::string shown = test::shownMenuText(caption);
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        return help.find("\xE2\x80\x9E" + shown + "\xE2\x80\x9C") != std::string::npos;
+    };
+    // The fee capture's own title names the event; the dialogs keep the title of their form.
+    const std::pair<const gui::DialogSpec*, bool> windows[] = {{&tournament::gelderfassungForm(), false},
+                                                               {&tournament::_AUFTEILUNGDLG::form(), true},
+                                                               {&tournament::_TEGELD::form(), true},
+                                                               {&tournament::_ERGTELEIST::form(), true}};
+    for (const auto& [form, titled] : windows) {
+        if (titled) {
+            EXPECT_TRUE(quoted(form->caption)) << form->name << ": " << test::shownMenuText(form->caption);
+        }
+        for (const gui::ControlSpec& control : form->controls) {
+            const bool named = control.kind == ControlKind::PushButton || control.kind == ControlKind::DefaultButton ||
+                               control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
+                               control.kind == ControlKind::GroupBox;
+            if (named && !control.caption.empty()) {
+                EXPECT_TRUE(quoted(control.caption))
+                    << form->name << " " << control.name << ": " << test::shownMenuText(control.caption);
+            }
+        }
+    }
 }
 
 }  // namespace
