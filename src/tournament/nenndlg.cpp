@@ -164,6 +164,8 @@ constexpr gui::ControlSpec kNenndlgControls[] = {
 };
 // clang-format on
 
+}  // namespace
+
 const gui::DialogSpec& nennDlgForm()
 {
     static const gui::DialogSpec spec{
@@ -177,6 +179,8 @@ const gui::DialogSpec& nennDlgForm()
     };
     return spec;
 }
+
+namespace {
 
 // Maximum lengths of the edits.
 struct EditLength {

@@ -63,6 +63,8 @@ inline constexpr std::string_view kSplitRowsMovedUnaskedText =
     "Diese Aufteilungen sollten beim bisherigen Schl\xFCssel bleiben; inzwischen wurde an einer anderen "
     "Station die weitere Zahlung ge\xE4ndert, und keine Zahlung tr\xE4gt mehr den Schl\xFCssel ";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
+// The payment dialog's form: its fields, buttons and boxes as the help names them.
+const gui::DialogSpec& nennDlgForm();
 inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
 inline constexpr std::string_view kChangedBalanceCaption =
     "Bearbeiten: Zahlungseingang Nenner - Kontostand: ";

@@ -67,19 +67,41 @@ TEST(FeeHelpDocuments, EveryMenuPathTheyNameIsInVelmTurniersMenus)
     EXPECT_GE(count, 5u) << "the fee capture's help names the menu paths of its steps";
 }
 
+// A help source and whether it quotes a caption as the window shows it („Speichern“).
+class HelpQuotes {
+public:
+    explicit HelpQuotes(const char* source)
+        : text_(test::readText(std::filesystem::path(VELM_HELP_SOURCES) / source))
+    {
+    }
+    bool quotes(std::string_view caption) const
+    {
+        std::string shown = test::shownMenuText(caption);
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        return text_.find("\xE2\x80\x9E" + shown + "\xE2\x80\x9C") != std::string::npos;
+    }
+
+private:
+    std::string text_;
+};
+
+bool namedControl(const gui::ControlSpec& control)
+{
+    using gui::ControlKind;
+    return !control.caption.empty() &&
+           (control.kind == ControlKind::PushButton || control.kind == ControlKind::DefaultButton ||
+            control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
+            control.kind == ControlKind::GroupBox);
+}
+
 // F1 in the fee capture, the split, the settlement options and the division by performance
 // opens the fee capture's help: it quotes every button, check box, choice and group of these
 // windows as the window shows it, so that no step names a caption the window lacks.
 TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsShown)
 {
-    using gui::ControlKind;
-    const std::string help = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "geldeingang.md");
-    const auto quoted = [&](std::string_view caption) {
-        std::string shown = test::shownMenuText(caption);
-        while (!shown.empty() && shown.back() == ' ')
-            shown.pop_back();
-        return help.find("\xE2\x80\x9E" + shown + "\xE2\x80\x9C") != std::string::npos;
-    };
+    const HelpQuotes help("geldeingang.md");
+    const auto quoted = [&](std::string_view caption) { return help.quotes(caption); };
     // The fee capture's own title names the event; the dialogs keep the title of their form.
     const std::pair<const gui::DialogSpec*, bool> windows[] = {{&tournament::gelderfassungForm(), false},
                                                                {&tournament::_AUFTEILUNGDLG::form(), true},
@@ -90,13 +112,22 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
             EXPECT_TRUE(quoted(form->caption)) << form->name << ": " << test::shownMenuText(form->caption);
         }
         for (const gui::ControlSpec& control : form->controls) {
-            const bool named = control.kind == ControlKind::PushButton || control.kind == ControlKind::DefaultButton ||
-                               control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
-                               control.kind == ControlKind::GroupBox;
-            if (named && !control.caption.empty()) {
+            if (namedControl(control)) {
                 EXPECT_TRUE(quoted(control.caption))
                     << form->name << " " << control.name << ": " << test::shownMenuText(control.caption);
             }
+        }
+    }
+}
+
+// The payment dialog's help, which its "?" opens, quotes every button, check box, choice and
+// group of the dialog; the "x" beside "bereits gedruckt" stays hidden and is no step.
+TEST(FeeHelpDocuments, ThePaymentHelpQuotesEveryButtonAndBoxOfTheDialogAsShown)
+{
+    const HelpQuotes help("zahlungseingang.md");
+    for (const gui::ControlSpec& control : tournament::nennDlgForm().controls) {
+        if (namedControl(control) && control.name != "PROZX") {
+            EXPECT_TRUE(help.quotes(control.caption)) << control.name << ": " << test::shownMenuText(control.caption);
         }
     }
 }
