@@ -1526,5 +1526,41 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseRiderGotAnotherNumberOrIsEditedElsewher
     }
 }
 
+// The competitions a participant's row takes from his rider of the event are looked up at the
+// save as well: one another station deleted or is editing meanwhile stores no row.
+TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIsRefusedAtTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
+    auto competitions = open("PR");
+    ASSERT_TRUE(competitions->isOpen()) << competitions->STATUS();
+    const std::uint32_t competition =
+        add(*competitions, {{"VNR", *data::tournament::competitionEventKey(event())}, {"PRNR", "05"}});
+    ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "edited");
+        velm::test::BoxRecorder boxes;
+        AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+        dialog.SETDATAAUFTEILUNG();
+        const auto before = splitRows();
+        dialog.setControlText("RPNR", "3333333");
+        dialog.ARCHIVLOKAL();
+        ASSERT_TRUE(dialog.LLOCAL);
+        ASSERT_TRUE(competitions->GOTO(competition) && competitions->RLOCK());
+        if (deleted) {
+            ASSERT_TRUE(competitions->DELETE() && competitions->COMMIT() && competitions->UNLOCK());
+        }
+        dialog.setControlText("TEILBAR", "20");
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+        EXPECT_NE(boxes.boxes[0].text.find(deleted ? "gibt es nicht mehr" : "gerade an einer anderen Station"),
+                  std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+        if (!deleted) {
+            EXPECT_TRUE(competitions->UNLOCK());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::tournament
