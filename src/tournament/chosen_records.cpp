@@ -5,6 +5,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/fees/competition_slots.h"
 
 namespace velm::tournament {
 
@@ -62,6 +63,8 @@ bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::strin
 bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
                               AssignedCompetitionsHold& hold)
 {
+    if (fees::readSlots(assignment).empty())
+        return true;  // no competition to look up
     const auto eventKey = data::tournament::competitionEventKey(host.CVANUMMER());
     if (!eventKey)
         return true;  // no event's competitions to look at
