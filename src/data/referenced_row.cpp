@@ -33,8 +33,10 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
 
 ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key,
                              std::string_view name, const LockWait& wait, std::chrono::milliseconds patience)
-    : table_(table), fields_(fields), key_(rt::AllTrim(key)), name_(rt::AllTrim(name))
+    : table_(table), fields_(fields), scope_(rt::AllTrim(fields.scope)), key_(rt::AllTrim(key)),
+      name_(rt::AllTrim(name))
 {
+    fields_.scope = scope_;
     Scan seen;
     if (!scan(seen))
         return;
@@ -61,7 +63,7 @@ ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::
         found_ = ReferenceFound::Unreadable;
         return;
     }
-    if (!table.deleted() && rt::AllTrim(dbs::asText(table.FIELDGET(fields_.key))) == key_) {
+    if (!table.deleted() && inScope() && carriesKey()) {
         found_ = ReferenceFound::There;
         return;
     }
@@ -94,23 +96,37 @@ bool ReferenceHold::scan(Scan& seen)
             found_ = ReferenceFound::Unreadable;
             return false;
         }
+        if (!inScope())
+            continue;
         const std::string key = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
+        const bool carried = carriesKey();
         const bool named = !name_.empty() && rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_;
-        if (key != key_ && !named)
+        if (!carried && !named)
             continue;
         if (auto read = table_.lastRead(); !read) {
             failure_ = read.failure();
             found_ = ReferenceFound::Unreadable;
             return false;
         }
-        if (key == key_ && table_.deleted())
+        if (carried && table_.deleted())
             seen.deleted = true;
-        else if (key == key_)
+        else if (carried)
             seen.live = record;
         else if (!table_.deleted() && seen.renamedKey.empty())
             seen.renamedKey = key;
     }
     return true;
+}
+
+bool ReferenceHold::inScope() const
+{
+    return fields_.scopeField.empty() || rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.scopeField))) == scope_;
+}
+
+bool ReferenceHold::carriesKey() const
+{
+    const std::string stored = dbs::asText(table_.FIELDGET(fields_.key));
+    return fields_.sameKey ? fields_.sameKey(stored, key_) : rt::AllTrim(stored) == key_;
 }
 
 void ReferenceHold::classify(const Scan& seen)

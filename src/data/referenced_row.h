@@ -52,7 +52,14 @@ enum class ReferenceFound {
 // another station has given it another key.
 struct ReferenceFields {
     std::string_view key;   // "VSCHL", "PNR"
-    std::string_view name;  // "VNAME", "NAME"
+    std::string_view name;  // "VNAME", "NAME"; empty: the row is found by its key alone
+    // Whether a stored key stands for the key looked for (a competition number stored "05",
+    // "5 " or " 5"); none: the same text, blanks at both ends ignored.
+    bool (*sameKey)(std::string_view stored, std::string_view key) = nullptr;
+    // Only rows whose `scopeField` holds `scope` (blanks at both ends ignored) are looked at:
+    // the event's own competitions in a table of every event's.
+    std::string_view scopeField{};
+    std::string_view scope{};
 };
 
 // The row whose key a save writes, found under its record lock and held until the object
@@ -87,9 +94,12 @@ private:
     };
     bool scan(Scan& seen);
     void classify(const Scan& seen);
+    bool inScope() const;
+    bool carriesKey() const;
 
     dbs::DbServer& table_;
     ReferenceFields fields_;
+    std::string scope_;  // fields_.scope, kept: the caller's text may go before the hold
     std::string key_;
     std::string name_;
     std::uint32_t held_ = 0;

@@ -379,6 +379,10 @@ void AUFTEILUNGDLG::SPEICHERN()
     TakenRiderHold riderHold;
     if (!holdRider(riderHold))
         return;
+    // So are the competitions his row takes from the event's riders.
+    AssignedCompetitionsHold competitionsHold;
+    if (LLOCAL && !holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+        return;
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),
                            .postcode = CPLZ,
@@ -537,7 +541,7 @@ void AUFTEILUNGDLG::PRUEFUNG()
     if (!rowThere())
         return;
     const std::uint32_t record = currentRecord();
-    editRecordCompetitions(this, *list_, record, CPRUEFUNG, LLOCAL ? kLocalRiderWarning : std::string_view());
+    editRecordCompetitions(this, host_.dataHost(), *list_, record, CPRUEFUNG, LLOCAL ? kLocalRiderWarning : std::string_view());
     followPayerAfterWindow();
     AUFCALC();
     backTo(record);

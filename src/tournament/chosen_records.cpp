@@ -5,6 +5,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/fees/competition_slots.h"
 
 namespace velm::tournament {
 
@@ -56,6 +57,29 @@ bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::strin
     }
     hold.row.reset();
     toolkit::refuseAt(field, text);
+    return false;
+}
+
+bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
+                              AssignedCompetitionsHold& hold)
+{
+    if (fees::readSlots(assignment).empty())
+        return true;  // no competition to look up
+    const auto eventKey = data::tournament::competitionEventKey(host.CVANUMMER());
+    if (!eventKey)
+        return true;  // no event's competitions to look at
+    const data::tournament::TournamentTable& table = *data::tournament::findTable("PR");
+    hold.competitions = std::make_unique<data::tournament::TournamentServer>(table, host);
+    if (!hold.competitions->isOpen())
+        hold.competitions =
+            std::make_unique<data::tournament::TournamentServer>(table, host, data::OpenArgs::forReading());
+    if (!hold.competitions->isOpen())
+        return true;
+    const rt::Status held = fees::holdAssignedCompetitions(*hold.competitions, *eventKey, assignment, hold.rows,
+                                                           toolkit::lockWaitDialog(field));
+    if (held.ok() || !(held.is(rt::ErrorKind::Deleted) || held.is(rt::ErrorKind::Locked)))
+        return true;
+    toolkit::refuseAt(field, held.error());
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/referenced_row.h"
 #include "data/tournament/tournament_server.h"
+#include "tournament/fees/assigned_competitions.h"
 #include "platform/dbserver/listed_record.h"
 
 #include <memory>
@@ -47,6 +48,22 @@ struct TakenRiderHold {
 // a save that writes into his row itself and says so when that is refused. False when refused.
 bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
                     std::string_view name, TakenRiderHold& hold, bool editedTaken = false);
+
+// The competitions a save's assignment names, held in the event's competition table under
+// their rows' locks until the object goes (members in this order: the locks go before the
+// table).
+struct AssignedCompetitionsHold {
+    std::unique_ptr<data::tournament::TournamentServer> competitions;
+    fees::CompetitionHolds rows;
+};
+
+// Looks up every competition `assignment` names (fees::holdAssignedCompetitions), kept in
+// `hold` while the save writes: also an assignment the form left as it was, since another
+// station may have deleted a competition since. A competition deleted or being edited
+// elsewhere is refused at `field`, naming it, with the way on. A competition table that
+// cannot be read has no row to look at. False when refused.
+bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
+                              AssignedCompetitionsHold& hold);
 
 // A rider of the archive or of the event's riders, by person number and name.
 dbs::RecordKey riderKey();

@@ -393,7 +393,7 @@ void GELDERFASSUNG::PRUEFUNG()
         return;
     }
     competitionsRecord = payments_->RECNO();
-    editRecordCompetitions(this, *payments_, competitionsRecord, CPRUEFUNG);
+    editRecordCompetitions(this, host_.dataHost(), *payments_, competitionsRecord, CPRUEFUNG);
     afterDialog();
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/typing_limit.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fee_messages.h"
 #include "tournament/fees/split_rows.h"
 
@@ -234,8 +235,8 @@ void GELDPRUEFUNG::reject()
         BEENDEN();
 }
 
-bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32_t record,
-                            std::string& competitions, std::string_view warning)
+bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbServer& payments,
+                            std::uint32_t record, std::string& competitions, std::string_view warning)
 {
     payments.GOTO(record);
     CompetitionExchange exchange{
@@ -252,7 +253,8 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
         GELDPRUEFUNG dialog(owner, exchange);
         dialog.SETDATA();
         dialog.SETAUFTEILUNGTEXT(warning);
-        if (dialog.showModal() == 1) {
+        AssignedCompetitionsHold held;
+        if (dialog.showModal() == 1 && holdAssignedCompetitions(owner, host, exchange.CPRUEFUNG, held)) {
             competitions = exchange.CPRUEFUNG;
             const rt::Status stored =
                 fees::writeAssignment(payments, record, exchange.CPRUEFUNG, exchange.CPFANZ);

@@ -21,6 +21,10 @@ class ArrayServer;
 class DbServer;
 }  // namespace velm::dbs
 
+namespace velm::data {
+class DataHost;
+}
+
 namespace velm::gui {
 class ServerRowSource;
 }
@@ -85,7 +89,9 @@ private:
 // elsewhere shows the busy message and opens nothing. `warning` is shown in red when not
 // empty. `competitions` is the owner's CPRUEFUNG: it gets the record's assignment and, on
 // result 1, the new one. True when something was written.
-bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32_t record,
-                            std::string& competitions, std::string_view warning = {});
+// The competitions of the new assignment are looked up in the event's competition table
+// first (holdAssignedCompetitions): one deleted or being edited elsewhere writes nothing.
+bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbServer& payments,
+                            std::uint32_t record, std::string& competitions, std::string_view warning = {});
 
 }  // namespace velm::tournament

@@ -463,6 +463,10 @@ bool NENNDLG::store()
     // kind and bank data itself, under a lock of its own, so the row is let go once looked at.
     if (TakenRiderHold riderHold; !holdRider(riderHold))
         return false;
+    // The competitions the payment names are held in their table until it is written.
+    AssignedCompetitionsHold competitionsHold;
+    if (!holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+        return false;
 
     const std::string key = rt::AllTrim(entry.key);
     fees::PaymentRecord payment{

@@ -259,7 +259,7 @@ TEST_F(FeeSplitDialogs, CaptionsAndQuestionsNameThePayerHisRowsAndFeesAsTheTable
                  competitions->BEENDEN();
              });
              std::string assignment;
-             (void)editRecordCompetitions(nullptr, *payments, splitRow, assignment, {});
+             (void)editRecordCompetitions(nullptr, host->dataHost(), *payments, splitRow, assignment, {});
              return std::vector<std::string>{caption};
          }},
         {"the questions before a split row goes with its fees", "Box Y\xC4\xB1ld\xC4\xB1z 5.00",
@@ -945,6 +945,79 @@ TEST_F(FeeSplitDialogs, SavingTheCompetitionsTakesTheLineTypedWithoutEnter)
     EXPECT_EQ(field(*payments, row, "PFANZ"), "1");
 }
 
+// The competition a split row's assignment names, deleted, renumbered or being edited at
+// another station between the dialog's open and its save (stored "5 ", typed "05"): a deleted
+// or held one is named and nothing is written; a number no competition carries any more is a
+// typed number as any other and is stored, as is one whose competition is there.
+TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIsNotWritten)
+{
+    enum class Elsewhere { Nothing, Deleted, Renumbered, Edited };
+    const std::tuple<Elsewhere, const char*, const char*> cases[] = {
+        {Elsewhere::Nothing, "", "0501"},
+        {Elsewhere::Renumbered, "", "0501"},
+        {Elsewhere::Edited,
+         "Die Pr\xFC""fung 05 wird gerade an einer anderen Station bearbeitet; ihre Nummer kann sich dabei \xE4ndern. "
+         "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald sie dort gespeichert ist.",
+         ""},
+        {Elsewhere::Deleted,
+         "Die Pr\xFC""fung 05 gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es "
+         "wurde nichts gespeichert.\r\nNehmen Sie die Pr\xFC""fung aus der Zuordnung, oder legen Sie sie wieder an.",
+         ""},
+    };
+    const std::string eventKey = *data::tournament::competitionEventKey(event());
+    for (const auto& [elsewhere, refusal, stored] : cases) {
+        SCOPED_TRACE(static_cast<int>(elsewhere));
+        auto competitions = open("PR");
+        ASSERT_TRUE(competitions->isOpen()) << competitions->STATUS();
+        const std::uint32_t competition = add(*competitions, {{"VNR", eventKey}, {"PRNR", "5 "}});
+        ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
+        const std::uint32_t row =
+            add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}});
+        ASSERT_TRUE(payments->COMMIT() && payments->UNLOCK());
+        velm::test::BoxRecorder boxes;
+        whenModal([&, elsewhere = elsewhere](QWidget* modal) {
+            auto* dialog = qobject_cast<GELDPRUEFUNG*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClicks(dialog->edit("TEILSCHECK"), "05");
+            QTest::keyClicks(dialog->edit("TEILBAR"), "1");
+            // Another station, while the dialog is open.
+            ASSERT_TRUE(competitions->GOTO(competition) && competitions->RLOCK());
+            if (elsewhere == Elsewhere::Deleted) {
+                ASSERT_TRUE(competitions->DELETE());
+            }
+            if (elsewhere == Elsewhere::Renumbered) {
+                ASSERT_TRUE(competitions->FIELDPUT("PRNR", dbs::FieldValue(std::string("06"))));
+            }
+            ASSERT_TRUE(competitions->COMMIT());
+            if (elsewhere != Elsewhere::Edited) {
+                ASSERT_TRUE(competitions->UNLOCK());
+            }
+            QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control("SPEICHERN")), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->BEENDEN();
+        });
+        std::string assignment;
+        const bool written = editRecordCompetitions(nullptr, host->dataHost(), *payments, row, assignment);
+        EXPECT_EQ(written, std::string_view(refusal).empty());
+        if (std::string_view(refusal).empty()) {
+            EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+            EXPECT_EQ(boxes.boxes[0].text, refusal);
+        }
+        EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), stored);
+        if (elsewhere == Elsewhere::Edited) {
+            EXPECT_TRUE(competitions->UNLOCK());
+        }
+        // The next case starts with its competition alone: this one goes to another event.
+        if (elsewhere != Elsewhere::Deleted) {
+            ASSERT_TRUE(competitions->GOTO(competition) && competitions->RLOCK() &&
+                        competitions->FIELDPUT("VNR", dbs::FieldValue(std::string("000000000"))) &&
+                        competitions->COMMIT() && competitions->UNLOCK());
+        }
+    }
+}
+
 // A typed line that cannot be taken stops the save with the refusal Enter would give; the
 // dialog stays open and hands nothing back. A number the list holds gets the typed places.
 TEST_F(FeeSplitDialogs, SavingWithAnUnfinishedLineSaysWhatIsMissingOrMergesIt)
@@ -1449,6 +1522,42 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseRiderGotAnotherNumberOrIsEditedElsewher
         EXPECT_EQ(splitRows(), before) << "no row is stored for him";
         if (!renumbered) {
             EXPECT_TRUE(riders->UNLOCK());
+        }
+    }
+}
+
+// The competitions a participant's row takes from his rider of the event are looked up at the
+// save as well: one another station deleted or is editing meanwhile stores no row.
+TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIsRefusedAtTheSave)
+{
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
+    auto competitions = open("PR");
+    ASSERT_TRUE(competitions->isOpen()) << competitions->STATUS();
+    const std::uint32_t competition =
+        add(*competitions, {{"VNR", *data::tournament::competitionEventKey(event())}, {"PRNR", "05"}});
+    ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "edited");
+        velm::test::BoxRecorder boxes;
+        AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+        dialog.SETDATAAUFTEILUNG();
+        const auto before = splitRows();
+        dialog.setControlText("RPNR", "3333333");
+        dialog.ARCHIVLOKAL();
+        ASSERT_TRUE(dialog.LLOCAL);
+        ASSERT_TRUE(competitions->GOTO(competition) && competitions->RLOCK());
+        if (deleted) {
+            ASSERT_TRUE(competitions->DELETE() && competitions->COMMIT() && competitions->UNLOCK());
+        }
+        dialog.setControlText("TEILBAR", "20");
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+        EXPECT_NE(boxes.boxes[0].text.find(deleted ? "gibt es nicht mehr" : "gerade an einer anderen Station"),
+                  std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+        if (!deleted) {
+            EXPECT_TRUE(competitions->UNLOCK());
         }
     }
 }

@@ -650,5 +650,59 @@ TEST_F(PaymentDialog, InPreCaptureModeThePaymentTakesTheOwnersCompetitions)
     EXPECT_EQ(rt::AllTrim(field(dialog.NRECNO, "PRUEFUNG")), "0502");
 }
 
+// The competitions a payment names are looked up at its save, also those the form took from
+// its owner untouched: one another station deleted or is editing (stored " 5", named "05")
+// keeps the payment back, naming it; one that is there is stored.
+TEST_F(PaymentDialog, APaymentNamingACompetitionDeletedOrEditedElsewhereIsNotStored)
+{
+    dbs::DbServer competitions(dbs::OpenSpec{tablePath("PR"), true, false});
+    ASSERT_TRUE(competitions.isOpen()) << competitions.STATUS();
+    ASSERT_TRUE(competitions.APPEND());
+    ASSERT_TRUE(competitions.FIELDPUT("VNR", dbs::FieldValue(*data::tournament::competitionEventKey(kEvent))));
+    ASSERT_TRUE(competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string(" 5"))));
+    ASSERT_TRUE(competitions.COMMIT() && competitions.UNLOCK());
+    const std::uint32_t competition = competitions.RECNO();
+    enum class Elsewhere { Edited, Nothing, Deleted };
+    const std::tuple<Elsewhere, const char*> cases[] = {
+        {Elsewhere::Edited, "Die Pr\xFC""fung 05 wird gerade an einer anderen Station bearbeitet; ihre Nummer kann "
+                            "sich dabei \xE4ndern. Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald sie "
+                            "dort gespeichert ist."},
+        {Elsewhere::Nothing, ""},
+        {Elsewhere::Deleted, "Die Pr\xFC""fung 05 gibt es nicht mehr: sie wurde inzwischen an einer anderen Station "
+                             "gel\xF6scht. Es wurde nichts gespeichert.\r\nNehmen Sie die Pr\xFC""fung aus der "
+                             "Zuordnung, oder legen Sie sie wieder an."},
+    };
+    for (const auto& [elsewhere, refusal] : cases) {
+        SCOPED_TRACE(static_cast<int>(elsewhere));
+        boxes.boxes.clear();
+        const std::uint32_t before = payments->LASTREC();
+        NENNDLG dialog(nullptr, host, true, "0502");
+        dialog.READDATANEU();
+        type(dialog, "NAME", "Muster");
+        type(dialog, "BAR", "10");
+        ASSERT_TRUE(competitions.GOTO(competition) && competitions.RLOCK());
+        if (elsewhere == Elsewhere::Deleted) {
+            ASSERT_TRUE(competitions.DELETE() && competitions.COMMIT());
+        }
+        if (elsewhere != Elsewhere::Edited) {
+            ASSERT_TRUE(competitions.UNLOCK());
+        }
+        dialog.SPEICHERN();
+        if (std::string_view(refusal).empty()) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            ASSERT_EQ(dialog.dialogResult(), 1);
+            EXPECT_EQ(rt::AllTrim(field(dialog.NRECNO, "PRUEFUNG")), "0502");
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, refusal);
+            EXPECT_EQ(dialog.dialogResult(), 0);
+            EXPECT_EQ(payments->LASTREC(), before) << "no payment is stored";
+        }
+        if (elsewhere == Elsewhere::Edited) {
+            EXPECT_TRUE(competitions.UNLOCK());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::tournament
