@@ -194,12 +194,9 @@ void KeySchemeEdit::focusOutEvent(QFocusEvent* event)
 bool KeySchemeEdit::event(QEvent* event)
 {
     // The program put the focus here while a key of the edit was being handled: it stays.
-    // Its text is selected, so that what the user types next (the correction of a refused
-    // entry) takes its place instead of being added behind it.
     if (event->type() == gui::kFocusPlaced) {
         if (handlingKey_)
             focusPlaced_ = true;
-        selectAll();
         return true;
     }
     // Tab never reaches keyPressEvent (the widget moves the focus itself), so the grade

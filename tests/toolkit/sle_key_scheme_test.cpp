@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <memory>
 
-#include "platform/gui/control_focus.h"
 #include "toolkit/edit_test_support.h"
 #include "toolkit/lvb_text.h"
 #include "toolkit/sle.h"
@@ -234,19 +233,6 @@ TEST_F(KeySchemeTest, DataWindowEditsMoveOnlyAmongTheControlsOfTheirFormSurface)
     pressAndSettle(first, Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), second);
     EXPECT_NE(QApplication::focusWidget(), outside);
-}
-
-// A refusal puts the focus back into the field it names: the next typing replaces the refused
-// entry instead of being added behind it ("0" refused, then "12" typed must give "12").
-TEST_F(KeySchemeTest, TypingIntoAFieldTheProgramPutTheFocusInReplacesItsText)
-{
-    build<toolkit::SLE>();
-    edits[0]->setText("0");
-    edits[0]->setCursorPosition(1);
-    gui::focusControl(edits[1]);
-    gui::focusControl(edits[0]);
-    typeText(edits[0], "12");
-    EXPECT_EQ(edits[0]->text(), "12");
 }
 
 TEST(LabelledTextTest, FixedTextLabelsItselfWithItsOwnText)
