@@ -130,10 +130,16 @@ bool GELDPRUEFUNG::answer(const fees::SlotAnswer& answer, bool changing)
 {
     if (answer.refusal) {
         showRefusal(*answer.refusal);
+        // The field the refusal names takes the focus with its entry selected, so that the
+        // correction typed next replaces it ("0" refused, then "12" gives 12, not "01").
+        const auto focusRefused = [this](const char* name) {
+            gui::focusControl(edit(name));
+            edit(name)->selectAll();
+        };
         if (answer.refusal->number == 862)
-            gui::focusControl(edit("TEILSCHECK"));
+            focusRefused("TEILSCHECK");
         else if (answer.refusal->number == 864 && !changing)
-            gui::focusControl(edit("TEILBAR"));
+            focusRefused("TEILBAR");
         return false;
     }
     edit("TEILSCHECK")->clear();

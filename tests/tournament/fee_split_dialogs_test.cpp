@@ -884,19 +884,28 @@ TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBack
         EXPECT_FALSE(dialog.control(hidden)->isVisibleTo(&dialog)) << hidden;
     EXPECT_EQ(dialog.controlText("BEENDEN"), "A&bbruch");
 
-    const std::tuple<const char*, const char*, const char*> refused[] = {
+    // The field a refusal names holds its entry selected: the correction typed next replaces it.
+    const std::tuple<const char*, const char*, const char*, const char*> refused[] = {
         {"", "2",
          "Sie haben keine oder eine ung\xFCltige Pr\xFC"
-         "fung eingegeben"},
-        {"7", "0", "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben"},
+         "fung eingegeben",
+         "TEILSCHECK"},
+        {"0", "2",
+         "Sie haben keine oder eine ung\xFCltige Pr\xFC"
+         "fung eingegeben",
+         "TEILSCHECK"},
+        {"7", "0", "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben", "TEILBAR"},
     };
-    for (const auto& [number, places, text] : refused) {
+    for (const auto& [number, places, text, named] : refused) {
+        SCOPED_TRACE(text);
         dialog.setControlText("TEILSCHECK", number);
         dialog.setControlText("TEILBAR", places);
         dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
         ASSERT_FALSE(boxes.boxes.empty());
         EXPECT_EQ(boxes.boxes.back().text, text);
         EXPECT_EQ(boxes.boxes.back().caption, "Erlaubt 1 - 99");
+        EXPECT_EQ(dialog.edit(named)->selectedText(), dialog.edit(named)->text());
+        EXPECT_EQ(dialog.edit(named)->selectionStart(), dialog.edit(named)->text().isEmpty() ? -1 : 0);
     }
     EXPECT_EQ(dialog.NPLAETZE, 2);
 
