@@ -110,6 +110,14 @@ bool Application::windowOpening()
     return g_instance && g_instance->keysTypedAhead_.windowOpening();
 }
 
+void Application::runAsCommand(const std::function<void()>& call)
+{
+    if (g_instance)
+        g_instance->keysTypedAhead_.runAsCommand(call);
+    else
+        call();
+}
+
 int Application::exec()
 {
     return app_->exec();

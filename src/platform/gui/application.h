@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QTranslator>
+#include <functional>
 #include <memory>
 
 #include "platform/gui/button_keys.h"
@@ -54,6 +55,9 @@ public:
     // True while a window that blocks the others is being shown (KeysTypedAhead): calls
     // posted for later wait until its show is complete.
     static bool windowOpening();
+    // Runs a call posted for later as a command: keys typed while it works are held for it
+    // and the windows it shows (KeysTypedAhead). Without an application it just runs.
+    static void runAsCommand(const std::function<void()>& call);
 
     // Runs the event loop until the program ends; returns the exit code.
     int exec();

@@ -52,7 +52,8 @@ void postCommand(QObject* target, std::function<void()> call)
                 postCommand(target, std::move(call));
                 return;
             }
-            call();
+            // Keys typed while it works wait for it, as for a key's command.
+            Application::runAsCommand(call);
         },
         Qt::QueuedConnection);
 }

@@ -477,18 +477,19 @@ void KeysTypedAhead::hand(Command& command, QWidget* window)
     command.window = window;
     command.beeped = false;
     const int handing = ++command.handing;
-    if (command.keys == Keys::Handing)
-        QTimer::singleShot(kHandoverPatienceMs, this,
-                           [this, id = command.id, handing] { patienceEnded(id, handing); });
+    QTimer::singleShot(kHandoverPatienceMs, this, [this, id = command.id, handing] { patienceEnded(id, handing); });
 }
 
 void KeysTypedAhead::patienceEnded(CommandId id, int handing)
 {
     Command* command = find(id);
-    if (!command || command->keys != Keys::Handing || command->handing != handing)
+    if (!command || (command->keys != Keys::Handing && command->keys != Keys::Dropped) || command->handing != handing)
         return;
-    // The window never took the keyboard: the keys go where it is.
+    // The window never took the keyboard: the keys go where it is (a box dropped them), and
+    // the bridge gives the keyboard back.
     std::vector<TypedKey> keys = std::exchange(command->held, {});
+    if (command->keys == Keys::Dropped)
+        keys.clear();
     command->keys = Keys::Given;
     command->window = nullptr;
     if (!command->running)
@@ -507,9 +508,17 @@ void KeysTypedAhead::windowShown(QWindow& window)
         widget->setProperty(kBoxSeenProperty, false);
         widget->setProperty(kBoxBeepedProperty, false);
     }
-    Command* command = catching();
-    if (!command || !widget)
+    if (!widget)
         return;
+    Command* command = catching();
+    if (!command) {
+        // A window that blocks the others shown outside a command (from a posted call, a
+        // timer): it gets the same hand-over, by a command of its own that only waits for it.
+        if (window.modality() == Qt::NonModal || !takesTheKeyboard(*widget) || isWaitWindow(*widget))
+            return;
+        command = find(begin(placeOf(keyTarget())));
+        command->running = false;
+    }
     if (isPopup(*widget)) {
         // An open list or menu takes the keys at once.
         hand(*command, widget);
@@ -536,6 +545,13 @@ void KeysTypedAhead::windowShown(QWindow& window)
         bridge_->holdFor(window);
         --opening_;
     }
+}
+
+void KeysTypedAhead::runAsCommand(const std::function<void()>& call)
+{
+    const CommandId command = begin(placeOf(keyTarget()));
+    call();
+    ended(command);
 }
 
 void KeysTypedAhead::windowHidden(const QWidget& window)

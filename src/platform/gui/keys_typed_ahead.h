@@ -37,12 +37,20 @@
 // On an X server a window that blocks the others (a modal dialog or box) gets the keyboard a
 // moment after it is shown, and a key typed in that moment would go to the window it blocks
 // and be lost. Until the shown window has the keyboard, a window of no size that the blocking
-// spares holds it (KeyBridge), and the keys typed then are held as any other.
+// spares holds it (KeyBridge), and the keys typed then are held as any other. Every such
+// window gets this hand-over, wherever it is shown from (a command, a posted call, a timer):
+// a dialog takes the keys typed before it has the keyboard, a box drops them with a beep. A
+// window that never takes the keyboard gets it back to the program after kHandoverPatienceMs.
+//
+// A call posted for later (postCommand: a question asked once a list has reported a choice,
+// a box saying a record has gone) is a command of its own: keys typed while it works (a lock
+// wait of the save it runs) are held as for a key's command.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,6 +106,10 @@ public:
     // until its show is complete, since a window hidden within its own show would stay
     // registered as blocking every other window.
     bool windowOpening() const { return opening_ > 0; }
+
+    // Runs `call` as a command (a call posted for later): keys typed while it works are held,
+    // a window it shows gets them as a key's command would hand them.
+    void runAsCommand(const std::function<void()>& call);
 
     // A key as typed, to be typed again.
     struct TypedKey {

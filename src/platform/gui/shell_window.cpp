@@ -35,7 +35,9 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(mdi_);
     shelf_ = new QWidget(this);
     shelf_->hide();
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            lastActive_ = sub;
         applyMenu();
         emit childActivated(activeChild());
     });
@@ -194,6 +196,9 @@ void ShellWindow::keepChildrenInside()
 DataWindow* ShellWindow::activeChild() const
 {
     QMdiSubWindow* sub = mdi_->activeSubWindow();
+    // While another program has the keyboard no child is active: the one last active is.
+    if (!sub && lastActive_ && mdi_->subWindowList().contains(lastActive_.data()))
+        sub = lastActive_;
     return sub ? qobject_cast<DataWindow*>(sub->widget()) : nullptr;
 }
 

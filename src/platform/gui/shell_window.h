@@ -103,6 +103,9 @@ private:
     void keepChildrenInside();
 
     QMdiArea* mdi_ = nullptr;
+    // The child window last active: the work area reports none while another program has the
+    // keyboard, and the child keeps its menu, tool bar and place meanwhile.
+    QPointer<QMdiSubWindow> lastActive_;
     std::unique_ptr<Menu> menu_;
     QPointer<Menu> applied_;
     QPointer<QToolBar> appliedBar_;

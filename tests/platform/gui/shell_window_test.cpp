@@ -253,6 +253,28 @@ TEST_F(ShellWindowTest, ActiveChildWithItsOwnMenuReplacesTheMainMenu)
     EXPECT_EQ(menuBarTitles(*shell), mainTitles);
 }
 
+TEST_F(ShellWindowTest, AChildKeepsItsMenuAndToolBarWhileAnotherWindowHasTheKeyboard)
+{
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    auto* withMenu = new Child(log, "A", true);
+    shell->addChild(withMenu);
+    ASSERT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
+    const QPoint place = shell->mdiArea()->mapTo(shell.get(), QPoint(0, 0));
+
+    // Another program takes the keyboard: the application hears it is no longer active.
+    QEvent deactivated(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivated);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
+    EXPECT_EQ(shell->showingMenu(), withMenu->menu());
+    EXPECT_EQ(shell->mdiArea()->mapTo(shell.get(), QPoint(0, 0)), place) << "the work area moved";
+
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    EXPECT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
+}
+
 TEST_F(ShellWindowTest, CommandsFollowTheMenuThatIsShowingAndTheActiveChild)
 {
     auto* withMenu = new Child(log, "A", true);
