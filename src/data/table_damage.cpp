@@ -5,7 +5,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
-#include "platform/runtime/os_file.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
@@ -37,21 +37,10 @@ std::string damagedTableText(std::string_view name, const TableDamage& damage, s
            damage.reason + "\r\n" + std::string(below);
 }
 
-namespace {
-
-// Whether the system refuses to let the program write `table` (a file of mode 444): no repair
-// can be made of it then.
-bool refusesWrites(const std::filesystem::path& table)
-{
-    const auto opened = rt::OsFile::open(dbs::existingOrGiven(table), rt::OpenMode::ReadWrite);
-    return !opened && opened.failure().kind == rt::ErrorKind::ReadOnly;
-}
-
-}  // namespace
-
 RepairOffer repairOffer(const std::filesystem::path& table)
 {
-    if (refusesWrites(table))
+    // A table the system will not let the program write (mode 444) can be repaired by no one.
+    if (rt::refusesWrites(dbs::existingOrGiven(table)))
         return {std::string(kRepairAfterRightsText), false};
     // A results table is named "<event number>APR.DBF".
     const std::string name = rt::Upper(table.filename().string());

@@ -23,7 +23,6 @@
 #include "platform/report/report_printer.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
-#include "platform/runtime/os_file.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
@@ -150,8 +149,7 @@ std::string reportFileWayOn(const rt::FileSpec& file)
     const std::filesystem::path path = rt::toNativePath(file.fullPath());
     bool refused = false;
     if (rt::findExisting(path)) {
-        const auto opened = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
-        refused = !opened && opened.is(rt::ErrorKind::ReadOnly);
+        refused = rt::refusesWrites(path);
     } else {
         refused = !rt::probeWritable(path.parent_path());
     }

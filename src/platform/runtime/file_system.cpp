@@ -306,6 +306,12 @@ Status copyFileChecked(const fs::path& from, const fs::path& to)
     return status;
 }
 
+bool refusesWrites(const fs::path& file)
+{
+    const auto opened = OsFile::open(file, OpenMode::ReadWrite);
+    return !opened && opened.is(ErrorKind::ReadOnly);
+}
+
 Status probeWritable(const fs::path& folder)
 {
     auto probe = createTemporaryBeside(folder / "probe");

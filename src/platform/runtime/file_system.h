@@ -80,6 +80,9 @@ Status makeFolders(const std::filesystem::path& folder, unsigned mode = 0755);
 Status ensurePrivateFolder(const std::filesystem::path& folder);
 // Whether a file can be created in `folder` (a probe file is created and removed).
 Status probeWritable(const std::filesystem::path& folder);
+// Whether the system refuses to let the program write the existing `file` (a file of mode 444,
+// or a protected one): it is opened for writing and closed again, nothing written.
+bool refusesWrites(const std::filesystem::path& file);
 // Whether the entries of `folder` can be read (a folder of mode 000 cannot, though it is
 // found): the folder is opened for reading and closed again.
 Status probeReadable(const std::filesystem::path& folder);
