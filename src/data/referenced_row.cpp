@@ -3,6 +3,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velm::data {
@@ -31,10 +32,10 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
     return found;
 }
 
-ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key,
-                             std::string_view name, const LockWait& wait, std::chrono::milliseconds patience)
-    : table_(table), fields_(fields), scope_(rt::AllTrim(fields.scope)), key_(rt::AllTrim(key)),
-      name_(rt::AllTrim(name))
+ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, ReferenceTaken taken,
+                             const LockWait& wait, std::chrono::milliseconds patience)
+    : table_(table), fields_(fields), scope_(rt::AllTrim(fields.scope)), key_(rt::AllTrim(taken.key)),
+      name_(rt::AllTrim(taken.name)), at_(taken.record)
 {
     fields_.scope = scope_;
     Scan seen;
@@ -88,8 +89,9 @@ bool ReferenceHold::scan(Scan& seen)
         return false;
     }
     const dbs::DataServer::ReadRun run(table_);
-    const std::uint32_t count = table_.LASTREC();
-    for (std::uint32_t record = 1; record <= count && seen.live == 0; ++record) {
+    // A row taken at its record is looked for there alone; one the table no longer has is gone.
+    const std::uint32_t count = at_ != 0 ? std::min(at_, table_.LASTREC()) : table_.LASTREC();
+    for (std::uint32_t record = at_ != 0 ? at_ : 1; record <= count && seen.live == 0; ++record) {
         // GOTO reaches deleted records too.
         if (!table_.GOTO(record)) {
             failure_ = table_.failure();
@@ -100,7 +102,9 @@ bool ReferenceHold::scan(Scan& seen)
             continue;
         const std::string key = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
         const bool carried = carriesKey();
-        const bool named = !name_.empty() && rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_;
+        // The record a row was taken at is that row, whatever it carries now.
+        const bool named =
+            at_ != 0 || (!name_.empty() && rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_);
         if (!carried && !named)
             continue;
         if (auto read = table_.lastRead(); !read) {
@@ -108,11 +112,11 @@ bool ReferenceHold::scan(Scan& seen)
             found_ = ReferenceFound::Unreadable;
             return false;
         }
-        if (carried && table_.deleted())
-            seen.deleted = true;
+        if (table_.deleted())
+            seen.deleted = seen.deleted || carried || at_ != 0;
         else if (carried)
             seen.live = record;
-        else if (!table_.deleted() && seen.renamedKey.empty())
+        else if (seen.renamedKey.empty())
             seen.renamedKey = key;
     }
     return true;
@@ -135,7 +139,8 @@ void ReferenceHold::classify(const Scan& seen)
         found_ = ReferenceFound::KeyChanged;
         keyNow_ = seen.renamedKey;
     } else {
-        found_ = seen.deleted ? ReferenceFound::Deleted : ReferenceFound::Missing;
+        // A record taken and no longer in the table was deleted and packed away.
+        found_ = seen.deleted || at_ != 0 ? ReferenceFound::Deleted : ReferenceFound::Missing;
     }
 }
 

@@ -62,14 +62,29 @@ struct ReferenceFields {
     std::string_view scope{};
 };
 
+// The row a form took: by its name (a club, a judge), or by its record where rows of one key
+// may stand side by side (a payer's payments) and the record is the row's identity.
+struct ReferenceTaken {
+    std::string_view key;
+    std::string_view name{};    // empty: the row is found by its key alone
+    std::uint32_t record = 0;   // not 0: the row is the one at this record, whatever it carries
+};
+
 // The row whose key a save writes, found under its record lock and held until the object
 // goes: no station changes its key or deletes it while the saving record is written. A
 // table that takes no locks (opened for reading) is only read. Blanks at both ends of keys
-// and names are ignored on both sides.
+// and names are ignored on both sides. A row taken by its record is KeyChanged when that
+// record carries another key now, and Deleted when it is deleted or gone (a pack took it out).
+// A lock the server held before (a dialog keeps its record locked) stays its holder's.
 class ReferenceHold {
 public:
     ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key, std::string_view name,
-                  const LockWait& wait = {}, std::chrono::milliseconds patience = std::chrono::seconds(3));
+                  const LockWait& wait = {}, std::chrono::milliseconds patience = std::chrono::seconds(3))
+        : ReferenceHold(table, fields, ReferenceTaken{key, name}, wait, patience)
+    {
+    }
+    ReferenceHold(dbs::DbServer& table, ReferenceFields fields, ReferenceTaken taken, const LockWait& wait = {},
+                  std::chrono::milliseconds patience = std::chrono::seconds(3));
     ~ReferenceHold();
     ReferenceHold(const ReferenceHold&) = delete;
     ReferenceHold& operator=(const ReferenceHold&) = delete;
@@ -102,6 +117,7 @@ private:
     std::string scope_;  // fields_.scope, kept: the caller's text may go before the hold
     std::string key_;
     std::string name_;
+    std::uint32_t at_ = 0;  // the record the row was taken at; 0: found by key and name
     std::uint32_t held_ = 0;
     ReferenceFound found_ = ReferenceFound::Missing;
     std::string keyNow_;

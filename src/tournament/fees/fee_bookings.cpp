@@ -221,8 +221,8 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& paym
 {
     if (auto fits = checkFigures(bookedFees, entry); !fits)
         return fits.failure();
-    HeldPayment held(payments);
-    if (auto taken = held.take(payment); !taken)
+    std::optional<data::ReferenceHold> held;
+    if (auto taken = holdPayment(payments, payment, held); !taken)
         return taken.failure();
     const std::string participant = rt::AllTrim(payment.key);
     const std::string number = rt::Left(payment.bookingNumber, 4);
@@ -348,8 +348,8 @@ rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& b
                         std::string(participant) + ": keine Zahlung tr\xE4gt diesen Schl\xFCssel mehr (inzwischen an "
                                                    "einer anderen Station ge\xE4ndert oder gel\xF6scht); es wurde "
                                                    "nichts gebucht.");
-    HeldPayment held(payments);
-    if (auto taken = held.take(*first); !taken)
+    std::optional<data::ReferenceHold> held;
+    if (auto taken = holdPayment(payments, *first, held); !taken)
         return taken.failure();
     // Asked again under the lock: another station's run may have booked the fee since the
     // caller looked.

@@ -93,7 +93,7 @@ std::optional<Refusal> countRefusal(const rt::Decimal& count);
 // payment or his split row): the fee type's name, search name, identifier and code, the
 // entry's figures, RPNR the row's key, BUKEY its booking number (four characters) + key. The
 // row is held locked while the booking is written and must carry the key the list took
-// (HeldPayment): a row deleted, held or given another key at another station books nothing.
+// (holdPayment): a row deleted, held or given another key at another station books nothing.
 // Returns the booking's record number.
 rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& payments, const PaymentAnchor& payment,
                                   const FeeType& type, const FeeEntry& entry);

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees {
 namespace {
@@ -53,27 +54,32 @@ std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view key
     return payerKeyMovedText(taken, keyNow) + " Es wurde nichts unter " + rt::AllTrim(taken.key) + " gebucht.";
 }
 
-rt::Status HeldPayment::take(const PaymentAnchor& anchor)
+rt::Status holdPayment(dbs::DbServer& payments, const PaymentAnchor& anchor, std::optional<data::ReferenceHold>& hold,
+                       const data::LockWait& wait)
 {
-    payments_.GOTO(anchor.record);
-    if (!rowThere(payments_, anchor.record))
-        return deletedRefusal(anchor);
-    if (auto locked = held_.take({anchor.record}); !locked) {
-        if (locked.is(rt::ErrorKind::Deleted))
-            return deletedRefusal(anchor);
+    const data::ReferenceHold& row =
+        hold.emplace(payments, data::ReferenceFields{.key = "RPNR", .name = {}},
+                     data::ReferenceTaken{.key = anchor.key, .record = anchor.record}, wait, data::kSaveLockPatience);
+    switch (row.found()) {
+    case data::ReferenceFound::There: return {};
+    case data::ReferenceFound::KeyChanged: {
+        const std::string keyNow = row.keyNow();
+        hold.reset();
+        return rt::fail(rt::ErrorKind::Invalid, payerKeyChangedText(anchor, keyNow));
+    }
+    case data::ReferenceFound::Locked:
+        hold.reset();
         return rt::fail(rt::ErrorKind::Locked,
                         named(anchor) +
                             " wird gerade an einer anderen Station bearbeitet. Es wurde nichts gebucht: "
                             "versuchen Sie es erneut, sobald sie dort gespeichert ist.");
+    case data::ReferenceFound::Unreadable: {
+        rt::Error failure = row.failure();
+        hold.reset();
+        return failure;
     }
-    // Read fresh under the lock: what another station saved before is in it.
-    payments_.GOTO(anchor.record);
-    if (!rowThere(payments_, anchor.record))
-        return deletedRefusal(anchor);
-    const PaymentAnchor now = anchorOf(payments_);
-    if (now.key != rt::AllTrim(anchor.key))
-        return rt::fail(rt::ErrorKind::Invalid, payerKeyChangedText(anchor, now.key));
-    return {};
+    default: hold.reset(); return deletedRefusal(anchor);
+    }
 }
 
 }  // namespace velm::tournament::fees

@@ -6,10 +6,11 @@
 // stored now and books under it, or is refused naming what changed: no booking lands under
 // a key that no payment holds.
 
+#include "data/referenced_row.h"
 #include "platform/runtime/result.h"
-#include "tournament/fees/server_steps.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,22 +42,13 @@ std::string paymentDeletedText(const PaymentAnchor& taken);
 // What a refusal of a booking says when its row carries another key now.
 std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view keyNow);
 
-// The lock of a booking's row, held while the booking is written and released when the
-// object goes (a lock the server held before, as the payment dialog holds its payment,
-// stays its holder's). take() locks the row and reads it fresh; it refuses, writing
-// nothing, a row held by another station (Locked), deleted (Deleted) or carrying another
-// key now (Invalid, the message names the new key).
-class HeldPayment {
-public:
-    explicit HeldPayment(dbs::DbServer& payments) : payments_(payments), held_(payments) {}
-    HeldPayment(const HeldPayment&) = delete;
-    HeldPayment& operator=(const HeldPayment&) = delete;
-
-    rt::Status take(const PaymentAnchor& anchor);
-
-private:
-    dbs::DbServer& payments_;
-    HeldRecords held_;
-};
+// The lock of a booking's row, held in `hold` while the booking is written and released when
+// it goes (a lock the server held before, as the payment dialog holds its payment, stays its
+// holder's): the row taken at the anchor's record, looked at fresh under its lock
+// (data::ReferenceHold). Refused, writing nothing, when the row is held by another station
+// (Locked), deleted (Deleted) or carries another key now (Invalid, the message names the new
+// key); `hold` is then empty.
+rt::Status holdPayment(dbs::DbServer& payments, const PaymentAnchor& anchor, std::optional<data::ReferenceHold>& hold,
+                       const data::LockWait& wait = {});
 
 }  // namespace velm::tournament::fees

@@ -159,8 +159,8 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
 
     // The payer's payment, held until the row is written: a key change at another station
     // waits for it, or has happened before and refuses the save.
-    HeldPayment heldPayer(payments);
-    if (auto held = heldPayer.take(payer); !held)
+    std::optional<data::ReferenceHold> heldPayer;
+    if (auto held = holdPayment(payments, payer, heldPayer); !held)
         return held.failure();
     if (record == 0) {
         if (payments.LASTREC() >= kLastBookingRecord)

@@ -67,7 +67,7 @@ std::string splitRowChangedText(const SplitRowState& now);
 
 // Saves the share of the payment `payer`: `record` 0 appends a new split row, else the row
 // `record` is changed. The payer's payment row is held locked while the row is written, and
-// the row is written only under the key the payment carries now (HeldPayment): a payment
+// the row is written only under the key the payment carries now (holdPayment): a payment
 // another station deleted, holds or gave another key is refused, writing nothing.
 // BUKEY is the row's record number in four digits followed by the key as typed; a record
 // number past 9999 is refused (Invalid) and leaves no row behind. Amounts that do not fit
