@@ -14,6 +14,7 @@
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
+#include "support/first_file_op.h"
 #include "support/temp_folders.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
@@ -248,27 +249,7 @@ protected:
     std::pair<Dump, Dump> before;
 };
 
-// Runs an action once, just before the first operation `op` on a file whose name ends with
-// `suffix`: another station acting at that moment of a save. Its own file operations pass.
-class OnFirst : public rt::FaultInjector {
-public:
-    OnFirst(rt::FileOp op, std::string suffix, std::function<void()> action)
-        : op_(op), suffix_(std::move(suffix)), action_(std::move(action))
-    {}
-    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
-    {
-        if (ran || op != op_ || !path.filename().string().ends_with(suffix_))
-            return std::nullopt;
-        ran = true;
-        action_();
-        return std::nullopt;
-    }
-    bool ran = false;
-
-private:
-    rt::FileOp op_;
-    std::string suffix_;
-    std::function<void()> action_;
-};
+// Another station acting at one moment of a save.
+using OnFirst = velm::test::OnFirstOp;
 
 }  // namespace velm::tournament::sweep

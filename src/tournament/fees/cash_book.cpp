@@ -1,5 +1,6 @@
 #include "tournament/fees/cash_book.h"
 
+#include "data/referenced_row.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
@@ -17,7 +18,6 @@
 namespace velm::tournament::fees {
 namespace {
 
-constexpr int kRiderKeyTag = 2;  // the riders' second order, key RPNR
 constexpr int kNameWidth = 35;
 constexpr int kAmountWidth = 10;  // BAR is N10.2
 
@@ -126,13 +126,22 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
     if (isCashBookKey(entry.participantKey))
         return bookCashEntry(payments, entry);
     KeptPosition kept(riders);
-    riders.clearScope();
-    if (!riders.SETORDER(kRiderKeyTag))
-        return rt::fail(rt::ErrorKind::Damaged, "Die Reiterdatei hat keinen Index auf RPNR.");
-    if (!riders.SEEK(dbs::FieldValue(rt::PadR(entry.participantKey, 7))) || !riders.FOUND())
+    // The rider's row is held while his booking is written: no station deletes him or gives
+    // him another key in between.
+    const data::ReferenceHold held(riders, {.key = "RPNR", .name = {}}, entry.participantKey, "");
+    switch (held.found()) {
+    case data::ReferenceFound::There: break;
+    case data::ReferenceFound::Unreadable: return held.failure();
+    case data::ReferenceFound::Locked:
+        return rt::fail(rt::ErrorKind::Locked,
+                        "Der Teilnehmer " + entry.participantKey +
+                            " wird gerade an einer anderen Station bearbeitet; seine Nummer kann sich dabei "
+                            "\xE4ndern. Es wurde nichts gebucht: buchen Sie erneut, sobald er dort gespeichert ist.");
+    default:
         return rt::fail(rt::ErrorKind::NotFound,
                         "Der Teilnehmer " + entry.participantKey +
                             " ist nicht in der Reiterdatei: es wurde nichts gebucht.");
+    }
     const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"), text(riders, "ORT"),
                               dbs::sourceOf(riders)};
     return bookCashEntry(payments, entry, &rider);

@@ -71,8 +71,9 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
                                         const CashBookRider* rider = nullptr);
 
 // KABUDIREKTBUCHUNG: books the entry under a cash-book key, or under a rider's key that the
-// event's riders table (`riders`, any order) holds. A rider's key the table lacks books
-// nothing and says so (NotFound).
+// event's riders table (`riders`, any order) holds, his row held locked while the booking is
+// written (data::ReferenceHold). A rider's key the table lacks or only a deleted row carries
+// books nothing and says so (NotFound), as does a rider another station is editing (Locked).
 rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServer& riders,
                                             const CashEntry& entry);
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/first_file_op.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/booking_numbers.h"
 #include "tournament/fees/cash_book_choices.h"
@@ -15,7 +16,9 @@
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace velm::tournament::fees::test {
 namespace {
@@ -99,6 +102,73 @@ TEST_F(CashBook, ARidersKeyBooksTheRidersAddressAndAnUnknownKeyNothing)
     EXPECT_EQ(text(*payments, "NAME"), "Bareinzahlung von weiterer Kasse[KA");
     EXPECT_EQ(text(*payments, "SUCHNAME"), "BAREINZAHLUNG VON WEITERER KASSE[KASSE]");
     EXPECT_EQ(text(*payments, "BEMERKUNG"), "");
+}
+
+// A cash booking for a rider against another station that deletes him or holds his row:
+// while his row is held by the booking no station deletes him, and a rider held elsewhere
+// (his key may change there) or deleted before books nothing. Read back through a server of
+// its own.
+TEST_F(CashBook, ARidersBookingHoldsHisRowUntilItIsWritten)
+{
+    struct Case {
+        const char* name;
+        // What another station does just before the booking appends its row; false when it
+        // could not.
+        std::function<bool(dbs::DbServer& riders)> meanwhile;
+        bool deletedBefore;            // the station deletes him before the booking looks
+        std::optional<rt::ErrorKind> refused;  // none: booked
+    };
+    const auto deleteRider = [](dbs::DbServer& riders) {
+        return riders.GOTO(1) && riders.RLOCK(1) && riders.DELETE() && riders.COMMIT() && riders.UNLOCK(1);
+    };
+    const Case cases[] = {
+        {"his deletion tried while the booking writes", deleteRider, false, std::nullopt},
+        {"deleted before", [](dbs::DbServer&) { return true; }, true, rt::ErrorKind::NotFound},
+        {"held by another station", [](dbs::DbServer&) { return true; }, false, rt::ErrorKind::Locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove_all(dataFolder());
+        SetUp();
+        auto riders = open("RT");
+        add(*riders, {{"RPNR", "1234567"}, {"NAME", "M\xFCller"}});
+        auto otherRiders = another(*riders);
+        if (c.deletedBefore) {
+            ASSERT_TRUE(deleteRider(*otherRiders));
+        }
+        if (c.refused == rt::ErrorKind::Locked) {
+            ASSERT_TRUE(otherRiders->RLOCK(1));
+        }
+        CashEntry entry;
+        entry.amount = *rt::Decimal::parse("5");
+        entry.text = "Programmheft";
+        entry.participantKey = "1234567";
+        std::optional<bool> otherDid;
+        velm::test::OnFirstOp hook(rt::FileOp::Write, "SCH.DBF", [&] { otherDid = c.meanwhile(*otherRiders); });
+        const auto booked = [&] {
+            rt::ScopedFaultInjector faults(hook);
+            return KABUDIREKTBUCHUNG(*payments, *riders, entry);
+        }();
+        auto readBack = another(*payments);
+        auto ridersNow = another(*riders);
+        ridersNow->GOTO(1);
+        if (c.refused) {
+            EXPECT_TRUE(booked.is(*c.refused)) << booked.error();
+            EXPECT_NE(booked.error().find("Der Teilnehmer 1234567"), std::string::npos) << booked.error();
+            EXPECT_NE(booked.error().find("nichts gebucht"), std::string::npos) << booked.error();
+            EXPECT_EQ(readBack->LASTREC(), 0u);
+            continue;
+        }
+        ASSERT_TRUE(booked.ok()) << booked.error();
+        readBack->GOTO(*booked);
+        EXPECT_EQ(text(*readBack, "RPNR"), "1234567");
+        EXPECT_EQ(text(*readBack, "NAME"), "M\xFCller");
+        ASSERT_TRUE(otherDid.has_value());
+        EXPECT_FALSE(*otherDid) << "the rider was deleted while his booking was written";
+        EXPECT_FALSE(ridersNow->deleted());
+        EXPECT_FALSE(riders->isLocked(1)) << "the rider's lock goes with the booking";
+    }
 }
 
 TEST_F(CashBook, ChoicesListTheCashBookFeeTypesWithTheFixedKinds)
