@@ -1,5 +1,6 @@
 #include "tournament/fees/global_balancing.h"
 
+#include "data/referenced_row.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -92,17 +93,21 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
     // The row the key came from and the participant's other rows, held while his balance
     // is computed and its entry written: another station's key change or booking for him
     // waits for them, or has happened before and is in the balance.
-    std::vector<std::uint32_t> rows{row};
+    std::vector<std::uint32_t> others;
     for (const PaymentRow& other : paymentRows(accounts, key))
         if (other.record != row)
-            rows.push_back(other.record);
+            others.push_back(other.record);
+    const data::ReferenceHold anchor(payments, {.key = "RPNR", .name = {}},
+                                     data::ReferenceTaken{.key = key, .record = row});
+    if (anchor.found() == data::ReferenceFound::Unreadable)
+        return anchor.failure();
     HeldRecords held(payments);
-    if (!held.take(rows)) {
+    if (anchor.found() == data::ReferenceFound::Locked || !held.take(others)) {
         leaveOut(run, named, "wird gerade an einer anderen Station bearbeitet");
         return {};
     }
     payments.GOTO(row);
-    if (fees::text(payments, "RPNR") != key || fees::text(payments, "BUKEY") != bookingKey) {
+    if (anchor.found() != data::ReferenceFound::There || fees::text(payments, "BUKEY") != bookingKey) {
         leaveOut(run, named, kChangedElsewhere);
         return {};
     }

@@ -99,7 +99,9 @@ TEST_F(PaymentAnchors, ABookingIsWrittenOnlyUnderTheKeyThePaymentCarriesNow)
         ASSERT_TRUE(row.commitAndUnlock(payer).ok()) << other->STATUS();
     };
     const auto put = [](std::string_view field, const char* value) {
-        return [field, value](dbs::DbServer&, dbs::RecordWrite& row) { row.put(field, dbs::FieldValue(std::string(value))); };
+        return [field, value](dbs::DbServer&, dbs::RecordWrite& row) {
+            row.put(field, dbs::FieldValue(std::string(value)));
+        };
     };
     const Meanwhile cases[] = {
         {"nothing", [](auto&) {}},
@@ -143,7 +145,8 @@ TEST_F(PaymentAnchors, ABookingIsWrittenOnlyUnderTheKeyThePaymentCarriesNow)
          [&] { EXPECT_EQ(readBack(*bookedFees, feeFields), std::vector<std::string>{"V000001|0001V000001|Box|"}); }},
         {"a new split row",
          [&] {
-             return statusOf(saveSplitRow(*payments, taken, {.participant = "2222222", .name = "Zwei", .cash = "7"}, 0));
+             return statusOf(
+                 saveSplitRow(*payments, taken, {.participant = "2222222", .name = "Zwei", .cash = "7"}, 0));
          },
          [&] { EXPECT_EQ(readBack(*payments, paymentFields).back(), "2222222|V000001|00032222222|Zwei|7.00|"); }},
         {"a split row changed",
