@@ -38,6 +38,13 @@ std::string riderInUseText();
 struct TakenRiderHold {
     std::unique_ptr<data::tournament::TournamentServer> riders;
     std::optional<data::ReferenceHold> row;
+
+    // Lets the row go (before a write into the rider's own row, which takes its own lock).
+    void release()
+    {
+        row.reset();
+        riders.reset();
+    }
 };
 
 // Looks the rider the form took (from the table of class `table`, with `key` and `name` as it

@@ -459,9 +459,11 @@ bool NENNDLG::store()
         showRefusal(*keyRefusal, *this);
         return false;
     }
-    // The rider the payment names is looked up under his row's lock; the save writes his tax
-    // kind and bank data itself, under a lock of its own, so the row is let go once looked at.
-    if (TakenRiderHold riderHold; !holdRider(riderHold))
+    // The rider the payment names is looked up under his row's lock, held while the payment
+    // that stores his key is written; the save then writes his tax kind and bank data itself,
+    // under a lock of its own, so the row is let go before that.
+    TakenRiderHold riderHold;
+    if (!holdRider(riderHold))
         return false;
     // The competitions the payment names are held in their table until it is written.
     AssignedCompetitionsHold competitionsHold;
@@ -518,6 +520,7 @@ bool NENNDLG::store()
         NRECNO = stored->record;
         CBUKEY = stored->bookingNumber;
         setControlText("RPNR", stored->key);
+        riderHold.release();
         UPDATESTEUERN();
         if (LNOENDDIALOG)
             return true;
@@ -556,6 +559,7 @@ bool NENNDLG::store()
             tellSplitRowsMovedUnasked(movedUnasked, *changed);
         setControlText("RPNR", *changed);
         payment_.reset();
+        riderHold.release();
         UPDATESTEUERN();
     }
     endDialog(1);

@@ -4,6 +4,9 @@
 // is completed from the bank table.
 #include "data/tournament/scrambled_fields.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
+#include "platform/runtime/strings.h"
+#include "support/first_file_op.h"
 #include "toolkit/edit_owner.h"
 #include "tournament/chosen_records.h"
 #include "tournament/auswahl.h"
@@ -12,6 +15,7 @@
 #include "nenndlg_fixture.h"
 
 #include <QAbstractButton>
+#include <optional>
 #include <tuple>
 
 namespace velm::tournament {
@@ -361,6 +365,43 @@ TEST_F(PaymentLookup, APayerWhoseRiderGotAnotherNumberIsRefusedAtTheSave)
     EXPECT_EQ(boxes.boxes[0].text, riderKeyChangedText("7654321", "7654399"));
     EXPECT_EQ(dialog.dialogResult(), 0);
     EXPECT_EQ(payments->LASTREC(), 0u) << "no payment is stored";
+}
+
+// The rider taken stays held while the payment that stores his key is written: another
+// station's change of his number at that moment waits for the save (and is refused here), so
+// that the payment never stores a number his row gave up; the tax data are written after.
+TEST_F(PaymentLookup, TheTakenRiderIsHeldUntilThePaymentIsWritten)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "7654321");
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    ASSERT_FALSE(dialog.controlText("NAME").empty());
+    dialog.setControlText("BAR", "20");
+    std::optional<bool> renumbered;
+    velm::test::OnFirstOp meanwhile(rt::FileOp::Write, "SCH.DBF", [&] {
+        dbs::DbServer elsewhere(dbs::OpenSpec{tablePath("RT"), true, false});
+        renumbered = elsewhere.GOTO(1) && elsewhere.RLOCK(1);
+        if (*renumbered) {
+            renumbered = elsewhere.FIELDPUT("RPNR", dbs::FieldValue(std::string("7654399"))) && elsewhere.COMMIT();
+            (void)elsewhere.UNLOCK(1);
+        }
+    });
+    {
+        rt::ScopedFaultInjector hook(meanwhile);
+        dialog.SPEICHERN();
+    }
+    ASSERT_TRUE(meanwhile.ran);
+    EXPECT_EQ(renumbered, false) << "the rider's number changed while his payment was written";
+    EXPECT_EQ(dialog.dialogResult(), 1) << boxes.captionsAndTexts();
+    dbs::DbServer riders(dbs::OpenSpec{tablePath("RT"), true, false});
+    riders.GOTO(1);
+    EXPECT_EQ(rt::AllTrim(dbs::asText(riders.FIELDGET("RPNR"))), "7654321");
+    EXPECT_FALSE(riders.isLocked(1));
+    ASSERT_EQ(payments->LASTREC(), 1u);
+    payments->GOTO(1);
+    EXPECT_EQ(rt::AllTrim(dbs::asText(payments->FIELDGET("RPNR"))), "7654321");
 }
 
 }  // namespace
