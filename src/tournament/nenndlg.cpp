@@ -459,17 +459,6 @@ bool NENNDLG::store()
         showRefusal(*keyRefusal, *this);
         return false;
     }
-    // The rider the payment names is looked up under his row's lock, held while the payment
-    // that stores his key is written; the save then writes his tax kind and bank data itself,
-    // under a lock of its own, so the row is let go before that.
-    TakenRiderHold riderHold;
-    if (!holdRider(riderHold))
-        return false;
-    // The competitions the payment names are held in their table until it is written.
-    AssignedCompetitionsHold competitionsHold;
-    if (!holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
-        return false;
-
     const std::string key = rt::AllTrim(entry.key);
     fees::PaymentRecord payment{
         .key = key,
@@ -500,16 +489,54 @@ bool NENNDLG::store()
         .taken = riderTaken_,
         .readBy = readPages(),
     };
+    // What the save asks, it asks before any row is held: no other station waits on the
+    // answer.
+    std::unique_ptr<data::tournament::TournamentServer> payments;
+    std::unique_ptr<data::tournament::TournamentServer> bookedFees;
+    std::optional<std::vector<std::uint32_t>> splitsMoving;
     if (LNEU) {
-        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
-        if (!payments.isOpen()) {
-            toolkit::STOPBOX(payments.STATUS());
+        payments = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
+                                                                        host_.dataHost());
+        if (!payments->isOpen()) {
+            toolkit::STOPBOX(payments->STATUS());
             return false;
         }
-        if (!key.empty() && fees::payerKeyExists(payments, key) &&
+        if (!key.empty() && fees::payerKeyExists(*payments, key) &&
             !toolkit::QUESTBOXNR(kDuplicatePayerQuestion, "", 857))
             return false;
-        auto stored = fees::appendPayment(payments, payment);
+    } else {
+        if (!payment_ || ISLOCKED)
+            return false;
+        // A change with the key emptied gets a new key as a new payment does, drawn and
+        // settled by the save that stores it: the field stays empty until then, so that a
+        // refused save keeps no key another station's new payer may take.
+        if (fees::movesPayerKey(payment, ORIGRPNR)) {
+            // The split rows belong to the payer's key, not to one payment: when the old key
+            // keeps another payment, the user says which of them go with this one.
+            splitsMoving = chooseSplitsMoving(key);
+            toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
+                                  fees::kPayerKeyChangeNumber);
+            bookedFees = std::make_unique<data::tournament::TournamentServer>(
+                *data::tournament::findTable("NENNGB"), host_.dataHost());
+            if (!bookedFees->isOpen()) {
+                toolkit::STOPBOX(bookedFees->STATUS());
+                return false;
+            }
+        }
+    }
+    // The rider the payment names is looked up under his row's lock, held while the payment
+    // that stores his key is written; the save then writes his tax kind and bank data itself,
+    // under a lock of its own, so the row is let go before that.
+    TakenRiderHold riderHold;
+    if (!holdRider(riderHold))
+        return false;
+    // The competitions the payment names are held in their table until it is written.
+    AssignedCompetitionsHold competitionsHold;
+    if (!holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+        return false;
+
+    if (LNEU) {
+        auto stored = fees::appendPayment(*payments, payment);
         if (!stored) {
             if (stored.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
@@ -525,26 +552,6 @@ bool NENNDLG::store()
         if (LNOENDDIALOG)
             return true;
     } else {
-        if (!payment_ || ISLOCKED)
-            return false;
-        // A change with the key emptied gets a new key as a new payment does, drawn and
-        // settled by the save that stores it: the field stays empty until then, so that a
-        // refused save keeps no key another station's new payer may take.
-        std::unique_ptr<data::tournament::TournamentServer> bookedFees;
-        std::optional<std::vector<std::uint32_t>> splitsMoving;
-        if (fees::movesPayerKey(payment, ORIGRPNR)) {
-            // The split rows belong to the payer's key, not to one payment: when the old key
-            // keeps another payment, the user says which of them go with this one.
-            splitsMoving = chooseSplitsMoving(key);
-            toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption,
-                                  fees::kPayerKeyChangeNumber);
-            bookedFees = std::make_unique<data::tournament::TournamentServer>(
-                *data::tournament::findTable("NENNGB"), host_.dataHost());
-            if (!bookedFees->isOpen()) {
-                toolkit::STOPBOX(bookedFees->STATUS());
-                return false;
-            }
-        }
         std::vector<fees::PayerSplitRow> movedUnasked;
         auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR,
                                            splitsMoving ? &*splitsMoving : nullptr, &movedUnasked);

@@ -404,5 +404,34 @@ TEST_F(PaymentLookup, TheTakenRiderIsHeldUntilThePaymentIsWritten)
     EXPECT_EQ(rt::AllTrim(dbs::asText(payments->FIELDGET("RPNR"))), "7654321");
 }
 
+// The question whether a further payment goes under a key another payment carries comes
+// before the rider is held: another station may work on him while the question is open.
+TEST_F(PaymentLookup, TheDuplicateKeyQuestionHoldsNoRider)
+{
+    addPayment("7654321", "7654321", "N");
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.setControlText("RPNR", "7654321");
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    ASSERT_FALSE(dialog.controlText("NAME").empty());
+    dialog.setControlText("BAR", "20");
+    std::optional<bool> riderFree;
+    test::BoxRecorder asked([&](const gui::MessageBoxRequest& request) {
+        if (request.text == kDuplicatePayerQuestion) {
+            dbs::DbServer elsewhere(dbs::OpenSpec{tablePath("RT"), true, false});
+            riderFree = elsewhere.GOTO(1) && elsewhere.RLOCK(1);
+            if (*riderFree)
+                (void)elsewhere.UNLOCK(1);
+        }
+        return gui::MsgAnswer::Yes;
+    });
+    dialog.SPEICHERN();
+    ASSERT_TRUE(riderFree.has_value()) << asked.captionsAndTexts();
+    EXPECT_TRUE(*riderFree) << "the rider was held while the question was open";
+    EXPECT_EQ(dialog.dialogResult(), 1) << asked.captionsAndTexts();
+    EXPECT_EQ(payments->LASTREC(), 2u);
+}
+
 }  // namespace
 }  // namespace velm::tournament
