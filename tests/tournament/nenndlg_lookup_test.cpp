@@ -55,6 +55,17 @@ protected:
         PaymentDialog::TearDown();
     }
 
+    // A new payment of 20.00 by the event's rider 7654321, taken with "L".
+    void payLocalRider(NENNDLG& dialog)
+    {
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.setControlText("RPNR", "7654321");
+        dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+        ASSERT_FALSE(dialog.controlText("NAME").empty());
+        dialog.setControlText("BAR", "20");
+    }
+
     // The record of the table as a chooser hands it on: its number and its key.
     dbs::ListedRecord chosen(const char* className, std::uint32_t record)
     {
@@ -348,12 +359,7 @@ TEST_F(PaymentLookup, APayerWhoseRiderAnotherStationDeletedIsRefusedAtTheSave)
 TEST_F(PaymentLookup, APayerWhoseRiderGotAnotherNumberIsRefusedAtTheSave)
 {
     NENNDLG dialog(nullptr, host, false);
-    dialog.READDATANEU();
-    show(dialog);
-    dialog.setControlText("RPNR", "7654321");
-    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
-    ASSERT_FALSE(dialog.controlText("NAME").empty());
-    dialog.setControlText("BAR", "20");
+    ASSERT_NO_FATAL_FAILURE(payLocalRider(dialog));
     {
         dbs::DbServer elsewhere(dbs::OpenSpec{tablePath("RT"), true, false});
         ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
@@ -373,12 +379,7 @@ TEST_F(PaymentLookup, APayerWhoseRiderGotAnotherNumberIsRefusedAtTheSave)
 TEST_F(PaymentLookup, TheTakenRiderIsHeldUntilThePaymentIsWritten)
 {
     NENNDLG dialog(nullptr, host, false);
-    dialog.READDATANEU();
-    show(dialog);
-    dialog.setControlText("RPNR", "7654321");
-    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
-    ASSERT_FALSE(dialog.controlText("NAME").empty());
-    dialog.setControlText("BAR", "20");
+    ASSERT_NO_FATAL_FAILURE(payLocalRider(dialog));
     std::optional<bool> renumbered;
     velm::test::OnFirstOp meanwhile(rt::FileOp::Write, "SCH.DBF", [&] {
         dbs::DbServer elsewhere(dbs::OpenSpec{tablePath("RT"), true, false});
@@ -410,12 +411,7 @@ TEST_F(PaymentLookup, TheDuplicateKeyQuestionHoldsNoRider)
 {
     addPayment("7654321", "7654321", "N");
     NENNDLG dialog(nullptr, host, false);
-    dialog.READDATANEU();
-    show(dialog);
-    dialog.setControlText("RPNR", "7654321");
-    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
-    ASSERT_FALSE(dialog.controlText("NAME").empty());
-    dialog.setControlText("BAR", "20");
+    ASSERT_NO_FATAL_FAILURE(payLocalRider(dialog));
     std::optional<bool> riderFree;
     test::BoxRecorder asked([&](const gui::MessageBoxRequest& request) {
         if (request.text == kDuplicatePayerQuestion) {
