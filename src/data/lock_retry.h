@@ -37,4 +37,23 @@ using rt::retryLock;
 [[nodiscard]] bool lockTableForSave(dbs::DbServer& table, const LockWait& wait = {},
                                     std::chrono::milliseconds patience = kSaveLockPatience);
 
+// The patience of one action that locks many rows in turn (a computation over the starters,
+// a payer's records): the waits of all its locks together last no longer than one save's.
+// A row another station holds is waited for while patience is left; once it is spent each
+// further row is tried once, so a run over held rows shows one wait, not one for every row.
+class SavePatience {
+public:
+    explicit SavePatience(std::chrono::milliseconds patience = kSaveLockPatience) : left_(patience) {}
+
+    // lockRecordForSave and lockTableForSave with the patience left.
+    [[nodiscard]] bool lockRecord(dbs::DbServer& table, std::uint32_t record = 0, const LockWait& wait = {});
+    [[nodiscard]] bool lockTable(dbs::DbServer& table, const LockWait& wait = {});
+
+private:
+    template <class Lock>
+    bool spending(Lock lock);
+
+    std::chrono::milliseconds left_;
+};
+
 }  // namespace velm::data
