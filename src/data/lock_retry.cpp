@@ -32,6 +32,14 @@ bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record, const LockWai
     return lockRetrying(table, [&] { return table.RLOCK(record); }, wait, patience);
 }
 
+bool lockRecordToRecallForSave(dbs::DbServer& table, std::uint32_t record, const LockWait& wait,
+                               std::chrono::milliseconds patience)
+{
+    if (record == 0 && !table.eof())
+        record = table.RECNO();
+    return lockRetrying(table, [&] { return table.RLOCKTORECALL(record); }, wait, patience);
+}
+
 bool lockTableForSave(dbs::DbServer& table, const LockWait& wait, std::chrono::milliseconds patience)
 {
     return lockRetrying(table, [&] { return table.FLOCK(); }, wait, patience);

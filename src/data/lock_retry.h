@@ -34,6 +34,9 @@ using rt::retryLock;
 // table's STATUS() saying why, when the lock was not taken.
 [[nodiscard]] bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record = 0, const LockWait& wait = {},
                                      std::chrono::milliseconds patience = kSaveLockPatience);
+// lockRecordForSave for a record that may be marked deleted, to take it back (RLOCKTORECALL).
+[[nodiscard]] bool lockRecordToRecallForSave(dbs::DbServer& table, std::uint32_t record = 0, const LockWait& wait = {},
+                                             std::chrono::milliseconds patience = kSaveLockPatience);
 [[nodiscard]] bool lockTableForSave(dbs::DbServer& table, const LockWait& wait = {},
                                     std::chrono::milliseconds patience = kSaveLockPatience);
 
