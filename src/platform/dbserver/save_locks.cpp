@@ -1,18 +1,18 @@
-#include "data/lock_retry.h"
+#include "platform/dbserver/save_locks.h"
 
 #include "platform/dbserver/dbserver.h"
 
-namespace velm::data {
+namespace velm::dbs {
 
 namespace {
 
 // Tries `lock` on `table` until it is taken or refused for another reason than a lock another
 // station holds, for up to `patience`.
 template <class Lock>
-bool lockRetrying(dbs::DbServer& table, Lock lock, const LockWait& wait, std::chrono::milliseconds patience)
+bool lockRetrying(DbServer& table, Lock lock, const rt::LockWait& wait, std::chrono::milliseconds patience)
 {
     bool taken = false;
-    const bool answered = retryLock(
+    const bool answered = rt::retryLock(
         [&] {
             taken = lock();
             return taken || table.statusKind() != rt::ErrorKind::Locked;
@@ -23,7 +23,7 @@ bool lockRetrying(dbs::DbServer& table, Lock lock, const LockWait& wait, std::ch
 
 }  // namespace
 
-bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record, const LockWait& wait,
+bool lockRecordForSave(DbServer& table, std::uint32_t record, const rt::LockWait& wait,
                        std::chrono::milliseconds patience)
 {
     // The record is named before the wait: events that run meanwhile may move the table.
@@ -32,7 +32,7 @@ bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record, const LockWai
     return lockRetrying(table, [&] { return table.RLOCK(record); }, wait, patience);
 }
 
-bool lockRecordToRecallForSave(dbs::DbServer& table, std::uint32_t record, const LockWait& wait,
+bool lockRecordToRecallForSave(DbServer& table, std::uint32_t record, const rt::LockWait& wait,
                                std::chrono::milliseconds patience)
 {
     if (record == 0 && !table.eof())
@@ -40,7 +40,7 @@ bool lockRecordToRecallForSave(dbs::DbServer& table, std::uint32_t record, const
     return lockRetrying(table, [&] { return table.RLOCKTORECALL(record); }, wait, patience);
 }
 
-bool lockTableForSave(dbs::DbServer& table, const LockWait& wait, std::chrono::milliseconds patience)
+bool lockTableForSave(DbServer& table, const rt::LockWait& wait, std::chrono::milliseconds patience)
 {
     return lockRetrying(table, [&] { return table.FLOCK(); }, wait, patience);
 }
@@ -55,14 +55,14 @@ bool SavePatience::spending(Lock lock)
     return taken;
 }
 
-bool SavePatience::lockRecord(dbs::DbServer& table, std::uint32_t record, const LockWait& wait)
+bool SavePatience::lockRecord(DbServer& table, std::uint32_t record, const rt::LockWait& wait)
 {
     return spending([&](std::chrono::milliseconds patience) { return lockRecordForSave(table, record, wait, patience); });
 }
 
-bool SavePatience::lockTable(dbs::DbServer& table, const LockWait& wait)
+bool SavePatience::lockTable(DbServer& table, const rt::LockWait& wait)
 {
     return spending([&](std::chrono::milliseconds patience) { return lockTableForSave(table, wait, patience); });
 }
 
-}  // namespace velm::data
+}  // namespace velm::dbs
