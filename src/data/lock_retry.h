@@ -2,16 +2,13 @@
 // A lock another station holds only for the moment of its own write is given that moment:
 // the attempt is repeated until it succeeds or the patience has run out, and a wait that
 // lasts longer than that moment shows itself (rt::LockWait, the program's "Warte auf …"
-// window unless the caller shows its own).
+// window unless the caller shows its own). The locks of a save are the data servers' own
+// (dbs::lockRecordForSave and its kin); the program's tables take them from here.
 
+#include "platform/dbserver/save_locks.h"
 #include "platform/runtime/lock_wait.h"
 
 #include <chrono>
-#include <cstdint>
-
-namespace velm::dbs {
-class DbServer;
-}
 
 namespace velm::data {
 
@@ -20,21 +17,12 @@ namespace velm::data {
 // after the table lock went.
 inline constexpr std::chrono::milliseconds kAppendLockPatience = std::chrono::seconds(5);
 
-// How long a save tries the lock of a record or a whole table that another station holds
-// (its own save of the record, a backup that keeps the writers out of the table).
-inline constexpr std::chrono::milliseconds kSaveLockPatience = std::chrono::seconds(3);
-
+using dbs::kSaveLockPatience;
+using dbs::lockRecordForSave;
+using dbs::lockRecordToRecallForSave;
+using dbs::lockTableForSave;
+using dbs::SavePatience;
 using rt::LockWait;
 using rt::retryLock;
-
-// The locks every save takes: record `record` (0: the current one) of `table`, and the whole
-// table. A lock another station holds is tried again for `patience` (retryLock, the wait
-// shown with `wait` or the program's "Warte auf" window once it lasts); any other refusal (a
-// record deleted meanwhile, a table opened read-only) ends the tries at once. False, with the
-// table's STATUS() saying why, when the lock was not taken.
-[[nodiscard]] bool lockRecordForSave(dbs::DbServer& table, std::uint32_t record = 0, const LockWait& wait = {},
-                                     std::chrono::milliseconds patience = kSaveLockPatience);
-[[nodiscard]] bool lockTableForSave(dbs::DbServer& table, const LockWait& wait = {},
-                                    std::chrono::milliseconds patience = kSaveLockPatience);
 
 }  // namespace velm::data

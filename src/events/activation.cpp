@@ -4,6 +4,7 @@
 #include "data/copy_fields.h"
 #include "data/data_host.h"
 #include "data/event_summary.h"
+#include "data/lock_retry.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
@@ -102,7 +103,7 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
         if (active.LASTREC() == 0) {
             if (!active.APPEND())
                 return refuse(active.failure());
-        } else if (!active.GOTO(1) || !active.RLOCKTORECALL()) {
+        } else if (!active.GOTO(1) || !data::lockRecordToRecallForSave(active, 1)) {
             // Record 1 is locked deleted or not: one taken back is put back below.
             toolkit::DATENSATZBELEGT();
             return rt::fail(rt::ErrorKind::Locked, "QMSTAMMLOC.DBF: record 1 is locked");

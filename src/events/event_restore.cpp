@@ -1,6 +1,7 @@
 #include "events/event_restore.h"
 
 #include "data/copy_fields.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
@@ -246,9 +247,10 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         return 0;
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> plan;  // unpacked record -> data record (0: append)
+    data::SavePatience patience;  // exams another station holds are waited for once, not each
     for (set.exams->GOTOP(); !set.exams->eof(); set.exams->SKIP()) {
         std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
-        if (existing > 0 && !exams.RLOCK(existing)) {
+        if (existing > 0 && !patience.lockRecord(exams, existing)) {
             if (exams.recordDeleted()) {
                 existing = 0;  // deleted at another station since the look-up: the restore adds it anew
             } else {

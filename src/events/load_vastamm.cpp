@@ -1,5 +1,6 @@
 #include "events/load_vastamm.h"
 
+#include "data/lock_retry.h"
 #include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
@@ -37,7 +38,8 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
         if (isNew)
             dialog.SETVANUM(newNumber);
         else
-            locked = opened.access.writable() && events.isOpen() && !events.eof() && events.RLOCK();
+            locked = opened.access.writable() && events.isOpen() && !events.eof() &&
+                     data::lockRecordForSave(events);
         // The lock refuses an event deleted meanwhile; one deleted after the lock cannot be.
         if (events.recordDeleted() || (locked && gone())) {
             if (locked)

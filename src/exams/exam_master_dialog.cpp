@@ -1,6 +1,7 @@
 #include "exams/exam_master_dialog.h"
 
 #include "data/exam_presence.h"
+#include "data/lock_retry.h"
 #include "data/lookups.h"
 #include "data/referenced_row.h"
 #include "data/text_helpers.h"
@@ -313,7 +314,7 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
     if (!access_.writable()) {
         if (!toolkit::announceTableAccess(access_))
             gui::postCommand(this, [this] { endDialog(0); });
-    } else if (!OSRV->RLOCK()) {
+    } else if (!data::lockRecordForSave(*OSRV)) {
         if (OSRV->recordDeleted())
             return false;  // deleted at another station just before the lock
         toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);

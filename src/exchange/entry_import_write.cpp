@@ -1,5 +1,6 @@
 #include "exchange/entry_import_write.h"
 
+#include "data/lock_retry.h"
 #include "data/text_helpers.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
@@ -585,7 +586,7 @@ private:
             auto next = nextHeadNumber(pf);
             if (!next)
                 return number;
-            if (!pf.GOTO(record) || !pf.RLOCK()) {
+            if (!pf.GOTO(record) || !lockPatience_.lockRecord(pf, record)) {
                 note(pf);
                 return number;
             }
@@ -648,7 +649,7 @@ private:
     // `name` says what the record holds, should another station have deleted it meanwhile.
     bool lock(dbs::DbServer& server, const RecordName& name)
     {
-        return !failure_ && (server.RLOCK() || refused(server, name));
+        return !failure_ && (lockPatience_.lockRecord(server) || refused(server, name));
     }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
 
@@ -739,6 +740,8 @@ private:
     ImportedLetters& letters_;
     std::string record_;  // the record being written, as the closing text names it
     std::optional<rt::Error> failure_;
+    // A record another station holds is waited for as a save waits, once for the whole import.
+    data::SavePatience lockPatience_;
     // The record of a known entry still holds it: another station may have deleted it while
     // the import asked (a pack needs the table to itself, which the import holds open). One
     // that does not is counted, named and left alone, so that nothing lands on another entry.

@@ -1,5 +1,6 @@
 #include "exchange/result_export.h"
 
+#include "data/lock_retry.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
 #include "exchange/result_export_state.h"
@@ -135,13 +136,14 @@ rt::Status GENXML::NUMBERNATIONTEAMS()
         return a.nation != b.nation ? a.nation < b.nation : a.number < b.number;
     });
     int count = 0;
+    data::SavePatience patience;  // teams held elsewhere are waited for once, not each
     for (std::size_t i = 0; i < rows.size(); ++i) {
         count = (i > 0 && rows[i].nation == rows[i - 1].nation) ? count + 1 : 1;
         const std::string suffix = count == 1 ? std::string() : std::to_string(count);
         if (suffix == rows[i].suffix)
             continue;
-        if (!teams.GOTO(rows[i].record) || !teams.RLOCK())
-            continue;  // another station holds the team: it keeps its suffix
+        if (!teams.GOTO(rows[i].record) || !patience.lockRecord(teams, rows[i].record))
+            continue;  // another station still holds the team: it keeps its suffix
         if (!teams.FIELDPUT("XTNAT", dbs::FieldValue(suffix)) || !teams.COMMIT()) {
             const rt::Error failure = teams.failure();
             (void)teams.UNLOCK(rows[i].record);  // frees the lock; the refused write is the answer

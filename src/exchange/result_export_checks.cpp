@@ -11,6 +11,7 @@
 // file back while another station holds them.
 
 #include "exchange/result_export.h"
+#include "data/lock_retry.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/team_number.h"
 #include "exchange/result_export_state.h"
@@ -498,11 +499,12 @@ std::string GENXML::correctOutWithResults()
             records.push_back(starters.RECNO());
     starters.clearScope();
     std::string held;
+    data::SavePatience patience;  // starters held elsewhere are waited for once, not each
     for (const std::uint32_t record : records) {
         if (!starters.GOTO(record))
             continue;
         const std::string head = field(starters, "KOPFNR");
-        if (!starters.RLOCK()) {
+        if (!patience.lockRecord(starters, record)) {
             held += (held.empty() ? "" : ", ") + ("Kopfnummer " + rt::AllTrim(head));
             continue;
         }

@@ -266,7 +266,7 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     LNEUERVEREIN = false;
     OVEREIN->GOTO(recordNumber);
     // A table that takes no writes refuses the save with its reason; no lock is taken then.
-    if (access_.writable() && !OVEREIN->RLOCK()) {
+    if (access_.writable() && !data::lockRecordForSave(*OVEREIN, recordNumber)) {
         toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
         control("SPEICHERN")->setEnabled(false);
     }
@@ -347,7 +347,7 @@ void VEREINEDIT::SPEICHERN()
                 // the form was read from (or, when another station took him meanwhile, is not).
                 const bool inUse = OVEREIN->statusKind() == rt::ErrorKind::Locked;
                 const rt::Error refusal = OVEREIN->failure();
-                if (!OVEREIN->RLOCK(record)) {
+                if (!data::lockRecordForSave(*OVEREIN, record)) {
                     toolkit::STOPBOX(kClubNotHeldText);
                     endDialog(0);
                     return;

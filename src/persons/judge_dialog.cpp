@@ -226,7 +226,7 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
     // The judge is held from now until the save or the close, so that what the form shows is
     // what is stored and no other station changes him in between; the lock reads him anew.
     // A table that takes no writes takes no lock: its save refuses with the reason.
-    if (access_.writable() && !server_->RLOCK()) {
+    if (access_.writable() && !data::lockRecordForSave(*server_)) {
         if (server_->recordDeleted()) {
             toolkit::ENTRYGONE(kJudgeGoneText);
             return false;

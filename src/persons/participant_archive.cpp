@@ -1,5 +1,6 @@
 #include "persons/participant_archive.h"
 
+#include "data/lock_retry.h"
 #include "data/search_name_seek.h"
 #include "platform/gui/event_pump.h"
 #include "toolkit/entry_check.h"
@@ -158,7 +159,7 @@ void AARCHIV::DELETE()
         toolkit::FRAGEBOX("Wenn dieser Teilnehmer noch IN einer Pr\xFC"
                           "fung dierser Veranstaltung ist, wird er "
                           "wieder hinzu gef\xFCgt werden !")) {
-        if (ODB->RLOCK())
+        if (data::lockRecordForSave(*ODB))
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown to the user
         else if (ODB->recordDeleted())
             toolkit::ENTRYGONE(kArchivePersonGoneText);  // the list is shown anew below

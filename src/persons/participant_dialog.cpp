@@ -403,7 +403,7 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         return *this;
     }
     OSRV->GOTO(recordNumber);
-    if (OSRV->RLOCK() || OSRV->recordDeleted()) {
+    if (data::lockRecordForSave(*OSRV, recordNumber) || OSRV->recordDeleted()) {
         checkPresence();  // a participant deleted since the list was read is named gone there
     } else {
         toolkit::STOPBOX(kLockedText);

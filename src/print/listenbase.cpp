@@ -1,5 +1,6 @@
 #include "print/listenbase.h"
 
+#include "data/lock_retry.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/images.h"
 #include "platform/gui/text.h"
@@ -443,7 +444,8 @@ void LISTENBASE::STANDARDSETZEN()
     }
     if (alreadyStored == 0) {
         // An append locks the new record; a free record is locked here.
-        const bool placed = freeRecord ? table.GOTO(freeRecord) && table.RLOCK() : table.APPEND();
+        const bool placed = freeRecord ? table.GOTO(freeRecord) && data::lockRecordForSave(table, freeRecord)
+                                        : table.APPEND();
         if (!placed) {
             showRefusal(table);
             return;
@@ -479,7 +481,7 @@ void LISTENBASE::STANDARDLOESCHEN()
         standardGone();
         return;
     }
-    if (!table.RLOCK()) {
+    if (!data::lockRecordForSave(table, record)) {
         showRefusal(table);
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/badge_type_check.h"
 
 #include "data/abzeichentyp.h"
+#include "data/lock_retry.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "platform/dbserver/record_write.h"
@@ -108,13 +109,14 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
     if (exams.isDamaged())
         return outcome;
     dbs::DataServer::ReadRun run(exams);
+    data::SavePatience patience;  // exams another station holds are waited for once, not each
     for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
         if (exams.deleted())
             continue;
         const Sequence* sequence = sequenceOf(exams, badgeTypes, sequences);
         if (!sequence || !differs(exams, *sequence))
             continue;
-        if (!exams.RLOCK()) {
+        if (!patience.lockRecord(exams)) {
             if (!exams.recordDeleted())  // one deleted at another station since the walk read it is gone
                 ++outcome.locked;
             continue;

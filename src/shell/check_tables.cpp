@@ -6,6 +6,7 @@
 #include "data/event_summary.h"
 #include "data/installation_data.h"
 #include "data/landdb.h"
+#include "data/lock_retry.h"
 #include "data/lvb1.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -645,8 +646,8 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
     if (!events.isOpen() || events.eof())
         return false;
     // A record taken back is locked to be put back (RECALL).
-    if (!append && !active.RLOCKTORECALL())
-        return false;  // another station fills it at this moment
+    if (!append && !data::lockRecordToRecallForSave(active))
+        return false;  // another station still fills it
     if (append && !active.APPEND()) {
         STOPBOXSERVER(active, kActiveEventFailedText);
         return false;

@@ -4,6 +4,7 @@
 #include "data/apr.h"
 #include "data/grade_text.h"
 #include "data/landdb.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
@@ -254,8 +255,9 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
     ExamDefinitions examDefinitions(host);
     std::size_t refused = 0;
     rt::Error why{std::string(), rt::ErrorKind::Locked};
+    data::SavePatience patience;  // participants another station holds are waited for once, not each
     for (results.GOTOP(); !results.eof(); results.SKIP(1)) {
-        if (!results.RLOCK()) {
+        if (!patience.lockRecord(results)) {
             if (!results.recordDeleted()) {  // one deleted at another station since the walk read it is gone
                 ++refused;
                 why = results.statusError();

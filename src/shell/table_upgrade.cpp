@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/copy_fields.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "data/richterdb.h"
 #include "data/table_access.h"
@@ -426,9 +427,11 @@ private:
     {
         data::TARCHIV archive(host_);
         archive.SETORDER(0);
+        data::SavePatience patience;  // persons another station holds are waited for once, not each
         for (archive.GOTOP(); !archive.eof(); archive.SKIP(1)) {
             const std::string widened = MAKEVNUMMER(rt::AllTrim(archive.VNUMMER()));
-            if (archive.deleted() || rt::RTrim(widened) == rt::RTrim(archive.VNUMMER()) || !archive.RLOCK())
+            if (archive.deleted() || rt::RTrim(widened) == rt::RTrim(archive.VNUMMER()) ||
+                !patience.lockRecord(archive))
                 continue;
             if (!archive.VNUMMER(widened) || !archive.COMMIT() || !archive.UNLOCK()) {
                 fail(std::string(kUpgradeWriteFailedText) + "\r\n" + archive.failure().message);

@@ -1,5 +1,6 @@
 #include "tournament/nenndlg.h"
 
+#include "data/lock_retry.h"
 #include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
@@ -359,7 +360,7 @@ void NENNDLG::READDATA()
         ISLOCKED = true;
     } else if (!payment.access.writable()) {
         ISLOCKED = true;
-    } else if (!payment_->RLOCK()) {
+    } else if (!data::lockRecordForSave(*payment_, NRECNO)) {
         toolkit::LOCKREFUSED(*payment_, kPayerGoneText);  // held elsewhere, or deleted meanwhile
         ISLOCKED = true;
     }
@@ -689,7 +690,7 @@ void NENNDLG::NENNERGEBUEHREN()
         ORIGRPNR = rt::AllTrim(controlText("RPNR"));
         payment_ = std::make_unique<data::tournament::TournamentServer>(
             *data::tournament::findTable("SCHECK"), host_.dataHost());
-        if (!payment_->isOpen() || !payment_->GOTO(NRECNO) || !payment_->RLOCK()) {
+        if (!payment_->isOpen() || !payment_->GOTO(NRECNO) || !data::lockRecordForSave(*payment_, NRECNO)) {
             // Saved, but another station took the payment meanwhile: the dialog shows it as a
             // payment held elsewhere, without "Speichern", and says so.
             ISLOCKED = true;

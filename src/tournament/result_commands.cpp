@@ -529,6 +529,12 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
                              std::to_string(run.stored) + " Startern gespeichert.");
         return;
     }
+    if (run.stored == 0 && run.skipped > 0) {
+        // Every starter stayed held elsewhere through the wait: nothing was computed.
+        toolkit::STOPBOX("Die Starter der Pr\xFC" "fung werden gerade an einer anderen Station bearbeitet: "
+                         "es wurde nichts berechnet.\r\nBitte berechnen Sie erneut, wenn die andere Station sie freigegeben hat.");
+        return;
+    }
     std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
     if (run.timeFaultsChanged > 0)
         message += "\r\nDabei wurden die Zeitfehler von " + std::to_string(run.timeFaultsChanged) +

@@ -4,6 +4,7 @@
 
 #include "event_test_support.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 
 #include <cerrno>
 
@@ -40,26 +41,54 @@ TEST_F(Activation, CopiesTheEventIntoTheActiveRecordWithItsWebAddressAndRunsTheC
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(Activation, ALockedActiveRecordIsReportedAndLeftAsItWas)
+// Another station holds the active record (its own "Auswahl" writes it): the activation
+// waits for it and writes the event once it goes; held past the patience, it is reported and
+// the record is left as it was.
+TEST_F(Activation, AHeldActiveRecordIsWaitedForThenWrittenOrReportedAndLeftAsItWas)
 {
     const std::uint32_t record = addEvent({{"VANUM", "S000000042"}});
-    {
-        data::VASTAMMLOC active(host->dataHost());
-        ASSERT_TRUE(active.APPEND());
-        EXPECT_TRUE(active.VANUM("S000000001"));
-        EXPECT_TRUE(active.COMMIT());
-        EXPECT_TRUE(active.UNLOCK());
-    }
-    data::VASTAMMLOC otherStation(host->dataHost());
-    otherStation.GOTO(1);
-    ASSERT_TRUE(otherStation.RLOCK());
-    const std::string before = fileBytes(dataFolder() / "QMSTAMMLOC.DBF");
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go after a second" : "kept");
+        {
+            data::VASTAMMLOC active(host->dataHost());
+            if (active.LASTREC() == 0) {
+                ASSERT_TRUE(active.APPEND());
+            } else {
+                ASSERT_TRUE(active.GOTO(1) && active.RLOCK());
+            }
+            EXPECT_TRUE(active.VANUM("S000000001"));
+            EXPECT_TRUE(active.COMMIT());
+            EXPECT_TRUE(active.UNLOCK());
+        }
+        host->checks = 0;
+        data::VASTAMMLOC otherStation(host->dataHost());
+        otherStation.GOTO(1);
+        ASSERT_TRUE(otherStation.RLOCK());
+        const std::string before = fileBytes(dataFolder() / "QMSTAMMLOC.DBF");
 
-    BoxRecorder boxes;
-    EXPECT_TRUE(events::SETVA(*host, record).is(rt::ErrorKind::Locked));
-    EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(host->checks, 0);
+        BoxRecorder boxes;
+        rt::Status activated;
+        {
+            LockLetGo held([&otherStation] { EXPECT_TRUE(otherStation.UNLOCK()); },
+                           letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+            activated = events::SETVA(*host, record);
+            EXPECT_TRUE(held.waited());
+        }
+        if (letGo) {
+            EXPECT_TRUE(activated.ok()) << activated.error();
+            EXPECT_TRUE(boxes.boxes.empty());
+            data::VASTAMMLOC active(host->dataHost());
+            active.GOTO(1);
+            EXPECT_EQ(active.VANUM(), "S000000042");
+            EXPECT_EQ(host->checks, 1);
+        } else {
+            EXPECT_TRUE(activated.is(rt::ErrorKind::Locked));
+            EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(host->checks, 0);
+            EXPECT_TRUE(otherStation.UNLOCK());
+        }
+    }
 }
 
 // The callers leave the answer to the activation: a refused write of the active record,

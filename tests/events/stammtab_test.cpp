@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 #include "support/stored_by_other_program.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
@@ -754,6 +755,55 @@ TEST(FederationKey, ReadsItsLeadingDigits)
     EXPECT_EQ(events::federationKeyValue("  27x"), 27);
     EXPECT_EQ(events::federationKeyValue("---"), 0);
     EXPECT_EQ(events::federationKeyValue(""), 0);
+}
+
+// The event list opens an event for a change that another station holds (its own save, a
+// backup that keeps every writer out of the events table): the dialog waits for it, then
+// takes the change; held past the patience, the dialog shows the event without "Speichern"
+// and nothing is stored.
+TEST_F(Stammtab, AnEventHeldElsewhereAsItsDialogOpensIsWaitedForThenChangedOrShownOnly)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000041"},
+                                           {"VABEZ", "Alt"},
+                                           {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"},
+                                           {"LVBNAME", "[27]-Hannover"},
+                                           {"BEGINN", "2026-05-11"},
+                                           {"ENDE", "2026-05-12"}});
+    for (const bool wholeTable : {false, true}) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(wholeTable ? "the whole table" : "the event") + (letGo ? ", let go" : ", kept"));
+            BoxRecorder boxes;
+            data::VASTAMM elsewhere(host->dataHost());
+            ASSERT_TRUE(wholeTable ? elsewhere.lockOutWriters() : elsewhere.RLOCK(record));
+            bool saveShown = false;
+            whenModal([&](QWidget* modal) {
+                auto* dialog = static_cast<events::STAMMTAB*>(modal);
+                saveShown = !dialog->control("SPEICHERN")->isHidden();
+                if (saveShown) {
+                    dialog->page(1)->setText("ODCVABEZ", letGo ? "Neu" : "Falsch");
+                    dialog->SPEICHERN();
+                }
+                if (dialog->isVisible())
+                    dialog->ABBRUCH();
+            });
+            {
+                LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); },
+                               letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+                (void)events::LOADVASTAMM(*host, record, false, nullptr, "S000000042");
+                EXPECT_TRUE(held.waited());
+            }
+            EXPECT_EQ(saveShown, letGo);
+            EXPECT_EQ(rt::RTrim(eventField(record, "VABEZ")), letGo ? "Neu" : "Alt");
+            if (!letGo) {
+                EXPECT_FALSE(boxes.boxes.empty());
+                EXPECT_TRUE(elsewhere.UNLOCK());
+            }
+            data::VASTAMM reset(host->dataHost());
+            ASSERT_TRUE(reset.GOTO(record) && reset.RLOCK());
+            ASSERT_TRUE(reset.FIELDPUT("VABEZ", dbs::FieldValue(std::string("Alt"))) && reset.COMMIT() && reset.UNLOCK());
+        }
+    }
 }
 
 // The event list opens the dialog through LOADVASTAMM. When the disk refuses the event's

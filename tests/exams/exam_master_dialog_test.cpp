@@ -17,6 +17,7 @@
 #include "platform/runtime/time_conversions.h"
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 #include "support/lock_wait_shown.h"
 #include "support/locks_taken_after_sync.h"
 #include "support/rows_without_keys.h"
@@ -531,6 +532,43 @@ TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingRel
     EXPECT_FALSE(elsewhere.RLOCK(exam));
     dialog.ABBRUCH();
     EXPECT_TRUE(elsewhere.RLOCK(exam));
+}
+
+// An exam another station holds for a moment as its dialog opens (its own save, a backup that
+// keeps every writer out of the exams table): the dialog waits for it and then takes the exam
+// for the change (held for its save); held past the patience, it opens as one locked
+// elsewhere, without "Speichern".
+TEST_F(ExamMasterData, AnExamHeldElsewhereAsItsDialogOpensIsWaitedFor)
+{
+    const std::uint32_t exam =
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"}});
+    for (const bool wholeTable : {false, true}) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(wholeTable ? "the whole table" : "the exam") + (letGo ? ", let go" : ", kept"));
+            boxes.boxes.clear();
+            data::PRSTAMM elsewhere(dataHost());
+            ASSERT_TRUE(wholeTable ? elsewhere.lockOutWriters() : elsewhere.RLOCK(exam));
+            exams::PRSTAMMDAT dialog(nullptr, *host);
+            {
+                LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); },
+                               letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+                dialog.SETDATAEDIT(exam);
+                EXPECT_TRUE(held.waited());
+            }
+            if (letGo) {
+                EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+                EXPECT_FALSE(dialog.control("SPEICHERN")->isHidden());
+                data::PRSTAMM probe(dataHost());
+                EXPECT_FALSE(probe.RLOCK(exam)) << "the dialog holds the exam for its save";
+                dialog.ABBRUCH();
+            } else {
+                ASSERT_EQ(boxes.boxes.size(), 1u);
+                EXPECT_EQ(boxes.boxes[0].text, exams::kExamLockedForEditText);
+                EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
+                EXPECT_TRUE(elsewhere.UNLOCK());
+            }
+        }
+    }
 }
 
 // Another station opens the new exam the moment it is stored and keeps its dialog open: the

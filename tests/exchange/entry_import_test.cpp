@@ -16,6 +16,7 @@
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 #include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
 
@@ -1068,6 +1069,35 @@ TEST_F(EntryImportTest, ALockOfAnotherStationMakesTheImportWriteRecordByRecord)
     EXPECT_EQ(numbered,
               (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
                                         "0044 Caspar F077777", "0043 Berta F012345"}));
+}
+
+// The second import of the file while another station holds a start place it writes: held
+// for a second, the import waits for it and writes it; held past the patience, it is counted
+// as held elsewhere. Either way the import waits once.
+TEST_F(EntryImportTest, AStartPlaceAnotherStationHoldsIsWaitedForThenWrittenOrCounted)
+{
+    const auto saved = eventTableBytes();
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go after a second" : "kept");
+        restoreEventTables(saved);
+        ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001vapr.dbf"});
+        ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();
+        std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+        {
+            velm::test::LockLetGo held([&station] { EXPECT_TRUE(station.UNLOCK()); },
+                                       letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            EXPECT_TRUE(held.waited());
+            EXPECT_EQ(held.waits(), 1);
+        }
+        const auto& outcome = *result;
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(outcome->locksRefused, letGo ? 0 : 1);
+        if (!letGo) {
+            EXPECT_TRUE(station.UNLOCK());
+        }
+    }
 }
 
 // While the import writes record by record (another station holds a lock in the horse

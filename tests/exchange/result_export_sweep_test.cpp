@@ -5,11 +5,13 @@
 // tables hold, or it is not written and the box names the competition and the way on.
 
 #include "result_export_fixture.h"
+#include "support/lock_let_go.h"
 
 namespace velm::exchange {
 namespace {
 
 using namespace test;
+using namespace std::chrono_literals;
 
 struct Competition {
     Row pr;
@@ -74,6 +76,7 @@ struct Case {
     int participations = -1;                // how many participations the file holds, where it matters
     Row combination = {};                   // driving: changes to competition 5's transfer row
     int held = -1;                          // the starter (index in `starters`) another station holds
+    bool letGo = false;                     // the held starter is let go after a second, during the wait
 };
 
 Row entry(const char* head, Row fields)
@@ -434,6 +437,10 @@ std::vector<Case> cases()
           "weil eine andere Station sie gerade bearbeitet (Kopfnummer 0002).",
           "wenn die andere Station diese Starter freigegeben hat"},
          -1, {}, 0},
+        // Held for a second only: the export waits for the starter and takes the result away.
+        {"out with a result, held by another station for a second", "JMP", {}, {},
+         {entry("0002", {{"SBEREIT", "\x12"}, {"ERGVISUMME", "9B"}})}, {},
+         {after(2, "<Position Status=\"EL\" />")}, {}, {}, -1, {}, 0, true},
         // A competition marked for the export without its details, as an entry import whose
         // details append another station refused leaves it, keeps the file back.
         {"marked for the export without details", "JMP", {}, {}, {},
@@ -571,7 +578,14 @@ TEST_P(ResultExportSweep, TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritt
     ResultExportRequest r = request(kind.code);
     r.drivingEventCode = "CAI2*";
     GENXML writer(tables(), boxes_);
+    std::optional<velm::test::LockLetGo> waiting;
+    if (c.held >= 0)
+        waiting.emplace([&station] { EXPECT_TRUE(station.UNLOCK()); }, c.letGo ? std::optional(1000ms) : std::nullopt);
     auto file = writer.MAKEXML(r);
+    if (waiting) {
+        EXPECT_TRUE(waiting->waited()) << "the export waits for the held starter";
+        waiting.reset();
+    }
     if (!c.refused.empty()) {
         ASSERT_FALSE(file);
         EXPECT_TRUE(file.is(rt::ErrorKind::Invalid));

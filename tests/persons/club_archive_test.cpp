@@ -4,6 +4,7 @@
 
 #include "persons_fixture.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 #include "toolkit/result_list.h"
 
 #include <QHeaderView>
@@ -137,6 +138,25 @@ TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
     EXPECT_EQ(boxes.boxes.back().text, boxes.boxes[0].text);
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(count<data::VE>(), 1u);
+}
+
+// A club another station holds for a moment as the club form opens: the form waits for him
+// and then takes him for the change.
+TEST_F(Clubs, AClubHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange)
+{
+    const auto club = addClub("RV Lindenhof", "123451001");
+    data::VE elsewhere(host);
+    elsewhere.GOTO(club);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    VEREINEDIT edit(nullptr, host);
+    {
+        LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); }, std::chrono::milliseconds(1000));
+        edit.READDATA(club);
+        EXPECT_TRUE(held.waited());
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(edit.control("SPEICHERN")->isEnabled());
+    EXPECT_FALSE(elsewhere.RLOCK()) << "the form holds the club for its save";
 }
 
 // A club open at two stations is the one station's that holds him: the other is told at the

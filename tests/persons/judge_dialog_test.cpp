@@ -14,6 +14,7 @@
 #include "data/table_access.h"
 #include "support/fault_plan.h"
 #include "support/another_programs_letters.h"
+#include "support/lock_let_go.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 
@@ -492,6 +493,24 @@ TEST_F(JudgeDialog, AJudgeHeldElsewhereIsShownForReadingOnly)
     EXPECT_TRUE(dialog->control("ABBRUCH")->isEnabled());
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
+}
+
+// A judge another station holds for a moment as the dialog opens (its own save): the dialog
+// waits for him and then takes him for the change, with "Speichern".
+TEST_F(JudgeDialog, AJudgeHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange)
+{
+    data::RICHTERDB elsewhere(host);
+    elsewhere.GOTO(highlighted);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    std::unique_ptr<RICHTERDATEN> dialog;
+    {
+        LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); }, std::chrono::milliseconds(1000));
+        dialog = open(false);
+        EXPECT_TRUE(held.waited());
+    }
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(dialog->control("SPEICHERN")->isHidden());
+    EXPECT_FALSE(elsewhere.RLOCK()) << "the dialog holds the judge for its save";
 }
 
 // The judge being edited is held from the open to the save or the close: no other station

@@ -6,6 +6,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/unstorable_typing.h"
 #include "platform/xbase/table.h"
+#include "support/lock_let_go.h"
 #include "support/stored_by_other_program.h"
 #include "support/table_damages.h"
 #include "toolkit/search_term_dialogs.h"
@@ -186,18 +187,39 @@ TEST_F(ParticipantArchive, DeletionAsksTwiceAndNoToEitherDeletesNothing)
     EXPECT_EQ(dialog.browser()->model()->rowCount(), 3);
 }
 
-TEST_F(ParticipantArchive, APersonLockedElsewhereIsNotDeleted)
+// A person another station holds (its save, or a backup that keeps every writer out of the
+// archive): the delete waits for it and deletes once it goes; held past the patience, it is
+// refused and the person stays.
+TEST_F(ParticipantArchive, APersonHeldElsewhereIsWaitedForThenDeletedOrKept)
 {
-    data::TARCHIV elsewhere(host);
-    elsewhere.GOTO(4);
-    ASSERT_TRUE(elsewhere.RLOCK());
-    AARCHIV dialog(nullptr, host);
-    dialog.SETUP();
-    dialog.SEARCHTERM("Zander");
-    dialog.DELETE();
-    EXPECT_EQ(boxTexts().back(), "Nich m\xF6hlich - in Bearbeitung");
-    EXPECT_TRUE(elsewhere.UNLOCK());
-    EXPECT_EQ(count<data::TARCHIV>(), 4u);
+    std::uint32_t zander = 4;
+    for (const bool wholeTable : {false, true}) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(wholeTable ? "the whole table" : "the person") + (letGo ? ", let go" : ", kept"));
+            boxes.boxes.clear();
+            const auto before = count<data::TARCHIV>();
+            data::TARCHIV elsewhere(host);
+            elsewhere.GOTO(zander);
+            ASSERT_TRUE(wholeTable ? elsewhere.lockOutWriters() : elsewhere.RLOCK());
+            AARCHIV dialog(nullptr, host);
+            dialog.SETUP();
+            dialog.SEARCHTERM("Zander");
+            {
+                LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); },
+                               letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+                dialog.DELETE();
+                EXPECT_TRUE(held.waited());
+            }
+            if (letGo) {
+                EXPECT_EQ(count<data::TARCHIV>(), before - 1);
+                zander = add<data::TARCHIV>({{"NNAME", "Zander"}, {"VNAME", "Zoe"}, {"SUCHNAME", "ZANDERZOE"}});
+            } else {
+                EXPECT_EQ(boxTexts().back(), "Nich m\xF6hlich - in Bearbeitung");
+                EXPECT_TRUE(elsewhere.UNLOCK());
+                EXPECT_EQ(count<data::TARCHIV>(), before);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/gui/text.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
+#include "support/lock_let_go.h"
 #include "support/refused_open.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/stored_dates.h"
@@ -762,6 +763,26 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
     EXPECT_EQ(read<data::TARCHIV>(person, "ID"), "2025010100000000007");
     EXPECT_EQ(read<data::APR>(static_cast<std::uint32_t>(other->dialogResult()), "TID"),
               "2025010100000000007");
+}
+
+// A participant another station holds for a moment as his dialog opens: the dialog waits for
+// him and then takes him for the change.
+TEST_F(ParticipantDialog, AParticipantHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange)
+{
+    const auto record = addStored();
+    data::APR elsewhere(host);
+    elsewhere.GOTO(record);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    std::unique_ptr<persons::VAREITER> dialog;
+    {
+        LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); }, std::chrono::milliseconds(1000));
+        dialog = open(record);
+        EXPECT_TRUE(held.waited());
+    }
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(dialog->LBESETZT);
+    EXPECT_FALSE(dialog->control("SPEICHERN")->isHidden());
+    EXPECT_FALSE(elsewhere.RLOCK()) << "the dialog holds the participant for its save";
 }
 
 TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)

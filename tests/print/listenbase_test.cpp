@@ -11,6 +11,7 @@
 #include "print/list_catalogue.h"
 #include "support/another_programs_letters.h"
 #include "support/box_recorder.h"
+#include "support/lock_let_go.h"
 #include "support/list_host.h"
 #include "support/temp_folders.h"
 
@@ -265,40 +266,59 @@ TEST_F(ListenbaseTest, WithoutAFreeRecordTheStandardIsAppended)
     EXPECT_EQ(standards(), (std::vector<std::string>{"FIN|GL|KASSE"}));
 }
 
-TEST_F(ListenbaseTest, ARefusedLockShowsTheBoxAndWritesNothing)
+// Setting and removing the standard list while another station holds its record: held for
+// a second, the write waits for it and stores; held past the patience, the refusal is shown
+// and the table stays as it was.
+TEST_F(ListenbaseTest, AHeldRecordIsWaitedForThenWrittenOrRefusedWithNothingWritten)
 {
     addLists(kFeeLists);
-    addStandard("XXX", "XXX", "");
-    dbs::DbServer other(
-        dbs::OpenSpec{.file = dir / "Liststat.DBF"});  // another station holds the free record
-    ASSERT_TRUE(other.RLOCK(1));
-
-    LISTENBASE dialog(host);
-    dialog.READDATA("FIN", "GL");
-    dialog.tree()->setCurrentItem(dialog.node("AAA001"));
-    test::BoxRecorder boxes;
-    dialog.STANDARDSETZEN();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("gerade bearbeitet"), std::string::npos);
-    EXPECT_EQ(standards(), (std::vector<std::string>{"XXX|XXX|"}));
-    EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
-}
-
-TEST_F(ListenbaseTest, ARefusedLockKeepsTheStandardListWhenRemoving)
-{
-    addLists(kFeeLists);
-    addStandard("FIN", "GL", "ABC");
-    LISTENBASE dialog(host);
-    dialog.READDATA("FIN", "GL");
-    ASSERT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
-    dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});
-    ASSERT_TRUE(other.RLOCK(1));
-    test::BoxRecorder boxes;  // yes to the question, then the refusal
-    dialog.STANDARDLOESCHEN();
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[1].text.find("gerade bearbeitet"), std::string::npos);
-    EXPECT_EQ(standards(), (std::vector<std::string>{"FIN|GL|ABC"}));
-    EXPECT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+    const struct {
+        const char* name;
+        const char* typ;  // the table's one row before: Typ, DIS, FileNam
+        const char* dis;
+        const char* file;
+        bool removing;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"set into the free record", "XXX", "XXX", "", false, {"FIN|GL|KASSE"}},
+        {"removed", "FIN", "GL", "KASSE", true, {"XXX|XXX|"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (letGo ? ", let go after a second" : ", kept"));
+            {
+                auto area = OPENLISTSTAT(dir.path());
+                ASSERT_TRUE(area);
+                dbs::DbServer& table = **area;
+                ASSERT_TRUE(table.LASTREC() == 0 ? table.APPEND() : table.GOTO(1) && table.RLOCK());
+                writeFields(table, {{"Typ", c.typ}, {"DIS", c.dis}, {"FileNam", c.file}});
+            }
+            const std::vector<std::string> before{std::string(c.typ) + "|" + c.dis + "|" + c.file};
+            LISTENBASE dialog(host);
+            dialog.READDATA("FIN", "GL");
+            if (!c.removing)
+                dialog.tree()->setCurrentItem(dialog.node("AAA002"));
+            dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});
+            ASSERT_TRUE(other.RLOCK(1));
+            test::BoxRecorder boxes;  // yes to the question
+            {
+                test::LockLetGo held([&other] { EXPECT_TRUE(other.UNLOCK()); },
+                                     letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+                c.removing ? dialog.STANDARDLOESCHEN() : dialog.STANDARDSETZEN();
+                EXPECT_TRUE(held.waited());
+            }
+            EXPECT_EQ(standards(), letGo ? c.stored : before);
+            const std::size_t question = c.removing ? 1 : 0;
+            if (letGo) {
+                EXPECT_EQ(boxes.boxes.size(), question);
+            } else {
+                ASSERT_EQ(boxes.boxes.size(), question + 1);
+                EXPECT_NE(boxes.boxes.back().text.find("gerade bearbeitet"), std::string::npos);
+                EXPECT_EQ(dialog.control("STANDARDLOESCHEN")->isEnabled(), c.removing);
+                EXPECT_TRUE(other.UNLOCK());
+            }
+        }
+    }
 }
 
 // The dialog shows the pair's standard list; before "Standardliste löschen" another station

@@ -6,6 +6,7 @@
 #include "platform/runtime/strings.h"
 #include "startup_check_support.h"
 #include "support/another_programs_letters.h"
+#include "support/lock_let_go.h"
 #include "support/table_damages.h"
 #include "support/temp_folders.h"
 
@@ -76,6 +77,38 @@ TEST_F(BadgeTypeCheck, ExamTakesItsBadgeTypesMarkSequence)
 
     // Everything in line: a second run rewrites nothing.
     EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
+}
+
+// Another station holds an exam the check brings into line (its own save) or keeps every
+// writer out of the exams table (a backup): held for a second, the check waits once and
+// writes every exam; held past the patience, the held exams are counted and keep their
+// sequence, after one wait for all of them.
+TEST_F(BadgeTypeCheck, HeldExamsAreWaitedForOnceThenWrittenOrCounted)
+{
+    sequences({{{"ID", "7"}, {"FELD1", "Sitz"}}});
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}});
+    for (const bool wholeTable : {false, true}) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(wholeTable ? "the whole table" : "the second exam") + (letGo ? ", let go" : ", kept"));
+            exams({{{"ID", "0000000001"}, {"NOFOL", "alt"}}, {{"ID", "0000000001"}, {"NOFOL", "alt"}}});
+            data::PRSTAMM elsewhere(*host);
+            ASSERT_TRUE(wholeTable ? elsewhere.lockOutWriters() : elsewhere.RLOCK(2));
+            shell::BadgeTypeCheckOutcome outcome;
+            {
+                LockLetGo held([&elsewhere] { EXPECT_TRUE(elsewhere.UNLOCK()); },
+                               letGo ? std::optional(std::chrono::milliseconds(1000)) : std::nullopt);
+                outcome = shell::CHECKABZTYP(*host);
+                EXPECT_EQ(held.waits(), 1);
+            }
+            const int heldExams = letGo ? 0 : wholeTable ? 2 : 1;
+            EXPECT_EQ(outcome.locked, heldExams);
+            EXPECT_EQ(outcome.updated, 2 - heldExams);
+            EXPECT_EQ(examField(2, "NOFOL"), letGo ? "7" : "alt");
+            if (!letGo) {
+                EXPECT_TRUE(elsewhere.UNLOCK());
+            }
+        }
+    }
 }
 
 // A label another program stored in the mark sequences with a letter Windows-1252 lacks (the

@@ -10,6 +10,7 @@
 // it left open.
 #include "fee_sweep_fixture.h"
 #include "data/tournament/table_creation.h"
+#include "toolkit/browse_grid.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/kabueinaus.h"
 #include "tournament/fees/account_overview.h"

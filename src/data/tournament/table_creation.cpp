@@ -1,5 +1,6 @@
 #include "data/tournament/table_creation.h"
 
+#include "data/lock_retry.h"
 #include "data/table_messages.h"
 #include "data/tournament/fee_tables.h"
 #include "data/tournament/repair_advice.h"
@@ -117,7 +118,7 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
     if (!table.isOpen())
         return rt::fail(table.statusKind(), table.STATUS());
     table.CONCURRENCYCONTROL(dbs::ccNone);
-    if (!table.FLOCK())
+    if (!data::lockTableForSave(table))
         return rt::fail(rt::ErrorKind::Locked, "Die Geb\xFChrentabelle " + path.string() + " ist gesperrt.");
     int added = 0;
     if (!hasVisibleRecord(table)) {
@@ -142,7 +143,7 @@ rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vec
     if (!table.isOpen())
         return rt::fail(table.statusKind(), table.STATUS());
     table.CONCURRENCYCONTROL(dbs::ccNone);
-    if (!table.FLOCK())
+    if (!data::lockTableForSave(table))
         return rt::fail(rt::ErrorKind::Locked, "Die Tabelle " + path.string() + " ist gesperrt.");
     int added = 0;
     if (table.LASTREC() == 0) {

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/save_locks.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/rich_edit.h"
@@ -308,7 +309,7 @@ bool ServerBinding::write(Binding& binding)
     // lock it takes itself.
     bool tookLock = false;
     if (table && !table->isLocked(record)) {
-        if (!table->RLOCK(record)) {
+        if (!dbs::lockRecordForSave(*table, record)) {
             // The typed value stays in the control, so the user can try again once the
             // other station lets go.
             message(table->recordDeleted() ? kRecordDeletedEditText : kRecordLockedText);

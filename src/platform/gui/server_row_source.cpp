@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/save_locks.h"
 #include "platform/dbserver/field_definition.h"
 #include "platform/gui/message_box.h"
 #include "platform/runtime/strings.h"
@@ -39,12 +40,13 @@ ServerRowSource::ServerRowSource(dbs::DataServer& server, RecordLocker locker)
     if (!locker_.lock) {
         if (auto* table = dynamic_cast<dbs::DbServer*>(server_)) {
             // A lock the program already held stays the program's: the grid releases only
-            // the locks it took itself.
+            // the locks it took itself. A row another station holds is waited for as a save
+            // waits.
             auto taken = std::make_shared<std::unordered_set<std::uint32_t>>();
             locker_.lock = [table, taken](std::uint32_t record) {
                 if (table->isLocked(record))
                     return true;
-                if (!table->RLOCK(record))
+                if (!dbs::lockRecordForSave(*table, record))
                     return false;
                 taken->insert(record);
                 return true;

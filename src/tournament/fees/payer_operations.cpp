@@ -1,6 +1,7 @@
 #include "tournament/fees/payer_operations.h"
 
 #include "data/base_servers.h"
+#include "data/lock_retry.h"
 #include "data/text_helpers.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -37,14 +38,15 @@ struct LockCount {
     std::vector<Named> gone;  // one sentence each
 };
 
-// Locks each record of the list, keeping the others; counts those held elsewhere or whose
-// key field no longer holds the key, and names those deleted meanwhile (`name` says which).
+// Locks each record of the list, keeping the others, waiting with `patience` for those
+// another station holds; counts those still held elsewhere or whose key field no longer
+// holds the key, and names those deleted meanwhile (`name` says which).
 void lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records, std::string_view field,
                  std::string_view key, std::vector<std::uint32_t>& locked, LockCount& count,
-                 const std::function<Named(const dbs::DbServer&)>& name)
+                 data::SavePatience& patience, const std::function<Named(const dbs::DbServer&)>& name)
 {
     for (std::uint32_t record : records) {
-        if (server.RLOCK(record)) {
+        if (patience.lockRecord(server, record)) {
             locked.push_back(record);
             server.GOTO(record);
             if (text(server, field) == key)
@@ -271,10 +273,12 @@ rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, 
     std::vector<std::uint32_t> lockedPayments;
     std::vector<std::uint32_t> lockedFees;
     LockCount count;
-    lockRecords(payments, paymentRecords, "ARPNR", key, lockedPayments, count,
+    // The records another station holds are waited for once for the whole delete.
+    data::SavePatience patience;
+    lockRecords(payments, paymentRecords, "ARPNR", key, lockedPayments, count, patience,
                 [&](const dbs::DbServer& row) { return rowGone(row, key); });
     if (count.refused == 0 && count.gone.empty())
-        lockRecords(bookedFees, feeRecords, "RPNR", key, lockedFees, count,
+        lockRecords(bookedFees, feeRecords, "RPNR", key, lockedFees, count, patience,
                     [&](const dbs::DbServer& fee) { return feeGone(fee, key); });
     // The records listed before the locks against those of another list: each one gone or
     // added since is named.

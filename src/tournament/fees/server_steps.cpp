@@ -137,7 +137,7 @@ bool firstHolderOf(dbs::DbServer& server, std::string_view tag, const std::strin
 rt::Error dropReservedRecord(dbs::DbServer& server, std::uint32_t record, rt::Error failure)
 {
     (void)server.discardPending();  // a refused rewrite was thrown away already
-    if (!server.GOTO(record) || (!server.isLocked(record) && !server.RLOCK())) {
+    if (!server.GOTO(record) || (!server.isLocked(record) && !data::lockRecordForSave(server, record))) {
         failure.message += "\n" + server.STATUS();
         return failure;
     }

@@ -62,8 +62,8 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
     std::vector<bool> kept(keptRides.size(), false);
     for (const std::uint32_t record : records) {
         starters.GOTO(record);
-        if (!run.fileLocked && !starters.RLOCK()) {
-            ++run.skipped;  // another station enters this starter's result
+        if (!run.fileLocked && !result.lockPatience().lockRecord(starters, record)) {
+            ++run.skipped;  // another station enters this starter's result, or still holds the table
             continue;
         }
         for (std::size_t ride = 0; ride < keptRides.size(); ++ride)

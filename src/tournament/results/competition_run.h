@@ -5,7 +5,9 @@
 //
 // When no other station holds a lock in the starters table the run holds the table's file
 // lock, so the starters reach the disk in one write at its end; otherwise it writes starter
-// by starter under each one's record lock and skips a starter another station holds. A team
+// by starter under each one's record lock. A starter another station holds (or a table a
+// backup keeps from writers) is waited for as a save waits, once for the whole run, and
+// skipped when it is still held after that. A team
 // competition's team table is held the same way for the run when nobody else locks in it; a
 // team competition whose team table cannot be opened writes no starter.
 

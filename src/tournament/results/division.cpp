@@ -2,6 +2,7 @@
 
 #include "tournament/results/division_check.h"
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
@@ -284,10 +285,12 @@ rt::Status PerformanceDivision::DRUCK()
                             "Leistung neu auf.");
     // Every record is held before the first is written: a starter another station holds
     // would keep no division, and the stored division would be short of it.
+    // A starter another station holds is waited for as a save waits, once for all of them.
     std::vector<std::uint32_t> held;
     std::vector<std::string> busy;
+    data::SavePatience patience;
     for (const std::uint32_t record : records) {
-        if (starters_.GOTO(record) && starters_.RLOCK())
+        if (starters_.GOTO(record) && patience.lockRecord(starters_, record))
             held.push_back(record);
         else
             busy.push_back(rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR"))));

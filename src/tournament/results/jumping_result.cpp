@@ -216,8 +216,9 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
             if (marks[round] != 'X' || !worst[round].found)
                 continue;
             const std::uint32_t record = starters.RECNO();
-            // The copy needs the member's record: another station's lock skips it.
-            if (!starters.RLOCK())
+            // The copy needs the member's record: another station's lock is waited for with the
+            // computation's patience, and skips the member once it is spent.
+            if (!lockPatience().lockRecord(starters, record))
                 continue;
             const RideFields& ride = kRides[round];
             const std::string ownPoints = points.substr(static_cast<std::size_t>(round) * 8, 8);

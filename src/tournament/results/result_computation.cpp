@@ -26,9 +26,10 @@ std::string two(std::uint32_t number)
 
 }  // namespace
 
-bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value)
+bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value,
+                 data::SavePatience& patience)
 {
-    if (!table.GOTO(record) || !table.RLOCK())
+    if (!table.GOTO(record) || !patience.lockRecord(table, record))
         return false;
     const bool written = table.FIELDPUT(field, dbs::FieldValue(value)) && table.COMMIT();
     (void)table.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
@@ -143,7 +144,7 @@ void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, co
 void ResultComputation::writeOrShow(dbs::DbServer& table, std::uint32_t record, const char* field,
                                     const std::string& value)
 {
-    if (!writeLocked(table, record, field, value) && table.statusKind() != rt::ErrorKind::Locked)
+    if (!writeLocked(table, record, field, value, lockPatience_) && table.statusKind() != rt::ErrorKind::Locked)
         sink_.stopBoxNr(table.failure().message, "", 0);
 }
 
@@ -232,7 +233,7 @@ void ResultComputation::RECHNEMANNSCHAFT()
                 (void)teams->UNLOCK(teams->RECNO());  // committed above, or refused and thrown away
             }
         }
-        if (!writable || !teams->RLOCK()) {
+        if (!writable || !lockPatience_.lockRecord(*teams)) {
             sink_.stopBoxNr(kTeamLockedText, kTeamLockedCaption, kTeamLockedNumber);
         } else {
             const std::string text = GETMANNSCHAFTERGEBNIS(teamKey);

@@ -6,8 +6,10 @@
 //
 // One object per competition. The starters work area belongs to the caller, who locks and
 // commits the starter's own fields as its table discipline requires; the team writes lock
-// their records themselves and skip what another station holds.
+// their records themselves, wait for what another station holds as a save does, and skip
+// it once the computation's patience is spent.
 
+#include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
 #include "tournament/results/competition_settings.h"
 #include "tournament/results/result_sink.h"
@@ -70,6 +72,9 @@ public:
     // then on, so that a run over the competition stops instead of telling every member.
     void teamTableNotOpened(const dbs::DbServer* teams);
     bool teamTableFailed() const { return teamTableFailed_; }
+    // The patience of the computation's locks (the starters', the team rows', the markers'):
+    // the run waits for rows another station holds once, not for each of them.
+    data::SavePatience& lockPatience() { return lockPatience_; }
 
     std::uint32_t NMASTARTER = 0;
     std::uint32_t NMATEILNEHMER = 0;
@@ -115,6 +120,7 @@ protected:
     TeamTableOpener openTeamTable_;
     dbs::DbServer* heldTeams_ = nullptr;
     bool teamTableFailed_ = false;
+    data::SavePatience lockPatience_;
     SortKey key_;
     // The members' dropped-result markers while a team total runs: as stored and as wanted.
     struct Marker {
@@ -124,10 +130,10 @@ protected:
     std::map<std::uint32_t, Marker> markers_;
 };
 
-// Writes `value` into `field` of the current record of `table` under a record lock; false
-// (nothing written) when another station holds the record (STATUS() of kind Locked) or the
-// write was refused.
+// Writes `value` into `field` of the current record of `table` under a record lock, waited
+// for with `patience`; false (nothing written) when another station holds the record
+// (STATUS() of kind Locked) or the write was refused.
 [[nodiscard]] bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field,
-                               const std::string& value);
+                               const std::string& value, data::SavePatience& patience);
 
 }  // namespace velm::tournament::results

@@ -14,6 +14,7 @@
 #include "platform/gui/resource_dialog.h"
 #include "platform/gui/rich_edit.h"
 #include "platform/gui/rider_table_fixture.h"
+#include "support/lock_let_go.h"
 
 namespace velm::test {
 namespace {
@@ -125,6 +126,7 @@ TEST_F(DataDialogTest, EditedControlIsWrittenWhenItLosesTheFocus)
     EXPECT_TRUE(messages.empty());
 }
 
+// Another station holds the record past the patience: the write waits, then is refused.
 TEST_F(DataDialogTest, WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock)
 {
     dbs::DbServer riders(spec());
@@ -144,10 +146,14 @@ TEST_F(DataDialogTest, WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock)
     EXPECT_FALSE(riders.isLocked(1));
     EXPECT_TRUE(holder.isLocked(1));
 
-    // Once the holder lets go, the same edit goes through.
-    ASSERT_TRUE(holder.UNLOCK(1));
-    EXPECT_TRUE(dialog.commit());
+    // Once the holder lets go during the wait of the next try, the same edit goes through.
+    {
+        test::LockLetGo held([&holder] { EXPECT_TRUE(holder.UNLOCK(1)); }, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(dialog.commit());
+        EXPECT_TRUE(held.waited());
+    }
     EXPECT_EQ(onDisk(1, "SCORE"), dbs::FieldValue(1.0));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(DataDialogTest, WriteKeepsALockTheProgramAlreadyHeld)

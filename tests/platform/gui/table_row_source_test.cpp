@@ -16,6 +16,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "support/lock_let_go.h"
 #include "support/temp_folders.h"
 
 #include <QLineEdit>
@@ -170,6 +171,7 @@ TEST_F(TableRowSourceTest, EditKeepsALockTheProgramAlreadyHeld)
     EXPECT_FALSE(other.RLOCK(4));
 }
 
+// Another station holds the row past the patience: the write waits, then is refused.
 TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
 {
     dbs::DbServer riders(spec());
@@ -192,10 +194,14 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     EXPECT_FALSE(riders.isLocked(2));
     EXPECT_TRUE(holder.isLocked(2));
 
-    // Once the holder lets go, the same edit goes through.
-    ASSERT_TRUE(holder.UNLOCK(2));
-    EXPECT_TRUE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
+    // Once the holder lets go during the wait of the next try, the same edit goes through.
+    {
+        test::LockLetGo held([&holder] { EXPECT_TRUE(holder.UNLOCK(2)); }, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
+        EXPECT_TRUE(held.waited());
+    }
     EXPECT_EQ(scoreOnDisk(2), 1.0);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // A search that lands on a record another station added since the grid read its rows: the
