@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velm::dbs {
 class DbServer;
@@ -23,11 +24,15 @@ class ServerRowSource;
 
 namespace velm::tournament {
 
+// The title the payment dialog gives the choice, followed by the bank code typed.
+inline constexpr std::string_view kBankChoiceCaption = "Banken Blz: ";
+
 class AUSWAHL : public gui::ResourceDialog {
     Q_OBJECT
 public:
     AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankCode);
     ~AUSWAHL() override;
+    static const gui::DialogSpec& form();
 
     std::uint32_t NBREC = 0;  // the chosen bank's record, read after result 1
     bool LNEUANLAGE = false;

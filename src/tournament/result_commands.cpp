@@ -652,14 +652,7 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     std::optional<ExportServers> tables = openExportTables(host);
     if (!tables)
         return;
-    static const EditField fields[] = {
-        {"KIND", "Disziplin (DRE, JMP, EV, A)"},
-        {"EVENTCODE", "Fahrveranstaltung (Code)"},
-        {"FOLDER", "Ordner"},
-    };
-    static const std::vector<gui::ControlSpec> controls = editControls(fields);
-    static const gui::DialogSpec spec = formSpec("_ERGEXPORT", "Internationaler Ergebnisexport", controls);
-    EditForm form(spec, owner);
+    EditForm form(resultExportForm(), owner);
     form.set("KIND", "JMP");
     form.set("FOLDER", host.CDATAPATH().string());
     if (form.showModal() != 1)

@@ -65,8 +65,8 @@ RecordChooser::RecordChooser(QWidget* owner, dbs::DbServer& server, ChooserKind 
     source_ = std::make_unique<gui::ServerRowSource>(server_);
     grid_->setSource(source_.get(), chooserColumns(kind));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Auswahl"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(gui::toQt("A&bbruch"), QDialogButtonBox::RejectRole);
+    buttons->addButton(gui::toQt(kChooserTakeCaption), QDialogButtonBox::AcceptRole);
+    buttons->addButton(gui::toQt(kChooserCancelCaption), QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addWidget(buttons);

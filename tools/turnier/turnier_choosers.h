@@ -52,5 +52,8 @@ private:
 // or nothing was taken.
 std::span<const gui::ColumnSpec> chooserColumns(ChooserKind kind);
 std::string_view chooserCaption(ChooserKind kind);
+// The buttons under the grid: take the current row, and cancel.
+inline constexpr std::string_view kChooserTakeCaption = "&Auswahl";
+inline constexpr std::string_view kChooserCancelCaption = "A&bbruch";
 
 }  // namespace velm::turnier
