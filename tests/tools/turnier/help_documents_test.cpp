@@ -1,6 +1,7 @@
 // The fee capture's help documents: rendered into the program folder where its help
 // buttons open them, with real text, naming only menu paths VelmTurnier has.
 
+#include "langlib/string_table.h"
 #include "print/listenbase.h"
 #include "support/help_documents.h"
 #include "tournament/aufteilung_form.h"
@@ -111,12 +112,25 @@ struct ShownWindow {
     const gui::DialogSpec* form;
     std::vector<std::string> titles;
     std::vector<std::string_view> neverShown = {};
-    std::vector<std::pair<std::string_view, std::string_view>> renamed = {};
+    std::vector<std::pair<std::string_view, std::string>> renamed = {};
 };
 
 std::vector<std::string> titleOf(const gui::DialogSpec& form)
 {
     return {std::string(form.caption)};
+}
+
+// The fee capture's controls as the language library names them ("Aufteilung v. Starterdaten").
+std::vector<std::pair<std::string_view, std::string>> feeCaptureLibraryCaptions()
+{
+    std::vector<std::pair<std::string_view, std::string>> captions;
+    for (const tournament::LibraryText& text : tournament::gelderfassungLibraryTexts()) {
+        const std::string_view library = langlib::langDunapTable().text(text.captionNumber);
+        for (const gui::ControlSpec& control : tournament::gelderfassungForm().controls)
+            if (control.id == text.control)
+                captions.emplace_back(control.name, library.empty() ? text.captionDefault : library);
+    }
+    return captions;
 }
 
 // Whether the help quotes each window's titles and the captions of its buttons and boxes.
@@ -129,7 +143,7 @@ void expectQuoted(const HelpQuotes& help, std::span<const ShownWindow> windows)
             if (!namedControl(control) || std::ranges::find(window.neverShown, control.name) != window.neverShown.end())
                 continue;
             const auto renamed = std::ranges::find(window.renamed, control.name,
-                                                   &std::pair<std::string_view, std::string_view>::first);
+                                                   &std::pair<std::string_view, std::string>::first);
             const std::string_view caption = renamed == window.renamed.end() ? control.caption : renamed->second;
             EXPECT_TRUE(help.quotes(caption)) << window.form->name << " " << control.name << ": "
                                               << test::shownMenuText(caption);
@@ -147,13 +161,13 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
     const HelpQuotes help("geldeingang.md");
     const std::span<const char* const> withoutSplitControls = GELDPRUEFUNG::hiddenControls();
     const ShownWindow windows[] = {
-        {&gelderfassungForm(), {std::string(kFeeCaptureCaption)}},
+        {&gelderfassungForm(), {std::string(kFeeCaptureCaption)}, {}, feeCaptureLibraryCaptions()},
         {&_AUFTEILUNGDLG::form(), {"Geldaufteilung"}},
         // The competition assignment is the split form without the rider's fields.
         {&_AUFTEILUNGDLG::form(),
          {"Pr\xFC" "fungen und Startpl\xE4tze:"},
          {withoutSplitControls.begin(), withoutSplitControls.end()},
-         {{"BEENDEN", GELDPRUEFUNG::kCloseCaption}}},
+         {{"BEENDEN", std::string(GELDPRUEFUNG::kCloseCaption)}}},
         {&GEBUEHRNENNER::form(), titleOf(GEBUEHRNENNER::form())},
         // The booking-kind group belongs to a free booking text no window of VelmTurnier offers.
         {&NGEBUEHR::form(),
