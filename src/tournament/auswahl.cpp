@@ -144,8 +144,12 @@ void AUSWAHL::showNewBankFields(bool shown)
 
 void AUSWAHL::OK()
 {
-    if (!banks_ || !banks_->isOpen() || banks_->eof())
+    if (!banks_ || !banks_->isOpen())
         return;
+    if (banks_->eof()) {
+        toolkit::INFOBOX(kNoBankListedText);
+        return;
+    }
     NBREC = banks_->RECNO();
     endDialog(1);
 }

@@ -26,6 +26,10 @@ namespace velm::tournament {
 
 // The title the payment dialog gives the choice, followed by the bank code typed.
 inline constexpr std::string_view kBankChoiceCaption = "Banken Blz: ";
+// "&Auswahl" on an empty list: no bank is there to take.
+inline constexpr std::string_view kNoBankListedText =
+    "F\xFCr diese Bankleitzahl ist keine Bank eingetragen. Legen Sie die Bank mit \x84Neu\x93 an, "
+    "oder schlie\xDF" "en Sie die Auswahl mit \x84" "Abbruch\x93 und tragen Sie die Bank von Hand ein.";
 
 class AUSWAHL : public gui::ResourceDialog {
     Q_OBJECT
