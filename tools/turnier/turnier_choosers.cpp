@@ -4,6 +4,7 @@
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "toolkit/entry_check.h"
+#include "toolkit/message_boxes.h"
 #include "tournament/chosen_records.h"
 
 #include <QDialogButtonBox>
@@ -83,6 +84,10 @@ RecordChooser::~RecordChooser()
 
 void RecordChooser::take()
 {
+    if (server_.isOpen() && server_.eof()) {
+        toolkit::INFOBOX(kEmptyChooserText);
+        return;
+    }
     const bool feeTypes = kind_ == ChooserKind::FeeTypes;
     if (!toolkit::currentStillThere(server_, feeTypes ? tournament::kChosenFeeTypeGoneText
                                                       : tournament::kChosenRiderGoneText,
