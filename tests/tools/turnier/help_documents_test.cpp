@@ -1,6 +1,7 @@
 // The fee capture's help documents: rendered into the program folder where its help
 // buttons open them, with real text, naming only menu paths VelmTurnier has.
 
+#include "exchange/entry_import_dialog.h"
 #include "langlib/string_table.h"
 #include "print/listenbase.h"
 #include "support/help_documents.h"
@@ -186,6 +187,8 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
         {&dressageSettingsForm().spec, titleOf(dressageSettingsForm().spec)},
         {&_ERGTELEIST::form(), titleOf(_ERGTELEIST::form())},
         {&resultExportForm().spec, titleOf(resultExportForm().spec)},
+        // The entry import's competition numbers; saving the numbers alone is no step of it.
+        {&exchange::COMPETTEST::form(), titleOf(exchange::COMPETTEST::form()), {"PRNUMSAVE"}},
     };
     expectQuoted(help, windows);
     for (const turnier::ChooserKind kind :
