@@ -2,6 +2,7 @@
 // buttons open them, with real text, naming only menu paths VelmTurnier has.
 
 #include "exchange/entry_import_dialog.h"
+#include "exchange/entry_import_view.h"
 #include "langlib/string_table.h"
 #include "print/listenbase.h"
 #include "support/help_documents.h"
@@ -194,6 +195,7 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
     for (const turnier::ChooserKind kind :
          {turnier::ChooserKind::ArchiveRiders, turnier::ChooserKind::EventRiders, turnier::ChooserKind::FeeTypes})
         EXPECT_TRUE(help.quotes(turnier::chooserCaption(kind))) << test::shownMenuText(turnier::chooserCaption(kind));
+    EXPECT_TRUE(help.quotes(exchange::kStartPlacesCaption)) << "the start places after an entry import";
     for (const std::string_view button : {turnier::kChooserTakeCaption, turnier::kChooserCancelCaption})
         EXPECT_TRUE(help.quotes(button)) << "the choosers: " << test::shownMenuText(button);
 }
