@@ -57,7 +57,10 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     updateClock();
 
     qApp->installEventFilter(this);
-    new WindowKeys(*this, mdi_);  // owned by this window
+    new WindowKeys(*this, mdi_, [this](QKeyCombination key) {  // owned by this window
+        const Menu* menu = showingMenu();
+        return menu && menu->commandForKey(key) != 0;
+    });
 }
 
 ShellWindow::~ShellWindow()
