@@ -642,6 +642,14 @@ TEST_F(ShellWindowKeys, F10BoundByTheChildsMenuRunsItsCommandInsteadOfOpeningThe
     EXPECT_EQ(QApplication::focusWidget(), child->edit);
     tapAlt();
     EXPECT_EQ(highlighted(), "Daten");
+    typeKey(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), child->edit);
+
+    // With its item greyed the accelerator runs nothing, and F10 is the menu bar's again.
+    child->menu()->itemAction(14588)->setEnabled(false);
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"a:TLNNEU"});
+    EXPECT_EQ(highlighted(), "Daten");
 }
 
 TEST_F(ShellWindowKeys, TheArrowKeysAndEnterRunTheItemsOfAChildsOwnMenu)
