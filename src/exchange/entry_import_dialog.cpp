@@ -120,6 +120,11 @@ private:
     NumberCheck check_;
 };
 
+const gui::DialogSpec& COMPETTEST::form()
+{
+    return kForm;
+}
+
 COMPETTEST::COMPETTEST(QWidget* owner, InfoLine info)
     : gui::ResourceDialog(kForm, owner, gui::DialogMode::Modal), info_(std::move(info)),
       ODB(std::make_unique<dbs::ArrayServer>(gridStructure())), grid_(new gui::DataGrid(this))

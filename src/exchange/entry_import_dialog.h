@@ -44,6 +44,7 @@ public:
 
     explicit COMPETTEST(QWidget* owner, InfoLine info = {});
     ~COMPETTEST() override;
+    static const gui::DialogSpec& form();
 
     void SETUP(const std::vector<EntryRow>& competitions, const std::string& fileName,
                const std::vector<ExistingCompetition>& existing);

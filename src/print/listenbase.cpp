@@ -151,6 +151,11 @@ bool writeStandard(dbs::DbServer& table, std::string_view typ, std::string_view 
 
 }  // namespace
 
+const gui::DialogSpec& LISTENBASE::form()
+{
+    return kListenbaseForm;
+}
+
 LISTENBASE::LISTENBASE(ReportHost& host, QWidget* owner)
     : ResourceDialog(kListenbaseForm, owner, gui::DialogMode::Modal), host_(host)
 {

@@ -39,6 +39,7 @@ public:
     // damaged file) the tree stays empty and isOpen() is false.
     LISTENBASE(ReportHost& host, QWidget* owner = nullptr);
     ~LISTENBASE() override;
+    static const gui::DialogSpec& form();
 
     bool isOpen() const { return catalogue_ != nullptr; }
     // Why the catalogue could not be opened; empty when it is open.

@@ -43,19 +43,15 @@ constexpr gui::ControlSpec kAuswahlControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec& auswahlForm()
-{
-    static const gui::DialogSpec spec{
-        .name = "_Auswahl",
-        .caption = "Bankauswahl",
-        .width = 304,
-        .height = 205,
-        .font = {"MS Shell Dlg", 8, false, false},
-        .style = gui::dialog_style::Centred,
-        .controls = kAuswahlControls,
-    };
-    return spec;
-}
+const gui::DialogSpec kAuswahlForm{
+    .name = "_Auswahl",
+    .caption = "Bankauswahl",
+    .width = 304,
+    .height = 205,
+    .font = {"MS Shell Dlg", 8, false, false},
+    .style = gui::dialog_style::Centred,
+    .controls = kAuswahlControls,
+};
 
 const std::vector<gui::ColumnSpec>& bankColumns()
 {
@@ -81,8 +77,13 @@ constexpr std::string_view kNewBankControls[] = {"TEXT1", "TEXT2", "TEXT3", "BLZ
 
 }  // namespace
 
+const gui::DialogSpec& AUSWAHL::form()
+{
+    return kAuswahlForm;
+}
+
 AUSWAHL::AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankCode)
-    : gui::ResourceDialog(auswahlForm(), owner, gui::DialogMode::Modal), CSC(std::move(bankCode))
+    : gui::ResourceDialog(kAuswahlForm, owner, gui::DialogMode::Modal), CSC(std::move(bankCode))
 {
     for (std::string_view name : {"BANK", "ORT"})
         connect(control<QLineEdit>(name), &QLineEdit::textEdited, this, [this, name](const QString& text) {
@@ -143,8 +144,12 @@ void AUSWAHL::showNewBankFields(bool shown)
 
 void AUSWAHL::OK()
 {
-    if (!banks_ || !banks_->isOpen() || banks_->eof())
+    if (!banks_ || !banks_->isOpen())
         return;
+    if (banks_->eof()) {
+        toolkit::INFOBOX(kNoBankListedText);
+        return;
+    }
     NBREC = banks_->RECNO();
     endDialog(1);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace velm::dbs {
 class DbServer;
@@ -23,11 +24,19 @@ class ServerRowSource;
 
 namespace velm::tournament {
 
+// The title the payment dialog gives the choice, followed by the bank code typed.
+inline constexpr std::string_view kBankChoiceCaption = "Banken Blz: ";
+// "&Auswahl" on an empty list: no bank is there to take.
+inline constexpr std::string_view kNoBankListedText =
+    "F\xFCr diese Bankleitzahl ist keine Bank eingetragen. Legen Sie die Bank mit \x84Neu\x93 an, "
+    "oder schlie\xDF" "en Sie die Auswahl mit \x84" "Abbruch\x93 und tragen Sie die Bank von Hand ein.";
+
 class AUSWAHL : public gui::ResourceDialog {
     Q_OBJECT
 public:
     AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankCode);
     ~AUSWAHL() override;
+    static const gui::DialogSpec& form();
 
     std::uint32_t NBREC = 0;  // the chosen bank's record, read after result 1
     bool LNEUANLAGE = false;

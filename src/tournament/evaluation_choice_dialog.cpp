@@ -38,6 +38,11 @@ const gui::MethodTable<_GUTLASTFRAGE>& evaluationChoiceMethods()
 
 }  // namespace
 
+const gui::DialogSpec& _GUTLASTFRAGE::form()
+{
+    return kEvaluationChoiceDialogForm;
+}
+
 _GUTLASTFRAGE::_GUTLASTFRAGE(QWidget* owner) : ResourceDialog(kEvaluationChoiceDialogForm, owner, gui::DialogMode::Modal)
 {
     setCaption(toolkit::GETCAPTIONTEXT("Bitte w\xE4hlen Sie.", 1180));

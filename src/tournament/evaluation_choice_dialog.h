@@ -11,6 +11,7 @@ class _GUTLASTFRAGE : public gui::ResourceDialog {
     Q_OBJECT
 public:
     explicit _GUTLASTFRAGE(QWidget* owner);
+    static const gui::DialogSpec& form();
 
     void OK();
     void ABBRUCH() { endDialog(0); }

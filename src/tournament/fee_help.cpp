@@ -2,7 +2,10 @@
 
 #include "platform/runtime/file_location.h"
 #include "toolkit/document_open.h"
+#include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/gelderfassung.h"
+#include "tournament/nenndlg.h"
 
 namespace velm::tournament {
 namespace {
@@ -27,6 +30,13 @@ bool openHelpDocument(const FeeCaptureHost& host, QWidget* owner, std::string_vi
 {
     return data::OPENDOCUMENT(documentPath(host.dataHost().CAPPLPATH(), document),
                               toolkit::documentOpenHooks(host.documentOpening(), owner));
+}
+
+std::string_view helpDocumentFor(const QWidget* window)
+{
+    if (dynamic_cast<const NENNDLG*>(window) || dynamic_cast<const AUSWAHL*>(window))
+        return kPaymentHelpDocument;
+    return kHelpDocument;
 }
 
 }  // namespace velm::tournament

@@ -41,6 +41,11 @@ const gui::MethodTable<FREITXT>& freeTextMethods()
 
 }  // namespace
 
+const gui::DialogSpec& FREITXT::form()
+{
+    return kFreeTextDialogForm;
+}
+
 FREITXT::FREITXT(QWidget* owner) : ResourceDialog(kFreeTextDialogForm, owner, gui::DialogMode::Modal)
 {
     setCaption(kFreeTextDialogForm.caption);

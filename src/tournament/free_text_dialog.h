@@ -17,6 +17,7 @@ class FREITXT : public gui::ResourceDialog {
     Q_OBJECT
 public:
     explicit FREITXT(QWidget* owner);
+    static const gui::DialogSpec& form();
 
     // Shows program text read from a table of `page`.
     void SETTXT(const std::string& text, rt::TextPage page = rt::CodePage::Windows1252);

@@ -124,6 +124,11 @@ NGEBUEHR::NGEBUEHR(QWidget* owner) : ResourceDialog(kFeeForm, owner, gui::Dialog
     setControlText("BEMTXT", kRemarkHint);
 }
 
+const gui::DialogSpec& NGEBUEHR::form()
+{
+    return kFeeForm;
+}
+
 const gui::MethodTable<NGEBUEHR>& NGEBUEHR::methods()
 {
     static const gui::MethodTable<NGEBUEHR> table{{"SPEICHERN", &NGEBUEHR::SPEICHERN},
@@ -262,6 +267,11 @@ GEBUEHRNENNER::~GEBUEHRNENNER()
     grid_->setSource(nullptr, {});
 }
 
+const gui::DialogSpec& GEBUEHRNENNER::form()
+{
+    return kListForm;
+}
+
 const gui::MethodTable<GEBUEHRNENNER>& GEBUEHRNENNER::methods()
 {
     static const gui::MethodTable<GEBUEHRNENNER> table{{"NEU", &GEBUEHRNENNER::NEU},
@@ -311,7 +321,7 @@ void GEBUEHRNENNER::NEU()
     NGEBUEHR entry(this);
     entry.SETDATA(type->name, "1", trimmedFigure(type->amount), type->kind, type->tax, "", catalogue.textPage(),
                   bookings_->textPage());
-    entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - Neuanlage", 947));
+    entry.setCaption(toolkit::GETCAPTIONTEXT(kNewFeeCaption, 947));
     if (entry.showModal() != 1)
         return;
     std::unique_ptr<data::tournament::TournamentServer> ownPayments;
@@ -379,7 +389,7 @@ void GEBUEHRNENNER::EDIT()
     entry.SETDATA(fees::text(*bookings_, "GEBART"), figure("ANZAHL"), figure("GEBDM"),
                   fees::text(*bookings_, "RESDAT3"), dbs::asText(bookings_->FIELDGET("RESDAT4")),
                   fees::text(*bookings_, "BEMERKUNG"), bookings_->textPage(), bookings_->textPage());
-    entry.setCaption(toolkit::GETCAPTIONTEXT("Geb\xFChrenauswahl - \xE4ndern", 949));
+    entry.setCaption(toolkit::GETCAPTIONTEXT(kChangedFeeCaption, 949));
     if (entry.showModal() == 1) {
         rt::HeldTexts quoted;
         const rt::Status changed = fees::changeBooking(

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::dbs {
@@ -34,6 +35,7 @@ class NGEBUEHR : public gui::ResourceDialog {
     Q_OBJECT
 public:
     explicit NGEBUEHR(QWidget* owner);
+    static const gui::DialogSpec& form();
 
     // Presets fee name, count, amount, booking kind, tax field and remark; the name and the
     // remark are shown with the letters of the tables they were read from (`namePage`: the fee
@@ -64,6 +66,10 @@ private:
     static const gui::MethodTable<NGEBUEHR>& methods();
 };
 
+// The single fee's titles: a new fee, and a booked one changed.
+inline constexpr std::string_view kNewFeeCaption = "Geb\xFChrenauswahl - Neuanlage";
+inline constexpr std::string_view kChangedFeeCaption = "Geb\xFChrenauswahl - \xE4ndern";
+
 inline constexpr std::string_view kNoBookingChosenText =
     "Es ist keine Geb\xFChr ausgew\xE4hlt: bitte w\xE4hlen Sie sie in der Liste.";
 inline constexpr std::string_view kBookingGoneText =
@@ -80,6 +86,7 @@ public:
     GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, fees::PaymentAnchor payment,
                   dbs::DbServer* heldPayments = nullptr);
     ~GEBUEHRNENNER() override;
+    static const gui::DialogSpec& form();
 
     void NEU();
     void EDIT();

@@ -22,10 +22,6 @@ namespace {
 constexpr std::string_view kGeldpruefungEscapeQuestion =
     "Wollen Sie die den Dialog beenden und nicht gespeicherte Daten verwerfen ?";
 
-// The controls of the split form this dialog does without.
-constexpr const char* kHidden[] = {"RPNR",        "NAME",   "NENNERGEBUEHREN", "PRUEFUNG",  "ARCHIVGLOBAL",
-                                   "ARCHIVLOKAL", "PKTEXT", "NAMETEXT",        "GOPRUEFUNG"};
-
 const std::vector<dbs::FieldInfo> kFields = {{"PrNr", 'C', 2, 0}, {"SP", 'C', 2, 0}};
 
 std::vector<gui::ColumnSpec> columns()
@@ -44,9 +40,16 @@ std::vector<gui::ColumnSpec> columns()
 GELDPRUEFUNG::GELDPRUEFUNG(QWidget* owner, CompetitionExchange& exchange)
     : _AUFTEILUNGDLG(owner), exchange_(exchange), rows_(exchange.CPRUEFUNG)
 {
-    for (const char* name : kHidden)
+    for (const char* name : hiddenControls())
         control(name)->hide();
-    setControlText("BEENDEN", "A&bbruch");
+    setControlText("BEENDEN", kCloseCaption);
+}
+
+std::span<const char* const> GELDPRUEFUNG::hiddenControls()
+{
+    static constexpr const char* hidden[] = {"RPNR",        "NAME",   "NENNERGEBUEHREN", "PRUEFUNG",  "ARCHIVGLOBAL",
+                                             "ARCHIVLOKAL", "PKTEXT", "NAMETEXT",        "GOPRUEFUNG"};
+    return hidden;
 }
 
 GELDPRUEFUNG::~GELDPRUEFUNG()

@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::dbs {
@@ -45,6 +47,11 @@ class GELDPRUEFUNG : public _AUFTEILUNGDLG {
 public:
     GELDPRUEFUNG(QWidget* owner, CompetitionExchange& exchange);
     ~GELDPRUEFUNG() override;
+
+    // The controls of the split form this dialog does without, and the caption its
+    // "Beenden" button takes: it closes without taking the list.
+    static std::span<const char* const> hiddenControls();
+    static constexpr std::string_view kCloseCaption = "A&bbruch";
 
     // Fills the list from the owner's CPRUEFUNG and the caption from CNAME.
     void SETDATA();

@@ -66,6 +66,11 @@ const gui::DialogSpec kKabueinausForm{.name = "KabuEinAus",
 
 }  // namespace
 
+const gui::DialogSpec& KABUEINAUS::form()
+{
+    return kKabueinausForm;
+}
+
 const gui::MethodTable<KABUEINAUS>& KABUEINAUS::methods()
 {
     static const gui::MethodTable<KABUEINAUS> table{

@@ -25,6 +25,7 @@ class KABUEINAUS : public gui::ResourceDialog {
     Q_OBJECT
 public:
     KABUEINAUS(FeeCaptureHost& host, QWidget* owner = nullptr);
+    static const gui::DialogSpec& form();
 
     // Presets the amount (shown when above 0), the date (unless empty), the booking text
     // and the direction; the participant key, cash-book number and account class to book with.

@@ -604,7 +604,7 @@ void NENNDLG::GETBANK()
 {
     const std::string code = rt::AllTrim(controlText("BLZ"));
     AUSWAHL choice(this, host_.dataHost(), code);
-    choice.setCaption("Banken Blz: " + code);
+    choice.setCaption(std::string(kBankChoiceCaption) + code);
     if (choice.showModal() == 1 && choice.NBREC > 0) {
         // The chosen bank stays: typing a code no longer looks one up.
         LNOCHANGE = true;

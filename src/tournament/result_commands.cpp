@@ -547,6 +547,14 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     toolkit::INFOBOX(message);
 }
 
+std::string fewerStartersThanDivisionsText(std::size_t startersWithResult, int divisions)
+{
+    return "Die Pr\xFC" "fung hat weniger Starter mit Ergebnis (" + std::to_string(startersWithResult) +
+           ") als Abteilungen (" + std::to_string(divisions) +
+           "). Teilen Sie sie in weniger Abteilungen, oder berechnen Sie ihre Ergebnisse mit \x84" "Ergebnisse "
+           "berechnen\x85\x93, sobald die Zeiten, Fehler oder Noten ihrer Starter erfasst sind.";
+}
+
 void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListPrint& print)
 {
     if (eventKeyOr(host).empty())
@@ -610,9 +618,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
         return;
     }
     if (ranked.ARECNO0.size() < static_cast<std::size_t>(ranked.NABTLEIST)) {
-        toolkit::INFOBOX(
-            "Die Pr\xFC"
-            "fung hat weniger Starter mit Ergebnis als Abteilungen.");
+        toolkit::INFOBOX(fewerStartersThanDivisionsText(ranked.ARECNO0.size(), ranked.NABTLEIST));
         return;
     }
     // Only this competition's starters are presented when the division is stored.
@@ -658,14 +664,7 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     std::optional<ExportServers> tables = openExportTables(host);
     if (!tables)
         return;
-    static const EditField fields[] = {
-        {"KIND", "Disziplin (DRE, JMP, EV, A)"},
-        {"EVENTCODE", "Fahrveranstaltung (Code)"},
-        {"FOLDER", "Ordner"},
-    };
-    static const std::vector<gui::ControlSpec> controls = editControls(fields);
-    static const gui::DialogSpec spec = formSpec("_ERGEXPORT", "Internationaler Ergebnisexport", controls);
-    EditForm form(spec, owner);
+    EditForm form(resultExportForm(), owner);
     form.set("KIND", "JMP");
     form.set("FOLDER", host.CDATAPATH().string());
     if (form.showModal() != 1)

@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "exchange/result_export.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ inline constexpr std::string_view kDivisionReport = "teilung";
 // once "Druck" has stored the division, its list of the divisions, each starter with the
 // place within its division, in the preview.
 void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListPrint& print);
+// Said when a competition has fewer starters with a result than the divisions asked for,
+// with both numbers and the ways on.
+std::string fewerStartersThanDivisionsText(std::size_t startersWithResult, int divisions);
 // What the host program gives the export beyond the folders and the event: its version
 // (NVERSION) and its table of status complements (AVISTATUSCOMPLEMENT).
 struct ExportSettings {

@@ -137,8 +137,12 @@ constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
 }  // namespace
 
-bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
-                        results::CompetitionSettings& settings)
+FieldForm::FieldForm(const char* name, const char* caption, std::span<const EditField> fields)
+    : fields(fields), controls(editControls(fields)), spec(formSpec(name, caption, controls))
+{
+}
+
+const FieldForm& jumpingSettingsForm()
 {
     static const EditField fields[] = {
         {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
@@ -162,9 +166,51 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
          "e",
          &kCount},
     };
-    static const std::vector<gui::ControlSpec> controls = editControls(fields);
-    static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
-    EditForm form(spec, owner, fields);
+    static const FieldForm form("_ERGBERECHNEN", "Ergebnisse berechnen", fields);
+    return form;
+}
+
+const FieldForm& dressageSettingsForm()
+{
+    static const EditField fields[] = {
+        {"ANZRI", "Anzahl Richter (1-5)", &kCount},
+        {"AUFGABE", "Aufgabe"},
+        {"MAXPKT1",
+         "H\xF6"
+         "chstpunktzahl",
+         &kFigure},
+        {"FEIKUER",
+         "K\xFC"
+         "r (J/N)"},
+        {"FEICOMP", "FEI-Wertung in % (J/N)"},
+        {"AUFSTEIGEND", "Kleinste Summe vorn (J/N)"},
+        {"STECHWN", "Stechen mit Wertnote (J/N)"},
+        {"MAEI", "Mannschaft (M)"},
+        {"STREICH",
+         "Mannschaftsgr\xF6\xDF"
+         "e",
+         &kCount},
+        {"MAEIMANN", "Nur Bester z\xE4hlt (X)"},
+    };
+    static const FieldForm form("_ERGBERECHNENDRESSUR", "Ergebnisse berechnen (Dressur)", fields);
+    return form;
+}
+
+const FieldForm& resultExportForm()
+{
+    static const EditField fields[] = {
+        {"KIND", "Disziplin (DRE, JMP, EV, A)"},
+        {"EVENTCODE", "Fahrveranstaltung (Code)"},
+        {"FOLDER", "Ordner"},
+    };
+    static const FieldForm form("_ERGEXPORT", "Internationaler Ergebnisexport", fields);
+    return form;
+}
+
+bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                        results::CompetitionSettings& settings)
+{
+    EditForm form(jumpingSettingsForm(), owner);
     form.set("FEHLERZEITYN", "J");
     form.set("ANZUM", "1");
     form.set("STECHYN", trimmedField(pr1, "STECHYN"));
@@ -196,30 +242,7 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
 bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                          results::CompetitionSettings& settings)
 {
-    static const EditField fields[] = {
-        {"ANZRI", "Anzahl Richter (1-5)", &kCount},
-        {"AUFGABE", "Aufgabe"},
-        {"MAXPKT1",
-         "H\xF6"
-         "chstpunktzahl",
-         &kFigure},
-        {"FEIKUER",
-         "K\xFC"
-         "r (J/N)"},
-        {"FEICOMP", "FEI-Wertung in % (J/N)"},
-        {"AUFSTEIGEND", "Kleinste Summe vorn (J/N)"},
-        {"STECHWN", "Stechen mit Wertnote (J/N)"},
-        {"MAEI", "Mannschaft (M)"},
-        {"STREICH",
-         "Mannschaftsgr\xF6\xDF"
-         "e",
-         &kCount},
-        {"MAEIMANN", "Nur Bester z\xE4hlt (X)"},
-    };
-    static const std::vector<gui::ControlSpec> controls = editControls(fields);
-    static const gui::DialogSpec spec =
-        formSpec("_ERGBERECHNENDRESSUR", "Ergebnisse berechnen (Dressur)", controls);
-    EditForm form(spec, owner, fields);
+    EditForm form(dressageSettingsForm(), owner);
     const std::string judges = trimmedField(pr1, "ANZRI");
     form.set("ANZRI", judges.empty() ? "1" : judges);
     form.set("AUFGABE", trimmedField(pr1, "AUFGABE"));

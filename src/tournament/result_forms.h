@@ -33,10 +33,29 @@ std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields);
 gui::DialogSpec formSpec(const char* name, const char* caption,
                          const std::vector<gui::ControlSpec>& controls);
 
+// A form of labelled edits: its fields, its controls and the dialog they make. Each lives
+// as long as the program, so that the command and its help's test read one description.
+struct FieldForm {
+    FieldForm(const char* name, const char* caption, std::span<const EditField> fields);
+    FieldForm(const FieldForm&) = delete;
+    FieldForm& operator=(const FieldForm&) = delete;
+
+    std::span<const EditField> fields;
+    std::vector<gui::ControlSpec> controls;
+    gui::DialogSpec spec;
+};
+
+// The settings of a jumping and of a dressage competition's computation, and the
+// international result export's discipline, event code and folder.
+const FieldForm& jumpingSettingsForm();
+const FieldForm& dressageSettingsForm();
+const FieldForm& resultExportForm();
+
 class EditForm : public gui::ResourceDialog {
 public:
     // `fields`: those the controls were made of, for their numeric formats.
     EditForm(const gui::DialogSpec& spec, QWidget* owner, std::span<const EditField> fields = {});
+    EditForm(const FieldForm& form, QWidget* owner) : EditForm(form.spec, owner, form.fields) {}
     void set(std::string_view name, std::string_view value);
     // The edit's text without leading and trailing blanks; a numeric field's once "&OK" took
     // it in its plain form ("72,5" -> "72.5").

@@ -325,6 +325,28 @@ TEST_F(PaymentLookup, ATypedBankCodeIsCompletedToTheFirstBankOrBlanked)
     EXPECT_EQ(dialog.controlText("BANK"), "Sparkasse");
 }
 
+// "Auswahl" in a bank choice that lists no bank for the code says so and how to go on; the
+// choice stays open for "Neu" or "Abbruch".
+TEST_F(PaymentLookup, TakingFromAnEmptyBankChoiceSaysWhatToDo)
+{
+    NENNDLG dialog(nullptr, host, false);
+    show(dialog);
+    typeKeys(dialog, "BLZ", "999");
+    bool stayedOpen = false;
+    test::whenModal([&](QWidget* modal) {
+        auto* choice = qobject_cast<AUSWAHL*>(modal);
+        ASSERT_NE(choice, nullptr);
+        choice->OK();
+        stayedOpen = choice->isVisible();
+        choice->ABBRUCH();
+    });
+    QTest::keyClick(dialog.control("BLZ"), Qt::Key_F2);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, kNoBankListedText);
+    EXPECT_FALSE(dialog.LNOCHANGE);
+}
+
 // The payer taken from a rider table is that rider's key: when another station deletes the
 // rider before the save, the save says he is gone and stores no payment under his key.
 TEST_F(PaymentLookup, APayerWhoseRiderAnotherStationDeletedIsRefusedAtTheSave)

@@ -394,6 +394,8 @@ TEST_F(SettlementCommands, AllSheetsWithoutTheSettingsWorkingCopyStopWithOneMess
               std::string::npos)
         << boxes.boxes[0].text;
     EXPECT_NE(boxes.boxes[0].text.find("nicht enthalten"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("\x84" "Abrechnung Einzelteilnehmer\x93 auch ohne sie"), std::string::npos)
+        << "the way on";
     EXPECT_TRUE(bookings().empty());
 }
 

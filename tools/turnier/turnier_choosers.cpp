@@ -4,6 +4,7 @@
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "toolkit/entry_check.h"
+#include "toolkit/message_boxes.h"
 #include "tournament/chosen_records.h"
 
 #include <QDialogButtonBox>
@@ -65,8 +66,8 @@ RecordChooser::RecordChooser(QWidget* owner, dbs::DbServer& server, ChooserKind 
     source_ = std::make_unique<gui::ServerRowSource>(server_);
     grid_->setSource(source_.get(), chooserColumns(kind));
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("&Auswahl"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(gui::toQt("A&bbruch"), QDialogButtonBox::RejectRole);
+    buttons->addButton(gui::toQt(kChooserTakeCaption), QDialogButtonBox::AcceptRole);
+    buttons->addButton(gui::toQt(kChooserCancelCaption), QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
     layout->addWidget(buttons);
@@ -83,6 +84,10 @@ RecordChooser::~RecordChooser()
 
 void RecordChooser::take()
 {
+    if (server_.isOpen() && server_.eof()) {
+        toolkit::INFOBOX(kEmptyChooserText);
+        return;
+    }
     const bool feeTypes = kind_ == ChooserKind::FeeTypes;
     if (!toolkit::currentStillThere(server_, feeTypes ? tournament::kChosenFeeTypeGoneText
                                                       : tournament::kChosenRiderGoneText,

@@ -52,5 +52,12 @@ private:
 // or nothing was taken.
 std::span<const gui::ColumnSpec> chooserColumns(ChooserKind kind);
 std::string_view chooserCaption(ChooserKind kind);
+// "&Auswahl" in a chooser without a row: nothing is there to take.
+inline constexpr std::string_view kEmptyChooserText =
+    "Diese Liste ist leer: Es gibt keinen Eintrag, den \x84" "Auswahl\x93 \xFC" "bernehmen k\xF6nnte. "
+    "Schlie\xDF" "en Sie die Auswahl mit \x84" "Abbruch\x93.";
+// The buttons under the grid: take the current row, and cancel.
+inline constexpr std::string_view kChooserTakeCaption = "&Auswahl";
+inline constexpr std::string_view kChooserCancelCaption = "A&bbruch";
 
 }  // namespace velm::turnier

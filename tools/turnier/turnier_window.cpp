@@ -46,16 +46,6 @@ std::string iniPath(const shell::ShellState& state)
     return state._CAPPLPATH + "Velm.ini";
 }
 
-// The window's own help where it or a window that holds it has one (the fee capture's window
-// and its payment and settlement dialogs name theirs HILFE).
-gui::MethodTarget* ownHelp(QWidget* window)
-{
-    for (QWidget* widget = window; widget; widget = widget->parentWidget())
-        if (auto* target = dynamic_cast<gui::MethodTarget*>(widget); target && target->hasMethod("HILFE"))
-            return target;
-    return nullptr;
-}
-
 }  // namespace
 
 std::filesystem::path VELMTURNIERWINDOW::StateDataHost::CDATAPATH() const
@@ -75,12 +65,9 @@ VELMTURNIERWINDOW::VELMTURNIERWINDOW(QWidget* parent) : gui::ShellWindow(parent)
     for (int id : {command::kPreCaptureMode, command::kLateEntryMode})
         if (QAction* action = shellMenu()->itemAction(id))
             action->setCheckable(true);
-    // F1: the window's own help, else the fee capture's, the help VelmTurnier has.
+    // F1: the page that describes the window, not that of the window which opened it.
     setHelp([this](QWidget* window) {
-        if (gui::MethodTarget* help = ownHelp(window))
-            help->callMethod("HILFE");
-        else
-            tournament::openHelpDocument(*this, window, tournament::kHelpDocument);
+        tournament::openHelpDocument(*this, window, tournament::helpDocumentFor(window));
     });
 }
 

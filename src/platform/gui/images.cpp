@@ -114,7 +114,9 @@ enum class Glyph {
     Edit,
     Print,
     Remove,
-    Close
+    Close,
+    Folder,
+    OpenFolder
 };
 
 void drawGlyph(QPainter& p, Glyph glyph)
@@ -251,6 +253,20 @@ void drawGlyph(QPainter& p, Glyph glyph)
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
         p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
         break;
+    case Glyph::Folder:
+    case Glyph::OpenFolder: {
+        // A folder with its tab; the open one shows its front flap tilted forward.
+        const QColor manila(0xe8, 0xc5, 0x6a);
+        p.setBrush(manila.darker(112));
+        p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
+                                 QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+        p.setBrush(manila);
+        if (glyph == Glyph::Folder)
+            p.drawRect(QRectF(1.5, 6.5, 13, 7));
+        else
+            p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+        break;
+    }
     }
 }
 
@@ -306,8 +322,9 @@ QHash<QString, ImageEntry>& registry()
         icon("Listenico", [] { return glyphPixmap(Glyph::Table, 32); });
         icon("PAD16ICO", [] { return glyphPixmap(Glyph::Form, 32); });
         icon("OPENBOOKICO", [] { return glyphPixmap(Glyph::Copy, 32); });
-        icon("OPENICO", [] { return glyphPixmap(Glyph::Paste, 32); });
-        icon("CLOSEICO", [] { return glyphPixmap(Glyph::Close, 32); });
+        // The list selection's open and closed folders.
+        icon("OPENICO", [] { return glyphPixmap(Glyph::OpenFolder, 32); });
+        icon("CLOSEICO", [] { return glyphPixmap(Glyph::Folder, 32); });
         icon("VELM_ICO", [] { return logo(32, 32); });
         const PictureSink add = [&](const char* name, ImagePainter painter, bool isIcon) {
             table.insert(key(name), ImageEntry{std::move(painter), isIcon});

@@ -57,7 +57,8 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     updateClock();
 
     qApp->installEventFilter(this);
-    new WindowKeys(*this, mdi_);  // owned by this window
+    // The keys of a Windows main window; owned by this window.
+    new WindowKeys(*this, mdi_, [this](QKeyCombination key) { return acceleratorCommand(key) != 0; });
 }
 
 ShellWindow::~ShellWindow()
@@ -346,12 +347,21 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 
 // Accelerator keys of the showing menu, for any widget inside this window (as the Windows
 // message loop translates them before the focused control sees the key).
+int ShellWindow::acceleratorCommand(QKeyCombination key) const
+{
+    const Menu* menu = showingMenu();
+    const int id = menu ? menu->commandForKey(key) : 0;
+    if (id == 0)
+        return 0;
+    const QAction* item = menu->itemAction(id);
+    return item && !item->isEnabled() ? 0 : id;
+}
+
 bool ShellWindow::takesAccelerator(QWidget* widget, const QKeyEvent& key)
 {
     if (widget->window() != this)
         return false;
-    Menu* menu = showingMenu();
-    const int id = menu ? menu->commandForKey(key.keyCombination()) : 0;
+    const int id = acceleratorCommand(key.keyCombination());
     if (id == 0)
         return false;
     dispatchCommand(id);

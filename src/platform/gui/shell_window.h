@@ -91,6 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The command the showing menu binds to a key, 0 for none; a command whose menu item is
+    // greyed counts as none, as Windows sends no command for it.
+    int acceleratorCommand(QKeyCombination key) const;
     bool takesAccelerator(QWidget* widget, const QKeyEvent& key);
     bool closesOnAltF4(QWidget* widget, const QKeyEvent& key);
     bool opensHelp(QWidget* widget, const QKeyEvent& key);

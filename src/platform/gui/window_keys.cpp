@@ -55,7 +55,8 @@ Qt::KeyboardModifiers modifiersForAltHeld()
 
 }  // namespace
 
-WindowKeys::WindowKeys(QMainWindow& window, QMdiArea* mdi) : QObject(&window), window_(window), mdi_(mdi)
+WindowKeys::WindowKeys(QMainWindow& window, QMdiArea* mdi, Accelerated accelerated)
+    : QObject(&window), window_(window), mdi_(mdi), accelerated_(std::move(accelerated))
 {
     QMenuBar* bar = window_.menuBar();
     auto* style = new MenuBarKeyStyle(QApplication::style()->name());
@@ -97,6 +98,8 @@ WindowKeys::Key WindowKeys::keyOf(const QKeyEvent& event) const
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event.key();
+    if (accelerated_ && accelerated_(event.keyCombination()))
+        return Key::None;
     if (key == Qt::Key_F10 && modifiers == Qt::NoModifier)
         return Key::MenuBar;
     if (!mdi_ || mdi_->subWindowList().isEmpty())

@@ -8,9 +8,13 @@
 // - In an MDI window: Ctrl+F4 closes the active child, Ctrl+F6 and Ctrl+Tab move to the next
 //   child, with Shift to the one before.
 // The keys count only while the focus is inside the window itself: a dialog keeps its own.
+// A key the showing menu's accelerators bind (the fee capture's F10) is theirs, as Windows
+// translates accelerators before the window's own handling of F10 and Ctrl+F4.
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QKeyEvent;
 class QMainWindow;
@@ -20,7 +24,9 @@ namespace velm::gui {
 
 class WindowKeys : public QObject {
 public:
-    WindowKeys(QMainWindow& window, QMdiArea* mdi);
+    // `accelerated`: whether the window's showing menu binds a key as an accelerator.
+    using Accelerated = std::function<bool(QKeyCombination)>;
+    WindowKeys(QMainWindow& window, QMdiArea* mdi, Accelerated accelerated = {});
     ~WindowKeys() override;
     WindowKeys(const WindowKeys&) = delete;
     WindowKeys& operator=(const WindowKeys&) = delete;
@@ -41,6 +47,7 @@ private:
 
     QMainWindow& window_;
     QPointer<QMdiArea> mdi_;
+    Accelerated accelerated_;
     bool altAlone_ = false;  // Alt is down and no other key or button came since
 };
 

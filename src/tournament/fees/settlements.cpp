@@ -183,7 +183,8 @@ std::string missingSettingsCopyText(const std::filesystem::path& settingsCopy)
            "\" fehlt im Ordner " + settingsCopy.parent_path().string() +
            ". Sie wird von der Veranstaltungsverwaltung des Turnierprogramms angelegt, die in diesem "
            "System nicht enthalten ist. Ohne sie k\xF6nnen die Kontobl\xE4tter aller Teilnehmer nicht "
-           "gedruckt werden.";
+           "gedruckt werden. Das Kontoblatt eines Teilnehmers druckt \x84" "Abrechnung Einzelteilnehmer\x93 "
+           "auch ohne sie: Markieren Sie dazu den Teilnehmer in der Gelderfassung.";
 }
 
 rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::filesystem::path& bankCopy)

@@ -53,5 +53,32 @@ TEST_F(ImagesTest, ArtworkIsDrawnNotBlank)
     }
 }
 
+// The list selection's tree shows a closed and an open folder: two pictures, each inked and
+// neither the red cross of a close button.
+TEST_F(ImagesTest, TheListSelectionsFoldersAreFoldersNotACross)
+{
+    const auto redPixels = [](const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                red += qAlpha(pixel) > 0 && qRed(pixel) > qGreen(pixel) + 80 && qRed(pixel) > qBlue(pixel) + 80;
+            }
+        return red;
+    };
+    const QImage closed = gui::findIconPixmap("CLOSEICO", {20, 20}).toImage();
+    const QImage open = gui::findIconPixmap("OPENICO", {20, 20}).toImage();
+    EXPECT_NE(closed, open);
+    EXPECT_GT(redPixels(gui::findBitmap("BMP_CLOSE").toImage()), 10) << "the close button's cross is red";
+    for (const QImage& folder : {closed, open}) {
+        EXPECT_EQ(redPixels(folder), 0);
+        int inked = 0;
+        for (int y = 0; y < folder.height(); ++y)
+            for (int x = 0; x < folder.width(); ++x)
+                inked += qAlpha(folder.pixel(x, y)) > 0;
+        EXPECT_GT(inked, 100);
+    }
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -96,6 +96,9 @@ const gui::ToolBarItemSpec kChildTools[] = {
 // clang-format on
 const gui::MenuSpec kChildMenu{
     .name = "Ergmenue", .items = kChildItems, .toolBar = gui::ToolBarSpec{true, 0, kChildTools}};
+// The same menu with F10 bound to "Neuer Teilnehmer", as the fee capture binds it.
+const gui::AcceleratorSpec kChildKeys[] = {{"F10", 14588}};
+const gui::MenuSpec kChildMenuWithF10{.name = "Ergmenue", .items = kChildItems, .accelerators = kChildKeys};
 
 class Log {
 public:
@@ -132,11 +135,12 @@ private:
 // offers a VASTAMM of its own.
 class Child : public gui::DataWindow {
 public:
-    Child(Log& log, std::string tag, bool ownMenu) : log_(log), tag_(std::move(tag))
+    Child(Log& log, std::string tag, bool ownMenu, const gui::MenuSpec& spec = kChildMenu)
+        : log_(log), tag_(std::move(tag))
     {
         setWindowTitle(QString::fromStdString(tag_));
         if (ownMenu)
-            setMenu(std::make_unique<gui::Menu>(kChildMenu));
+            setMenu(std::make_unique<gui::Menu>(spec));
         auto* layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
         layout->addWidget(edit);
@@ -623,6 +627,29 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
     typeKey(Qt::Key_F10);
     EXPECT_EQ(QApplication::focusWidget(), child->edit);
     EXPECT_TRUE(log.calls.empty());
+}
+
+// A child whose menu binds F10 as an accelerator gets its command from F10; the menu bar
+// keeps out of it, and a lone Alt still puts the focus there.
+TEST_F(ShellWindowKeys, F10BoundByTheChildsMenuRunsItsCommandInsteadOfOpeningTheBar)
+{
+    auto* child = new Child(log, "a", true, kChildMenuWithF10);
+    shell->addChild(child);
+    child->edit->setFocus();
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"a:TLNNEU"});
+    EXPECT_EQ(highlighted(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    tapAlt();
+    EXPECT_EQ(highlighted(), "Daten");
+    typeKey(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), child->edit);
+
+    // With its item greyed the accelerator runs nothing, and F10 is the menu bar's again.
+    child->menu()->itemAction(14588)->setEnabled(false);
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"a:TLNNEU"});
+    EXPECT_EQ(highlighted(), "Daten");
 }
 
 TEST_F(ShellWindowKeys, TheArrowKeysAndEnterRunTheItemsOfAChildsOwnMenu)

@@ -197,5 +197,47 @@ TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
     EXPECT_TRUE(window->GEBARTGELD(window.get()).empty());
 }
 
+// On a folder "VelmTables sample" made, whose rider archive holds no rider.
+class EmptyRiderArchive : public TurnierFolders {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(withSampleFolder());
+        window = std::make_unique<VELMTURNIERWINDOW>();
+        ASSERT_TRUE(startTurnier(*window));
+        boxes.boxes.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TurnierFolders::TearDown();
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<VELMTURNIERWINDOW> window;
+};
+
+// "Auswahl" in a chooser whose table holds no row says that nothing is there to take and how
+// to leave; the chooser stays open.
+TEST_F(EmptyRiderArchive, TakingFromTheEmptyChooserSaysSo)
+{
+    test::BoxRecorder& said = boxes;
+    bool stayed = false;
+    QTimer::singleShot(0, [&stayed] {
+        auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        EXPECT_EQ(chooser->grid()->model()->rowCount(), 0);
+        chooser->take();
+        stayed = chooser->isVisible();
+        chooser->reject();
+    });
+    EXPECT_TRUE(window->PARCHIVREITER(window.get()).empty());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(said.boxes.size(), 1u) << said.captionsAndTexts();
+    EXPECT_EQ(said.boxes[0].text, kEmptyChooserText);
+}
+
 }  // namespace
 }  // namespace velm::turnier

@@ -1,13 +1,25 @@
 // The fee capture's help documents: rendered into the program folder where its help
 // buttons open them, with real text, naming only menu paths VelmTurnier has.
 
+#include "exchange/entry_import_dialog.h"
+#include "exchange/entry_import_view.h"
+#include "langlib/string_table.h"
+#include "print/listenbase.h"
 #include "support/help_documents.h"
 #include "tournament/aufteilung_form.h"
+#include "tournament/auswahl.h"
 #include "tournament/ergteleist.h"
+#include "tournament/evaluation_choice_dialog.h"
+#include "tournament/free_text_dialog.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/geldpruefung.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
+#include "tournament/kabueinaus.h"
 #include "tournament/nenndlg.h"
+#include "tournament/result_forms.h"
 #include "tournament/settlement_options_dialog.h"
+#include "turnier/turnier_choosers.h"
 #include "turnier/turnier_menu.h"
 
 #include <gtest/gtest.h>
@@ -95,41 +107,112 @@ bool namedControl(const gui::ControlSpec& control)
             control.kind == ControlKind::GroupBox);
 }
 
-// F1 in the fee capture, the split, the settlement options and the division by performance
-// opens the fee capture's help: it quotes every button, check box, choice and group of these
-// windows as the window shows it, so that no step names a caption the window lacks.
-TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsShown)
+// A window of VelmTurnier as it shows: its form, the titles it shows (the form's unless the
+// window gives its own), the controls of the form it never shows and the captions it gives
+// controls in place of the form's.
+struct ShownWindow {
+    const gui::DialogSpec* form;
+    std::vector<std::string> titles;
+    std::vector<std::string_view> neverShown = {};
+    std::vector<std::pair<std::string_view, std::string>> renamed = {};
+};
+
+std::vector<std::string> titleOf(const gui::DialogSpec& form)
 {
-    const HelpQuotes help("geldeingang.md");
-    const auto quoted = [&](std::string_view caption) { return help.quotes(caption); };
-    // The fee capture's own title names the event; the dialogs keep the title of their form.
-    const std::pair<const gui::DialogSpec*, bool> windows[] = {{&tournament::gelderfassungForm(), false},
-                                                               {&tournament::_AUFTEILUNGDLG::form(), true},
-                                                               {&tournament::_TEGELD::form(), true},
-                                                               {&tournament::_ERGTELEIST::form(), true}};
-    for (const auto& [form, titled] : windows) {
-        if (titled) {
-            EXPECT_TRUE(quoted(form->caption)) << form->name << ": " << test::shownMenuText(form->caption);
-        }
-        for (const gui::ControlSpec& control : form->controls) {
-            if (namedControl(control)) {
-                EXPECT_TRUE(quoted(control.caption))
-                    << form->name << " " << control.name << ": " << test::shownMenuText(control.caption);
-            }
+    return {std::string(form.caption)};
+}
+
+// The fee capture's controls as the language library names them ("Aufteilung v. Starterdaten").
+std::vector<std::pair<std::string_view, std::string>> feeCaptureLibraryCaptions()
+{
+    std::vector<std::pair<std::string_view, std::string>> captions;
+    for (const tournament::LibraryText& text : tournament::gelderfassungLibraryTexts()) {
+        const std::string_view library = langlib::langDunapTable().text(text.captionNumber);
+        for (const gui::ControlSpec& control : tournament::gelderfassungForm().controls)
+            if (control.id == text.control)
+                captions.emplace_back(control.name, library.empty() ? text.captionDefault : library);
+    }
+    return captions;
+}
+
+// Whether the help quotes each window's titles and the captions of its buttons and boxes.
+void expectQuoted(const HelpQuotes& help, std::span<const ShownWindow> windows)
+{
+    for (const ShownWindow& window : windows) {
+        for (const std::string& title : window.titles)
+            EXPECT_TRUE(help.quotes(title)) << window.form->name << " title: " << test::shownMenuText(title);
+        for (const gui::ControlSpec& control : window.form->controls) {
+            if (!namedControl(control) || std::ranges::find(window.neverShown, control.name) != window.neverShown.end())
+                continue;
+            const auto renamed = std::ranges::find(window.renamed, control.name,
+                                                   &std::pair<std::string_view, std::string>::first);
+            const std::string_view caption = renamed == window.renamed.end() ? control.caption : renamed->second;
+            EXPECT_TRUE(help.quotes(caption)) << window.form->name << " " << control.name << ": "
+                                              << test::shownMenuText(caption);
         }
     }
 }
 
-// The payment dialog's help, which its "?" opens, quotes every button, check box, choice and
-// group of the dialog; the "x" beside "bereits gedruckt" stays hidden and is no step.
+// F1 in every window of VelmTurnier but the payment dialog and its bank choice opens the fee
+// capture's help: it quotes each window's title and every button, check box, choice and group
+// as the window shows it, so that no step names a caption the window lacks and none it has
+// goes unnamed.
+TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsShown)
+{
+    using namespace tournament;
+    const HelpQuotes help("geldeingang.md");
+    const std::span<const char* const> withoutSplitControls = GELDPRUEFUNG::hiddenControls();
+    const ShownWindow windows[] = {
+        {&gelderfassungForm(), {std::string(kFeeCaptureCaption)}, {}, feeCaptureLibraryCaptions()},
+        {&_AUFTEILUNGDLG::form(), {"Geldaufteilung"}},
+        // The competition assignment is the split form without the rider's fields.
+        {&_AUFTEILUNGDLG::form(),
+         {"Pr\xFC" "fungen und Startpl\xE4tze:"},
+         {withoutSplitControls.begin(), withoutSplitControls.end()},
+         {{"BEENDEN", std::string(GELDPRUEFUNG::kCloseCaption)}}},
+        {&GEBUEHRNENNER::form(), titleOf(GEBUEHRNENNER::form())},
+        // The booking-kind group belongs to a free booking text no window of VelmTurnier offers.
+        {&NGEBUEHR::form(),
+         {std::string(kNewFeeCaption), std::string(kChangedFeeCaption)},
+         {"GROUP1", "LASTSCHRIFT", "GUTSCHRIFT", "EINNAHME", "AUSGABE"}},
+        {&KABUEINAUS::form(), {std::string(kCashEntryCaption)}},
+        {&_TEGELD::form(), titleOf(_TEGELD::form())},
+        // The free texts' titles name the text: "Freitext für BG01" and the like.
+        {&FREITXT::form(), {}},
+        {&_GUTLASTFRAGE::form(), {"Bitte w\xE4hlen Sie."}},
+        // VelmTurnier's lists offer no export, postal notice, payout or online publishing.
+        {&print::LISTENBASE::form(),
+         titleOf(print::LISTENBASE::form()),
+         {"WINWORD", "BOXEXPORT", "PDF", "HTML", "INFOTEXT1", "ZAHLAUS", "DOPUBLISH", "ONLINEBOX", "LIVE"}},
+        {&jumpingSettingsForm().spec, titleOf(jumpingSettingsForm().spec)},
+        {&dressageSettingsForm().spec, titleOf(dressageSettingsForm().spec)},
+        {&_ERGTELEIST::form(), titleOf(_ERGTELEIST::form())},
+        {&resultExportForm().spec, titleOf(resultExportForm().spec)},
+        // The entry import's competition numbers; saving the numbers alone is no step of it.
+        {&exchange::COMPETTEST::form(), titleOf(exchange::COMPETTEST::form()), {"PRNUMSAVE"}},
+    };
+    expectQuoted(help, windows);
+    for (const turnier::ChooserKind kind :
+         {turnier::ChooserKind::ArchiveRiders, turnier::ChooserKind::EventRiders, turnier::ChooserKind::FeeTypes})
+        EXPECT_TRUE(help.quotes(turnier::chooserCaption(kind))) << test::shownMenuText(turnier::chooserCaption(kind));
+    EXPECT_TRUE(help.quotes(exchange::kStartPlacesCaption)) << "the start places after an entry import";
+    for (const std::string_view button : {turnier::kChooserTakeCaption, turnier::kChooserCancelCaption})
+        EXPECT_TRUE(help.quotes(button)) << "the choosers: " << test::shownMenuText(button);
+}
+
+// The payment dialog's help, which its "?" and F1 open, and F1 in its bank choice too, quotes
+// every title, button, check box, choice and group of both as shown; the "x" beside "bereits
+// gedruckt" stays hidden and is no step.
 TEST(FeeHelpDocuments, ThePaymentHelpQuotesEveryButtonAndBoxOfTheDialogAsShown)
 {
-    const HelpQuotes help("zahlungseingang.md");
-    for (const gui::ControlSpec& control : tournament::nennDlgForm().controls) {
-        if (namedControl(control) && control.name != "PROZX") {
-            EXPECT_TRUE(help.quotes(control.caption)) << control.name << ": " << test::shownMenuText(control.caption);
-        }
-    }
+    using namespace tournament;
+    const ShownWindow windows[] = {
+        {&nennDlgForm(),
+         {std::string(kPaymentDialogCaption), std::string(kNewBalanceCaption), std::string(kChangedBalanceCaption)},
+         {"PROZX"}},
+        {&AUSWAHL::form(), {std::string(kBankChoiceCaption)}},
+    };
+    expectQuoted(HelpQuotes("zahlungseingang.md"), windows);
 }
 
 }  // namespace

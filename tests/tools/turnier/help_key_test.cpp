@@ -6,12 +6,15 @@
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
 #include "support/wait_windows.h"
+#include "tournament/auswahl.h"
+#include "tournament/geldpruefung.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
 #include "turnier/turnier_start.h"
 #include "recording_turnier.h"
 #include "turnier_folders.h"
+#include "when_modal.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -72,6 +75,37 @@ TEST_F(TurnierHelpKey, F1OpensTheHelpOfEveryWindow)
     });
     qobject_cast<QAbstractButton*>(fees->control(tournament::geld::kNewPayer))->click();
     EXPECT_EQ(payment, "zahlungseingang.pdf") << "the payment dialog";
+}
+
+// F1 in a window the payment dialog opens shows the page that describes that window, not the
+// payment dialog's: the competitions' is the fee capture's, the bank choice's the payment's.
+TEST_F(TurnierHelpKey, F1InAWindowOfThePaymentDialogOpensThatWindowsPage)
+{
+    window->GELDERFASSUNG();
+    tournament::GELDERFASSUNG* fees = window->OGELD();
+    ASSERT_NE(fees, nullptr);
+    const auto pressF1In = [&](QWidget* dialog) {
+        (void)QTest::qWaitForWindowActive(dialog);
+        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 1000);
+        return pressF1();
+    };
+    std::string competitions = "(not shown)", bank = "(not shown)";
+    whenModal<tournament::NENNDLG>([&](tournament::NENNDLG* payment) {
+        whenModal<tournament::GELDPRUEFUNG>([&](tournament::GELDPRUEFUNG* dialog) {
+            competitions = pressF1In(dialog);
+            dialog->BEENDEN();
+        });
+        payment->PRUEFUNG();
+        whenModal<tournament::AUSWAHL>([&](tournament::AUSWAHL* choice) {
+            bank = pressF1In(choice);
+            choice->ABBRUCH();
+        });
+        payment->GETBANK();
+        static_cast<QDialog*>(payment)->reject();
+    });
+    qobject_cast<QAbstractButton*>(fees->control(tournament::geld::kNewPayer))->click();
+    EXPECT_EQ(competitions, "geldeingang.pdf") << "the competitions of a payment";
+    EXPECT_EQ(bank, "zahlungseingang.pdf") << "the bank choice";
 }
 
 // Without a PDF viewer F1 shows the notice alone: the wait dialog "Dokument öffnen" has

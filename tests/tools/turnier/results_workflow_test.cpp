@@ -23,6 +23,7 @@
 #include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/ergteleist.h"
+#include "tournament/result_commands.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
@@ -1062,6 +1063,21 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes.front().text, c.says);
     }
+}
+
+// Dividing into more divisions than the competition has starters with a result (the sample's
+// competition 12 has one starter, not yet ridden) names both numbers and the ways on.
+TEST_F(SampleFolderExport, ADivisionIntoMoreDivisionsThanStartersWithAResultSaysWhatToDo)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    boxes.boxes.clear();
+    answerDialogs({typeSearch("12"), typeSearch("2")});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.front().text, tournament::fewerStartersThanDivisionsText(0, 2));
+    EXPECT_NE(boxes.boxes.front().text.find("(0) als Abteilungen (2)"), std::string::npos);
 }
 
 // A starters table whose header cannot be read (its version byte overwritten) does not open,
