@@ -41,12 +41,16 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
+// Tab and Enter follow the numbers: from "PK" to the name, the shares, then the buttons, and
+// the look-up buttons "G" and "L" beside "PK" only after them, so that a name typed right
+// behind Enter in "PK" lands in the name field.
 const gui::DialogSpec kForm{.name = "AufteilungDlg",
                             .caption = "Geldaufteilung",
                             .width = 379,
                             .height = 214,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::TabByNumbers |
+                                     gui::dialog_style::EntryForm,
                             .controls = kControls};
 
 constexpr const char* kListButtons[] = {"EDIT", "DELETE"};
