@@ -62,6 +62,9 @@ _AUFTEILUNGDLG::_AUFTEILUNGDLG(QWidget* owner) : ResourceDialog(kForm, owner, gu
     auto* key = new toolkit::SLE(this, this);
     controls().replace("RPNR", key);
     toolkit::limitTyping(key, 7);
+    // The name moves on with Enter as the fields around it do, so that the shares typed next
+    // land in their fields, not behind the name.
+    controls().replace("NAME", new toolkit::SLE1(this));
     toolkit::limitTyping(edit("NAME"), 33);
     for (const char* name : {"TEILSCHECK", "TEILBAR"}) {
         auto* share = new toolkit::SLENUMERIC(this, this);

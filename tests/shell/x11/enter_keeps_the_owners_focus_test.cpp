@@ -126,8 +126,9 @@ TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhere
 }
 
 // The payment split's "PK": Enter and Tab move on to the name field (the look-up buttons
-// beside "PK" come after the buttons), so a name typed right behind them is kept.
-TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNameTypedBehindThePersonKey)
+// beside "PK" come after the buttons), so a name typed right behind them is kept; from the
+// name they move on to the cheque share.
+TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNameAndShareTypedBehindTheFieldsBefore)
 {
     payments = open("SCHECK");
     ASSERT_TRUE(payments->APPEND());
@@ -154,6 +155,16 @@ TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNameTypedBehindThePerson
             << "the name field holds \"" << name->text().toStdString() << "\", " << keyboardState();
         EXPECT_TRUE(holdsTheKeyboard(name)) << keyboardState();
         EXPECT_EQ(key->text(), QStringLiteral("1111111"));
+        // From the name on to the cheque share, the amount typed behind the key landing there.
+        QLineEdit* cheque = dialog.edit("TEILSCHECK");
+        TypingAhead amount;
+        ASSERT_TRUE(amount.start({QString::fromLatin1(moveOn)}, GetParam(), QStringLiteral("10")));
+        const bool amountTyped = amount.finished();
+        EXPECT_TRUE(QTest::qWaitFor([cheque] { return cheque->text() == QStringLiteral("10"); }, kRealKeyPatienceMs) &&
+                    amountTyped)
+            << "the name holds \"" << name->text().toStdString() << "\", " << keyboardState();
+        EXPECT_EQ(name->text(), QStringLiteral("Eins"));
+        dialog.setControlText("TEILSCHECK", "");
         dialog.hide();
     }
 }
