@@ -314,6 +314,7 @@ void PRSTAMMDAT::LISTBOXSELECT(QComboBox* box)
         toolkit::STOPBOX("Dieser Richter ist bereits als " + std::string(kSlotNames[other]) + " eingetragen",
                          kJudgeTwiceCaption);
         clearBox(box);
+        ++judgeRefusals_;
     }
 }
 

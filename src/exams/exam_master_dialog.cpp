@@ -367,9 +367,17 @@ void PRSTAMMDAT::SPEICHERN()
             toolkit::STOPBOX(serve.failure());
             return;
         }
-    // A judge just typed into a box is checked before the save takes the boxes' judges.
-    for (int slot = 1; slot <= 3; ++slot)
+    // A judge just typed into a box is checked before the save takes the boxes' judges; one
+    // refused there as standing in another box stops the save, with the emptied box focused,
+    // so that nothing is stored without the judge the user meant before he has seen it gone.
+    for (int slot = 1; slot <= 3; ++slot) {
+        const int refused = judgeRefusals_;
         gui::settleUserChoice(judgeBox(slot));
+        if (judgeRefusals_ != refused) {
+            gui::focusControl(judgeBox(slot));
+            return;
+        }
+    }
     if (host_.lkJudge().name.empty() && gui::takeShownChoice(judgeBox(2)).text.empty() &&
         !toolkit::FRAGEBOX(kNoLkQuestion)) {
         gui::focusControl(judgeBox(2));

@@ -176,6 +176,8 @@ private:
     data::TableAccess referenceAccess_;
     // The person numbers of the judges taken from the judge archive while the dialog is open.
     std::set<std::string> judgesFromArchive_;
+    // How many choices in the judge boxes were refused as a judge another box shows.
+    int judgeRefusals_ = 0;
     // The position labels as the save writes them, each with the table it was read from: a
     // label goes into the exam as a copy from there, with the letters that table holds (also
     // another program's letter Windows-1252 lacks), whatever the label control shows.

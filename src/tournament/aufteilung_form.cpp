@@ -41,12 +41,16 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
+// Tab and Enter follow the numbers: from "PK" to the name, the shares, then the buttons, and
+// the look-up buttons "G" and "L" beside "PK" only after them, so that a name typed right
+// behind Enter in "PK" lands in the name field.
 const gui::DialogSpec kForm{.name = "AufteilungDlg",
                             .caption = "Geldaufteilung",
                             .width = 379,
                             .height = 214,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred | gui::dialog_style::EntryForm,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::TabByNumbers |
+                                     gui::dialog_style::EntryForm,
                             .controls = kControls};
 
 constexpr const char* kListButtons[] = {"EDIT", "DELETE"};
@@ -58,6 +62,9 @@ _AUFTEILUNGDLG::_AUFTEILUNGDLG(QWidget* owner) : ResourceDialog(kForm, owner, gu
     auto* key = new toolkit::SLE(this, this);
     controls().replace("RPNR", key);
     toolkit::limitTyping(key, 7);
+    // The name moves on with Enter as the fields around it do, so that the shares typed next
+    // land in their fields, not behind the name.
+    controls().replace("NAME", new toolkit::SLE1(this));
     toolkit::limitTyping(edit("NAME"), 33);
     for (const char* name : {"TEILSCHECK", "TEILBAR"}) {
         auto* share = new toolkit::SLENUMERIC(this, this);

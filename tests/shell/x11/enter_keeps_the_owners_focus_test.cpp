@@ -125,6 +125,50 @@ TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhere
     }
 }
 
+// The payment split's "PK": Enter and Tab move on to the name field (the look-up buttons
+// beside "PK" come after the buttons), so a name typed right behind them is kept; from the
+// name they move on to the cheque share.
+TEST_P(EnterKeepsTheOwnersFocus, ThePaymentSplitTakesTheNameAndShareTypedBehindTheFieldsBefore)
+{
+    payments = open("SCHECK");
+    ASSERT_TRUE(payments->APPEND());
+    ASSERT_TRUE(payments->FIELDPUT("RPNR", dbs::FieldValue(std::string("V000001"))));
+    ASSERT_TRUE(payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string("V000001"))));
+    ASSERT_TRUE(payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string("N"))));
+    ASSERT_TRUE(payments->COMMIT());
+    ASSERT_TRUE(payments->UNLOCK());
+    BoxRecorder boxes;
+    tournament::AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    QLineEdit* key = dialog.edit("RPNR");
+    QLineEdit* name = dialog.edit("NAME");
+    for (const char* moveOn : {"Return", "Tab"}) {
+        SCOPED_TRACE(moveOn);
+        dialog.setControlText("RPNR", "1111111");
+        dialog.setControlText("NAME", "");
+        ASSERT_NO_FATAL_FAILURE(showWithFocusIn(dialog, key));
+        TypingAhead typist;
+        ASSERT_TRUE(typist.start({QString::fromLatin1(moveOn)}, GetParam(), QStringLiteral("Eins")));
+        const bool typed = typist.finished();
+        EXPECT_TRUE(QTest::qWaitFor([name] { return name->text() == QStringLiteral("Eins"); }, kRealKeyPatienceMs) &&
+                    typed)
+            << "the name field holds \"" << name->text().toStdString() << "\", " << keyboardState();
+        EXPECT_TRUE(holdsTheKeyboard(name)) << keyboardState();
+        EXPECT_EQ(key->text(), QStringLiteral("1111111"));
+        // From the name on to the cheque share, the amount typed behind the key landing there.
+        QLineEdit* cheque = dialog.edit("TEILSCHECK");
+        TypingAhead amount;
+        ASSERT_TRUE(amount.start({QString::fromLatin1(moveOn)}, GetParam(), QStringLiteral("10")));
+        const bool amountTyped = amount.finished();
+        EXPECT_TRUE(QTest::qWaitFor([cheque] { return cheque->text() == QStringLiteral("10"); }, kRealKeyPatienceMs) &&
+                    amountTyped)
+            << "the name holds \"" << name->text().toStdString() << "\", " << keyboardState();
+        EXPECT_EQ(name->text(), QStringLiteral("Eins"));
+        dialog.setControlText("TEILSCHECK", "");
+        dialog.hide();
+    }
+}
+
 // The payment split: Enter in "Ant.Bar" stores the row and the next row starts at "PK", where
 // the key typed behind Enter goes; a refused row keeps the focus in the field the refusal
 // names.

@@ -17,6 +17,7 @@
 #include "exams/result_window.h"
 #include "exams/badge_type_chooser.h"
 #include "persons/participant_dialog.h"
+#include "platform/dbserver/decimal_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/sound.h"
 #include "platform/gui/text.h"
@@ -38,6 +39,8 @@
 #include "support/temp_folders.h"
 #include "tables/tables_tool.h"
 #include "toolkit/info_dialogs.h"
+#include "tournament/aufteilungdlg.h"
+#include "tournament/fees/fee_table_preparation.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/nenndlg.h"
 #include "turnier/turnier_start.h"
@@ -51,6 +54,7 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace velm::test {
@@ -175,6 +179,30 @@ public:
     }
 
     fs::path data() const { return dataFolder(); }
+
+    // The event's payments table, as another station opens it.
+    std::unique_ptr<dbs::DbServer> openPayments() const
+    {
+        auto path = data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), "S000000001");
+        return std::make_unique<dbs::DbServer>(dbs::OpenSpec{*path, true, false});
+    }
+    // A payer, Muster, who paid 150 by cheque, as the payment dialog stores him.
+    void addPayer()
+    {
+        ASSERT_TRUE(tournament::fees::prepareFeeTables(dataFolder(), "S000000001").ok());
+        auto payments = openPayments();
+        ASSERT_TRUE(payments->APPEND());
+        for (const auto& [name, value] : std::map<std::string, std::string>{{"RPNR", "V000001"},
+                                                                            {"ARPNR", "V000001"},
+                                                                            {"BUCHART", "N"},
+                                                                            {"BUCHART2", "R"},
+                                                                            {"BUKEY", "0001V000001"},
+                                                                            {"NAME", "Muster"}})
+            ASSERT_TRUE(payments->FIELDPUT(name, dbs::FieldValue(value)));
+        ASSERT_TRUE(payments->FIELDPUT("SCHECK", dbs::FieldValue(150.0)));
+        ASSERT_TRUE(payments->COMMIT());
+        ASSERT_TRUE(payments->UNLOCK());
+    }
     fs::path home() const { return root(); }
 
     bool velmHasTheKeyboard() const
@@ -532,9 +560,86 @@ const SweepCommand kPaymentSaveWaits{
     },
 };
 
+// VelmTurnier's payment split: Enter in "Ant.Bar" saves the row while another station holds
+// the payments table's header lock for a moment, and the next participant's key is typed at
+// once. The save waits and shows it; the row is stored as typed, and the key goes into "PK" of
+// the next row, not into the list (where its digits would be lost and an Enter would change
+// the row just saved).
+const SweepCommand kSplitRowSaveWaits{
+    "SplitRowSaveWaitsForTheHeaderLockAndTheNextKeyStartsTheNextRow", Program::VelmTurnier,
+    [](TypedAheadSweep& sweep, KeyRoad::Step typing) {
+        sweep.addPayer();
+        KeyRoad::Step save = typing;
+        save.description = "the split dialog is filled";
+        save.ready = [&sweep] {
+            auto* dialog = TypedAheadSweep::active<tournament::AUFTEILUNGDLG>();
+            if (!dialog)
+                return false;
+            dialog->setControlText("RPNR", "1111111");
+            dialog->setControlText("NAME", "Eins");
+            dialog->setControlText("TEILSCHECK", "10");
+            dialog->setControlText("TEILBAR", "5");
+            dialog->control("TEILBAR")->setFocus();
+            if (!holdsTheKeyboard(dialog->control("TEILBAR")))
+                return false;
+            sweep.holdHeaderLockElsewhere("S000000001SCH.DBF");
+            return true;
+        };
+        return std::vector<KeyRoad::Step>{
+            {"VelmTurnier's window has the keyboard",
+             [&sweep] { return QApplication::activeWindow() == sweep.turnier.get(); },
+             {"alt+g", "g"}},
+            {"the fee capture has the keyboard",
+             [&sweep] {
+                 auto* capture = qobject_cast<tournament::GELDERFASSUNG*>(sweep.turnier->activeChild());
+                 return capture && holdsTheKeyboard(capture->searchEdit());
+             },
+             {},
+             [&sweep] {
+                 auto* capture = qobject_cast<tournament::GELDERFASSUNG*>(sweep.turnier->activeChild());
+                 QTimer::singleShot(0, capture, [capture] { capture->STARTEREDIT(); });
+                 return true;
+             }},
+            save,
+            {"the row is saved and the next key stands in \"PK\"",
+             [] {
+                 auto* dialog = TypedAheadSweep::active<tournament::AUFTEILUNGDLG>();
+                 return dialog && dialog->controlText("RPNR") == "2222222" &&
+                        holdsTheKeyboard(dialog->control("RPNR"));
+             },
+             {"Escape"}},
+            {"the question whether to leave waits for its answer",
+             [] { return activeBoxSaying(QStringLiteral("nicht gespeicherte Daten verwerfen")) != nullptr; },
+             {"j"}},
+            {"the fee capture has the keyboard again",
+             [&sweep] {
+                 auto* capture = qobject_cast<tournament::GELDERFASSUNG*>(sweep.turnier->activeChild());
+                 return !TypedAheadSweep::active<tournament::AUFTEILUNGDLG>() && capture &&
+                        holdsTheKeyboard(capture->searchEdit());
+             },
+             {}},
+        };
+    },
+    [](TypedAheadSweep& sweep) {
+        EXPECT_EQ(sweep.waitShownFor, "S000000001SCH.DBF gesperrt von anderem Arbeitsplatz");
+        std::vector<std::string> rows;
+        auto payments = sweep.openPayments();
+        const auto amount = [&payments](std::string_view field) {
+            const auto value = dbs::getDecimal(*payments, field);
+            return value ? value->toString() : std::string("?");
+        };
+        for (payments->GOTOP(); !payments->eof(); payments->SKIP())
+            rows.push_back(rt::AllTrim(dbs::asText(payments->FIELDGET("BUCHART"))) + " " +
+                           rt::AllTrim(dbs::asText(payments->FIELDGET("RPNR"))) + " " +
+                           rt::AllTrim(dbs::asText(payments->FIELDGET("NAME"))) + " " +
+                           amount("SCHECK") + " " + amount("BAR"));
+        EXPECT_EQ(rows, (std::vector<std::string>{"N V000001 Muster 150.00 0.00", "R 1111111 Eins 10.00 5.00"}));
+    },
+};
+
 const SweepCommand* const kCommands[] = {&kUnsavedGradeQuestion,        &kNoLkJudgeQuestion, &kExportFileName,
                                          &kParticipantSaveWaits,        &kFeeCaptureOpens,   &kPaymentSaveWaits,
-                                         &kParticipantSaveClickedTwice};
+                                         &kParticipantSaveClickedTwice, &kSplitRowSaveWaits};
 
 // The keys typed after each command's key.
 QString typedAfter(const SweepCommand& command)
@@ -549,6 +654,8 @@ QString typedAfter(const SweepCommand& command)
         return QStringLiteral("5");
     if (&command == &kFeeCaptureOpens)
         return QStringLiteral("1234");
+    if (&command == &kSplitRowSaveWaits)
+        return QStringLiteral("2222222");
     return QStringLiteral("mu");
 }
 
@@ -561,6 +668,8 @@ QStringList commandKeys(const SweepCommand& command)
         return {QStringLiteral("alt+o")};
     if (&command == &kFeeCaptureOpens)
         return {QStringLiteral("alt+g"), QStringLiteral("g")};
+    if (&command == &kSplitRowSaveWaits)
+        return {QStringLiteral("Return")};
     return {QStringLiteral("alt+s")};
 }
 
