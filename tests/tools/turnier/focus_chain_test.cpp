@@ -117,12 +117,13 @@ protected:
 
     // A step that walks an entry dialog, checks that Enter and Up in its edits go where Tab
     // and Shift+Tab go (but for Enter in the edits `enterActs` names), and closes it, which
-    // cancels it.
-    static Step walkEntryForm(const char* name, const char* firstField, std::vector<std::string> enterActs = {})
+    // cancels it. A form read by its numbers gives the `order` its Tab walk must take.
+    static Step walkEntryForm(const char* name, const char* firstField, std::vector<std::string> enterActs = {},
+                              std::vector<std::string_view> order = {})
     {
-        return [name, firstField, enterActs](QWidget* dialog) {
+        return [name, firstField, enterActs, order](QWidget* dialog) {
             SCOPED_TRACE(name);
-            test::expectFocusChain(*dialog, firstField, {}, nullptr, false, test::Letters::OnEveryControl);
+            test::expectFocusChain(*dialog, firstField, order, nullptr, false, test::Letters::OnEveryControl);
             test::expectKeysFollowTab(*dialog, enterActs);
             dialog->hide();
         };
@@ -211,11 +212,15 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
 
     withModalDialogs({walkEntryForm("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
                      [&] { press(fees->control(tournament::geld::kEditPayer)); });
-    withModalDialogs({walkEntryForm("Geldaufteilung", "RPNR", {"TEILBAR"})},
+    withModalDialogs({walkEntryForm("Geldaufteilung", "RPNR", {"TEILBAR"},
+                                    {"RPNR", "NAME", "TEILSCHECK", "TEILBAR", "EDIT", "DELETE", "NENNERGEBUEHREN",
+                                     "PRUEFUNG", "SPEICHERN", "BEENDEN", "ARCHIVGLOBAL", "ARCHIVLOKAL", "AUFTEILUNG",
+                                     "GOPRUEFUNG"})},
                      [&] { press(fees->control(tournament::geld::kEditSplit)); });
     withModalDialogs({walkEntryForm("Pr\xFC"
                                     "fungen des Nenners",
-                                    "TEILSCHECK", {"TEILBAR"})},
+                                    "TEILSCHECK", {"TEILBAR"},
+                                    {"TEILSCHECK", "TEILBAR", "EDIT", "DELETE", "SPEICHERN", "BEENDEN", "AUFTEILUNG"})},
                      [&] { press(fees->control(tournament::geld::kCompetitions)); });
     withModalDialogs({walkEntryForm("Buchung \xFC"
                            "ber Kassen\xFC"
