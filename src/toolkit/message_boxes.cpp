@@ -186,6 +186,12 @@ void DATENSATZBELEGT()
     STOPBOXNR(kRecordInUseText, "", 159);
 }
 
+void DATENSATZBELEGT(std::string_view consequence, const rt::HeldTexts& held)
+{
+    const KeyedTexts texts = keyedTexts("STOPBOX", kRecordInUseText, "", "Problem", 159);
+    STOPBOX(texts.text + "\r\n\r\n" + std::string(consequence), std::string_view(texts.caption), held);
+}
+
 void ENTRYGONE(std::string_view goneText, const rt::HeldTexts& held)
 {
     STOPBOX(std::string(goneText) + "\r\n" + std::string(kListShownAnewText), std::nullopt, held);

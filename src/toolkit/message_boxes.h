@@ -76,6 +76,9 @@ gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, lon
                             const rt::HeldTexts& held = {});
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
+// DATENSATZBELEGT with what the refusal means for the command, below its text: where a part
+// of the command was stored before the refused lock, the box says so and what is missing.
+void DATENSATZBELEGT(std::string_view consequence, const rt::HeldTexts& held = {});
 // The box for a lock the server refused: DATENSATZBELEGT when another station holds the
 // record or the table; for a record deleted meanwhile `goneText` (what is gone, as the
 // ENTRYGONE texts say it), or the server's reason naming the table when there is none; the

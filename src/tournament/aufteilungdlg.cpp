@@ -37,6 +37,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 namespace velm::tournament {
@@ -375,6 +376,14 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     }
     forgetLookUpOfAnotherPerson();
+    // A save refused after the row's checks (a lock held elsewhere, the payer changed) keeps
+    // the typed row, and the keyboard stays where the save was asked for: Enter there tries
+    // again, and moves on to nothing (the list behind "Ant.Bar" would change the payer's row).
+    const QPointer<QWidget> askedIn = focusWidget();
+    const auto backToAskedIn = [&askedIn] {
+        if (askedIn)
+            gui::focusControl(askedIn);
+    };
     // The rider the share names is held in his table until the share is written.
     TakenRiderHold riderHold;
     if (!holdRider(riderHold))
@@ -407,6 +416,7 @@ void AUFTEILUNGDLG::SPEICHERN()
         // The payer's key was changed or his payment deleted at another station: nothing
         // was booked, and the typed row stays for the next save.
         toolkit::STOPBOX(saved.error() + "\r\n" + payerChangedWayOn(), std::nullopt, rt::heldTexts(saved.failure()));
+        backToAskedIn();
         return;
     }
     if (!saved) {
@@ -421,6 +431,7 @@ void AUFTEILUNGDLG::SPEICHERN()
             return;
         }
         showFailure(saved.failure());
+        backToAskedIn();
         return;
     }
     AUFCALC();

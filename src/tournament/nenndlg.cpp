@@ -531,6 +531,11 @@ bool NENNDLG::store()
     TakenRiderHold riderHold;
     if (!holdRider(riderHold))
         return false;
+    // A rider another station held through the look-up's wait is not waited for again when
+    // his tax kind is written: one save shows one wait.
+    data::SavePatience riderPatience;
+    if (riderHold.row && riderHold.row->found() == data::ReferenceFound::Locked)
+        riderPatience = data::SavePatience(std::chrono::milliseconds::zero());
     // The competitions the payment names are held in their table until it is written.
     AssignedCompetitionsHold competitionsHold;
     if (!holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
@@ -549,7 +554,7 @@ bool NENNDLG::store()
         CBUKEY = stored->bookingNumber;
         setControlText("RPNR", stored->key);
         riderHold.release();
-        UPDATESTEUERN();
+        UPDATESTEUERN(riderPatience);
         if (LNOENDDIALOG)
             return true;
     } else {
@@ -568,7 +573,7 @@ bool NENNDLG::store()
         setControlText("RPNR", *changed);
         payment_.reset();
         riderHold.release();
-        UPDATESTEUERN();
+        UPDATESTEUERN(riderPatience);
     }
     endDialog(1);
     return true;
@@ -622,11 +627,14 @@ void NENNDLG::GETBANK()
         remark->setFocus();
 }
 
-void NENNDLG::UPDATESTEUERN()
+void NENNDLG::UPDATESTEUERN(data::SavePatience& patience)
 {
     const std::string key = controlText("RPNR");
     const std::string bankCode = controlText("BLZ");
     const std::string account = controlText("BANKKONTO");
+    // One patience for both rider tables: a rider held in both is waited for once, and the
+    // tables that could not be written are named in one box after the payment is stored.
+    std::string heldIn;
     for (const bool eventRiders : {false, true}) {
         data::tournament::TournamentServer riders(*data::tournament::findTable(eventRiders ? "RT" : "REITER"),
                                                   host_.dataHost());
@@ -640,13 +648,16 @@ void NENNDLG::UPDATESTEUERN()
                                  .bankCode = bankCode,
                                  .account = account,
                                  .guest = eventRiders ? std::optional<bool>(checked("GAST")) : std::nullopt};
-        if (auto updated = fees::updateRiderTax(riders, key, tax); !updated) {
+        if (auto updated = fees::updateRiderTax(riders, key, tax, patience); !updated) {
             if (updated.is(rt::ErrorKind::Locked))
-                toolkit::DATENSATZBELEGT();
+                heldIn += (heldIn.empty() ? "" : ", ") + riders.filePath().filename().string();
             else
                 toolkit::STOPBOX(updated.failure());
         }
     }
+    if (!heldIn.empty())
+        toolkit::DATENSATZBELEGT(std::string(kRiderTaxNotWrittenText) + rt::AllTrim(key) + " stehen nicht in " +
+                                 heldIn + ".\r\n" + std::string(kRiderTaxNotWrittenWayOn));
 }
 
 void NENNDLG::PRUEFUNG()

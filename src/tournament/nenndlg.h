@@ -33,6 +33,7 @@ class QCloseEvent;
 
 namespace velm::dbs {
 class DbServer;
+class SavePatience;
 }
 
 namespace velm::tournament {
@@ -59,6 +60,13 @@ inline constexpr std::string_view kSplitRowMovesQuestion =
     "gehen?";
 // Said when rows the user chose to stay under the old key move all the same: another
 // station gave the key's other payment another key meanwhile.
+// Below the box of a rider held at another station when the stored payment passes its tax
+// kind and bank data on: the payment is stored, the rider tables named lack the data.
+inline constexpr std::string_view kRiderTaxNotWrittenText =
+    "Die Zahlung ist gespeichert. Steuerart und Bankdaten des Reiters ";
+inline constexpr std::string_view kRiderTaxNotWrittenWayOn =
+    "Speichern Sie die Zahlung mit \"\xC4ndern\" noch einmal, sobald der andere Arbeitsplatz den "
+    "Reiter freigegeben hat.";
 inline constexpr std::string_view kSplitRowsMovedUnaskedText =
     "Diese Aufteilungen sollten beim bisherigen Schl\xFCssel bleiben; inzwischen wurde an einer anderen "
     "Station die weitere Zahlung ge\xE4ndert, und keine Zahlung tr\xE4gt mehr den Schl\xFCssel ";
@@ -106,7 +114,9 @@ public:
     void GETBANK();
     // After a save: tax kind, bank code and account into the payer's rider in the rider
     // archive and the event's riders (with the guest mark there).
-    void UPDATESTEUERN();
+    // Passes the tax kind and bank data on to the rider tables, waiting for a held rider with
+    // what `patience` has left of the save's.
+    void UPDATESTEUERN(dbs::SavePatience& patience);
     // The competitions and start places of this payment (kept in CPRUEFUNG/CPFANZ until
     // the save).
     void PRUEFUNG();

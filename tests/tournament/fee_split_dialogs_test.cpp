@@ -672,6 +672,38 @@ TEST_F(FeeSplitDialogs, EnterInTheCashShareStoresTheRowAndTheNextStartsAtTheKey)
     EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
 }
 
+// Enter in "Ant.Bar" while another station holds the payer's payment: the save waits, is refused
+// with the row kept, and the keyboard stays in "Ant.Bar", so that the next Enter tries again
+// instead of changing the payer's own row in the list behind it.
+TEST_F(FeeSplitDialogs, ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNextTry)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    showActive(dialog);
+    dialog.setControlText("RPNR", "1111111");
+    dialog.setControlText("NAME", "Reiter Eins");
+    dialog.edit("TEILBAR")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(dialog.edit("TEILBAR"), QStringLiteral("5"));
+
+    auto elsewhere = open("SCHECK");
+    ASSERT_TRUE(elsewhere->RLOCK(payer));
+    QTest::keyClick(dialog.edit("TEILBAR"), Qt::Key_Return);
+    gui::processPendingEvents();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    EXPECT_EQ(splitRows().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("TEILBAR"));
+    EXPECT_EQ(dialog.controlText("NAME"), "Reiter Eins");
+
+    EXPECT_TRUE(elsewhere->UNLOCK(payer));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    gui::processPendingEvents();
+    EXPECT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_EQ(splitRows().size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
+}
+
 // Every numeric field of the fee capture takes only its characters, by keys or paste: a typed
 // letter or "-" enters nothing, a pasted text with one is refused whole with the message.
 TEST_F(FeeSplitDialogs, EveryNumericFieldTakesOnlyItsCharactersTypedOrPasted)

@@ -6,6 +6,7 @@
 
 #include "nenndlg_fixture.h"
 
+#include "data/lock_retry.h"
 #include "data/text_helpers.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
@@ -37,7 +38,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace velm::tournament {
 namespace {
@@ -425,20 +429,43 @@ TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
         EXPECT_EQ(fees::storedTaxKind(riders), 2) << className;
     }
 
-    // A rider held by another station: the payment is stored, the rider says so.
-    const auto* archive = data::tournament::findTable("REITER");
-    dbs::DbServer station(
-        dbs::OpenSpec{*data::tournament::pathIn(*archive, dataFolder(), kEvent), true, false});
-    ASSERT_TRUE(station.RLOCK(2));
-    NENNDLG again(nullptr, host, false);
-    again.READDATANEU();
-    type(again, "RPNR", "7654321");
-    type(again, "NAME", "Muster");
-    again.SPEICHERN();
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[0].text, kDuplicatePayerQuestion);
-    EXPECT_TRUE(boxes.boxes[1].text.starts_with("Einer oder mehrere"));
-    EXPECT_EQ(again.dialogResult(), 1);
+    // A rider held by another station in one rider table or in both: the payment is stored,
+    // and one box after one wait says so, naming the tables that lack his data and the way on.
+    struct HeldCase {
+        std::vector<const char*> held;
+        std::string named;
+    };
+    const std::vector<HeldCase> cases{
+        {{"REITER"}, "REITER.DBF"},
+        {{"REITER", "RT"}, "REITER.DBF, " + std::string(kEvent) + "rt.dbf"},
+    };
+    for (const HeldCase& c : cases) {
+        std::vector<std::unique_ptr<dbs::DbServer>> stations;
+        for (const char* className : c.held) {
+            const auto* table = data::tournament::findTable(className);
+            stations.push_back(std::make_unique<dbs::DbServer>(
+                dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, false}));
+            ASSERT_TRUE(stations.back()->RLOCK(2)) << className;
+        }
+        boxes.boxes.clear();
+        NENNDLG again(nullptr, host, false);
+        again.READDATANEU();
+        type(again, "RPNR", "7654321");
+        type(again, "NAME", "Muster");
+        const auto start = std::chrono::steady_clock::now();
+        again.SPEICHERN();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, data::kSaveLockPatience + std::chrono::seconds(1)) << c.named;
+        ASSERT_EQ(boxes.boxes.size(), 2u) << c.named;
+        EXPECT_EQ(boxes.boxes[0].text, kDuplicatePayerQuestion);
+        const std::string& told = boxes.boxes[1].text;
+        EXPECT_TRUE(told.starts_with("Einer oder mehrere")) << told;
+        EXPECT_NE(told.find(std::string(kRiderTaxNotWrittenText) + "7654321 stehen nicht in " + c.named + "."),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find(kRiderTaxNotWrittenWayOn), std::string::npos) << told;
+        EXPECT_EQ(again.dialogResult(), 1);
+    }
 }
 
 TEST_F(PaymentDialog, EscapeAsksTheCloseBoxCancelsAndClosingGivesUpTheLock)

@@ -45,16 +45,6 @@ bool lockTableForSave(DbServer& table, const rt::LockWait& wait, std::chrono::mi
     return lockRetrying(table, [&] { return table.FLOCK(); }, wait, patience);
 }
 
-template <class Lock>
-bool SavePatience::spending(Lock lock)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const bool taken = lock(left_);
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    left_ = spent < left_ ? left_ - spent : std::chrono::milliseconds::zero();
-    return taken;
-}
-
 bool SavePatience::lockRecord(DbServer& table, std::uint32_t record, const rt::LockWait& wait)
 {
     return spending([&](std::chrono::milliseconds patience) { return lockRecordForSave(table, record, wait, patience); });

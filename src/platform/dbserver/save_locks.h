@@ -42,11 +42,21 @@ public:
     // lockRecordForSave and lockTableForSave with the patience left.
     [[nodiscard]] bool lockRecord(DbServer& table, std::uint32_t record = 0, const rt::LockWait& wait = {});
     [[nodiscard]] bool lockTable(DbServer& table, const rt::LockWait& wait = {});
+    // A lock of the caller's own (a row held while its reference is checked) with the
+    // patience left: `lock(patience)` tries for that long and answers whether it was taken;
+    // the time it took is spent.
+    template <class Lock>
+    [[nodiscard]] bool spending(Lock lock)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool taken = lock(left_);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        left_ = spent < left_ ? left_ - spent : std::chrono::milliseconds::zero();
+        return taken;
+    }
 
 private:
-    template <class Lock>
-    bool spending(Lock lock);
-
     std::chrono::milliseconds left_;
 };
 

@@ -1,5 +1,6 @@
 #include "tournament/fees/global_balancing.h"
 
+#include "data/lock_retry.h"
 #include "data/referenced_row.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
@@ -10,6 +11,7 @@
 #include "tournament/fees/settlements.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 
@@ -86,7 +88,7 @@ constexpr std::string_view kPaymentChangedElsewhere =
 // An append or write the table refuses is the answer.
 rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, const std::string& bookingKey,
                               std::uint32_t row, const std::string& text, const LineName& named,
-                              Balancing& run)
+                              Balancing& run, data::SavePatience& patience)
 {
     dbs::DbServer& bookedFees = accounts.bookedFees;
     dbs::DbServer& payments = accounts.payments;
@@ -97,17 +99,23 @@ rt::Status balanceParticipant(AccountTables& accounts, const std::string& key, c
     for (const PaymentRow& other : paymentRows(accounts, key))
         if (other.record != row)
             others.push_back(other.record);
-    const data::ReferenceHold anchor(payments, {.key = "RPNR", .name = {}},
-                                     data::ReferenceTaken{.key = key, .record = row});
-    if (anchor.found() == data::ReferenceFound::Unreadable)
-        return anchor.failure();
+    // The run waits one save's patience in all for the rows other stations hold: once it is
+    // spent, each further participant held elsewhere is tried once and named.
+    std::optional<data::ReferenceHold> anchor;
+    (void)patience.spending([&](std::chrono::milliseconds left) {
+        anchor.emplace(payments, data::ReferenceFields{.key = "RPNR", .name = {}},
+                       data::ReferenceTaken{.key = key, .record = row}, data::LockWait{}, left);
+        return anchor->found() != data::ReferenceFound::Locked;
+    });
+    if (anchor->found() == data::ReferenceFound::Unreadable)
+        return anchor->failure();
     HeldRecords held(payments);
-    if (anchor.found() == data::ReferenceFound::Locked || !held.take(others)) {
+    if (anchor->found() == data::ReferenceFound::Locked || !held.take(others, &patience)) {
         leaveOut(run, named, "wird gerade an einer anderen Station bearbeitet");
         return {};
     }
     payments.GOTO(row);
-    if (anchor.found() != data::ReferenceFound::There || fees::text(payments, "BUKEY") != bookingKey) {
+    if (anchor->found() != data::ReferenceFound::There || fees::text(payments, "BUKEY") != bookingKey) {
         leaveOut(run, named, kChangedElsewhere);
         return {};
     }
@@ -159,6 +167,7 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
     // The payments rows of the lines left out (SCH record numbers): a participant one of whose
     // rows is one of them now was changed at another station; the next run balances him.
     std::set<std::uint32_t> leftOutRows;
+    data::SavePatience patience;
     for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1)) {
         const std::string key = fees::text(openItems, "RPNR");
         lined.insert(key);
@@ -170,7 +179,7 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
         const std::optional<std::uint32_t> row = rowOf(payments, key, bookingKey);
         if (!row) {
             leaveOut(run, named, kChangedElsewhere);
-        } else if (rt::Status booked = balanceParticipant(accounts, key, bookingKey, *row, text, named, run); !booked) {
+        } else if (rt::Status booked = balanceParticipant(accounts, key, bookingKey, *row, text, named, run, patience); !booked) {
             return booked.failure();
         }
         if (run.leftOut.size() == leftOutBefore)
@@ -197,7 +206,7 @@ rt::Result<Balancing> bookGlobalBalancing(AccountTables& accounts, dbs::DbServer
             leaveOut(run, named, kPaymentChangedElsewhere);
             continue;
         }
-        if (rt::Status booked = balanceParticipant(accounts, key, rows.front().key, rows.front().record, text, named, run);
+        if (rt::Status booked = balanceParticipant(accounts, key, rows.front().key, rows.front().record, text, named, run, patience);
             !booked)
             return booked.failure();
     }

@@ -1,8 +1,8 @@
 #include "tournament/fees/rider_tax.h"
 
-#include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/save_locks.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
 
@@ -19,14 +19,15 @@ int storedTaxKind(const dbs::DbServer& server)
     return units == 1 || units == 2 ? static_cast<int>(units) : 0;
 }
 
-rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax)
+rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax,
+                                dbs::SavePatience& patience)
 {
     KeptPosition kept(riders);
     riders.SETORDER(2);
     riders.clearScope();
     if (!riders.SEEK(dbs::FieldValue(rt::PadR(rt::Left(key, 7), 7))) || !riders.FOUND())
         return false;
-    if (!data::lockRecordForSave(riders))
+    if (!patience.lockRecord(riders))
         return rt::fail(rt::ErrorKind::Locked, riders.STATUS());
     bool written = dbs::putDecimal(riders, "STEUERART", rt::Decimal::fromInteger(tax.taxKind)).ok() &&
                    riders.FIELDPUT("BLZ", dbs::FieldValue(std::string(tax.bankCode))) &&

@@ -10,6 +10,7 @@
 
 namespace velm::dbs {
 class DbServer;
+class SavePatience;
 }
 
 namespace velm::tournament::fees {
@@ -27,8 +28,10 @@ int storedTaxKind(const dbs::DbServer& server);
 
 // Seeks the key (seven characters, blank padded) on the table's order 2; a rider found is
 // locked, written and unlocked. True when a rider was written, false when the table has no
-// rider of that key; Locked (nothing written) when another station holds the record. The
-// server's order, scope and record are restored.
-rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax);
+// rider of that key; Locked (nothing written) when another station holds the record longer
+// than `patience` has left (one patience for both rider tables of a save, so that a rider held
+// in both is waited for once). The server's order, scope and record are restored.
+rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax,
+                                dbs::SavePatience& patience);
 
 }  // namespace velm::tournament::fees

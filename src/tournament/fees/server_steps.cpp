@@ -83,13 +83,13 @@ namespace {
 // Locks the records not held yet, adding them to `taken`; when one fails, releases those this
 // call took.
 rt::Status lockEach(dbs::DbServer& server, const std::vector<std::uint32_t>& records,
-                    std::vector<std::uint32_t>& taken)
+                    std::vector<std::uint32_t>& taken, dbs::SavePatience* patience = nullptr)
 {
     const std::size_t before = taken.size();
     for (std::uint32_t record : records) {
         if (server.isLocked(record))
             continue;  // held already (by the caller): not ours to release
-        if (!data::lockRecordForSave(server, record)) {
+        if (!(patience ? patience->lockRecord(server, record) : data::lockRecordForSave(server, record))) {
             const rt::Status failure = rt::fail(server.statusKind(), server.STATUS());
             for (std::size_t own = before; own < taken.size(); ++own)
                 (void)server.UNLOCK(taken[own]);  // nothing was written: only locks were taken
@@ -115,9 +115,9 @@ HeldRecords::~HeldRecords()
         (void)server_.UNLOCK(record);  // every write under the lock was committed (and checked)
 }
 
-rt::Status HeldRecords::take(const std::vector<std::uint32_t>& records)
+rt::Status HeldRecords::take(const std::vector<std::uint32_t>& records, dbs::SavePatience* patience)
 {
-    return lockEach(server_, records, taken_);
+    return lockEach(server_, records, taken_, patience);
 }
 
 namespace {

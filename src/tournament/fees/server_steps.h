@@ -4,6 +4,7 @@
 // records all or none.
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/save_locks.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
@@ -74,8 +75,10 @@ public:
     HeldRecords& operator=(const HeldRecords&) = delete;
 
     // Locks every record of the list; when one fails, releases those this call took and gives
-    // the server's error (Locked, or Deleted for a record another station deleted).
-    rt::Status take(const std::vector<std::uint32_t>& records);
+    // the server's error (Locked, or Deleted for a record another station deleted). With
+    // `patience`, a record another station holds is waited for with what it has left (a run
+    // over many participants waits one save's patience in all).
+    rt::Status take(const std::vector<std::uint32_t>& records, dbs::SavePatience* patience = nullptr);
 
 private:
     dbs::DbServer& server_;

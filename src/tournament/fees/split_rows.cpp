@@ -10,6 +10,7 @@
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/server_steps.h"
 
+#include <chrono>
 #include <tuple>
 #include <vector>
 
@@ -67,10 +68,11 @@ dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, 
 
 // Locks the row `record` for a change or removal; one deleted meanwhile is let go and
 // refused (NotFound).
-rt::Status lockLiveRow(dbs::DbServer& payments, std::uint32_t record)
+rt::Status lockLiveRow(dbs::DbServer& payments, std::uint32_t record,
+                       std::chrono::milliseconds patience = data::kSaveLockPatience)
 {
     payments.GOTO(record);
-    if (!data::lockRecordForSave(payments, record))
+    if (!data::lockRecordForSave(payments, record, {}, patience))
         return lockFailure(payments);
     return {};
 }
@@ -159,6 +161,7 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
 
     // The payer's payment, held until the row is written: a key change at another station
     // waits for it, or has happened before and refuses the save.
+    const auto asked = std::chrono::steady_clock::now();
     std::optional<data::ReferenceHold> heldPayer;
     if (auto held = holdPayment(payments, payer, heldPayer); !held)
         return held.failure();
@@ -178,7 +181,13 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, const PaymentAnc
     } else {
         if (record > kLastBookingRecord)
             return tooManyRecords().failure();
-        if (auto locked = lockLiveRow(payments, record); !locked)
+        // One save, one patience: what the wait for the payer spent is not waited again for
+        // the row.
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+        const auto left = spent < data::kSaveLockPatience ? data::kSaveLockPatience - spent
+                                                          : std::chrono::milliseconds::zero();
+        if (auto locked = lockLiveRow(payments, record, left); !locked)
             return locked.failure();
         if (taken) {
             if (const SplitRowState now = splitRowState(payments); now != *taken) {

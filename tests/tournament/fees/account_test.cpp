@@ -3,6 +3,7 @@
 #include "fee_tables.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include "data/data_host.h"
@@ -371,6 +372,27 @@ TEST_F(GlobalBalancing, AKeyChangedOrHeldElsewhereSinceTheRunBeganIsLeftOutAndNa
     EXPECT_TRUE(again->leftOut.empty());
     for (const char* who : {"2222222", "4444444"})
         EXPECT_EQ(GETABRECHNUNGSDATEN4(tables, who), rt::Decimal()) << who;
+}
+
+// Two participants whose payments another station holds through the run: the run waits one
+// save's patience in all, not one for each of them, and names both.
+TEST_F(GlobalBalancing, PaymentsHeldElsewhereAreWaitedForOnePatienceInAll)
+{
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    auto station = another(*payments);
+    ASSERT_TRUE(station->RLOCK(1));  // 2222222's payment
+    ASSERT_TRUE(station->RLOCK(2));  // 1111111's first payment
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = bookGlobalBalancing(tables, *accounts, "15.03.2026/10:11:12");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(run.ok()) << run.error();
+    EXPECT_EQ(run->written, 0);
+    ASSERT_EQ(run->leftOut.size(), 2u);
+    for (const std::string& line : run->leftOut)
+        EXPECT_NE(line.find("an einer anderen Station bearbeitet"), std::string::npos) << line;
+    EXPECT_LT(waited, dbs::kSaveLockPatience + std::chrono::milliseconds(500));
+    EXPECT_EQ(bookedFees->LASTREC(), 1u);
 }
 
 // A participant left out is named as the open items hold him: another program's letter of

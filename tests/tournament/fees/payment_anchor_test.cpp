@@ -9,10 +9,12 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
+#include "support/lock_let_go.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/split_rows.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -197,6 +199,32 @@ TEST_F(PaymentAnchors, ALockTheCallerHeldStaysItsOwn)
     EXPECT_TRUE(payments->isLocked(payer));
     EXPECT_EQ(readBack(*bookedFees, {"RPNR", "BUKEY"}), std::vector<std::string>{"V000001|0001V000001|"});
     EXPECT_TRUE(payments->UNLOCK(payer));
+}
+
+// A changed split row whose payer another station holds for a moment and whose row it holds
+// throughout: the save waits one save's patience in all, not the payer's wait and then a whole
+// patience more for the row, and is refused with nothing written.
+TEST_F(PaymentAnchors, AChangedSplitRowWaitsOnePatienceForThePayerAndTheRowTogether)
+{
+    payments->GOTO(payer);
+    const PaymentAnchor taken = anchorOf(*payments);
+    auto holdingPayer = another(*payments);
+    auto holdingRow = another(*payments);
+    ASSERT_TRUE(holdingPayer->RLOCK(payer)) << holdingPayer->STATUS();
+    ASSERT_TRUE(holdingRow->RLOCK(split)) << holdingRow->STATUS();
+    const std::vector<std::string_view> fields{"RPNR", "NAME", "BAR"};
+    const auto before = readBack(*payments, fields);
+
+    const auto payerHeldFor = std::chrono::milliseconds(1000);
+    velm::test::LockLetGo letGo([&] { (void)holdingPayer->UNLOCK(payer); }, payerHeldFor);
+    const auto start = std::chrono::steady_clock::now();
+    const auto saved = saveSplitRow(*payments, taken, {.participant = "1111111", .name = "Eins", .cash = "9"}, split);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(letGo.letGone());
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.is(rt::ErrorKind::Locked)) << saved.error();
+    EXPECT_LT(waited, data::kSaveLockPatience + std::chrono::milliseconds(500));
+    EXPECT_EQ(readBack(*payments, fields), before);
 }
 
 }  // namespace
