@@ -647,7 +647,8 @@ std::string clubInUseText(std::string_view name)
            "\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold)
+bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
+                        dbs::SavePatience& patience)
 {
     if (noClubBox()->isChecked())
         return true;
@@ -663,7 +664,10 @@ bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::Refe
         clubs.emplace(host_, data::OpenArgs::forReading());
     const auto listed = clubNames_.find(key);
     const std::string name = listed != clubNames_.end() ? listed->second.text : club.text;
-    hold.emplace(*clubs, data::ReferenceFields{"VSCHL", "VNAME"}, key, name, toolkit::lockWaitDialog(this));
+    (void)patience.spending([&](std::chrono::milliseconds left) {
+        hold.emplace(*clubs, data::ReferenceFields{"VSCHL", "VNAME"}, key, name, toolkit::lockWaitDialog(this), left);
+        return hold->found() != data::ReferenceFound::Locked;
+    });
     const bool fromArchive = clubsFromArchive_.contains(key);
     if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
         return true;
@@ -699,17 +703,23 @@ void VAREITER::SPEICHERN()
             return;
         }
     }
+    // One save, one patience: the club, the exam and the archive person another station holds
+    // are waited for together no longer than one lock would be.
+    data::SavePatience patience;
     // The club the participant names is held in its table until the participant is written.
     std::optional<data::VE> clubs;
     std::optional<data::ReferenceHold> clubHold;
-    if (!holdClub(clubs, clubHold))
+    if (!holdClub(clubs, clubHold, patience))
         return;
     // A new participant is added while the exam's record is held, so that no station
     // deletes the exam in between; an exam found deleted ends the dialog.
     data::PRSTAMM exams(host_);
     std::optional<data::ExamHold> hold;
     if (LNEU) {
-        hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER, toolkit::lockWaitDialog(this));
+        (void)patience.spending([&](std::chrono::milliseconds left) {
+            hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER, toolkit::lockWaitDialog(this), left);
+            return hold->held();
+        });
         if (!hold->held()) {
             toolkit::STOPBOX(hold->refusal());
             if (hold->gone()) {
@@ -734,7 +744,7 @@ void VAREITER::SPEICHERN()
     ArchiveHold archiveHold = ArchiveHold::None;
     if (archiveAccess_.writable()) {
         archive.emplace(host_);
-        archiveHold = holdArchivePerson(*archive);
+        archiveHold = holdArchivePerson(*archive, patience);
         if (archiveHold == ArchiveHold::Asked)
             return;
     }
@@ -863,7 +873,7 @@ std::string VAREITER::savedCountry() const
     return country.kind == gui::ShownChoice::Kind::Blank ? std::string("D-") : country.value;
 }
 
-VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
+VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience)
 {
     archive.SETORDER(3);
     for (;;) {
@@ -872,7 +882,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
             // A person the archive lacks is looked up again under the table lock, so that no
             // other station (a save, a start) appends the same person between the look-up and
             // the append.
-            if (!data::lockTableForSave(archive))
+            if (!patience.lockTable(archive))
                 return ArchiveHold::Refused;
             archive.GOTOP();
             if (!archive.SEEK(dbs::FieldValue(CTID)))
@@ -881,7 +891,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive)
                 return ArchiveHold::Refused;
         }
         const std::uint32_t person = archive.RECNO();
-        if (!data::lockRecordForSave(archive, person)) {
+        if (!patience.lockRecord(archive, person)) {
             if (archive.recordDeleted())
                 continue;  // deleted meanwhile: the person is taken anew
             return ArchiveHold::Refused;

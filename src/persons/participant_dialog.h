@@ -40,6 +40,10 @@ namespace velm::data {
 class DataHost;
 }
 
+namespace velm::dbs {
+class SavePatience;
+}
+
 namespace velm::persons {
 
 // The club of a participant without one, and the placeholder item of the club box.
@@ -135,8 +139,10 @@ private:
     // Before a save: the club the participant names is looked up in the clubs table under its
     // row's lock, which `hold` keeps until the save is done. A club whose row another station
     // deleted, gave another key or is editing right now is refused, naming what happened and
-    // the way on, with the focus on the club box. False when it refused.
-    bool holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold);
+    // the way on, with the focus on the club box. False when it refused. A club row another
+    // station holds is waited for with what is left of the save's `patience`.
+    bool holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
+                  dbs::SavePatience& patience);
     // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
     // to choose one.
     void showClubBeforeNoClub();
@@ -173,9 +179,10 @@ private:
     // filled (Held), or the table locked for a person the archive lacks (New); Refused when
     // another station holds either (the participant is saved, the archive is not updated);
     // Asked when the archive changed since and the user took its values into the form
-    // (nothing is saved); None without a writable archive.
+    // (nothing is saved); None without a writable archive. A row or table another station
+    // holds is waited for with what is left of the save's `patience`.
     enum class ArchiveHold { None, Held, New, Refused, Asked };
-    ArchiveHold holdArchivePerson(data::TARCHIV& archive);
+    ArchiveHold holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience);
     // Writes the saved participant's person into the held archive row, or appends him under
     // the table lock; false at the first refusal, with the archive's failure saying why.
     // `appended` tells whether a record was appended (to be taken back on a refusal).

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -1334,6 +1335,70 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
         const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
         ASSERT_GT(record, 0u);
         EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "555555555");
+    }
+}
+
+// A save meets the club held at another station for a moment and then the archive person
+// held there too: the two waits together last no longer than one save's patience. The
+// participant is stored with the club; the archive person takes the change once it is let go
+// within that patience, and otherwise stays as stored, which the save names.
+TEST_F(ParticipantDialog, AClubAndThenAnArchivePersonHeldElsewhereAreWaitedForWithOnePatience)
+{
+    struct Case {
+        const char* name;
+        const char* id;  // the person's identifier, each case its own person
+        std::optional<std::chrono::milliseconds> archiveLetGo;  // from the save's start; none: kept
+        const char* archivedStreet;
+        bool archiveNamed;
+    };
+    const Case cases[] = {
+        {"the archive person let go within the patience", "2025010100000000011", std::chrono::milliseconds(2500), "Neue Gasse 2", false},
+        {"the archive person kept held", "2025010100000000012", std::nullopt, "Alter Weg 1", true},
+    };
+    const std::uint32_t club = add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fields row = bergIn("001");
+        row["TID"] = c.id;
+        row["VEREIN"] = "RV Test";
+        row["VNUMMER"] = "123456789";
+        const auto record = add<data::APR>(row);
+        Fields archived = bergInArchive();
+        archived["ID"] = c.id;
+        archived["VEREIN"] = "RV Test";
+        archived["VNUMMER"] = "123456789";
+        const auto person = add<data::TARCHIV>(archived);
+        auto dialog = open(record);
+        ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        dialog->setControlText("STRA", "Neue Gasse 2");
+
+        data::VE clubs(host);
+        ASSERT_TRUE(clubs.GOTO(club) && clubs.RLOCK());
+        data::TARCHIV archive(host);
+        ASSERT_TRUE(archive.GOTO(person) && archive.RLOCK());
+        // The club goes after two seconds, while the save waits for it.
+        QTimer::singleShot(std::chrono::milliseconds(2000), [&clubs] { EXPECT_TRUE(clubs.UNLOCK()); });
+        const auto start = std::chrono::steady_clock::now();
+        {
+            LockLetGo held([&archive] { EXPECT_TRUE(archive.UNLOCK()); },
+                           c.archiveLetGo.value_or(std::chrono::hours(1)));
+            dialog->SPEICHERN();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, data::kSaveLockPatience + std::chrono::milliseconds(700));
+        if (c.archiveNamed) {
+            EXPECT_GE(took, data::kSaveLockPatience - std::chrono::milliseconds(100));
+            ASSERT_EQ(boxTexts().size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_NE(boxTexts()[0].find("Das Archiv konnte nicht"), std::string::npos) << boxTexts()[0];
+            EXPECT_TRUE(archive.UNLOCK());
+        } else {
+            EXPECT_TRUE(boxTexts().empty()) << boxes.captionsAndTexts();
+        }
+        EXPECT_EQ(dialog->dialogResult(), static_cast<int>(record));
+        EXPECT_EQ(read<data::APR>(record, "STRASSE"), "Neue Gasse 2");
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "123456789");
+        EXPECT_EQ(read<data::TARCHIV>(person, "STRASSE"), c.archivedStreet);
+        boxes.boxes.clear();
     }
 }
 
