@@ -3,6 +3,7 @@
 #include "platform/gui/control_focus.h"
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/fees/payment_anchor.h"
 
 namespace velm::tournament {
 
@@ -27,15 +28,17 @@ void showFailure(const rt::Status& failure, const rt::HeldTexts& held)
 {
     if (failure.ok())
         return;
-    if (failure.is(rt::ErrorKind::Locked))
+    // The texts the failure quotes itself (a refused letter) keep their letters too.
+    rt::HeldTexts shown = held;
+    const rt::HeldTexts& quoted = rt::heldTexts(failure.failure());
+    shown.insert(shown.end(), quoted.begin(), quoted.end());
+    // A payment held elsewhere: the busy message, then which payment it is and how to go on.
+    if (fees::namesHeldPayment(failure.failure()))
+        toolkit::DATENSATZBELEGT(failure.error(), shown);
+    else if (failure.is(rt::ErrorKind::Locked))
         toolkit::DATENSATZBELEGT();
-    else {
-        // The texts the failure quotes itself (a refused letter) keep their letters too.
-        rt::HeldTexts shown = held;
-        const rt::HeldTexts& quoted = rt::heldTexts(failure.failure());
-        shown.insert(shown.end(), quoted.begin(), quoted.end());
+    else
         toolkit::STOPBOX(failure.error(), std::nullopt, shown);
-    }
 }
 
 }  // namespace velm::tournament

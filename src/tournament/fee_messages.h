@@ -1,7 +1,8 @@
 #pragma once
 // How the fee capture's windows show what its core refused or reported: a refusal as its
 // numbered stop box (or information box), a failed write as the busy message when a record
-// was held elsewhere, else as a stop box with the error's text. A refusal about one field of
+// was held elsewhere (below it the refusal's own text when it names the payment held and the
+// way on), else as a stop box with the error's text. A refusal about one field of
 // a dialog ends with the focus on that field.
 
 #include "platform/runtime/held_text.h"

@@ -672,6 +672,12 @@ TEST_F(FeeSplitDialogs, EnterInTheCashShareStoresTheRowAndTheNextStartsAtTheKey)
     EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
 }
 
+// What a save refused for the payer's payment held at another station says below the busy
+// message: the payment and the way on.
+constexpr std::string_view kPayerHeldText =
+    "Die Zahlung von V000001 (Buchung 0001) wird gerade an einer anderen Station bearbeitet. Es wurde nichts "
+    "gebucht: versuchen Sie es erneut, sobald sie dort gespeichert ist.";
+
 // Enter in "Ant.Bar" while another station holds the payer's payment: the save waits, is refused
 // with the row kept, and the keyboard stays in "Ant.Bar", so that the next Enter tries again
 // instead of changing the payer's own row in the list behind it.
@@ -692,6 +698,8 @@ TEST_F(FeeSplitDialogs, ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNe
     gui::processPendingEvents();
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    // Below the busy message: which payment is held and what to do.
+    EXPECT_NE(boxes.boxes[0].text.find(kPayerHeldText), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(splitRows().size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), dialog.edit("TEILBAR"));
     EXPECT_EQ(dialog.controlText("NAME"), "Reiter Eins");
@@ -702,6 +710,34 @@ TEST_F(FeeSplitDialogs, ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNe
     EXPECT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_EQ(splitRows().size(), 2u);
     EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
+}
+
+// A fee booked in the fee list while another station holds the payment it goes under: after
+// the wait the busy message names that payment and the way on, and nothing is booked.
+TEST_F(FeeSplitDialogs, AFeeBookedUnderAPaymentHeldElsewhereNamesThePaymentAndBooksNothing)
+{
+    velm::test::BoxRecorder boxes;
+    {
+        auto catalogue = open("GST");
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+    }
+    GEBUEHRNENNER list(nullptr, *host, fees::anchorOf(*payments));
+    auto elsewhere = open("SCHECK");
+    ASSERT_TRUE(elsewhere->RLOCK(payer));
+    whenModal([](QWidget* modal) {
+        auto* fee = qobject_cast<NGEBUEHR*>(modal);
+        ASSERT_NE(fee, nullptr);
+        fee->setControlText("GEBDM", "5");
+        fee->SPEICHERN();
+    });
+    list.NEU();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find(kPayerHeldText), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(open("NENNGB")->LASTREC(), 0u);
+    EXPECT_TRUE(elsewhere->UNLOCK(payer));
 }
 
 // Every numeric field of the fee capture takes only its characters, by keys or paste: a typed

@@ -17,6 +17,12 @@ bool rowThere(const dbs::DbServer& payments, std::uint32_t record)
     return record != 0 && payments.RECNO() == record && !payments.eof() && !payments.deleted();
 }
 
+// How the refusal of a payment held elsewhere ends, after the payment's name; what
+// namesHeldPayment recognises it by.
+constexpr std::string_view kPaymentInUseTail =
+    " wird gerade an einer anderen Station bearbeitet. Es wurde nichts gebucht: "
+    "versuchen Sie es erneut, sobald sie dort gespeichert ist.";
+
 rt::Status deletedRefusal(const PaymentAnchor& anchor)
 {
     return rt::fail(rt::ErrorKind::Deleted, paymentDeletedText(anchor) + " Es wurde nichts gebucht.");
@@ -69,10 +75,7 @@ rt::Status holdPayment(dbs::DbServer& payments, const PaymentAnchor& anchor, std
     }
     case data::ReferenceFound::Locked:
         hold.reset();
-        return rt::fail(rt::ErrorKind::Locked,
-                        named(anchor) +
-                            " wird gerade an einer anderen Station bearbeitet. Es wurde nichts gebucht: "
-                            "versuchen Sie es erneut, sobald sie dort gespeichert ist.");
+        return rt::fail(rt::ErrorKind::Locked, named(anchor) + std::string(kPaymentInUseTail));
     case data::ReferenceFound::Unreadable: {
         rt::Error failure = row.failure();
         hold.reset();
@@ -80,6 +83,12 @@ rt::Status holdPayment(dbs::DbServer& payments, const PaymentAnchor& anchor, std
     }
     default: hold.reset(); return deletedRefusal(anchor);
     }
+}
+
+bool namesHeldPayment(const rt::Error& failure)
+{
+    return failure.kind == rt::ErrorKind::Locked && failure.message.starts_with("Die Zahlung von ") &&
+           failure.message.ends_with(kPaymentInUseTail);
 }
 
 }  // namespace velm::tournament::fees

@@ -51,4 +51,8 @@ std::string payerKeyChangedText(const PaymentAnchor& taken, std::string_view key
 rt::Status holdPayment(dbs::DbServer& payments, const PaymentAnchor& anchor, std::optional<data::ReferenceHold>& hold,
                        const data::LockWait& wait = {});
 
+// Whether `failure` is holdPayment's refusal of a payment another station holds, whose text
+// names the payment and the way on (a window shows it rather than the bare busy message).
+bool namesHeldPayment(const rt::Error& failure);
+
 }  // namespace velm::tournament::fees
