@@ -58,15 +58,15 @@ inline constexpr std::string_view kSplitRowMovesQuestion =
     "Unter dem bisherigen Schl\xFCssel bleibt eine weitere Zahlung. Die Aufteilungen geh\xF6ren zum "
     "Schl\xFCssel, nicht zu einer Zahlung: soll diese Aufteilung mit dieser Zahlung zum neuen Schl\xFCssel "
     "gehen?";
-// Said when rows the user chose to stay under the old key move all the same: another
-// station gave the key's other payment another key meanwhile.
 // Below the box of a rider held at another station when the stored payment passes its tax
 // kind and bank data on: the payment is stored, the rider tables named lack the data.
 inline constexpr std::string_view kRiderTaxNotWrittenText =
     "Die Zahlung ist gespeichert. Steuerart und Bankdaten des Reiters ";
 inline constexpr std::string_view kRiderTaxNotWrittenWayOn =
-    "Speichern Sie die Zahlung mit \"\xC4ndern\" noch einmal, sobald der andere Arbeitsplatz den "
+    "Speichern Sie die Zahlung mit \x84\xC4ndern\x93 noch einmal, sobald der andere Arbeitsplatz den "
     "Reiter freigegeben hat.";
+// Said when rows the user chose to stay under the old key move all the same: another
+// station gave the key's other payment another key meanwhile.
 inline constexpr std::string_view kSplitRowsMovedUnaskedText =
     "Diese Aufteilungen sollten beim bisherigen Schl\xFCssel bleiben; inzwischen wurde an einer anderen "
     "Station die weitere Zahlung ge\xE4ndert, und keine Zahlung tr\xE4gt mehr den Schl\xFCssel ";
