@@ -5,6 +5,7 @@
 
 #include "exams/exam_master_dialog.h"
 
+#include "data/lock_retry.h"
 #include "data/referenced_row.h"
 #include "data/richterdb.h"
 #include "persons/judge_archive.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <array>
+#include <chrono>
 #include <optional>
 
 namespace velm::exams {
@@ -209,6 +211,9 @@ void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
 bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
                             std::array<std::optional<data::ReferenceHold>, 4>& holds)
 {
+    // The judges' rows are waited for together as one save's locks are: a judge held at
+    // another station for a moment and then another held there give one wait, not one each.
+    data::SavePatience patience;
     for (int slot = 1; slot <= 3; ++slot) {
         QComboBox* box = judgeBox(slot);
         const gui::ShownChoice shown = gui::takeShownChoice(box);
@@ -223,7 +228,11 @@ bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
                 judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
         }
         auto& hold = holds[static_cast<std::size_t>(slot)];
-        hold.emplace(*judges, data::ReferenceFields{"PNR", "NAME"}, number, shown.text, toolkit::lockWaitDialog(this));
+        (void)patience.spending([&](std::chrono::milliseconds left) {
+            hold.emplace(*judges, data::ReferenceFields{"PNR", "NAME"}, number, shown.text, toolkit::lockWaitDialog(this),
+                         left);
+            return hold->found() != data::ReferenceFound::Locked;
+        });
         const bool fromArchive = judgesFromArchive_.contains(number);
         if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
             continue;

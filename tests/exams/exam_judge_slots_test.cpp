@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <fstream>
 
@@ -322,6 +323,29 @@ TEST_F(JudgeSlots, AJudgeWhoseNumberChangedOrWhoIsEditedElsewhereIsNamedAndNoExa
         EXPECT_EQ(boxTexts(), std::vector<std::string>{c.refusal});
         EXPECT_EQ(exams, 0u) << "no exam stored";
     }
+}
+
+// Two judges another station holds: the first let go after two seconds, the second kept. The
+// save waits for both together no longer than one save's patience, then names the judge still
+// held; no exam is stored.
+TEST_F(JudgeSlots, JudgesHeldElsewhereOneAfterTheOtherAreWaitedForWithOnePatience)
+{
+    data::RICHTERDB first(dataHost());
+    data::RICHTERDB second(dataHost());
+    ASSERT_TRUE(first.GOTO(abel) && first.RLOCK());
+    ASSERT_TRUE(second.GOTO(brand) && second.RLOCK());
+    bool letGone = false;
+    QTimer::singleShot(std::chrono::milliseconds(2000), [&] { letGone = first.UNLOCK(); });
+    const auto start = std::chrono::steady_clock::now();
+    const std::uint32_t exams = newExam([&](exams::PRSTAMMDAT& dialog) {
+        takeFromArchive(dialog, 1, abel);
+        takeFromArchive(dialog, 2, brand);
+    });
+    const auto saved = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(letGone);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{exams::judgeInUseText("Bernd Brand")});
+    EXPECT_EQ(exams, 0u) << "no exam stored";
+    EXPECT_LT(saved, std::chrono::milliseconds(4200)) << "the two waits together last one patience";
 }
 
 TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
