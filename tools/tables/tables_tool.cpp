@@ -269,8 +269,9 @@ int check(const Command& command, std::ostream& out)
 // command of VelmTurnier can work on: its settings record (15.03.-17.03.2024), a dressage
 // competition 5 of one judge and a jumping competition 12, each with its details and its
 // starters ridden (marks, times and faults entered, the results not yet computed), the three
-// riders with their horses (the first entered for competition 5 alone), the federation's ids
-// the international result export needs, and a bank.
+// riders with their horses (the first entered for competition 5 alone), and a bank. The
+// federation's ids stay empty, as before an event's first entry file: the entry import takes
+// a file of any show, and the international result export names the id it needs.
 rt::Status addSampleRows(const Command& command)
 {
     if (command.eventNumber.empty())
@@ -281,16 +282,6 @@ rt::Status addSampleRows(const Command& command)
     const std::string event = command.eventNumber;
     const data::SeedRow settings{{"VNR", event},         {"BEGINN", "20240315"}, {"DAUER", "3"},
                                  {"ORT", "Musterstadt"}, {"CURRENCY", "EUR"},    {"CHECKNO", "0000000001"}};
-    // The event settings with the federation's ids of the show and of its two disciplines,
-    // which the international result export names its files and competitions by.
-    data::SeedRow eventSettings = settings;
-    eventSettings.insert(eventSettings.end(), {{"SHOW_ID", "2024_CI_0001"},
-                                                 {"VEN_NAME", "Reitverein Musterstadt"},
-                                                 {"VEN_LAND", "GER"},
-                                                 {"ID_DRE", "2024_CI_0001_D"},
-                                                 {"NF_DRE", "GER"},
-                                                 {"ID_JMP", "2024_CI_0001_S"},
-                                                 {"NF_JMP", "GER"}});
     // PRUEF holds two characters per competition: "01" in the fifth slot, and in the twelfth.
     const std::string inFive = "0000000001";
     const std::string inFiveAndTwelve = inFive + std::string(12, '0') + "01";
@@ -307,18 +298,18 @@ rt::Status addSampleRows(const Command& command)
                                      {"SBEREIT", "\x11"}});
         return ridden;
     };
-    const auto rider = [](const char* number, const char* name, const char* search, const char* feiId,
-                          const std::string& entries) {
-        return data::SeedRow{{"RPNR", number},       {"NAME", name},     {"RTSUCH", search}, {"PLZ", "12345"},
-                             {"ORT", "Musterstadt"}, {"FEINAT", "GER"}, {"FEINR", feiId},   {"PRUEF", entries}};
+    const auto rider = [](const char* number, const char* name, const char* search, const std::string& entries) {
+        return data::SeedRow{{"RPNR", number},       {"NAME", name},     {"RTSUCH", search},
+                             {"PLZ", "12345"},       {"ORT", "Musterstadt"}, {"FEINAT", "GER"},
+                             {"PRUEF", entries}};
     };
     const auto horse = [](const char* head, const char* name, const char* search, const char* rider,
-                          const char* key, const char* iso, const char* feiId) {
-        return data::SeedRow{{"KOPFNR", head}, {"PFNAM", name}, {"PFSUCH", search},  {"RPNR", rider},
-                             {"PFSCHL", key},  {"ISOSCHL", iso}, {"FEINR2", feiId}};
+                          const char* key, const char* iso) {
+        return data::SeedRow{{"KOPFNR", head}, {"PFNAM", name}, {"PFSUCH", search},
+                             {"RPNR", rider},  {"PFSCHL", key}, {"ISOSCHL", iso}};
     };
     const std::pair<const char*, std::vector<data::SeedRow>> samples[] = {
-        {"VA", {eventSettings}},
+        {"VA", {settings}},
         {"VAA", {settings}},
         {"PR",
          {{{"VNR", *vnr},
@@ -327,33 +318,27 @@ rt::Status addSampleRows(const Command& command)
            {"PRFBEZ",
             "Dressurpr\xFC"
             "fung Kl. A"},
-           {"NENNGELD", "15.00"},
-           {"FEI", "1"},
-           {"FEI_ID", "2024_CI_0001_D_01"},
-           {"FEI_CODE", "CDI1*"}},
+           {"NENNGELD", "15.00"}},
           {{"VNR", *vnr},
            {"PRNR", "12"},
            {"ABTLG", " "},
            {"PRFBEZ",
             "Springpr\xFC"
             "fung Kl. L"},
-           {"NENNGELD", "15.00"},
-           {"FEI", "1"},
-           {"FEI_ID", "2024_CI_0001_S_01"},
-           {"FEI_CODE", "CSI1*"}}}},
+           {"NENNGELD", "15.00"}}}},
         // The kind of each competition (PRART), with what its computation asks first.
         {"PR1",
          {{{"VNR", *vnr}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "DS "}, {"ANZRI", "1"}, {"AUFGABE", "A5"},
            {"MAXPKT1", "10"}},
           {{"VNR", *vnr}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SP "}}}},
         {"RT",
-         {rider("1234567", "Muster,Anna", "MUSTER,ANNA", "10200001", inFive),
-          rider("1234570", "Beispiel,Bernd", "BEISPIEL,BERND", "10200011", inFiveAndTwelve),
-          rider("1234571", "Probe,Clara", "PROBE,CLARA", "10200012", inFiveAndTwelve)}},
+         {rider("1234567", "Muster,Anna", "MUSTER,ANNA", inFive),
+          rider("1234570", "Beispiel,Bernd", "BEISPIEL,BERND", inFiveAndTwelve),
+          rider("1234571", "Probe,Clara", "PROBE,CLARA", inFiveAndTwelve)}},
         {"PF",
-         {horse("0001", "Fridolin", "FRIDOLIN", "1234567", "1234567890", "276000000000001", "106XY01"),
-          horse("0011", "Gustav", "GUSTAV", "1234570", "1234567891", "276000000000002", "106XY11"),
-          horse("0012", "Hera", "HERA", "1234571", "1234567892", "276000000000003", "106XY12")}},
+         {horse("0001", "Fridolin", "FRIDOLIN", "1234567", "1234567890", "276000000000001"),
+          horse("0011", "Gustav", "GUSTAV", "1234570", "1234567891", "276000000000002"),
+          horse("0012", "Hera", "HERA", "1234571", "1234567892", "276000000000003")}},
         {"VAPR",
          {starter("05", "0001", "1234567", "Muster,Anna", "Fridolin", {{"DRE_H", "7.5"}}),
           starter("05", "0011", "1234570", "Beispiel,Bernd", "Gustav", {{"DRE_H", "6.8"}}),

@@ -1139,6 +1139,9 @@ TEST_F(SampleFolderExport, EachResultCommandAndTheEntryImportSayWhatTheyNeedOfAM
                   std::string::npos)
             << text;
         EXPECT_NE(text.find("\"VelmTables sample\""), std::string::npos) << text;
+        // A sample folder holds none of Velm's tables, which "Datenpfad \xE4ndern" asks for: the
+        // way names the entry of Velm.ini that takes it.
+        EXPECT_NE(text.find("hinter \"DataFiles=\" ein und starten Sie Velm einmal"), std::string::npos) << text;
     }
     // The entry import, which writes the table, says so before it offers a file.
     boxes.boxes.clear();
@@ -1302,8 +1305,8 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUnti
 // The way on that every message about a missing tournament table names: "VelmTables sample"
 // in a new folder. On that folder as it is made, each result command does its work: the
 // results of the dressage competition 5 and the jumping competition 12 are computed, 12 is
-// divided by performance into two divisions of one starter each, and the export writes the
-// jumping results into the file of the sample's federation id.
+// divided by performance into two divisions of one starter each, and the export, for an event
+// the federation has given no id yet, says which id it needs and writes no file.
 class SampleAsMade : public ResultsWorkflow {
 protected:
     void SetUp() override
@@ -1354,10 +1357,11 @@ TEST_F(SampleAsMade, EveryResultCommandWorksOnTheSampleEvent)
     const fs::path folder = root() / "export";
     answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
     ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
-    const fs::path file = folder / "2024_CI_0001_S.xml";
-    EXPECT_TRUE(fs::exists(file)) << boxes.captionsAndTexts();
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "Die Ergebnisse wurden in " + file.string() + " geschrieben.");
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Es gibt nichts zu exportieren: die Veranstaltung S000000001 hat keine FEI-ID f\xFCr diese Disziplin "
+              "(ID_JMP in VA.DBF ist leer).");
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 // A folder Velm made, without the tournament program's tables, where the fee capture made
