@@ -6,6 +6,8 @@
 #include "exchange/entry_import_keys.h"
 #include "platform/runtime/strings.h"
 
+#include <vector>
+
 namespace velm::exchange {
 namespace {
 
@@ -55,19 +57,27 @@ const Wanted kWritten[] = {
 
 std::optional<std::string> missingEntryTable(const data::DataHost& host)
 {
+    // Every missing table is named at once, so that the way on covers them all and a table
+    // another command made meanwhile (the fee capture makes an empty "PR.DBF") does not leave
+    // the others unsaid.
+    std::vector<std::string> missing;
     for (const Wanted& wanted : kWritten) {
         const data::tournament::TournamentTable& table = *data::tournament::findTable(wanted.className);
         if (data::tournament::isInFolder(table, host))
             continue;
         const auto name = data::tournament::fileNameFor(table, host.CVANUMMER());
-        return "Die Tabelle " + (name ? *name : std::string(table.fileLiteral)) +
-               " ist nicht im Datenordner.\r\nDas Einlesen einer Nennungsdatei schreibt die Pr\xFC"
-               "fungen, Starter, "
-               "Reiter und Pferde der Veranstaltung in die Tabellen des Turnierprogramms im Datenordner " +
-               host.startDataPath().string() + " und legt keine davon an. " +
-               data::tournament::kTournamentTablesWay;
+        missing.push_back(name ? *name : std::string(table.fileLiteral));
     }
-    return std::nullopt;
+    if (missing.empty())
+        return std::nullopt;
+    std::string named;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        named += (i == 0 ? "" : i + 1 == missing.size() ? " und " : ", ") + missing[i];
+    return (missing.size() == 1 ? "Die Tabelle " + named + " ist" : "Die Tabellen " + named + " sind") +
+           " nicht im Datenordner.\r\nDas Einlesen einer Nennungsdatei schreibt die Pr\xFC"
+           "fungen, Starter, "
+           "Reiter und Pferde der Veranstaltung in die Tabellen des Turnierprogramms im Datenordner " +
+           host.startDataPath().string() + " und legt keine davon an. " + data::tournament::kTournamentTablesWay;
 }
 
 std::optional<data::TableAccess> unwritableEntryTable(const data::DataHost& host)

@@ -26,9 +26,9 @@ struct EntryEventTables {
 
 rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host);
 
-// The file of the first table the import writes that is not in the data folder, with what the
-// import needs of it and the way on (the tournament program makes these tables, VelmTurnier
-// none); none when every one is there. Asked before the file is chosen.
+// The files of the tables the import writes that are not in the data folder, all named, with
+// what the import needs of them and the way on (the tournament program makes these tables,
+// the import none); none when every one is there. Asked before the file is chosen.
 std::optional<std::string> missingEntryTable(const data::DataHost& host);
 
 // The first table the import writes that takes no writes (read-only, damaged or unreadable),

@@ -1,10 +1,11 @@
 #include "tournament/auswahl.h"
 
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
-#include "data/tournament/tournament_table.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/server_row_source.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 #include "tournament/fees/banks.h"
 #include "tournament/lookup_tables.h"
 
@@ -99,10 +100,13 @@ AUSWAHL::AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankC
     grid_->bindKey(QKeyCombination(Qt::Key_Insert), "NEU");
     grid_->bindKey(QKeyCombination(Qt::Key_Escape), "ABBRUCH");
     controls().replace("BANKAUSWAHL", grid_);
-    banks_ =
-        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("BANKEN"), tables);
-    if (!banks_->isOpen()) {
-        toolkit::STOPBOX(lookUpTableRefusal(*banks_, "BANKEN"));
+    // Opened for writing, or for reading only when the system refuses writes: the list still
+    // serves, and "Neu" says why no bank can be added.
+    auto banks = data::tournament::openReadable("BANKEN", tables);
+    access_ = banks.access;
+    banks_ = std::move(banks.server);
+    if (!serves()) {
+        toolkit::STOPBOX(lookUpTableRefusal(*banks_, "BANKEN", tables));
         return;
     }
     banks_->SETORDER(1);
@@ -133,6 +137,11 @@ bool AUSWAHL::hasMethod(std::string_view name) const
     return methods().has(name) || gui::ResourceDialog::hasMethod(name);
 }
 
+bool AUSWAHL::serves() const
+{
+    return banks_ && banks_->isOpen();
+}
+
 void AUSWAHL::showNewBankFields(bool shown)
 {
     for (std::string_view name : kNewBankControls)
@@ -144,7 +153,7 @@ void AUSWAHL::showNewBankFields(bool shown)
 
 void AUSWAHL::OK()
 {
-    if (!banks_ || !banks_->isOpen())
+    if (!serves())
         return;
     if (banks_->eof()) {
         toolkit::INFOBOX(kNoBankListedText);
@@ -156,6 +165,9 @@ void AUSWAHL::OK()
 
 void AUSWAHL::NEU()
 {
+    // Refused before anything is typed when no bank could be stored.
+    if (!serves() || toolkit::refuseTableWrite(access_))
+        return;
     showNewBankFields(true);
     LNEUANLAGE = true;
     control("BLZ")->setFocus();
@@ -163,7 +175,8 @@ void AUSWAHL::NEU()
 
 void AUSWAHL::SPEICHERN()
 {
-    if (!banks_ || !banks_->isOpen())
+    // A bank that is not stored stays in the fields, below the reason.
+    if (!serves())
         return;
     auto added = fees::addBank(*banks_, controlText("BLZ"), controlText("BANK"), controlText("ORT"));
     if (!added) {

@@ -3,7 +3,11 @@
 // "&Auswahl" (or Enter) ends with result 1 and the chosen bank's record number (NBREC),
 // "A&bbruch" (or Escape) without a choice; "&Neu" shows the fields of a new bank and
 // "&Speichern" stores it. The bank server is closed when the dialog goes.
+// A banks table that cannot be read is named with the way on when the choice is made, and
+// the caller shows no choice then (`serves`); one that takes no writes refuses "&Neu" before
+// anything is typed, and a bank a save could not store stays in the fields with the reason.
 
+#include "data/table_access.h"
 #include "platform/gui/resource_dialog.h"
 
 #include <cstdint>
@@ -41,6 +45,10 @@ public:
     std::uint32_t NBREC = 0;  // the chosen bank's record, read after result 1
     bool LNEUANLAGE = false;
 
+    // Whether the banks table could be read: without it there is nothing to choose or store
+    // in, and the reason was said when the choice was made.
+    bool serves() const;
+
     void OK();
     void EDIT() { OK(); }
     void NEU();
@@ -58,6 +66,7 @@ private:
 
     std::string CSC;
     std::unique_ptr<dbs::DbServer> banks_;
+    data::TableAccess access_;
     std::unique_ptr<gui::ServerRowSource> source_;
     gui::DataGrid* grid_ = nullptr;
 };

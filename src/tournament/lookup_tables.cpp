@@ -1,6 +1,7 @@
 #include "tournament/lookup_tables.h"
 
 #include "data/tournament/repair_advice.h"
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_table.h"
 #include "toolkit/message_boxes.h"
 
@@ -9,22 +10,40 @@ namespace {
 
 struct LookUpTable {
     std::string_view className;
-    std::string_view wayOn;  // what the user does while the table is missing
+    std::string_view madeBy;       // who makes the table
+    std::string_view byHand;       // what the user types while it is missing
+    std::string_view otherTable;   // the table the dialog offers instead, if any
+    std::string_view otherChoice;  // how the user takes from it
+    std::string_view otherMissing; // said when the folder lacks that one too
 };
 
 // clang-format off
 constexpr LookUpTable kLookUpTables[] = {
-    {"REITER", "Die Reiterstammdaten legt das Turnierprogramm an. Bis dahin geben Sie PK und Name von Hand ein "
-               "oder w\xE4hlen einen Reiter der Veranstaltung."},
-    {"RT", "Die Reiter der Veranstaltung legt das Turnierprogramm an. Bis dahin geben Sie PK und Name von Hand ein "
-           "oder w\xE4hlen einen Reiter der Reiterstammdaten."},
-    {"BANKEN", "Die Bankleitzahlen legt das Turnierprogramm an. Bis dahin geben Sie Bank und Ort von Hand ein."},
+    {"REITER", "Die Reiterstammdaten legt das Turnierprogramm an.", "PK und Name", "RT",
+     "einen Reiter der Veranstaltung", "die Reiter der Veranstaltung"},
+    {"RT", "Die Reiter der Veranstaltung legt das Turnierprogramm an.", "PK und Name", "REITER",
+     "einen Reiter der Reiterstammdaten", "die Reiterstammdaten"},
+    {"BANKEN", "Die Bankleitzahlen legt das Turnierprogramm an.", "Bank und Ort", {}, {}, {}},
 };
 // clang-format on
 
+// What the user does while the table is missing: types by hand, or takes from the other
+// table while the folder holds it.
+std::string wayOn(const LookUpTable& table, const data::DataHost& host)
+{
+    std::string text = std::string(table.madeBy) + " Bis dahin geben Sie " + std::string(table.byHand) +
+                       " von Hand ein";
+    if (table.otherTable.empty())
+        return text + ".";
+    if (data::tournament::isInFolder(*data::tournament::findTable(table.otherTable), host))
+        return text + " oder w\xE4hlen " + std::string(table.otherChoice) + ".";
+    return text + "; auch " + std::string(table.otherMissing) + " fehlen im Datenordner.";
+}
+
 }  // namespace
 
-std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view className)
+std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view className,
+                               const data::DataHost& host)
 {
     std::string text = server.STATUS();
     if (!text.empty() && text.back() != '.')
@@ -32,7 +51,7 @@ std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view cla
     if (server.statusKind() == rt::ErrorKind::NotFound) {
         for (const LookUpTable& table : kLookUpTables)
             if (table.className == className)
-                return text + "\r\n" + std::string(table.wayOn);
+                return text + "\r\n" + wayOn(table, host);
         return text;
     }
     if (const std::string advice = data::tournament::damageAdvice(server); !advice.empty())
@@ -47,7 +66,7 @@ std::unique_ptr<data::tournament::TournamentServer> LookUpTables::open(std::stri
     if (server->isOpen())
         return server;
     if (said_.insert(std::string(className)).second)
-        toolkit::STOPBOX(lookUpTableRefusal(*server, className));
+        toolkit::STOPBOX(lookUpTableRefusal(*server, className, host_));
     else
         toolkit::MessageBeep(toolkit::kSimpleBeep);
     return nullptr;

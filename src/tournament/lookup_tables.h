@@ -16,9 +16,11 @@
 namespace velm::tournament {
 
 // Why a look-up table cannot serve and what to do instead: a missing table named with the
-// program that makes it and the way on in the dialog; another failure with the server's
-// reason (and the repair of a damaged table).
-std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view className);
+// program that makes it and the way on in the dialog (the other rider table only while the
+// folder holds it, so that the two refusals never send the user from one to the other);
+// another failure with the server's reason (and the repair of a damaged table).
+std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view className,
+                               const data::DataHost& host);
 
 class LookUpTables {
 public:

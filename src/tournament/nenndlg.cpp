@@ -610,6 +610,13 @@ void NENNDLG::GETBANK()
     const std::string code = rt::AllTrim(controlText("BLZ"));
     AUSWAHL choice(this, host_.dataHost(), code);
     choice.setCaption(std::string(kBankChoiceCaption) + code);
+    // Without a banks table there is nothing to choose or add: the choice said why and how to
+    // go on, and is not shown; the bank is typed by hand.
+    if (!choice.serves()) {
+        if (QWidget* bank = control("BANK"))
+            bank->setFocus();
+        return;
+    }
     if (choice.showModal() == 1 && choice.NBREC > 0) {
         // The chosen bank stays: typing a code no longer looks one up.
         LNOCHANGE = true;

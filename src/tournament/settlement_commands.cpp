@@ -454,13 +454,9 @@ void DOGLOBALKONTO(const SettlementContext& context)
         toolkit::STOPBOXNR(fees::kPreCaptureBalancingText, "", 866);
         return;
     }
-    if (!toolkit::QUESTBOXNR(
-            "Der globale Kontoausgleich setzt ALLE Teilnehmerkonten auf bezahlt und generiert "
-            "eine entsprechende Buchung.\r\nDanach hat kein Teilnehmer mehr irgendwelche offenen "
-            "Zahlungen/Gutschriften.\r\nWollen Sie weitermachen ?",
-            "Globaler Kontoausgleich - !! WARNUNG !!", 867))
+    if (!toolkit::QUESTBOXNR(kGlobalBalancingWarningText, kGlobalBalancingWarningCaption, 867))
         return;
-    if (!toolkit::QUESTBOXNR("Sind Sie sicher ?", "Globaler Kontoausgleich", 868))
+    if (!toolkit::QUESTBOXNR(kGlobalBalancingSureText, kGlobalBalancingCaption, 868))
         return;
     FeeProgress progress(context.window, toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich in Arbeit", 869));
     progress->SETDATA("", "", "", "");

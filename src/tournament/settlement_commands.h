@@ -28,6 +28,14 @@ class FeeCaptureHost;
 inline constexpr std::string_view kSingleSheetReport = "rabr4";
 inline constexpr std::string_view kAllSheetsReport = "rabr2";
 inline constexpr std::string_view kPrintCancelledText = "Druckausgabe abgebrochen";
+// The two questions before the global balancing books anything, with their captions.
+inline constexpr std::string_view kGlobalBalancingWarningText =
+    "Der globale Kontoausgleich setzt ALLE Teilnehmerkonten auf bezahlt und generiert "
+    "eine entsprechende Buchung.\r\nDanach hat kein Teilnehmer mehr irgendwelche offenen "
+    "Zahlungen/Gutschriften.\r\nWollen Sie weitermachen ?";
+inline constexpr std::string_view kGlobalBalancingWarningCaption = "Globaler Kontoausgleich - !! WARNUNG !!";
+inline constexpr std::string_view kGlobalBalancingSureText = "Sind Sie sicher ?";
+inline constexpr std::string_view kGlobalBalancingCaption = "Globaler Kontoausgleich";
 
 // What the commands work on: the host, the window that owns their dialogs, the payers
 // list's server at the current payer (OSRV; may be null) and whether the event is a

@@ -6,6 +6,7 @@
 
 #include "data/apr.h"
 #include "data/installation_data.h"
+#include "data/lvb1.h"
 #include "data/data_host.h"
 #include "data/event_presence.h"
 #include "data/exam_presence.h"
@@ -49,6 +50,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/help_documents.h"
+#include "support/temp_folders.h"
 #include "toolkit/judge_context_menu.h"
 #include "toolkit/message_boxes.h"
 #include "velm_windows.h"
@@ -481,6 +483,31 @@ TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)
     for (const OtherText& text : otherTexts())
         EXPECT_NE(std::find(quotes.begin(), quotes.end(), text.quote), quotes.end())
             << text.quote << " is listed, but the handbook no longer quotes it";
+}
+
+// The handbook's example of a federation the event dialog shows grey, as one missing from the
+// federation list, is none that a fresh data folder's list holds: those the dialog shows as
+// every entry of the list.
+TEST(HandbookQuotes, TheExampleOfAFederationMissingFromTheListIsNoneAFreshFolderLists)
+{
+    test::TempDir folder;
+    const data::FixedDataHost host(folder.path());
+    ASSERT_TRUE(data::seedInstallationTables(host).ok());
+    std::vector<std::string> listed;
+    {
+        data::LVB1 federations(host);
+        ASSERT_TRUE(federations.isOpen()) << federations.STATUS();
+        for (federations.GOTOP(); !federations.eof(); federations.SKIP())
+            listed.push_back(gui::toQt(rt::AllTrim(federations.VBNAME())).toStdString());
+    }
+    ASSERT_FALSE(listed.empty());
+    const std::string handbook = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
+    const std::string opening = "fehlt sie der Liste (";
+    const std::size_t start = handbook.find(opening);
+    ASSERT_NE(start, std::string::npos) << "the handbook says how a federation missing from the list shows";
+    const std::string example = handbook.substr(start, handbook.find(')', start) - start);
+    for (const std::string& name : listed)
+        EXPECT_EQ(example.find(name), std::string::npos) << example;
 }
 
 TEST(HandbookQuotes, ACaptionIsReadWithoutItsMnemonicMarkAndEveryQuoteIsFound)

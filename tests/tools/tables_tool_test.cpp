@@ -236,12 +236,6 @@ TEST(TablesTool, TheCheckNamesTwoCompetitionsOfOneNumber)
     for (const char* file : {"PR.DBF", "PR1.DBF"}) {
         dbs::DbServer table(dbs::OpenSpec{folder / file});
         ASSERT_TRUE(table.isOpen()) << table.STATUS();
-        if (std::string_view(file) == "PR1.DBF") {
-            ASSERT_TRUE(table.APPEND());
-            ASSERT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
-                        table.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))) && table.COMMIT() &&
-                        table.UNLOCK());
-        }
         ASSERT_TRUE(table.APPEND());
         ASSERT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))) &&
                     table.FIELDPUT("PRNR", dbs::FieldValue(std::string("5 "))) && table.COMMIT() &&
@@ -803,7 +797,7 @@ TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRep
               "S000000001vapr.dbf: BESCH\xC4"
               "DIGT: Tabelle \"S000000001vapr.dbf\": Index \"S000000001vapr.cdx\", Sortierungen VNUMMER, "
               "VPNAME, VRNR, SNUM, VPFNAM, VPFSCHL, VRPNUM, IDCODE, VPRKO, VIERG, VRPORIG, RPNUMPR: "
-              "je 0 Eintr\xE4ge f\xFCr 1 Datensatz, 1 fehlt");
+              "je 5 Eintr\xE4ge f\xFCr 6 Datens\xE4tze, 1 fehlt");
     EXPECT_NE(check.out.find("PR.DBF: OK\n"), std::string::npos) << check.out;
     EXPECT_EQ(snapshot(folder), before);
 

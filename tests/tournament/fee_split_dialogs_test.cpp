@@ -479,7 +479,8 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventKeepsTheLettersHisTableHoldsInHisSplitRo
 // and on to the name looks the key up there, and the box naming the table with the way on
 // comes once, as a real box shown over the dialog and answered; the focus that comes back
 // with the dialog's activation looks nothing up again. The dialog stays usable: the row is
-// typed by hand and saved. Without a rider table of the event "L" says so once as well.
+// typed by hand and saved. Without a rider table of the event "L" says so once as well, and
+// neither box offers the other missing table as the way on.
 TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
 {
     velm::test::ShownBoxes boxes;
@@ -504,6 +505,12 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
     dialog.ARCHIVLOKAL();  // the event's riders are missing too
     ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[1].text.find("rt.dbf"), std::string::npos) << boxes.boxes[1].text;
+    // With both tables missing neither box sends the user to the other: each says to type the
+    // rider by hand and that the other table is missing too.
+    for (const auto& box : boxes.boxes) {
+        EXPECT_EQ(box.text.find("w\xE4hlen"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("geben Sie PK und Name von Hand ein; auch die "), std::string::npos) << box.text;
+    }
     dialog.ARCHIVGLOBAL();  // named already: a beep
     EXPECT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
 

@@ -19,6 +19,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
+#include "support/refused_open.h"
 #include "support/temp_folders.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/typing_limit.h"
@@ -38,6 +39,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -338,6 +340,83 @@ TEST_F(PaymentDialog, TheBankChoiceListsTheCodesBanksAndAddsANewOne)
     EXPECT_EQ(boxes.boxes.front().text, fees::kBankFieldsMissingText);
     EXPECT_EQ(dialog.controlText("BANK"), "Volksbank");
     EXPECT_EQ(dialog.controlText("BANKORT"), "Berlin");
+}
+
+// A bank choice whose banks table cannot take a new bank refuses before anything is typed, or
+// says why the save did not store it and keeps what was typed: without BLZ.DBF no choice opens
+// (and no table is made), a table the system only lets read refuses "Neu", and a table another
+// station holds refuses the save with the typed bank still in the fields.
+TEST_F(PaymentDialog, ABankChoiceThatCannotStoreRefusesBeforeTheTypingOrKeepsWhatWasTyped)
+{
+    const std::filesystem::path banksFile = tablePath("BANKEN");
+    NENNDLG dialog(nullptr, host, false);
+    dialog.setControlText("BLZ", "10010010");
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    dialog.GETBANK();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown) << "a choice without its table was shown";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes.front().text.find("BLZ.DBF"), std::string::npos) << boxes.boxes.front().text;
+    EXPECT_NE(boxes.boxes.front().text.find("Bis dahin geben Sie Bank und Ort von Hand ein."), std::string::npos)
+        << boxes.boxes.front().text;
+    EXPECT_FALSE(std::filesystem::exists(banksFile));
+
+    ASSERT_TRUE(
+        data::tournament::createFromLayout(*data::tournament::findTable("BANKEN"), dataFolder(), kEvent).ok());
+    struct Case {
+        const char* ending;
+        bool typedBeforeRefusal;  // false: refused at "Neu"
+        const char* said;
+    };
+    const Case cases[] = {
+        {"read only", false, "Die Tabelle kann nur gelesen werden:"},
+        {"held by another station", true, "gerade bearbeitet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        boxes.boxes.clear();
+        test::RefusedOpen readOnly("BLZ.DBF", rt::FileOp::OpenForWrite, dataFolder());
+        std::optional<rt::ScopedFaultInjector> refusing;
+        std::optional<dbs::DbServer> elsewhere;
+        if (c.typedBeforeRefusal) {
+            elsewhere.emplace(dbs::OpenSpec{banksFile, true, false});
+            ASSERT_TRUE(elsewhere->FLOCK());
+        } else {
+            refusing.emplace(readOnly);
+        }
+        bool fieldsShown = false, typedKept = false;
+        test::whenModal([&](QWidget* modal) {
+            auto* choice = qobject_cast<AUSWAHL*>(modal);
+            ASSERT_NE(choice, nullptr);
+            choice->NEU();
+            fieldsShown = choice->control("SPEICHERN")->isVisibleTo(choice);
+            if (fieldsShown) {
+                choice->setControlText("BLZ", "10010010");
+                choice->setControlText("BANK", "NEUE BANK");
+                choice->setControlText("ORT", "BONN");
+                choice->SPEICHERN();
+                typedKept = choice->control("SPEICHERN")->isVisibleTo(choice) &&
+                            choice->controlText("BANK") == "NEUE BANK" && choice->controlText("ORT") == "BONN";
+                choice->ABBRUCH();
+            }
+            choice->ABBRUCH();
+        });
+        dialog.GETBANK();
+        EXPECT_EQ(fieldsShown, c.typedBeforeRefusal);
+        EXPECT_EQ(typedKept, c.typedBeforeRefusal);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes.front().text.find(c.said), std::string::npos) << boxes.boxes.front().text;
+        elsewhere.reset();
+        refusing.reset();
+        dbs::DbServer banks(dbs::OpenSpec{banksFile, true, true});
+        EXPECT_EQ(banks.LASTREC(), 0u) << "no bank is stored";
+    }
 }
 
 TEST_F(PaymentDialog, OwnFeesSaveANewPaymentFirstAndCompetitionsWaitForTheSave)

@@ -265,9 +265,13 @@ int check(const Command& command, std::ostream& out)
     return result;
 }
 
-// A few rows beyond the default and seed rows, so a sample folder shows an event: its
-// settings record (15.03.-17.03.2024), two competitions, a rider entered for competition 5
-// with a horse, and a bank.
+// A few rows beyond the default and seed rows, so a sample folder shows an event that every
+// command of VelmTurnier can work on: its settings record (15.03.-17.03.2024), a dressage
+// competition 5 of one judge and a jumping competition 12, each with its details and its
+// starters ridden (marks, times and faults entered, the results not yet computed), the three
+// riders with their horses (the first entered for competition 5 alone), and a bank. The
+// federation's ids stay empty, as before an event's first entry file: the entry import takes
+// a file of any show, and the international result export names the id it needs.
 rt::Status addSampleRows(const Command& command)
 {
     if (command.eventNumber.empty())
@@ -278,8 +282,32 @@ rt::Status addSampleRows(const Command& command)
     const std::string event = command.eventNumber;
     const data::SeedRow settings{{"VNR", event},         {"BEGINN", "20240315"}, {"DAUER", "3"},
                                  {"ORT", "Musterstadt"}, {"CURRENCY", "EUR"},    {"CHECKNO", "0000000001"}};
-    // PRUEF holds two characters per competition: "01" in the fifth slot.
-    const std::string entries = "0000000001";
+    // PRUEF holds two characters per competition: "01" in the fifth slot, and in the twelfth.
+    const std::string inFive = "0000000001";
+    const std::string inFiveAndTwelve = inFive + std::string(12, '0') + "01";
+    // A starter ready to start ("\x11", as the tournament program keeps start readiness).
+    const auto starter = [](const char* competition, const char* head, const char* rider, const char* name,
+                            const char* horse, data::SeedRow ridden) {
+        ridden.insert(ridden.end(), {{"PRNUM", competition},
+                                     {"ABTEILUNG", " "},
+                                     {"KOPFNR", head},
+                                     {"RPNR", rider},
+                                     {"NAME", name},
+                                     {"STARTNAM", name},
+                                     {"PFNAM", horse},
+                                     {"SBEREIT", "\x11"}});
+        return ridden;
+    };
+    const auto rider = [](const char* number, const char* name, const char* search, const std::string& entries) {
+        return data::SeedRow{{"RPNR", number},       {"NAME", name},     {"RTSUCH", search},
+                             {"PLZ", "12345"},       {"ORT", "Musterstadt"}, {"FEINAT", "GER"},
+                             {"PRUEF", entries}};
+    };
+    const auto horse = [](const char* head, const char* name, const char* search, const char* rider,
+                          const char* key, const char* iso) {
+        return data::SeedRow{{"KOPFNR", head}, {"PFNAM", name}, {"PFSUCH", search},
+                             {"RPNR", rider},  {"PFSCHL", key}, {"ISOSCHL", iso}};
+    };
     const std::pair<const char*, std::vector<data::SeedRow>> samples[] = {
         {"VA", {settings}},
         {"VAA", {settings}},
@@ -298,21 +326,25 @@ rt::Status addSampleRows(const Command& command)
             "Springpr\xFC"
             "fung Kl. L"},
            {"NENNGELD", "15.00"}}}},
+        // The kind of each competition (PRART), with what its computation asks first.
+        {"PR1",
+         {{{"VNR", *vnr}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "DS "}, {"ANZRI", "1"}, {"AUFGABE", "A5"},
+           {"MAXPKT1", "10"}},
+          {{"VNR", *vnr}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SP "}}}},
         {"RT",
-         {{{"RPNR", "1234567"},
-           {"NAME", "Muster,Anna"},
-           {"RTSUCH", "MUSTER,ANNA"},
-           {"PLZ", "12345"},
-           {"ORT", "Musterstadt"},
-           {"FEINAT", "GER"},
-           {"PRUEF", entries}}}},
+         {rider("1234567", "Muster,Anna", "MUSTER,ANNA", inFive),
+          rider("1234570", "Beispiel,Bernd", "BEISPIEL,BERND", inFiveAndTwelve),
+          rider("1234571", "Probe,Clara", "PROBE,CLARA", inFiveAndTwelve)}},
         {"PF",
-         {{{"KOPFNR", "0001"},
-           {"PFNAM", "Fridolin"},
-           {"PFSUCH", "FRIDOLIN"},
-           {"RPNR", "1234567"},
-           {"PFSCHL", "1234567890"},
-           {"ISOSCHL", "276000000000001"}}}},
+         {horse("0001", "Fridolin", "FRIDOLIN", "1234567", "1234567890", "276000000000001"),
+          horse("0011", "Gustav", "GUSTAV", "1234570", "1234567891", "276000000000002"),
+          horse("0012", "Hera", "HERA", "1234571", "1234567892", "276000000000003")}},
+        {"VAPR",
+         {starter("05", "0001", "1234567", "Muster,Anna", "Fridolin", {{"DRE_H", "7.5"}}),
+          starter("05", "0011", "1234570", "Beispiel,Bernd", "Gustav", {{"DRE_H", "6.8"}}),
+          starter("05", "0012", "1234571", "Probe,Clara", "Hera", {{"DRE_H", "7.1"}}),
+          starter("12", "0011", "1234570", "Beispiel,Bernd", "Gustav", {{"ZEIT1", "68.40"}, {"FEHLER", "0"}}),
+          starter("12", "0012", "1234571", "Probe,Clara", "Hera", {{"ZEIT1", "71.05"}, {"FEHLER", "4"}})}},
         {"BANKEN", {{{"BLZ", "12345678"}, {"ORT", "Musterstadt"}, {"KBZ", "Musterbank"}}}},
     };
     for (const auto& [className, rows] : samples) {

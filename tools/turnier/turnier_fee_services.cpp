@@ -32,7 +32,7 @@ std::unique_ptr<dbs::DbServer> openTable(std::string_view className, tournament:
         return nullptr;
     auto server = std::make_unique<data::tournament::TournamentServer>(*table, tables);
     if (!server->isOpen()) {
-        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + tournament::lookUpTableRefusal(*server, className));
+        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + tournament::lookUpTableRefusal(*server, className, tables));
         return nullptr;
     }
     return server;

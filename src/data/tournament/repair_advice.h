@@ -27,12 +27,16 @@ std::string folderAdaptationAdvice(const std::filesystem::path& folder);
 rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile);
 
 // The way on from a table of the tournament program that is not in the data folder: VelmTurnier
-// makes none of them, the tournament program or a sample folder does.
+// makes none of them, the tournament program or a sample folder does. A sample folder holds no
+// table of Velm's, which "Datenpfad ändern" asks for: Velm.ini names it, and Velm's next start
+// adds its own tables and makes the sample event the active one.
 inline constexpr const char* kTournamentTablesWay =
     "Erfassen Sie die Veranstaltung mit ihren Pr\xFC"
     "fungen und Startern im Turnierprogramm, oder lassen Sie "
-    "\"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung anlegen und w\xE4hlen Sie diesen "
-    "Ordner in Velm mit \"System\" -> \"Datenpfad \xE4ndern\".";
+    "\"VelmTables sample\" in einem neuen Ordner eine Beispielveranstaltung anlegen, tragen Sie diesen Ordner, "
+    "w\xE4hrend weder Velm noch VelmTurnier l\xE4uft, in \"Velm.ini\" im Abschnitt [Datei] hinter "
+    "\"DataFiles=\" ein und starten Sie Velm einmal: Velm legt dort seine eigenen Tabellen an und macht die "
+    "Beispielveranstaltung zur aktiven.";
 
 // What the user does about the table of `server`: run the repair on a table that opened
 // damaged or is a file of no bytes; replace one too damaged to open, which no repair mends.

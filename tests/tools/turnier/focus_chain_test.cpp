@@ -140,23 +140,6 @@ protected:
         };
     }
 
-    // The details record of competition `number` of the sample event, of the given kind.
-    void competitionKind(const char* number, const char* prart)
-    {
-        data::tournament::TournamentServer details(*data::tournament::findTable("PR1"), window->dataHost());
-        ASSERT_TRUE(details.isOpen()) << details.STATUS();
-        ASSERT_TRUE(details.APPEND()) << details.STATUS();
-        const std::string key = *data::tournament::competitionEventKey(window->dataHost().CVANUMMER());
-        for (const auto& [field, value] : {std::pair<const char*, std::string>{"VNR", key},
-                                           {"PRNR", number},
-                                           {"ABTLG", " "},
-                                           {"PRART", prart},
-                                           {"ANZRI", "3"}})
-            EXPECT_TRUE(details.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        ASSERT_TRUE(details.COMMIT()) << details.STATUS();
-        ASSERT_TRUE(details.UNLOCK());
-    }
-
     static void press(QWidget* button)
     {
         auto* pushButton = qobject_cast<QAbstractButton*>(button);
@@ -308,9 +291,7 @@ TEST_F(TurnierFocusChain, TheEntryFileAndResultDialogsOpenInTheirFirstFieldAndTa
         test::expectFocusChain(*startPlaces, "velm::gui::DataGrid", {}, window.get(), false);
     }
 
-    // The settings of a jumping competition, and those of a dressage competition.
-    ASSERT_NO_FATAL_FAILURE(competitionKind("12", "SP "));
-    ASSERT_NO_FATAL_FAILURE(competitionKind("05", "DS "));
+    // The settings of the sample's jumping competition, and those of its dressage competition.
     withModalDialogs({answerSearch("12"), walk("Ergebnisse berechnen", "FEHLERZEITYN")},
                      [&] { window->ERGEBNISSEBERECHNEN(); });
     withModalDialogs({answerSearch("5"), walk("Ergebnisse berechnen (Dressur)", "ANZRI")},
@@ -318,12 +299,11 @@ TEST_F(TurnierFocusChain, TheEntryFileAndResultDialogsOpenInTheirFirstFieldAndTa
     withModalDialogs({walk("Internationaler Ergebnisexport", "KIND")}, [&] { window->ERGEBNISEXPORT(); });
 }
 
-// "Teilung nach Leistung" with its divisions: four starters of the sample event's jumping
-// competition 12 are entered with their times, computed by "Ergebnisse berechnen" and divided
-// in two.
+// "Teilung nach Leistung" with its divisions: four starters more of the sample event's jumping
+// competition 12 are entered with their times, its six starters computed by "Ergebnisse
+// berechnen" and divided in two.
 TEST_F(TurnierFocusChain, TheDivisionByPerformanceWithItsStartersTabsInReadingOrder)
 {
-    ASSERT_NO_FATAL_FAILURE(competitionKind("12", "SP "));
     {
         data::tournament::TournamentServer starters(*data::tournament::findTable("VAPR"), window->dataHost());
         ASSERT_TRUE(starters.isOpen()) << starters.STATUS();
@@ -351,7 +331,7 @@ TEST_F(TurnierFocusChain, TheDivisionByPerformanceWithItsStartersTabsInReadingOr
                       }},
                      [&] { window->ERGEBNISSEBERECHNEN(); });
     ASSERT_FALSE(boxes.boxes.empty());
-    ASSERT_EQ(boxes.boxes.back().text, "Ergebnisse von 4 Startern berechnet.");
+    ASSERT_EQ(boxes.boxes.back().text, "Ergebnisse von 6 Startern berechnet.");
 
     withModalDialogs({answerSearch("12"), answerSearch("2"), walk("Teilung nach Leistung", "ABT1")},
                      [&] { window->TEILUNGNACHLEISTUNG(); });

@@ -10,6 +10,7 @@
 #include "tournament/auswahl.h"
 #include "tournament/ergteleist.h"
 #include "tournament/evaluation_choice_dialog.h"
+#include "tournament/fees/split_rows.h"
 #include "tournament/free_text_dialog.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/geldpruefung.h"
@@ -18,6 +19,7 @@
 #include "tournament/kabueinaus.h"
 #include "tournament/nenndlg.h"
 #include "tournament/result_forms.h"
+#include "tournament/settlement_commands.h"
 #include "tournament/settlement_options_dialog.h"
 #include "turnier/turnier_choosers.h"
 #include "turnier/turnier_menu.h"
@@ -198,6 +200,28 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
     EXPECT_TRUE(help.quotes(exchange::kStartPlacesCaption)) << "the start places after an entry import";
     for (const std::string_view button : {turnier::kChooserTakeCaption, turnier::kChooserCancelCaption})
         EXPECT_TRUE(help.quotes(button)) << "the choosers: " << test::shownMenuText(button);
+}
+
+// The boxes the fee capture's commands answer or ask with are quoted in its help as they
+// show (their lines joined): the refusal on the payer's own row of the split list and the two
+// questions before the global balancing books.
+TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesTheBoxesItsCommandsAnswerAndAskWith)
+{
+    using namespace tournament;
+    const HelpQuotes help("geldeingang.md");
+    const auto joined = [](std::string_view text) {
+        std::string lines(text);
+        for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at))
+            lines.replace(at, 2, " ");
+        return lines;
+    };
+    const std::string texts[] = {
+        fees::payerRowRefusal(false).text,   fees::payerRowRefusal(false).caption,
+        fees::payerRowRefusal(true).caption, joined(kGlobalBalancingWarningText),
+        std::string(kGlobalBalancingWarningCaption), std::string(kGlobalBalancingSureText),
+    };
+    for (const std::string& text : texts)
+        EXPECT_TRUE(help.quotes(text)) << test::shownMenuText(text);
 }
 
 // The payment dialog's help, which its "?" and F1 open, and F1 in its bank choice too, quotes

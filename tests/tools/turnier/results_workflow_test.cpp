@@ -23,6 +23,7 @@
 #include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/ergteleist.h"
+#include "tournament/fees/fee_table_preparation.h"
 #include "tournament/result_commands.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
@@ -563,7 +564,9 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
 }
 
 // A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's
-// first start on it leaves it (its own tables, the sample event active).
+// first start on it leaves it (its own tables, the sample event active). The tests enter the
+// starters of the sample's competitions themselves: the sample's own starters are taken out
+// (the starters table made anew, empty).
 class SampleFolderExport : public ResultsWorkflow {
 protected:
     void SetUp() override
@@ -575,6 +578,10 @@ protected:
                   0)
             << err.str();
         ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+        const auto* starters = data::tournament::findTable("VAPR");
+        for (const char* file : {"S000000001vapr.dbf", "S000000001vapr.cdx"})
+            ASSERT_TRUE(fs::remove(dataFolder() / file)) << file;
+        ASSERT_TRUE(data::tournament::createFromLayout(*starters, dataFolder(), "S000000001").ok());
     }
 
     // Writes the fields into the record of `table` that `found` finds walking from the top,
@@ -1132,6 +1139,9 @@ TEST_F(SampleFolderExport, EachResultCommandAndTheEntryImportSayWhatTheyNeedOfAM
                   std::string::npos)
             << text;
         EXPECT_NE(text.find("\"VelmTables sample\""), std::string::npos) << text;
+        // A sample folder holds none of Velm's tables, which "Datenpfad \xE4ndern" asks for: the
+        // way names the entry of Velm.ini that takes it.
+        EXPECT_NE(text.find("hinter \"DataFiles=\" ein und starten Sie Velm einmal"), std::string::npos) << text;
     }
     // The entry import, which writes the table, says so before it offers a file.
     boxes.boxes.clear();
@@ -1290,6 +1300,100 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUnti
     for (std::size_t i = shown; i < boxes.boxes.size(); ++i)
         EXPECT_EQ(boxes.boxes[i].text.find("VAPR"), std::string::npos) << boxes.boxes[i].text;
     EXPECT_TRUE(fs::exists(folder / "2024_CI_0001_S.xml"));
+}
+
+// The way on that every message about a missing tournament table names: "VelmTables sample"
+// in a new folder. On that folder as it is made, each result command does its work: the
+// results of the dressage competition 5 and the jumping competition 12 are computed, 12 is
+// divided by performance into two divisions of one starter each, and the export, for an event
+// the federation has given no id yet, says which id it needs and writes no file.
+class SampleAsMade : public ResultsWorkflow {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        fs::create_directories(root() / "export");
+        ASSERT_NO_FATAL_FAILURE(withSampleFolder());
+    }
+};
+
+TEST_F(SampleAsMade, EveryResultCommandWorksOnTheSampleEvent)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    struct Case {
+        const char* number;
+        const char* says;
+    };
+    for (const Case& c : {Case{"5", "Ergebnisse von 3 Startern berechnet."},
+                          Case{"12", "Ergebnisse von 2 Startern berechnet."}}) {
+        SCOPED_TRACE(c.number);
+        boxes.boxes.clear();
+        answerDialogs({typeSearch(c.number), fillForm({})});
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text, c.says) << boxes.captionsAndTexts();
+    }
+
+    boxes.boxes.clear();
+    std::vector<std::vector<std::string>> shown(2);
+    answerDialogs({typeSearch("12"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (!dialog)
+                           return false;
+                       for (int d = 1; d <= 2; ++d)
+                           for (const std::string& head : dialog->divisions().division(d).AKOPFNR)
+                               shown[static_cast<std::size_t>(d - 1)].push_back(rt::AllTrim(head));
+                       modal->close();
+                       return true;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    // 68.40 s without faults before 71.05 s with 4.
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"0011"}, {"0012"}}));
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Es gibt nichts zu exportieren: die Veranstaltung S000000001 hat keine FEI-ID f\xFCr diese Disziplin "
+              "(ID_JMP in VA.DBF ist leer).");
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A folder Velm made, without the tournament program's tables, where the fee capture made
+// its own (an empty "PR.DBF" among them): the entry import names every table it lacks at
+// once, so that the competitions table the fee capture made leaves none of the others unsaid.
+class FolderWithoutTournamentTables : public ResultsWorkflow {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    }
+};
+
+TEST_F(FolderWithoutTournamentTables, TheEntryImportNamesEveryTableItLacks)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const auto says = [&] {
+        boxes.boxes.clear();
+        int asked = 0;
+        answerDialogs({closeCounting(asked)});
+        EXPECT_TRUE(window.dispatchCommand(command::kEntryFile));
+        EXPECT_EQ(asked, 0);
+        return boxes.boxes.size() == 1 ? boxes.boxes.front().text : boxes.captionsAndTexts();
+    };
+    const std::string lacking = "PR1.DBF, S000000001pf.dbf, S000000001rt.dbf und S000000001vapr.dbf";
+    EXPECT_EQ(says().rfind("Die Tabellen PR.DBF, " + lacking + " sind nicht im Datenordner.\r\n", 0), 0u);
+    ASSERT_TRUE(tournament::fees::prepareFeeTables(dataFolder(), "S000000001").ok());
+    ASSERT_TRUE(fs::exists(dataFolder() / "PR.DBF"));
+    EXPECT_EQ(says().rfind("Die Tabellen " + lacking + " sind nicht im Datenordner.\r\n", 0), 0u);
 }
 
 }  // namespace
