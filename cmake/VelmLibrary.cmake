@@ -51,8 +51,39 @@ function(velm_test name)
     "${_display};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/xdg/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/cache;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
   # Listing the cases of an X server test starts a server too, which a loaded machine may
   # take longer than the default five seconds for.
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  #
+  # Every case takes one of two kinds of slot ("./velm test" hands CTest a resource file):
+  # "cpus", as many as the machine has cores, for the cases that compute, and "waits" for
+  # the cases that mostly sleep while another handle holds a lock for a lock's patience.
+  # The waiting cases are named in tests/waiting_tests.cmake (VELM_WAITING_TESTS_<name>,
+  # GoogleTest filter patterns); they run beside the computing ones, so a sleeping case
+  # does not keep a core idle. A check (waiting_tests.<name>) fails when a pattern there
+  # no longer names a case, so a renamed case cannot slip back into the "cpus" slots
+  # unnoticed.
+  set(_waiting ${VELM_WAITING_TESTS_${name}})
+  if(_waiting)
+    list(JOIN _waiting ":" _filter)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${_filter}"
+      PROPERTIES TIMEOUT 300 RESOURCE_GROUPS "cpus:1")
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${_filter}"
+      TEST_LIST test_${name}_WAITING
+      PROPERTIES TIMEOUT 300 RESOURCE_GROUPS "waits:1" LABELS waits)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME waiting_tests.${name}
+             COMMAND ${_display} ${Python3_EXECUTABLE}
+                     ${PROJECT_SOURCE_DIR}/tests/support/check_waiting_tests.py
+                     $<TARGET_FILE:test_${name}> ${_waiting})
+    set_tests_properties(waiting_tests.${name} PROPERTIES TIMEOUT 120 RESOURCE_GROUPS "cpus:1")
+  else()
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 RESOURCE_GROUPS "cpus:1")
+  endif()
 endfunction()
