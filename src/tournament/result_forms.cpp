@@ -137,6 +137,13 @@ constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
 }  // namespace
 
+std::string jumpOffAnswerText(std::string_view typed)
+{
+    return "Unter \x84Stechen (J/N)\x93 steht \x84" + rt::AllTrim(typed) +
+           "\x93: Das ist weder J noch N. Bitte geben Sie J ein, wenn die Pr\xFC"
+           "fung Stechen hat, sonst N.";
+}
+
 FieldForm::FieldForm(const char* name, const char* caption, std::span<const EditField> fields)
     : fields(fields), controls(editControls(fields)), spec(formSpec(name, caption, controls))
 {
@@ -211,20 +218,36 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                         results::CompetitionSettings& settings)
 {
     EditForm form(jumpingSettingsForm(), owner);
+    // The rounds and jump-offs the last run kept in PR1 (results::keepJumpingSettings).
+    const std::string rounds = trimmedField(pr1, "ANZUM");
+    const std::string jumpOffs = trimmedField(pr1, "STECHYN");
+    const std::string jumpOffCount = trimmedField(pr1, "ANZSTECH");
     form.set("FEHLERZEITYN", "J");
-    form.set("ANZUM", "1");
-    form.set("STECHYN", trimmedField(pr1, "STECHYN"));
-    form.set("ANZSTECH", trimmedField(pr1, "STECHYN") == "J" ? "1" : "");
+    form.set("ANZUM", rounds.empty() ? "1" : rounds);
+    form.set("STECHYN", jumpOffs);
+    form.set("ANZSTECH", !jumpOffCount.empty() ? jumpOffCount
+                         : results::yesNoAnswer(jumpOffs) == results::YesNoAnswer::Yes ? "1"
+                                                                                         : "");
     form.set("SPEZIAL", trimmedField(pr1, "SPEZIAL"));
     form.set("ZEITPUNKTE", "1");
     form.set("STECHPUNKTE", "1");
     form.set("MAEI", trimmedField(pr, "MAEI"));
     form.set("STREICH", trimmedField(pr, "STREICH"));
-    if (form.showModal() != 1)
-        return false;
+    for (;;) {
+        if (form.showModal() != 1)
+            return false;
+        // A stored "1" (or any text but J and N) is neither: the computation and the result
+        // file would read it differently, so it is named and asked again.
+        if (const std::string typed = form.get("STECHYN");
+            results::yesNoAnswer(typed) == results::YesNoAnswer::None) {
+            toolkit::STOPBOX(jumpOffAnswerText(typed));
+            continue;
+        }
+        break;
+    }
     settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
     settings.CANZUM = form.get("ANZUM");
-    settings.CSTECHYN = rt::Upper(form.get("STECHYN"));
+    settings.CSTECHYN = results::yesNoAnswer(form.get("STECHYN")) == results::YesNoAnswer::Yes ? "J" : "N";
     settings.CANZSTECH = form.get("ANZSTECH");
     settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
     settings.CZEIT1 = form.get("ZEIT1");

@@ -27,6 +27,9 @@ struct EditField {
     const data::NumberFormat* number = nullptr;
 };
 
+// The refusal of a jump-off setting that is neither J nor N (a stored "1", say).
+std::string jumpOffAnswerText(std::string_view typed);
+
 // The controls of a form: a label and an edit per field, then "&OK" and "Ab&bruch".
 std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields);
 // The dialog of such controls, as high as its rows need.
