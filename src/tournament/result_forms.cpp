@@ -58,9 +58,14 @@ EditForm::EditForm(const gui::DialogSpec& spec, QWidget* owner, std::span<const 
             toolkit::acceptNumbersOnly(control<QLineEdit>(field.name), *field.number);
 }
 
-bool EditForm::numbersTaken()
+bool EditForm::entriesTaken()
 {
     for (const EditField& field : fields_) {
+        if (field.yesNo && results::yesNoAnswer(controlText(field.name)) == results::YesNoAnswer::None) {
+            toolkit::STOPBOX(yesNoAnswerText(field.label, controlText(field.name)));
+            control(field.name)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         if (!field.number)
             continue;
         const auto number = toolkit::readNumberField(control(field.name), field.label, *field.number);
@@ -85,7 +90,7 @@ std::string EditForm::get(std::string_view name) const
 bool EditForm::callMethod(std::string_view name)
 {
     if (gui::sameSymbol(name, "OK")) {
-        if (numbersTaken())
+        if (entriesTaken())
             endDialog(1);
     }
     else if (gui::sameSymbol(name, "ABBRUCH"))
@@ -137,11 +142,10 @@ constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
 }  // namespace
 
-std::string jumpOffAnswerText(std::string_view typed)
+std::string yesNoAnswerText(std::string_view label, std::string_view typed)
 {
-    return "Unter \x84Stechen (J/N)\x93 steht \x84" + rt::AllTrim(typed) +
-           "\x93: Das ist weder J noch N. Bitte geben Sie J ein, wenn die Pr\xFC"
-           "fung Stechen hat, sonst N.";
+    return "Unter \x84" + std::string(label) + "\x93 steht \x84" + rt::AllTrim(typed) +
+           "\x93: Das ist weder J noch N. Bitte geben Sie J oder N ein.";
 }
 
 FieldForm::FieldForm(const char* name, const char* caption, std::span<const EditField> fields)
@@ -157,7 +161,9 @@ const FieldForm& jumpingSettingsForm()
          "Anzahl Uml\xE4"
          "ufe",
          &kCount},
-        {"STECHYN", "Stechen (J/N)"},
+        // A stored "1" is shown as it stands and named at "&OK": the computation and the
+        // result file would read it differently.
+        {"STECHYN", "Stechen (J/N)", nullptr, true},
         {"ANZSTECH", "Anzahl Stechen", &kCount},
         {"SPEZIAL", "Sonderart (0-10)", &kCount},
         {"ZEIT1", "Erlaubte Zeit Umlauf 1", &kFigure},
@@ -233,18 +239,8 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
     form.set("STECHPUNKTE", "1");
     form.set("MAEI", trimmedField(pr, "MAEI"));
     form.set("STREICH", trimmedField(pr, "STREICH"));
-    for (;;) {
-        if (form.showModal() != 1)
-            return false;
-        // A stored "1" (or any text but J and N) is neither: the computation and the result
-        // file would read it differently, so it is named and asked again.
-        if (const std::string typed = form.get("STECHYN");
-            results::yesNoAnswer(typed) == results::YesNoAnswer::None) {
-            toolkit::STOPBOX(jumpOffAnswerText(typed));
-            continue;
-        }
-        break;
-    }
+    if (form.showModal() != 1)
+        return false;
     settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
     settings.CANZUM = form.get("ANZUM");
     settings.CSTECHYN = results::yesNoAnswer(form.get("STECHYN")) == results::YesNoAnswer::Yes ? "J" : "N";
