@@ -172,6 +172,8 @@ private:
     // kind: times, faults, judges' points, marks, placings) and have no computed result, or in
     // driving ready turnouts with phase results and no placing; empty otherwise.
     std::string uncomputedResults();
+    // The record numbers of the starters of the competition on which PR stands, in order 1.
+    std::vector<std::uint32_t> competitionStarters();
     std::string unplacedTurnouts();
     // The jumping competition on which PR stands: its ready starters with a figure in a ride
     // that the computation and the file read as no ride (a time that does not begin with a

@@ -176,6 +176,19 @@ bool GENXML::horsConcours()
     return starters.FIELDPOS("AK") > 0 && !rt::EmptyText(field(starters, "AK"));
 }
 
+std::vector<std::uint32_t> GENXML::competitionStarters()
+{
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    std::vector<std::uint32_t> records;
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        records.push_back(starters.RECNO());
+    starters.clearScope();
+    return records;
+}
+
 std::string GENXML::uncomputedResults()
 {
     const State& s = *s_;
@@ -185,13 +198,7 @@ std::string GENXML::uncomputedResults()
     if (!ridden)
         return {};
     dbs::DbServer& starters = tables_.starters;
-    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    std::vector<std::uint32_t> records;
-    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
-        records.push_back(starters.RECNO());
-    starters.clearScope();
+    const std::vector<std::uint32_t> records = competitionStarters();
     std::string heads;  // the head numbers of the starters without a result, named
     int withoutResult = 0;
     for (const std::uint32_t record : records) {
@@ -269,13 +276,7 @@ std::string GENXML::unreadRides()
     if (s_->request.kind != "JMP")
         return {};
     dbs::DbServer& starters = tables_.starters;
-    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    std::vector<std::uint32_t> records;
-    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
-        records.push_back(starters.RECNO());
-    starters.clearScope();
+    const std::vector<std::uint32_t> records = competitionStarters();
     std::string named;
     for (const std::uint32_t record : records) {
         starters.GOTO(record);

@@ -320,7 +320,7 @@ std::optional<std::string> normalisedGrade(std::string_view stored, int decimals
     const std::string trimmed = rt::AllTrim(stored);
     if (trimmed == "true" || trimmed == "false")
         return std::string(stored);
-    return {};
+    return std::string();  // 0 or a blank: no grade to keep
 }
 
 bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam)

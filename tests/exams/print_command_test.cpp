@@ -763,7 +763,7 @@ TEST_F(Printing, AStoredTextTheWindowCountsAsNoGradeIsNamedAndNeverPrintedAsAGra
     const std::uint32_t typed =
         addParticipant({"008", "0000000100", "Getippt", false, "1", "2001-03-07", {{1, "!!XRW!!7"}, {4, "false"}}});
     const std::string named =
-        "Pr\xFC" "fung 008: Marke, Anna (keine Note: Dressur \x84!!XRW!!\x93, Theorie \x847.5.3\x93)";
+        "Pr\xFC" "fung 008: Marke, Anna (keine Note: Dressur \x84!!XRW!!\x93, Theorie \x84" "7.5.3\x93)";
     const std::string alsoNamed = "Pr\xFC" "fung 008: Getippt, Anna (keine Note: Dressur \x84!!XRW!!7\x93)";
     const struct {
         const char* name;

@@ -295,7 +295,7 @@ TEST_F(ReportWriter, ARefusedWriteLeavesNoDoneTextInTheStatusWindow)
 
 // A position the exam hides (the fixture's exam 001 stores no label at position 2, as N225's
 // "Note" alone leaves it) is not reported, whatever grade its rows hold there; given a label
-// again, its grade goes out under its code (an item holding a grade as "NSG").
+// again, its item goes out under its code as its box shows it.
 TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
 {
     writeReportFixture();
@@ -319,7 +319,7 @@ TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
         ASSERT_TRUE(exams.FELD2("Sitz"));
         ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
     }
-    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "NSG=8", "THE=0"}));
+    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "NSY=true", "THE=0"}));
 }
 
 // A stored grade is sent as the result window reads it: another program's "7,5" as the 7.5

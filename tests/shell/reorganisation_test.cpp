@@ -255,10 +255,14 @@ TEST_F(Reorganisation, TextsThatAreNoGradeStayAsStoredAndAreNamed)
     const std::string& text = boxes.boxes.back().text;
     EXPECT_NE(text.find(std::string(shell::kReorgDecisionsIntro)), std::string::npos) << text;
     EXPECT_NE(text.find("Marke, Karl ("), std::string::npos) << text;
-    EXPECT_NE(text.find("keine Note: Springen \x847.5.3\x93, Theorie \x84!!XRW!!\x93)"), std::string::npos) << text;
+    EXPECT_NE(text.find("keine Note: Springen \x84" "7.5.3\x93, Theorie \x84!!XRW!!\x93)"), std::string::npos) << text;
 
     data::APR results(*host);
-    ASSERT_TRUE(results.GOTO(1));
+    results.SETORDER(0);
+    results.GOTOP();
+    while (!results.eof() && rt::AllTrim(results.NNAME()) != "Marke")
+        results.SKIP(1);
+    ASSERT_FALSE(results.eof());
     EXPECT_EQ(rt::AllTrim(results.FELD1()), "7.0");
     EXPECT_EQ(rt::AllTrim(results.FELD2()), "7.5.3");
     EXPECT_EQ(rt::AllTrim(results.FELD3()), "!!XRW!!");

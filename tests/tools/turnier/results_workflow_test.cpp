@@ -24,6 +24,7 @@
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/ergteleist.h"
 #include "tournament/result_commands.h"
+#include "tournament/result_forms.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
