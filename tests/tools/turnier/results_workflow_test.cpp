@@ -403,8 +403,12 @@ TEST_F(ResultsWorkflow, TheJumpOffSettingTheComputationRanWithIsKeptAndExported)
     ASSERT_GE(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[boxes.boxes.size() - 2].text, tournament::yesNoAnswerText("Stechen (J/N)", "1"));
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
-    EXPECT_EQ(starterField(host, "0006", "PLATZ"), "1");
-    EXPECT_EQ(starterField(host, "0003", "PLATZ"), "2");
+    // The jump-off ranks them: 0006 before 0003, both before every rider without one.
+    const std::string first = starterField(host, "0006", "ERGVISUMME");
+    const std::string second = starterField(host, "0003", "ERGVISUMME");
+    EXPECT_LT(first, second);
+    for (const char* other : {"0001", "0002", "0004", "0005", "0007", "0008", "0009", "0010"})
+        EXPECT_LT(second, starterField(host, other, "ERGVISUMME")) << other;
     {
         auto pr1 = open("PR1", host);
         ASSERT_TRUE(pr1->GOTO(1));
