@@ -119,6 +119,19 @@ protected:
             EXPECT_TRUE(results.UNLOCK());
         }
     }
+    // Exam 001 of badge type 101 by "BASIS": Dressur, Springen, Theorie and their average.
+    void addBasisExam()
+    {
+        data::PRSTAMM exams(*host);
+        ASSERT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.NOFOL("BASIS"));
+        int p = 0;
+        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
+            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
+        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+
     void TearDown() override
     {
         window.reset();
@@ -167,16 +180,7 @@ TEST_F(Reorganisation, PacksTheTablesNormalisesTheGradesAndChecksAgain)
 // stored decision the grades do not give, rewritten or not, leaving the stored decision as it is.
 TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedDecisionsAreNamed)
 {
-    {
-        data::PRSTAMM exams(*host);
-        ASSERT_TRUE(exams.APPEND());
-        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
-                    exams.NOFOL("BASIS"));
-        int p = 0;
-        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
-            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
-        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
-    }
+    addBasisExam();
     const struct {
         const char* lastName;
         std::array<const char*, 4> stored;  // FELD1 .. FELD4, the average at 4
@@ -233,15 +237,8 @@ TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedD
 // average written, and the participant is named with them after the reorganisation.
 TEST_F(Reorganisation, TextsThatAreNoGradeStayAsStoredAndAreNamed)
 {
+    addBasisExam();
     {
-        data::PRSTAMM exams(*host);
-        ASSERT_TRUE(exams.APPEND());
-        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
-                    exams.NOFOL("BASIS"));
-        int p = 0;
-        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
-            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
-        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
         data::APR results(*host);
         ASSERT_TRUE(results.APPEND());
         EXPECT_TRUE(results.VANUM("S000000001") && results.PRNUM("001") && results.ID("0000000101") &&
