@@ -36,4 +36,9 @@ double gradeValue(std::string_view text)
     return rt::Val(cleanGradeText(text));
 }
 
+rt::Decimal storedFigure(std::string_view text)
+{
+    return rt::Decimal::leadingNumber(cleanGradeText(text));
+}
+
 }  // namespace velm::data

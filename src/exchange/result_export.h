@@ -10,6 +10,7 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
+#include "tournament/results/competition_settings.h"
 
 #include <filesystem>
 #include <functional>
@@ -171,7 +172,25 @@ private:
     // kind: times, faults, judges' points, marks, placings) and have no computed result, or in
     // driving ready turnouts with phase results and no placing; empty otherwise.
     std::string uncomputedResults();
+    // The record numbers of the starters of the competition on which PR stands, in order 1.
+    std::vector<std::uint32_t> competitionStarters();
     std::string unplacedTurnouts();
+    // The jumping competition on which PR stands: its ready starters with a figure in a ride
+    // that the computation and the file read as no ride (a time that does not begin with a
+    // digit, " 7"; faults or time faults of a ride without a time, a starter out of that ride
+    // aside), each named with the field and what it holds; empty when there is none.
+    std::string unreadRides();
+    // The stored jump-off setting of the competition on which PR1 stands when it is no answer
+    // of the field (neither "J" nor "N" nor blank), named; empty otherwise.
+    std::string jumpOffSettingProblem();
+    // Whether the competition on which PR1 stands has jump-offs as the computation keeps it
+    // there ("J"): the file writes them then only.
+    bool jumpOffs();
+    // The settings of the last "Ergebnisse berechnen" of the competition on which PR and PR1
+    // stand, as far as the tables keep them.
+    tournament::results::CompetitionSettings storedJumpingSettings();
+    // The fields of the current starter that unreadRides names ("ZEIT1 „ 7“ beginnt ...").
+    std::vector<std::string> unreadRideFields(dbs::DbServer& starters);
     // The driving competition on which PR stands: its ready turnouts that lack the result of
     // a phase of the combination (they would be written without it); empty otherwise.
     std::string turnoutsWithoutPhases();

@@ -18,6 +18,7 @@
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
 #include "tournament/results/division_check.h"
+#include "tournament/results/jumping_result.h"
 
 #include <cmath>
 #include <map>
@@ -26,6 +27,14 @@
 namespace velm::exchange {
 namespace {
 
+const char* const kEnterRidesAgain =
+    "Bitte geben Sie diesen Startern im Turnierprogramm (oder mit einem dBase-Werkzeug, wenn kein Programm "
+    "den Ordner benutzt) jede Zeit ohne Zeichen davor und Fehler nur zu einem Ritt mit Zeit ein (Fehler eines "
+    "Ritts ohne Zeit leeren), rufen Sie \"Ergebnisse > Ergebnisse berechnen\x85\" auf und exportieren Sie dann.";
+const char* const kAnswerTheJumpOff =
+    "Bitte rufen Sie f\xFCr diese Pr\xFC"
+    "fungen \"Ergebnisse > Ergebnisse berechnen\x85\" auf und geben Sie unter \"Stechen (J/N)\" J oder N ein; "
+    "die Berechnung speichert es f\xFCr den Export. Exportieren Sie dann.";
 const char* const kComputeFirst =
     "Bitte f\xFCr diese Pr\xFC"
     "fungen zuerst \"Ergebnisse > Ergebnisse berechnen\x85\" aufrufen und dann exportieren.";
@@ -167,6 +176,19 @@ bool GENXML::horsConcours()
     return starters.FIELDPOS("AK") > 0 && !rt::EmptyText(field(starters, "AK"));
 }
 
+std::vector<std::uint32_t> GENXML::competitionStarters()
+{
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    std::vector<std::uint32_t> records;
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        records.push_back(starters.RECNO());
+    starters.clearScope();
+    return records;
+}
+
 std::string GENXML::uncomputedResults()
 {
     const State& s = *s_;
@@ -176,13 +198,7 @@ std::string GENXML::uncomputedResults()
     if (!ridden)
         return {};
     dbs::DbServer& starters = tables_.starters;
-    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    std::vector<std::uint32_t> records;
-    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
-        records.push_back(starters.RECNO());
-    starters.clearScope();
+    const std::vector<std::uint32_t> records = competitionStarters();
     std::string heads;  // the head numbers of the starters without a result, named
     int withoutResult = 0;
     for (const std::uint32_t record : records) {
@@ -196,6 +212,10 @@ std::string GENXML::uncomputedResults()
             rode = rode || (starters.FIELDPOS(name) > 0 && textNumber(field(starters, name)) > 0);
         if (!rode)
             continue;
+        // A show-jumping starter whose rides the computation reads as none gets no result from
+        // computing again: unreadRides names the fields that keep him from one.
+        if (s.request.kind == "JMP" && !unreadRideFields(starters).empty())
+            continue;
         ++withoutResult;
         heads += (heads.empty() ? "" : ", ") + trimmed(starters, "KOPFNR");
     }
@@ -204,6 +224,86 @@ std::string GENXML::uncomputedResults()
     return competitionName() + ": " + std::to_string(withoutResult) + " startbereite Starter " + ridden->named +
            " ohne berechnetes Ergebnis (" + (withoutResult == 1 ? "Kopfnummer " : "Kopfnummern ") + heads +
            "; ERGVISUMME in " + tableName(&starters, "vapr.dbf") + " ist leer).";
+}
+
+tournament::results::CompetitionSettings GENXML::storedJumpingSettings()
+{
+    // What "Ergebnisse berechnen" keeps of a run: the rounds and the jump-off setting in
+    // PR1, the team mark in PR; faults then time decide, as the form proposes.
+    tournament::results::CompetitionSettings settings;
+    settings.CFEHLERZEITYN = "J";
+    settings.CANZUM = trimmed(tables_.pr1, "ANZUM");
+    settings.CSTECHYN = jumpOffs() ? "J" : "N";
+    settings.NSPEZIAL = specialKind();
+    settings.CMAEI = rt::Upper(trimmed(tables_.pr, "MAEI"));
+    return settings;
+}
+
+bool GENXML::jumpOffs()
+{
+    return tournament::results::yesNoAnswer(field(tables_.pr1, "STECHYN")) == tournament::results::YesNoAnswer::Yes;
+}
+
+std::vector<std::string> GENXML::unreadRideFields(dbs::DbServer& starters)
+{
+    namespace results = tournament::results;
+    std::vector<std::string> unread;
+    auto quoted = [](std::string_view name, const std::string& text) {
+        return std::string(name) + " \x84" + text.substr(0, text.find_last_not_of(' ') + 1) + "\x93";
+    };
+    // A starter the computation gives no result has every figure of his rides left unread,
+    // a ride he is out of aside (the file carries his elimination).
+    const bool noResult = rt::EmptyText(field(starters, "ERGVISUMME")) &&
+                          !results::ridesGiveResult(results::StarterFields(starters), storedJumpingSettings());
+    for (int ride = 0; ride < 5; ++ride) {
+        const results::RideFields& fields = results::kRides[ride];
+        const std::string time = field(starters, fields.time);
+        if (!rt::EmptyText(time) && !results::startsWithDigit(time) && figure(time) > rt::Decimal()) {
+            unread.push_back(quoted(fields.time, time) + " beginnt nicht mit einer Ziffer");
+            continue;
+        }
+        if (!noResult || textNumber(field(starters, ride < 2 ? "AUSGRUND" : "STECHEN")) > 0)
+            continue;
+        for (const char* name : {fields.time, fields.faults, fields.timeFaults})
+            if (const std::string text = field(starters, name); figure(text) > rt::Decimal())
+                unread.push_back(quoted(name, text) + " ohne Zeit in ZEIT1");
+    }
+    return unread;
+}
+
+std::string GENXML::unreadRides()
+{
+    if (s_->request.kind != "JMP")
+        return {};
+    dbs::DbServer& starters = tables_.starters;
+    const std::vector<std::uint32_t> records = competitionStarters();
+    std::string named;
+    for (const std::uint32_t record : records) {
+        starters.GOTO(record);
+        if (!ready(field(starters, "SBEREIT")) || horsConcours())
+            continue;
+        const std::vector<std::string> unread = unreadRideFields(starters);
+        if (unread.empty())
+            continue;
+        named += (named.empty() ? "" : "; ") + std::string("Kopfnummer ") + trimmed(starters, "KOPFNR") + ": ";
+        for (std::size_t i = 0; i < unread.size(); ++i)
+            named += (i == 0 ? "" : ", ") + unread[i];
+    }
+    if (named.empty())
+        return {};
+    return competitionName() + ": Starter mit Zeiten oder Fehlern, die die Berechnung und die Datei nicht als Ritt lesen (" +
+           named + " in " + tableName(&starters, "vapr.dbf") + ").";
+}
+
+std::string GENXML::jumpOffSettingProblem()
+{
+    if (s_->request.kind != "JMP")
+        return {};
+    const std::string stored = trimmed(tables_.pr1, "STECHYN");
+    if (tournament::results::yesNoAnswer(stored) != tournament::results::YesNoAnswer::None)
+        return {};
+    return competitionName() + ": \x84Stechen (J/N)\x93 ist als \x84" + stored + "\x93 gespeichert (STECHYN in " +
+           tableName(&tables_.pr1, "pr1.dbf") + "), weder J noch N.";
 }
 
 std::string GENXML::unplacedTurnouts()
@@ -567,6 +667,8 @@ std::vector<std::string> GENXML::documentProblems()
     bool teamsDoubled = false;
     bool testUnknown = false;
     bool referencesMissing = false;
+    bool jumpOffUnanswered = false;
+    bool ridesUnread = false;
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
@@ -588,6 +690,12 @@ std::vector<std::string> GENXML::documentProblems()
         if (const std::string forms = startersUnderOtherNumbers(); !forms.empty()) {
             lines.push_back(forms);
             formsDiffer = true;
+        } else if (const std::string jumpOff = jumpOffSettingProblem(); !jumpOff.empty()) {
+            lines.push_back(jumpOff);
+            jumpOffUnanswered = true;
+        } else if (const std::string unread = unreadRides(); !unread.empty()) {
+            lines.push_back(unread);
+            ridesUnread = true;
         } else if (const std::string problem = uncomputedResults(); !problem.empty()) {
             lines.push_back(problem);
             uncomputed = true;
@@ -646,6 +754,10 @@ std::vector<std::string> GENXML::documentProblems()
 
     if (formsDiffer)
         lines.push_back(kNumberFormsDiffer);
+    if (jumpOffUnanswered)
+        lines.push_back(kAnswerTheJumpOff);
+    if (ridesUnread)
+        lines.push_back(kEnterRidesAgain);
     if (uncomputed)
         lines.push_back(s.request.kind == "EV" || s.request.kind == "A" ? kComputeInTheTournamentProgram
                                                                         : kComputeFirst);

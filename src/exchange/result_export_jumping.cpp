@@ -4,16 +4,11 @@
 #include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
+#include "tournament/results/starter_fields.h"
 
 namespace velm::exchange {
-namespace {
 
-bool startsWithDigit(const std::string& text)
-{
-    return !text.empty() && text[0] >= '0' && text[0] <= '9';
-}
-
-}  // namespace
+using tournament::results::startsWithDigit;
 
 std::string GENXML::AUSSTATUS() const
 {
@@ -62,7 +57,7 @@ void GENXML::RESULTJMP()
             return;
         }
     }
-    if (trimmed(tables_.pr1, "STECHYN") != "J")
+    if (!jumpOffs())
         return;
     for (int jumpOff = 1; jumpOff <= 3; ++jumpOff) {
         const Ride& ride = rides[jumpOff + 1];

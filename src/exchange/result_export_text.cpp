@@ -47,7 +47,7 @@ std::string xmlValue(std::string_view value, rt::TextPage tablePage)
 
 rt::Decimal figure(std::string_view text)
 {
-    return rt::Decimal::leadingNumber(data::cleanGradeText(text));
+    return data::storedFigure(text);
 }
 
 double textNumber(std::string_view text)

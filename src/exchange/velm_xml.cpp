@@ -11,6 +11,7 @@
 #include "data/table_damage.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "exams/model/stored_grades.h"
 #include "exchange/report_lines.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
@@ -54,7 +55,7 @@ std::string fiveDigitType(std::string_view id)
     return rt::StrZero(rt::Val(id), 5, 0);
 }
 
-// A stored grade as a number with the decimals it was stored with: "7.5", "8", "" -> "0".
+// A grade as a number with the decimals it was stored with: "7.5", "8", "" -> "0".
 std::string resultNumber(std::string_view stored)
 {
     const rt::ParsedNumber number = rt::ValWithDecimals(AllTrim(stored));
@@ -403,6 +404,15 @@ private:
         return entry->second;
     }
 
+    // The result window's layout of an exam, read once per report.
+    const exams::GradeModel& gradeModel(const std::string& examNumber)
+    {
+        auto found = gradeModels_.find(examNumber);
+        if (found == gradeModels_.end())
+            found = gradeModels_.emplace(examNumber, exams::GradeModel(exams::readExamDefinition(host_, examNumber))).first;
+        return found->second;
+    }
+
     std::uint32_t sequenceRecord(const std::string& sequence)
     {
         auto [entry, added] = sequenceRecords_.try_emplace(sequence, 0);
@@ -415,6 +425,8 @@ private:
     {
         std::vector<AttributeValues> grades;
         const std::string sequence = exams_.NOFOL();
+        const std::array<exams::StoredGrade, exams::kPositions> readings =
+            exams::readStoredGrades(gradeModel(AllTrim(results_.PRNUM())), exams::readGradeRecord(results_));
         for (int position = 1; position <= 12; ++position) {
             const std::string code = AllTrim(sequences_.code(position));
             // A position the exam hides is neither shown nor judged in the result window:
@@ -422,16 +434,17 @@ private:
             const std::string label = data::positionLabel(dbs::asText(exams_.FIELDGET("FELD" + std::to_string(position))));
             if (code.empty() || !data::positionShown(label, sequence))
                 continue;
-            const std::string stored = dbs::asText(results_.FIELDGET("FELD" + std::to_string(position)));
-            if (position == 1) {
-                grades.push_back(values(sequences_, {code, resultNumber(stored)}));
-            } else if (stored.find("true") != std::string::npos) {
-                grades.push_back(values(sequences_, {code, "true"}));
-            } else if (stored.find("false") != std::string::npos) {
-                grades.push_back(values(sequences_, {code, "false"}));
-            } else {
-                grades.push_back(values(sequences_, {code == "NSY" ? "NSG" : code, resultNumber(stored)}));
-            }
+            // Each grade is sent as the result window reads it: an item as its box shows it
+            // (another program's "0" as "false"), a grade as a save stores it ("7,5" as 7.5);
+            // a text the window counts as no grade was named and asked about before the
+            // file, and is not sent as a number.
+            const exams::StoredGrade& grade = readings[position - 1];
+            if (grade.kind == exams::StoredGradeKind::NoGrade || grade.kind == exams::StoredGradeKind::Hidden)
+                continue;
+            if (grade.kind == exams::StoredGradeKind::Item)
+                grades.push_back(values(sequences_, {code, grade.text}));
+            else
+                grades.push_back(values(sequences_, {code == "NSY" && position > 1 ? "NSG" : code, resultNumber(grade.text)}));
         }
         return grades;
     }
@@ -484,6 +497,7 @@ private:
     std::vector<std::pair<std::string, long long>> typeCounts_;
     std::map<std::string, std::uint32_t> examRecords_;
     std::map<std::string, std::uint32_t> sequenceRecords_;
+    std::map<std::string, exams::GradeModel> gradeModels_;
     std::vector<UnreadableDate> unreadableDates_;
 };
 

@@ -265,7 +265,8 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             continue;
         }
         const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));
-        const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1) &&
+        const double highest = exams::GradeModel(exam).highestGrade();
+        const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1, highest) &&
                              FILLAVERAGE(results, exam) && results.COMMIT();
         if (!written) {
             ++refused;
@@ -278,7 +279,7 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             const exams::GradeRecord after = exams::readGradeRecord(results);
             // The averages were written as the grades give them just now, so what is named is
             // the decision (the rule is the one the prints and the report file ask by).
-            if (exams::StoredDifference difference = exams::storedDifference(exam, after); difference.any()) {
+            if (exams::StoredDifference difference = exams::storedDifference(exam, after); difference.named()) {
                 const exams::DifferingRow row{rt::AllTrim(results.PRNUM()),
                                               rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
                                               std::move(difference), results.textPage()};
@@ -303,10 +304,13 @@ bool gradedInWholeNumbers(std::string_view badgeTypeId)
     return id == "0000000193" || id == "0000000194" || id == "0000000195";
 }
 
-std::string normalisedGrade(std::string_view stored, int decimals)
+std::optional<std::string> normalisedGrade(std::string_view stored, int decimals, double highest)
 {
     // Read as the result window reads it, so that a grade another program stored as "7,5"
-    // is kept as the 7.5 the window shows and judges.
+    // is kept as the 7.5 the window shows and judges, and a text it counts as no grade
+    // ("7.5.3", a marker) is not made into one.
+    if (exams::gradeTextFault(stored, exams::PositionRole::Item, highest) != exams::EntryFault::None)
+        return std::nullopt;
     const double value = data::gradeValue(stored);
     if (value > 0) {
         char text[64];
@@ -316,7 +320,7 @@ std::string normalisedGrade(std::string_view stored, int decimals)
     const std::string trimmed = rt::AllTrim(stored);
     if (trimmed == "true" || trimmed == "false")
         return std::string(stored);
-    return {};
+    return std::string();  // 0 or a blank: no grade to keep
 }
 
 bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam)
@@ -330,15 +334,15 @@ bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam)
     return results.FIELDPUT(field, dbs::FieldValue(reading.average));
 }
 
-bool FILLREORG(dbs::DbServer& results, int decimals)
+bool FILLREORG(dbs::DbServer& results, int decimals, double highest)
 {
     bool written = true;
     for (int position = 1; position <= 9; ++position) {
         const std::string field = "FELD" + std::to_string(position);
         const std::string stored = dbs::asText(results.FIELDGET(field));
-        const std::string grade = normalisedGrade(stored, decimals);
-        if (rt::RTrim(grade) != rt::RTrim(stored))
-            written = results.FIELDPUT(field, dbs::FieldValue(grade)) && written;
+        const std::optional<std::string> grade = normalisedGrade(stored, decimals, highest);
+        if (grade && rt::RTrim(*grade) != rt::RTrim(stored))
+            written = results.FIELDPUT(field, dbs::FieldValue(*grade)) && written;
     }
     return written;
 }

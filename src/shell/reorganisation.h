@@ -8,6 +8,7 @@
 #include "exams/model/exam_definition.h"
 #include "platform/dbserver/dbserver.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,14 +43,17 @@ inline std::string reorgNotBegunText(std::string_view refusal)
 // Badge types graded in whole numbers (the types computed from averages).
 bool gradedInWholeNumbers(std::string_view badgeTypeId);
 
-// One grade field's normalised text, the grade read as everywhere else (data::gradeValue:
-// "7,5" is 7.5): a positive number rounded (halves away from zero) to
-// `decimals` places, "true"/"false" kept, anything else emptied.
-std::string normalisedGrade(std::string_view stored, int decimals);
+// One grade field's normalised text, the grade read as the result window reads it
+// (data::gradeValue: "7,5" is 7.5): a positive number rounded (halves away from zero) to
+// `decimals` places, "true"/"false" kept, 0 and a blank emptied. A text the window counts as
+// no grade of a position whose highest grade is `highest` ("7.5.3", a marker, letters, a
+// negative number or one above the highest) gives none: it stays as stored, and the
+// reorganisation names it.
+std::optional<std::string> normalisedGrade(std::string_view stored, int decimals, double highest);
 
 // Normalises FELD1..FELD9 of the results record the caller has locked; writes only the
 // fields whose value changes. False when a field write failed.
-[[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals);
+[[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals, double highest);
 // Writes into the average position of the results record the caller has locked the average
 // the result window computes from the record's grades as they stand (empty without grades),
 // so that the lists and the report file, which print the stored average, show the window's.
@@ -57,10 +61,12 @@ std::string normalisedGrade(std::string_view stored, int decimals);
 [[nodiscard]] bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam);
 
 // After "Reorganisation abgeschlossen": the participants whose rewritten grades and average
-// give another pass decision than the stored one, which the reorganisation leaves as it is.
+// give another pass decision than the stored one, or who have a stored text that is no grade,
+// both of which the reorganisation leaves as they are.
 inline constexpr std::string_view kReorgDecisionsIntro =
     "Bei diesen Teilnehmern ergeben die Noten und der Durchschnitt nach der Reorganisation eine andere "
-    "Entscheidung, als gespeichert ist. Die gespeicherte Entscheidung wurde nicht ge\xE4ndert:";
+    "Entscheidung, als gespeichert ist, oder ein gespeicherter Text ist keine Note. Die gespeicherte "
+    "Entscheidung und diese Texte wurden nicht ge\xE4ndert:";
 inline constexpr std::string_view kReorgDecisionsWayText =
     "Bitte \xF6"
     "ffnen Sie die Pr\xFC"

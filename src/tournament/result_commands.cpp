@@ -20,6 +20,7 @@
 #include "tournament/results/competition_run.h"
 #include "tournament/results/division_list.h"
 #include "tournament/results/jumping_result.h"
+#include "tournament/results/kept_settings.h"
 #include "tournament/results/mark_results.h"
 
 #include <QApplication>
@@ -498,6 +499,14 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     case results::CompetitionKind::Jumping:
         if (!askJumpingSettings(owner, *pr, *pr1, settings))
             return;
+        // The result file writes the jump-offs the ranking was computed with: what the run
+        // takes is kept first, and a run whose settings cannot be kept computes nothing.
+        if (auto kept = results::keepJumpingSettings(*pr1, settings); !kept) {
+            toolkit::STOPBOX("Die Einstellungen der Pr\xFC" "fung konnten nicht gespeichert werden:\r\n" +
+                                 kept.error() + "\r\n" + nothingComputed,
+                             std::nullopt, rt::heldTexts(kept.failure()));
+            return;
+        }
         result = std::make_unique<results::SPRINGERGEBNIS>(settings, *starters, sink, teams);
         break;
     case results::CompetitionKind::Dressage:

@@ -58,9 +58,14 @@ EditForm::EditForm(const gui::DialogSpec& spec, QWidget* owner, std::span<const 
             toolkit::acceptNumbersOnly(control<QLineEdit>(field.name), *field.number);
 }
 
-bool EditForm::numbersTaken()
+bool EditForm::entriesTaken()
 {
     for (const EditField& field : fields_) {
+        if (field.yesNo && results::yesNoAnswer(controlText(field.name)) == results::YesNoAnswer::None) {
+            toolkit::STOPBOX(yesNoAnswerText(field.label, controlText(field.name)));
+            control(field.name)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         if (!field.number)
             continue;
         const auto number = toolkit::readNumberField(control(field.name), field.label, *field.number);
@@ -85,7 +90,7 @@ std::string EditForm::get(std::string_view name) const
 bool EditForm::callMethod(std::string_view name)
 {
     if (gui::sameSymbol(name, "OK")) {
-        if (numbersTaken())
+        if (entriesTaken())
             endDialog(1);
     }
     else if (gui::sameSymbol(name, "ABBRUCH"))
@@ -137,6 +142,12 @@ constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
 }  // namespace
 
+std::string yesNoAnswerText(std::string_view label, std::string_view typed)
+{
+    return "Unter \x84" + std::string(label) + "\x93 steht \x84" + rt::AllTrim(typed) +
+           "\x93: Das ist weder J noch N. Bitte geben Sie J oder N ein.";
+}
+
 FieldForm::FieldForm(const char* name, const char* caption, std::span<const EditField> fields)
     : fields(fields), controls(editControls(fields)), spec(formSpec(name, caption, controls))
 {
@@ -150,7 +161,9 @@ const FieldForm& jumpingSettingsForm()
          "Anzahl Uml\xE4"
          "ufe",
          &kCount},
-        {"STECHYN", "Stechen (J/N)"},
+        // A stored "1" is shown as it stands and named at "&OK": the computation and the
+        // result file would read it differently.
+        {"STECHYN", "Stechen (J/N)", nullptr, true},
         {"ANZSTECH", "Anzahl Stechen", &kCount},
         {"SPEZIAL", "Sonderart (0-10)", &kCount},
         {"ZEIT1", "Erlaubte Zeit Umlauf 1", &kFigure},
@@ -211,10 +224,16 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                         results::CompetitionSettings& settings)
 {
     EditForm form(jumpingSettingsForm(), owner);
+    // The rounds and jump-offs the last run kept in PR1 (results::keepJumpingSettings).
+    const std::string rounds = trimmedField(pr1, "ANZUM");
+    const std::string jumpOffs = trimmedField(pr1, "STECHYN");
+    const std::string jumpOffCount = trimmedField(pr1, "ANZSTECH");
     form.set("FEHLERZEITYN", "J");
-    form.set("ANZUM", "1");
-    form.set("STECHYN", trimmedField(pr1, "STECHYN"));
-    form.set("ANZSTECH", trimmedField(pr1, "STECHYN") == "J" ? "1" : "");
+    form.set("ANZUM", rounds.empty() ? "1" : rounds);
+    form.set("STECHYN", jumpOffs);
+    form.set("ANZSTECH", !jumpOffCount.empty() ? jumpOffCount
+                         : results::yesNoAnswer(jumpOffs) == results::YesNoAnswer::Yes ? "1"
+                                                                                         : "");
     form.set("SPEZIAL", trimmedField(pr1, "SPEZIAL"));
     form.set("ZEITPUNKTE", "1");
     form.set("STECHPUNKTE", "1");
@@ -224,7 +243,7 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
         return false;
     settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
     settings.CANZUM = form.get("ANZUM");
-    settings.CSTECHYN = rt::Upper(form.get("STECHYN"));
+    settings.CSTECHYN = results::yesNoAnswer(form.get("STECHYN")) == results::YesNoAnswer::Yes ? "J" : "N";
     settings.CANZSTECH = form.get("ANZSTECH");
     settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
     settings.CZEIT1 = form.get("ZEIT1");

@@ -25,7 +25,13 @@ struct EditField {
     // takes the form only when it shows a number of this format (named by its label
     // otherwise). None for a text field.
     const data::NumberFormat* number = nullptr;
+    // A J/N field: "&OK" takes the form only when it holds J, N or nothing (either case), and
+    // names it by its label otherwise, so a stored "1" is never read as either answer.
+    bool yesNo = false;
 };
+
+// The refusal of a J/N field that holds neither (a stored "1", say).
+std::string yesNoAnswerText(std::string_view label, std::string_view typed);
 
 // The controls of a form: a label and an edit per field, then "&OK" and "Ab&bruch".
 std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields);
@@ -64,9 +70,9 @@ public:
     bool hasMethod(std::string_view name) const override;
 
 private:
-    // Every numeric field shows a number of its format (then written plainly); else the
-    // first that does not is named and has the focus.
-    bool numbersTaken();
+    // Every numeric field shows a number of its format (then written plainly) and every J/N
+    // field J, N or nothing; else the first that does not is named and has the focus.
+    bool entriesTaken();
 
     std::vector<EditField> fields_;
 };

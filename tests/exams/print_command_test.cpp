@@ -748,6 +748,77 @@ TEST_F(Printing, AStoredAverageTheGradesDoNotGiveIsNamedBeforeThePrintsThatReadI
     EXPECT_EQ(rt::AllTrim(results.FELD2()), "4.0");
 }
 
+// A row another program stored with texts the result window counts as no grade (a marker, a
+// marker with a digit typed after it, "7.5.3") is named before every print that reads the
+// grades, though its stored decision and average are the ones its grades give: "Nein" prints
+// nothing, "Ja" prints each grade as the window reads it: "7,5" as 7.5, an item's "0" as not
+// passed, and a text that is no grade not at all.
+TEST_F(Printing, AStoredTextTheWindowCountsAsNoGradeIsNamedAndNeverPrintedAsAGrade)
+{
+    addExam({"008", "0000000100", "A19", {"Dressur", "Springen", "Theorie", "Bodenarbeit", "Schnitt"},
+             {"Hanna Acht", "", ""}});
+    const std::uint32_t marked =
+        addParticipant({"008", "0000000100", "Marke", false, "1", "2001-03-07",
+                        {{1, "!!XRW!!"}, {2, "7,5"}, {3, "7.5.3"}, {4, "0"}, {5, "7.5"}}});
+    const std::uint32_t typed =
+        addParticipant({"008", "0000000100", "Getippt", false, "1", "2001-03-07", {{1, "!!XRW!!7"}, {4, "false"}}});
+    const std::string named =
+        "Pr\xFC" "fung 008: Marke, Anna (keine Note: Dressur \x84!!XRW!!\x93, Theorie \x84" "7.5.3\x93)";
+    const std::string alsoNamed = "Pr\xFC" "fung 008: Getippt, Anna (keine Note: Dressur \x84!!XRW!!7\x93)";
+    const struct {
+        const char* name;
+        PrintChoice choice;
+        std::uint32_t selected;
+    } cases[] = {
+        {"ResultList", PrintChoice::ResultList, 0},
+        {"Selected", PrintChoice::SelectedCertificate, marked},
+        {"AllNotPassed", PrintChoice::FailedConfirmations, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
+            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
+            RecordingDialogs dialogs;
+            dialogs.choice = c.choice;
+            dialogs.answer = answer;
+            exams::DRUCK(host, contextOf("008"), dialogs, {marked, c.selected});
+            ASSERT_FALSE(dialogs.questions.empty());
+            EXPECT_NE(dialogs.questions[0].find(named), std::string::npos) << dialogs.questions[0];
+            EXPECT_EQ(dialogs.questions[0].find(alsoNamed) != std::string::npos, c.selected == 0)
+                << dialogs.questions[0];
+            EXPECT_NE(dialogs.questions[0].find("ein Text, der keine Note ist, wird nicht gedruckt"), std::string::npos);
+            const auto rows = reportRows({"NNAME", "FELD1", "FELD2", "FELD3", "FELD4", "FELD5"});
+            if (!answer) {
+                EXPECT_EQ(dialogs.questions.size(), 1u);
+                EXPECT_TRUE(dialogs.prints.empty());
+                EXPECT_TRUE(rows.empty());
+                continue;
+            }
+            EXPECT_EQ(dialogs.prints.size(), 1u);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows[0].at("NNAME"), "Marke");
+            EXPECT_EQ(rows[0].at("FELD1"), "");
+            EXPECT_EQ(rows[0].at("FELD2"), "7.5");
+            EXPECT_EQ(rows[0].at("FELD3"), "");
+            EXPECT_EQ(rows[0].at("FELD4"), "false");
+            EXPECT_EQ(rows[0].at("FELD5"), "7.5");
+            if (rows.size() > 1) {
+                EXPECT_EQ(rows[1].at("NNAME"), "Getippt");
+                EXPECT_EQ(rows[1].at("FELD1"), "");
+                EXPECT_EQ(rows[1].at("FELD4"), "false");
+            }
+        }
+    }
+    // Nothing of the rows is changed.
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(marked));
+    EXPECT_EQ(rt::AllTrim(results.FELD1()), "!!XRW!!");
+    EXPECT_EQ(rt::AllTrim(results.FELD3()), "7.5.3");
+    EXPECT_EQ(rt::AllTrim(results.FELD4()), "0");
+    ASSERT_TRUE(results.GOTO(typed));
+    EXPECT_EQ(rt::AllTrim(results.FELD1()), "!!XRW!!7");
+}
+
 // A participant whose name another program stored with a letter of the results table's code
 // page that Windows-1252 lacks (the dotless i of "Yıldız") is named by the print choice and by
 // the question about his stored decision as the table holds him, not with the stand-in "˜".

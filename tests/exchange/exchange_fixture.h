@@ -284,7 +284,7 @@ protected:
                     {"KFSA", text("1")},
                     {"BESTANDEN", true},
                     {"FELD1", text("7.5")},
-                    {"FELD2", text("8")}},
+                    {"FELD2", text("true")}},
                    {{"PRNUM", text("002")},
                     {"ID", text("0000000193")},
                     {"SUCHNAME", text("CCC")},
@@ -293,7 +293,7 @@ protected:
                     {"NNAME", text("<Kurz>")},
                     {"SEX", text("M")},
                     {"BESTANDEN", true},
-                    {"FELD1", text("8")},
+                    {"FELD1", text("3")},
                     {"FELD2", text("true")}}});
     }
 

@@ -1,3 +1,4 @@
+#include "data/apr.h"
 #include "data/prstamm.h"
 #include "exchange/event_file_import.h"
 #include "exchange/report_lines.h"
@@ -294,7 +295,7 @@ TEST_F(ReportWriter, ARefusedWriteLeavesNoDoneTextInTheStatusWindow)
 
 // A position the exam hides (the fixture's exam 001 stores no label at position 2, as N225's
 // "Note" alone leaves it) is not reported, whatever grade its rows hold there; given a label
-// again, its grade goes out under its code (an item holding a grade as "NSG").
+// again, its item goes out under its code as its box shows it.
 TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
 {
     writeReportFixture();
@@ -318,7 +319,45 @@ TEST_F(ReportWriter, AGradeAtAPositionTheExamHidesIsNotReported)
         ASSERT_TRUE(exams.FELD2("Sitz"));
         ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
     }
-    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "NSG=8", "THE=0"}));
+    EXPECT_EQ(codesOfJoerg(), (std::vector<std::string>{"GES=7.5", "NSY=true", "THE=0"}));
+}
+
+// A stored grade is sent as the result window reads it: another program's "7,5" as the 7.5
+// the window shows and averages, and a text the window counts as no grade (a marker, alone or
+// with a digit typed after it, "7.5.3") not at all, never as the number its start would give.
+TEST_F(ReportWriter, AStoredGradeIsSentAsTheResultWindowReadsIt)
+{
+    writeReportFixture();
+    const struct {
+        const char* stored;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"7.5", {"GES=7.5", "THE=0"}},
+        {"7,5", {"GES=7.5", "THE=0"}},
+        {"7.5.3", {"THE=0"}},
+        {"!!XRW!!", {"THE=0"}},
+        {"!!XRW!!7", {"THE=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            data::APR results(host->dataHost());
+            for (results.GOTOP(); !results.eof() && rt::AllTrim(results.VNAME()) != "J\xF6rg"; results.SKIP(1)) {
+            }
+            ASSERT_FALSE(results.eof());
+            ASSERT_TRUE(results.RLOCK());
+            ASSERT_TRUE(results.FELD1(c.stored));
+            ASSERT_TRUE(results.COMMIT() && results.UNLOCK());
+        }
+        exchange::VELMXML writer(*host);
+        ASSERT_TRUE(writer.built().ok()) << writer.built().error();
+        std::vector<std::string> sent;
+        for (const auto& participation : writer.report().participations)
+            if (participation.rider[1] == "J\xC3\xB6rg" && participation.head[0] == "225")  // UTF-8, as sent
+                for (const auto& result : participation.results)
+                    sent.push_back(result[0] + "=" + result[1]);
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)

@@ -71,7 +71,7 @@ struct Case {
     std::vector<Row> starters = {};
     std::vector<Extra> extra = {};
     std::vector<std::string> written = {};  // pieces the file holds, in this order
-    std::vector<std::string> absent = {};   // pieces it must not hold
+    std::vector<std::string> absent = {};   // pieces it (or the refusal) must not hold
     std::vector<std::string> refused = {};  // pieces of the refusal when no file may be written
     int participations = -1;                // how many participations the file holds, where it matters
     Row combination = {};                   // driving: changes to competition 5's transfer row
@@ -128,6 +128,13 @@ std::string uncomputed(const char* fields)
 const std::string kComputeFirst =
     "Bitte f\xFCr diese Pr\xFC"
     "fungen zuerst \"Ergebnisse > Ergebnisse berechnen\x85\" aufrufen";
+std::string unread(const char* fields)
+{
+    return std::string("Pr\xFC" "fung 5: Starter mit Zeiten oder Fehlern, die die Berechnung und die Datei nicht als "
+                       "Ritt lesen (Kopfnummer 0002: ") + fields + " in S000000001vapr.dbf).";
+}
+
+const std::string kEnterRidesAgain = "jede Zeit ohne Zeichen davor und Fehler nur zu einem Ritt mit Zeit ein";
 const std::string kComputeElsewhere = "in der Ergebniserfassung des Turnierprogramms berechnen";
 const std::string kDivideAgain = "\"Ergebnisse > Teilung nach Leistung\x85\" erneut aufrufen";
 const char* const kJumping = "mit Zeit, Fehlern oder Platz";
@@ -161,10 +168,29 @@ std::vector<Case> cases()
          {}, {}, {uncomputed(kJumping), kComputeFirst}},
         {"ready with a placing, not computed", "JMP", {}, {}, {entry("0002", {{"PLATZ", "  2"}})}, {}, {}, {},
          {uncomputed(kJumping)}},
-        {"ready with a jump-off time, not computed", "JMP", {}, {}, {entry("0002", {{"ZEIT3", "40.1"}})}, {}, {},
-         {}, {uncomputed(kJumping)}},
-        {"ready with faults alone, not computed", "JMP", {}, {}, {entry("0002", {{"FEHLER", "4"}})}, {}, {}, {},
-         {uncomputed(kJumping)}},
+        // Rides the computation reads as none give no result however often it runs: the
+        // fields are named with the way that works, not "compute first".
+        {"ready with a jump-off time alone", "JMP", {}, {}, {entry("0002", {{"ZEIT3", "40.1"}})}, {}, {},
+         {kComputeFirst}, {unread("ZEIT3 \x84" "40.1\x93 ohne Zeit in ZEIT1"), kEnterRidesAgain}},
+        {"ready with faults alone", "JMP", {}, {}, {entry("0002", {{"FEHLER", "4"}})}, {}, {}, {kComputeFirst},
+         {unread("FEHLER \x84" "4\x93 ohne Zeit in ZEIT1"), kEnterRidesAgain}},
+        {"ready with a time after a blank", "JMP", {}, {}, {entry("0002", {{"ZEIT1", " 71.2"}, {"FEHLER", "4"}})}, {},
+         {}, {kComputeFirst}, {unread("ZEIT1 \x84 71.2\x93 beginnt nicht mit einer Ziffer"), kEnterRidesAgain}},
+        {"computed, a jump-off time after a blank", "JMP", {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "CSI3*"}}, {{"STECHYN", "J"}}}},
+         {}, {entry("0002", {{"PRNUM", "06"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}, {"ZEIT3", " 40.1"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 6: Starter mit Zeiten oder Fehlern, die die Berechnung und die Datei nicht als Ritt lesen "
+          "(Kopfnummer 0002: ZEIT3 \x84 40.1\x93 beginnt nicht mit einer Ziffer in S000000001vapr.dbf)."}},
+        // The jump-offs the computation ran with are the ones written; a stored answer that is
+        // neither J nor N is named.
+        {"jump-off setting stored as 1", "JMP", {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "CSI3*"}}, {{"STECHYN", "1"}}}},
+         {}, {entry("0002", {{"PRNUM", "06"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}, {"ZEIT3", "40.1"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 6: \x84Stechen (J/N)\x93 ist als \x84" "1\x93 gespeichert (STECHYN in ",
+          "unter \"Stechen (J/N)\" J oder N ein"}},
+        {"jump-off setting J", "JMP", {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "CSI3*"}}, {{"STECHYN", "j"}}}},
+         {}, {entry("0002", {{"PRNUM", "06"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}, {"ZEIT3", "40.1"}, {"FEHLER3", "4"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
+         {}, {"<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"4\" Time=\"40.1\"/>"}},
         {"computed and placed", "JMP", {}, {},
          {entry("0002", {{"ZEIT1", "71.2"}, {"FEHLER", "4"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})}, {},
          {after(2, "<Position Status=\"R\" Rank=\"2\"/>"),
@@ -594,6 +620,8 @@ TEST_P(ResultExportSweep, TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritt
         EXPECT_EQ(boxes_.stops[0].rfind(": Die Ergebnisdatei wird nicht geschrieben:", 0), 0u) << boxes_.stops[0];
         for (const std::string& piece : c.refused)
             EXPECT_NE(boxes_.stops[0].find(piece), std::string::npos) << piece << "\nin\n" << boxes_.stops[0];
+        for (const std::string& piece : c.absent)
+            EXPECT_EQ(boxes_.stops[0].find(piece), std::string::npos) << piece << "\nin\n" << boxes_.stops[0];
         return;
     }
     ASSERT_TRUE(file) << file.error() << (boxes_.stops.empty() ? "" : "\n" + boxes_.stops[0]);

@@ -208,8 +208,11 @@ const std::vector<OtherText>& otherTexts()
         {"DataFiles", unreachableFolder},
         {"DataFiles=", unreachableFolder},
         {"DATA"},
-        // A grade as another program stores it, and as the reorganisation stores it.
+        // A grade as another program stores it, and as the reorganisation stores it; texts
+        // another program stored that are no grade.
         {"7,5"},
+        {"7.5.3"},
+        {"4.4.9"},
         // Exam numbers: the form Velm gives them, and one of another form another program wrote.
         {"001"},
         {"A01"},

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace velm::test {
 namespace {
@@ -38,6 +39,7 @@ namespace fs = std::filesystem;
 
 TEST(ReorgGrades, GradeFieldsAreNormalised)
 {
+    // nullptr: the text is no grade the result window reads, and stays as stored.
     struct Case {
         const char* stored;
         const char* oneDecimal;
@@ -54,16 +56,30 @@ TEST(ReorgGrades, GradeFieldsAreNormalised)
         {" 8,0", "8.0", "8"},
         {"0", "", ""},
         {"", "", ""},
-        {"-3", "", ""},
-        {"abc", "", ""},
         {"true", "true", "true"},
         {"false   ", "false   ", "false   "},
+        // Texts the window counts as no grade are not made into one.
+        {"7.5.3", nullptr, nullptr},
+        {"7..5", nullptr, nullptr},
+        {"4.4.9", nullptr, nullptr},
+        {"!!XRW!!", nullptr, nullptr},
+        {"!!XRW!!7", nullptr, nullptr},
+        {"!XTV", nullptr, nullptr},
+        {"12", nullptr, nullptr},
+        {"-3", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+    };
+    const auto expected = [](const char* text) {
+        return text ? std::optional<std::string>(text) : std::nullopt;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(shell::normalisedGrade(c.stored, 1), c.oneDecimal);
-        EXPECT_EQ(shell::normalisedGrade(c.stored, 0), c.whole);
+        EXPECT_EQ(shell::normalisedGrade(c.stored, 1, 10), expected(c.oneDecimal));
+        EXPECT_EQ(shell::normalisedGrade(c.stored, 0, 10), expected(c.whole));
     }
+    // A band type's highest grade is 6: a 7 is no grade there.
+    EXPECT_EQ(shell::normalisedGrade("6", 0, 6), std::optional<std::string>("6"));
+    EXPECT_EQ(shell::normalisedGrade("7", 0, 6), std::nullopt);
     EXPECT_TRUE(shell::gradedInWholeNumbers("0000000194"));
     EXPECT_FALSE(shell::gradedInWholeNumbers("0000000196"));
 }
@@ -103,6 +119,19 @@ protected:
             EXPECT_TRUE(results.UNLOCK());
         }
     }
+    // Exam 001 of badge type 101 by "BASIS": Dressur, Springen, Theorie and their average.
+    void addBasisExam()
+    {
+        data::PRSTAMM exams(*host);
+        ASSERT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.NOFOL("BASIS"));
+        int p = 0;
+        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
+            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
+        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+
     void TearDown() override
     {
         window.reset();
@@ -151,16 +180,7 @@ TEST_F(Reorganisation, PacksTheTablesNormalisesTheGradesAndChecksAgain)
 // stored decision the grades do not give, rewritten or not, leaving the stored decision as it is.
 TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedDecisionsAreNamed)
 {
-    {
-        data::PRSTAMM exams(*host);
-        ASSERT_TRUE(exams.APPEND());
-        EXPECT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
-                    exams.NOFOL("BASIS"));
-        int p = 0;
-        for (const char* label : {"Dressur", "Springen", "Theorie", "Durchschnitt"})
-            EXPECT_TRUE(exams.FIELDPUT("FELD" + std::to_string(++p), dbs::FieldValue(std::string(label))));
-        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
-    }
+    addBasisExam();
     const struct {
         const char* lastName;
         std::array<const char*, 4> stored;  // FELD1 .. FELD4, the average at 4
@@ -210,6 +230,40 @@ TEST_F(Reorganisation, TheAverageIsWrittenAsTheResultWindowComputesItAndChangedD
         EXPECT_EQ(exams::readAsWindow(exam, exams::readGradeRecord(results)).average, row.average);
         EXPECT_EQ(results.BESTANDEN(), row.passed);
     }
+}
+
+// Texts another program stored that the result window counts as no grade ("7.5.3", a marker)
+// are neither made into grades nor emptied: they stay as stored, count for nothing in the
+// average written, and the participant is named with them after the reorganisation.
+TEST_F(Reorganisation, TextsThatAreNoGradeStayAsStoredAndAreNamed)
+{
+    addBasisExam();
+    {
+        data::APR results(*host);
+        ASSERT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.VANUM("S000000001") && results.PRNUM("001") && results.ID("0000000101") &&
+                    results.NNAME("Marke") && results.VNAME("Karl") && results.FELD1("7,0") &&
+                    results.FELD2("7.5.3") && results.FELD3("!!XRW!!") && results.FELD4("7.0"));
+        EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
+    }
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    ASSERT_FALSE(boxes.boxes.empty());
+    const std::string& text = boxes.boxes.back().text;
+    EXPECT_NE(text.find(std::string(shell::kReorgDecisionsIntro)), std::string::npos) << text;
+    EXPECT_NE(text.find("Marke, Karl ("), std::string::npos) << text;
+    EXPECT_NE(text.find("keine Note: Springen \x84" "7.5.3\x93, Theorie \x84!!XRW!!\x93)"), std::string::npos) << text;
+
+    data::APR results(*host);
+    results.SETORDER(0);
+    results.GOTOP();
+    while (!results.eof() && rt::AllTrim(results.NNAME()) != "Marke")
+        results.SKIP(1);
+    ASSERT_FALSE(results.eof());
+    EXPECT_EQ(rt::AllTrim(results.FELD1()), "7.0");
+    EXPECT_EQ(rt::AllTrim(results.FELD2()), "7.5.3");
+    EXPECT_EQ(rt::AllTrim(results.FELD3()), "!!XRW!!");
+    EXPECT_EQ(rt::AllTrim(results.FELD4()), "7.0");
 }
 
 // A participant so named whose name another program stored with a letter of the results

@@ -501,10 +501,6 @@ GradeRecord GradeModel::recordToSave(const GradeRecord& stored)
     if (averagePosition_ > 2)
         at(averagePosition_).text = at(averagePosition_).computedText;
     GradeRecord record;
-    auto asStored = [](std::string text) {
-        std::replace(text.begin(), text.end(), ',', '.');
-        return text;
-    };
     for (int p = 1; p <= kPositions; ++p) {
         const PositionView& view = position(p);
         std::string& field = record.fields[p - 1];
@@ -514,11 +510,18 @@ GradeRecord GradeModel::recordToSave(const GradeRecord& stored)
         else if (static_cast<std::uint32_t>(p) == itemPosition_ && view.checkShown)
             field = storedItem(before, view.checked);
         else
-            field = asStored(view.text);
+            field = storedGradeText(view.text);
     }
     record.BESTANDEN = passTicked_;
     record.KFSA = licenceTicked_ ? "1" : " ";
     return record;
+}
+
+std::string storedGradeText(std::string_view entry)
+{
+    std::string text(entry);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
 }
 
 std::string storedItem(std::string_view stored, bool ticked)
@@ -550,26 +553,31 @@ double GradeModel::highestGrade() const
     return bandType_ ? kHighestBandGrade : kHighestGrade;
 }
 
-EntryFault GradeModel::entryFault(int p, GradeCheck check) const
+EntryFault gradeTextFault(std::string_view entry, PositionRole role, double highest, GradeCheck check)
 {
-    const std::string text = rt::AllTrim(position(p).text);
+    const std::string text = rt::AllTrim(entry);
     if (text.empty())
         return EntryFault::None;
     // A marker is no grade, also with digits typed after it ("!!XRW!!7").
     if (holdsMarker(text))
         return EntryFault::AboveHighest;
     // The item of a position shown as an edit is stored as "true" or "false" too.
-    if (role(p) == PositionRole::Item && (text == "true" || text == "false"))
+    if (role == PositionRole::Item && (text == "true" || text == "false"))
         return EntryFault::None;
     const auto number = data::readTypedNumber(text, data::kGradeFormat);
     if (!number)
         return EntryFault::NoNumber;
     if (check == GradeCheck::Whole) {
         const double v = data::gradeValue(text);
-        if (v < 0 || v > highestGrade())
+        if (v < 0 || v > highest)
             return EntryFault::AboveHighest;
     }
     return EntryFault::None;
+}
+
+EntryFault GradeModel::entryFault(int p, GradeCheck check) const
+{
+    return gradeTextFault(position(p).text, role(p), highestGrade(), check);
 }
 
 int GradeModel::firstInvalidPosition(GradeCheck check) const

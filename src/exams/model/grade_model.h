@@ -49,6 +49,13 @@ enum class PositionRole {
     SecondMinimum,  // "NSG": a grade checked against the second minimum
 };
 
+// Why `text` (an entry, or a stored grade) is no grade of a position of `role` whose highest
+// grade is `highest`: None for a blank, a number of at most the highest grade, or at an item
+// "true" or "false". The one rule of what is a grade: the window's save, its evaluation, the
+// prints, the report file and the reorganisation all read a grade text by it.
+EntryFault gradeTextFault(std::string_view text, PositionRole role, double highest,
+                          GradeCheck check = GradeCheck::Whole);
+
 // One position as the window shows it.
 struct PositionView {
     std::string label;           // text of the label FELDn ("" when hidden)
@@ -225,6 +232,9 @@ private:
     bool licenceTicked_ = false;
     bool passTicked_ = false;
 };
+
+// A grade entry as a save stores it: a decimal comma written as a point ("7,5" gives "7.5").
+std::string storedGradeText(std::string_view entry);
 
 // The text an item check box stores: `stored` where it says what the tick says ("true"
 // ticked, "false" or another program's "0" not), else "true" or "false".

@@ -6,6 +6,7 @@
 #include "data/qmptemp.h"
 #include "data/text_helpers.h"
 #include "exams/model/certificate_choice.h"
+#include "exams/model/stored_grades.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
@@ -140,6 +141,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     static constexpr std::array<std::string_view, 3> kJudgeFields{"RICHTER1", "RICHTER2", "RICHTER3"};
     const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
     BadgeTypes badgeTypes(host_);
+    const GradeModel gradeModel(exam);
 
     rt::Status status;
     for (; !results.eof(); results.SKIP(1)) {
@@ -169,12 +171,16 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
             putShownText(row, "VAORT", place, context_.eventPage);
             for (std::size_t slot = 0; slot < judges.size(); ++slot)
                 row.putText(kJudgeFields[slot], judges[slot]);
-            // A position the exam hides is neither shown nor judged in the window: whatever
-            // grade the row still holds there is not printed either.
-            for (int p = 1; p <= 12; ++p) {
+            // Each grade is printed as the window reads it: a position the exam hides not at
+            // all, a grade as a save stores it ("7,5" as 7.5), an item as its box shows it
+            // (another program's "0" as not passed), and a text the window counts as no grade
+            // not at all (the print's question named it).
+            const std::array<StoredGrade, kPositions> grades = readStoredGrades(gradeModel, readGradeRecord(results));
+            for (int p = 1; p <= kPositions; ++p) {
                 row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
-                if (!positionShown(exam, p))
-                    row.put("FELD" + std::to_string(p), dbs::FieldValue(std::string()));
+                const StoredGrade& grade = grades[p - 1];
+                const bool printed = grade.kind == StoredGradeKind::Grade || grade.kind == StoredGradeKind::Item;
+                row.put("FELD" + std::to_string(p), dbs::FieldValue(printed ? grade.text : std::string()));
             }
             if (badgeType) {
                 const std::array<dbs::SourcedText, 4>& texts = badgeType->value();

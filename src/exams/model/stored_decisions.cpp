@@ -57,6 +57,10 @@ StoredDifference storedDifference(const GradeModel& model, const GradeRecord& ro
         if (!sameAverage(stored, difference.averageByGrades))
             difference.average = stored;
     }
+    const std::array<StoredGrade, kPositions> grades = readStoredGrades(model, row);
+    for (int p = 1; p <= kPositions; ++p)
+        if (grades[p - 1].kind == StoredGradeKind::NoGrade)
+            difference.noGrades.push_back({p, model.position(p).label, grades[p - 1].text});
     return difference;
 }
 
@@ -79,9 +83,17 @@ std::string valuesByGradesText(const StoredDifference& difference, ValueQuoting 
 
 std::string differenceLine(const DifferingRow& row)
 {
-    return "Pr\xFC" "fung " + row.exam + ": " + row.name +
-           " (gespeichert: " + storedValuesText(row.difference, ValueQuoting::Plain) +
-           ", nach den Noten: " + valuesByGradesText(row.difference, ValueQuoting::Plain) + ")";
+    std::string details;
+    if (row.difference.any())
+        details = "gespeichert: " + storedValuesText(row.difference, ValueQuoting::Plain) +
+                  ", nach den Noten: " + valuesByGradesText(row.difference, ValueQuoting::Plain);
+    for (std::size_t i = 0; i < row.difference.noGrades.size(); ++i) {
+        const NoGradeText& text = row.difference.noGrades[i];
+        details += i > 0 ? ", " : details.empty() ? "keine Note: " : "; keine Note: ";
+        details += (text.label.empty() ? "Position " + std::to_string(text.position) : text.label) + " \x84" +
+                   text.stored + "\x93";
+    }
+    return "Pr\xFC" "fung " + row.exam + ": " + row.name + " (" + details + ")";
 }
 
 std::vector<DifferingRow> differingRows(const data::DataHost& host, const DecisionScope& scope)
@@ -102,7 +114,7 @@ std::vector<DifferingRow> differingRows(const data::DataHost& host, const Decisi
         if (scope.licenceOnly && rt::AllTrim(results.KFSA()) != "1")
             return;
         const std::string exam = rt::AllTrim(results.PRNUM());
-        if (StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results)); difference.any())
+        if (StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results)); difference.named())
             found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
                              std::move(difference), results.textPage()});
     };
@@ -133,16 +145,17 @@ rt::HeldTexts heldNames(const std::vector<DifferingRow>& rows)
 std::string printDifferencesQuestion(const std::vector<DifferingRow>& rows)
 {
     return listed(rows) +
-           "\r\n\r\nGedruckt werden die gespeicherten Werte. Damit die Werte nach den Noten gelten, "
-           "w\xE4hlen Sie den Teilnehmer und speichern Sie ihn.\r\nTrotzdem drucken?";
+           "\r\n\r\nGedruckt werden die gespeicherten Werte; ein Text, der keine Note ist, wird nicht gedruckt. "
+           "Damit die Werte nach den Noten gelten, w\xE4hlen Sie den Teilnehmer, korrigieren Sie, was keine Note "
+           "ist, und speichern Sie ihn.\r\nTrotzdem drucken?";
 }
 
 std::string reportDifferencesQuestion(const std::vector<DifferingRow>& rows)
 {
     return listed(rows) +
-           "\r\n\r\nGemeldet werden die gespeicherten Werte. Damit die Werte nach den Noten gelten, "
-           "\xF6" "ffnen Sie die Pr\xFC" "fung, w\xE4hlen Sie den Teilnehmer und speichern Sie ihn.\r\n"
-           "Trotzdem ausgeben?";
+           "\r\n\r\nGemeldet werden die gespeicherten Werte; ein Text, der keine Note ist, wird nicht gemeldet. "
+           "Damit die Werte nach den Noten gelten, \xF6" "ffnen Sie die Pr\xFC" "fung, w\xE4hlen Sie den "
+           "Teilnehmer, korrigieren Sie, was keine Note ist, und speichern Sie ihn.\r\nTrotzdem ausgeben?";
 }
 
 }  // namespace velm::exams

@@ -19,13 +19,25 @@
 
 namespace velm::exams {
 
-// What a stored row holds other than its stored grades give, each value only where it differs.
+// A stored grade text the result window counts as no grade, at its position.
+struct NoGradeText {
+    int position = 0;
+    std::string label;  // the position's label, as the window shows it
+    std::string stored;  // trimmed
+};
+
+// What a stored row holds other than its stored grades give, each value only where it differs,
+// and the texts of it the window counts as no grade.
 struct StoredDifference {
     std::optional<bool> passed;          // BESTANDEN as stored
     std::optional<std::string> average;  // the average position as stored (trimmed)
     bool passedByGrades = false;         // the decision the grades give
     std::string averageByGrades;         // the average they give ("" for none)
+    std::vector<NoGradeText> noGrades;   // never printed or reported as a number
+    // Whether a stored value differs from what the grades give.
     bool any() const { return passed.has_value() || average.has_value(); }
+    // Whether the row is named before a print, the report file or after the reorganisation.
+    bool named() const { return any() || !noGrades.empty(); }
 };
 
 // The difference of `row` from what `model`, loaded with that row, shows. The decision counts
@@ -49,7 +61,8 @@ struct DifferingRow {
 };
 
 // "Prüfung 001: Berg, Anna (gespeichert: bestanden, Durchschnitt 4.7, nach den Noten: nicht
-// bestanden, Durchschnitt 4.5)", naming only the values that differ.
+// bestanden, Durchschnitt 4.5)", naming only the values that differ, and after them each text
+// that is no grade ("keine Note: Dressur „7.5.3“").
 std::string differenceLine(const DifferingRow& row);
 
 // Which rows of the active event's results are looked at: those of one exam (every exam when
@@ -60,21 +73,24 @@ struct DecisionScope {
     bool licenceOnly = false;
 };
 
-// Every participant in scope whose stored values the grades do not give, in table order.
+// Every participant in scope whose stored values the grades do not give, or who has a stored
+// text that is no grade, in table order.
 // A results table that cannot be read gives none: the print or the report that reads it
 // next names its reason.
 std::vector<DifferingRow> differingRows(const data::DataHost& host, const DecisionScope& scope);
 
 inline constexpr std::string_view kDifferingRowsIntro =
-    "Bei diesen Teilnehmern ergeben die gespeicherten Noten andere Werte, als gespeichert sind:";
+    "Bei diesen Teilnehmern ergeben die gespeicherten Noten andere Werte, als gespeichert sind, oder ein "
+    "gespeicherter Text ist keine Note:";
 
 // The participants' names as their results table holds them, for the box that asks about them.
 rt::HeldTexts heldNames(const std::vector<DifferingRow>& rows);
 
-// Asked before a print that reads the stored values: "Ja" prints them as stored, "Nein"
-// prints nothing.
+// Asked before a print that reads the stored values: "Ja" prints them as stored and a text
+// that is no grade not at all, "Nein" prints nothing.
 std::string printDifferencesQuestion(const std::vector<DifferingRow>& rows);
-// Asked before the report file is written: "Ja" reports them as stored, "Nein" writes no file.
+// Asked before the report file is written: "Ja" reports them as stored and a text that is no
+// grade not at all, "Nein" writes no file.
 std::string reportDifferencesQuestion(const std::vector<DifferingRow>& rows);
 
 }  // namespace velm::exams

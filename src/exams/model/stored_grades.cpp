@@ -64,6 +64,34 @@ WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row)
     return reading;
 }
 
+std::array<StoredGrade, kPositions> readStoredGrades(const GradeModel& model, const GradeRecord& row)
+{
+    std::array<StoredGrade, kPositions> grades;
+    for (int p = 1; p <= kPositions; ++p) {
+        StoredGrade& grade = grades[p - 1];
+        const std::string text = rt::AllTrim(row.fields[p - 1]);
+        if (!positionShown(model.exam(), p)) {
+            grade.kind = StoredGradeKind::Hidden;
+        } else if (text.empty()) {
+            grade.kind = StoredGradeKind::Blank;
+        } else if (model.position(p).checkShown) {
+            // The item's check box: ticked for "true" only; "false" and another program's "0"
+            // show it clear, as a save keeps them. Any other text is no answer of the box.
+            if (text == "true" || text == "false" || text == "0")
+                grade = {StoredGradeKind::Item, text == "true" ? "true" : "false"};
+            else
+                grade = {StoredGradeKind::NoGrade, text};
+        } else if (gradeTextFault(text, model.role(p), model.highestGrade()) != EntryFault::None) {
+            grade = {StoredGradeKind::NoGrade, text};
+        } else if (text == "true" || text == "false") {
+            grade = {StoredGradeKind::Item, text};
+        } else {
+            grade = {StoredGradeKind::Grade, storedGradeText(text)};
+        }
+    }
+    return grades;
+}
+
 std::string invalidGradeText(const GradeModel& model, int position)
 {
     const std::string& label = model.position(position).label;

@@ -7,6 +7,7 @@
 #include "platform/dbserver/data_server.h"
 #include "platform/runtime/held_text.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,23 @@ struct WindowReading {
     std::string average;                // what the window shows there ("" without grades)
 };
 WindowReading readAsWindow(const ExamDefinition& exam, const GradeRecord& row);
+
+// How the result window reads one stored grade field, and so what every print, the report
+// file and the reorganisation take from it.
+enum class StoredGradeKind {
+    Hidden,   // a position the exam does not show: not the window's, printed and sent by none
+    Blank,    // nothing stored
+    Grade,    // a grade; `text` as a save stores it ("7,5" gives "7.5")
+    Item,     // a pass/fail item; `text` "true" or "false" (another program's "0" is "false")
+    NoGrade,  // a text the window counts as no grade ("7.5.3", "!!XRW!!", a number above the
+              // highest grade, letters); `text` as stored, trimmed: named, never a number
+};
+struct StoredGrade {
+    StoredGradeKind kind = StoredGradeKind::Blank;
+    std::string text;
+};
+// The twelve fields of `row` as the window loaded with `model`'s exam reads them.
+std::array<StoredGrade, kPositions> readStoredGrades(const GradeModel& model, const GradeRecord& row);
 
 // The refusal of a save while position `position` holds no grade of the position: a text
 // that shows no number, or a marker or a number above the highest grade.

@@ -3,8 +3,11 @@
 // of the same names, filled by the caller from the competition tables (PR, PR1) or a form.
 // Texts hold numbers as digits and are read with the run time's Val.
 
+#include "platform/runtime/strings.h"
+
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace velm::tournament::results {
 
@@ -37,6 +40,18 @@ struct CompetitionSettings {
     double NMAXPKT1 = 0;  // highest possible marks sum
     double NSTECHWN = 0;  // 1 = mark-based jump-off
 };
+
+// A J/N setting as a competition stores it (PR1's STECHYN, the form's "Stechen (J/N)"): "J"
+// yes, "N" or blank no, in either case and with blanks around it; any other text ("1") is no
+// answer of the field, and whoever reads it names it rather than take it for either.
+enum class YesNoAnswer { Yes, No, None };
+inline YesNoAnswer yesNoAnswer(std::string_view stored)
+{
+    const std::string answer = rt::Upper(rt::AllTrim(stored));
+    if (answer == "J")
+        return YesNoAnswer::Yes;
+    return answer.empty() || answer == "N" ? YesNoAnswer::No : YesNoAnswer::None;
+}
 
 // The special kinds as PR1's SPEZIAL numbers them, in the form the result export takes its
 // special-kind table: SPEZIAL holds the kind's own number (the computation's NSPEZIAL is

@@ -1,5 +1,6 @@
 #include "tournament/results/jumping_result.h"
 
+#include "data/grade_text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
@@ -8,6 +9,23 @@
 #include <algorithm>
 
 namespace velm::tournament::results {
+
+bool ridesGiveResult(const StarterFields& starter, const CompetitionSettings& settings)
+{
+    if (starter.startsWithDigit("ZEIT1"))
+        return true;
+    if (settings.CFEHLERZEITYN != "J")
+        return false;
+    const int kind = static_cast<int>(settings.NSPEZIAL);
+    if ((kind == 4 || kind == 9) && starter.startsWithDigit("DRE_H"))
+        return true;
+    if (settings.CMAEI != "M")  // a team competition, as the computation marks it
+        return false;
+    const bool round2 = rt::Val(settings.CANZUM) > 1 && starter.startsWithDigit("ZEIT2");
+    const bool jumpOffTime =
+        settings.CSTECHYN == "J" && (starter.startsWithDigit("ZEIT2") || starter.startsWithDigit("ZEIT3"));
+    return round2 || jumpOffTime;
+}
 
 void SPRINGERGEBNIS::SETZEZEITFEHLER()
 {
@@ -27,7 +45,7 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
         const bool round2 = rt::Val(settings_.CANZUM) > 1 && starter_.startsWithDigit("ZEIT2");
         const bool jumpOffs = settings_.CSTECHYN == "J";
         const bool markWithoutTime = (kind() == 4 || kind() == 9) && starter_.startsWithDigit("DRE_H");
-        bool hasResult = false;
+        const bool hasResult = ridesGiveResult(starter_, settings_);
         if (settings_.CFEHLERZEITYN == "J") {
             if (round1) {
                 NORMPARCOURSFEHLERZEIT();
@@ -35,22 +53,14 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
                     UMLAUF2FEHLERZEIT();
                 if (jumpOffs && !(kind() == 4 && starter_.startsWithDigit("DRE_H")))
                     runJumpOffs(true);
-                hasResult = true;
             } else if (markWithoutTime) {
                 NORMPARCOURSFEHLERZEIT();
-                hasResult = true;
             } else if (LMANNSCHAFT) {
                 // A team member without round 1 may still count in round 2 or a jump-off.
-                if (round2) {
+                if (round2)
                     UMLAUF2KEIN1();
-                    hasResult = true;
-                }
-                if (jumpOffs) {
-                    if (starter_.startsWithDigit("ZEIT1") || starter_.startsWithDigit("ZEIT2") ||
-                        starter_.startsWithDigit("ZEIT3"))
-                        hasResult = true;
+                if (jumpOffs)
                     runJumpOffs(true);
-                }
             }
         } else if (round1) {
             NORMPARCOURFEHLER();
@@ -58,7 +68,6 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
                 UMLAUF2FEHLER();
             if (jumpOffs)
                 runJumpOffs(false);
-            hasResult = true;
         }
         if (hasResult)
             starter_.put("ERGVISUMME", key_.text());
@@ -222,9 +231,10 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
                 continue;
             const RideFields& ride = kRides[round];
             const std::string ownPoints = points.substr(static_cast<std::size_t>(round) * 8, 8);
-            // Worst faults + own points + 20, exact and with the decimals the texts carry.
-            const rt::Decimal faults = rt::Decimal::leadingNumber(worst[round].faults) +
-                                       rt::Decimal::leadingNumber(ownPoints) + rt::Decimal::fromInteger(20);
+            // Worst faults + own points + 20, exact and with the decimals the texts carry, each
+            // read as every stored figure is ("4,5" is 4.5).
+            const rt::Decimal faults = data::storedFigure(worst[round].faults) + data::storedFigure(ownPoints) +
+                                       rt::Decimal::fromInteger(20);
             starter_.put(ride.time, worst[round].time);
             starter_.put(ride.timeFaults, worst[round].timeFaults);
             starter_.put(ride.faults, faults.toString());

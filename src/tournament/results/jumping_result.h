@@ -8,6 +8,13 @@
 
 namespace velm::tournament::results {
 
+// Whether the computation gives the starter on which `starter` stands a result of his rides
+// under `settings` (hors concours and additional placings aside): round 1 has a time, or
+// with faults-then-time a mark without a time (kinds 4 and 9), or a team member's round 2
+// or jump-off has one. A ride has a time when its stored text begins with a digit, so " 7"
+// and faults without a time give none. The result file's checks read the rides so too.
+bool ridesGiveResult(const StarterFields& starter, const CompetitionSettings& settings);
+
 class SPRINGERGEBNIS : public ResultComputation {
 public:
     using ResultComputation::ResultComputation;

@@ -28,8 +28,7 @@ bool StarterFields::isEmpty(std::string_view field) const
 
 bool StarterFields::startsWithDigit(std::string_view field) const
 {
-    const std::string value = text(field);
-    return !value.empty() && value[0] >= '0' && value[0] <= '9';
+    return results::startsWithDigit(text(field));
 }
 
 void StarterFields::put(std::string_view field, const std::string& value) const

@@ -12,6 +12,13 @@
 
 namespace velm::tournament::results {
 
+// Whether a stored result text begins with a digit: a ride with a time, a judge with a mark.
+// Read as stored, so " 7" is none: the computation, its checks and the result file agree.
+inline bool startsWithDigit(std::string_view stored)
+{
+    return !stored.empty() && stored[0] >= '0' && stored[0] <= '9';
+}
+
 class StarterFields {
 public:
     explicit StarterFields(dbs::DbServer& starters) : starters_(starters) {}

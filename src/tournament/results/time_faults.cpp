@@ -28,9 +28,9 @@ std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::str
                        bool idealTime, ResultSink& sink)
 {
     // Each figure read as a stored number is read everywhere (a decimal comma counts).
-    const Decimal t = Decimal::leadingNumber(data::cleanGradeText(time));
-    const Decimal a = Decimal::leadingNumber(data::cleanGradeText(allowed));
-    const Decimal p = Decimal::leadingNumber(data::cleanGradeText(points));
+    const Decimal t = data::storedFigure(time);
+    const Decimal a = data::storedFigure(allowed);
+    const Decimal p = data::storedFigure(points);
     const Decimal u = Decimal::leadingNumber(rt::AllTrim(rt::Str(unit, 0, 3)));
     const Decimal zero;
     if (!(a > zero) || !(u > zero))

@@ -25,6 +25,7 @@
 #include "tournament/ergteleist.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/result_commands.h"
+#include "tournament/result_forms.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
@@ -356,6 +357,87 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     }
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(participations, 10);  // both divisions
+}
+
+// Competition 5 decided by a jump-off, its details stored "1" for "Stechen" by another
+// program: the form shows the "1" and names it at "&OK"; the "J" typed then is what the
+// computation ranks by, kept for the next run's form, and what the export writes: the
+// jump-off rounds that decided the places.
+TEST_F(ResultsWorkflow, TheJumpOffSettingTheComputationRanWithIsKeptAndExported)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(1));
+        ASSERT_TRUE(pr1->RLOCK());
+        EXPECT_TRUE(pr1->FIELDPUT("STECHYN", dbs::FieldValue(std::string("1"))));
+        EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+        // Riders 0003 and 0006 clear in round 1 ride the jump-off; 0006 is faster there.
+        auto starters = open("VAPR", host);
+        for (const auto& [record, time] : {std::pair{3u, "40.10"}, std::pair{6u, "38.20"}}) {
+            ASSERT_TRUE(starters->GOTO(record) && starters->RLOCK());
+            EXPECT_TRUE(starters->FIELDPUT("FEHLER", dbs::FieldValue(std::string("0"))));
+            EXPECT_TRUE(starters->FIELDPUT("ZEIT1", dbs::FieldValue(std::string("60"))));
+            EXPECT_TRUE(starters->FIELDPUT("ZEIT3", dbs::FieldValue(std::string(time))));
+            EXPECT_TRUE(starters->FIELDPUT("FEHLER3", dbs::FieldValue(std::string("0"))));
+            EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+        }
+    }
+    std::string shown;
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("STECHYN");
+                       form->setControlText("ZEIT1", "72");
+                       form->callMethod("OK");  // refused: the form stays
+                       form->setControlText("STECHYN", "J");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "1");
+    ASSERT_GE(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[boxes.boxes.size() - 2].text, tournament::yesNoAnswerText("Stechen (J/N)", "1"));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    // The jump-off ranks them: 0006 before 0003, both before every rider without one.
+    const std::string first = starterField(host, "0006", "ERGVISUMME");
+    const std::string second = starterField(host, "0003", "ERGVISUMME");
+    EXPECT_LT(first, second);
+    for (const char* other : {"0001", "0002", "0004", "0005", "0007", "0008", "0009", "0010"})
+        EXPECT_LT(second, starterField(host, other, "ERGVISUMME")) << other;
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(1));
+        EXPECT_EQ(rt::AllTrim(dbs::asText(pr1->FIELDGET("STECHYN"))), "J");
+    }
+
+    // The next run's form shows what this one ran with.
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("STECHYN") + "/" + form->controlText("ANZSTECH");
+                       form->setControlText("ZEIT1", "72");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "J/1");
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    const fs::path file = folder / "2026_CI_0099_S.xml";
+    ASSERT_TRUE(fs::exists(file)) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    const std::string written = readFile(file);
+    EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"38.20\"/>"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"40.10\"/>"), std::string::npos);
 }
 
 // Another program stores competition 5 as "5 " and the entry import writes its starters so:

@@ -85,5 +85,26 @@ TEST_F(ResultForm, AFieldThatShowsNoNumberOfItsKindIsNamedAndTheFormStays)
     EXPECT_EQ(boxes.boxes[0].text, data::notANumberText("Anzahl Uml\xE4ufe", "1,5", data::kWholeNumberFormat));
 }
 
+// The jump-off setting of the computation's form takes J, N or nothing: another program's "1"
+// is shown as it stands and named at "&OK", and the form stays until it holds an answer.
+TEST_F(ResultForm, AJumpOffSettingThatIsNeitherJNorNIsNamedAndTheFormStays)
+{
+    EditForm settings(jumpingSettingsForm(), nullptr);
+    settings.show();
+    settings.set("STECHYN", "1");
+    ASSERT_TRUE(settings.callMethod("OK"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, yesNoAnswerText("Stechen (J/N)", "1"));
+    EXPECT_NE(settings.dialogResult(), 1);
+    for (const char* answer : {"j", "N", ""}) {
+        SCOPED_TRACE(answer);
+        boxes.boxes.clear();
+        settings.set("STECHYN", answer);
+        ASSERT_TRUE(settings.callMethod("OK"));
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(settings.dialogResult(), 1);
+    }
+}
+
 }  // namespace
 }  // namespace velm::tournament

@@ -296,5 +296,19 @@ TEST_F(TeamResults, TheWorstRoundOneResultComparesFaultsFirstOrTheSumInKindFive)
     EXPECT_EQ(field(marked, "FEHLER"), "24");
 }
 
+// The worst faults another program stored with a decimal comma count as every stored figure
+// does: "4,5" is 4.5, so the marked member gets 4.5 + 20, not 4 + 20.
+TEST_F(TeamResults, TheWorstFaultsAreReadAsEveryStoredFigureIs)
+{
+    settings_.CANZUM = "1";
+    ride("01", {{"FEHLER", "4,5"}, {"ZEIT1", "90"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "70"}});
+    const auto marked = add({{"MANUM", "01"}, {"MUMLAUF", "X"}, {"ERGAUSPKT", "     0,5"}});
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    result.GETMANNSCHAFTMIESE();
+    EXPECT_EQ(field(marked, "ZEIT1"), "90");
+    EXPECT_EQ(field(marked, "FEHLER"), "25.0");
+}
+
 }  // namespace
 }  // namespace velm::tournament::results::test
