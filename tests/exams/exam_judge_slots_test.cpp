@@ -344,7 +344,7 @@ TEST_F(JudgeSlots, AJudgeIsJudgedByHisOwnNumberNeverByANamesake)
     {
         exams::PRSTAMMDAT edit(nullptr, *host);
         ASSERT_TRUE(edit.SETDATAEDIT(exam));
-        persons::setPickerDate(edit.datePicker(), *rt::Date::fromYmd(2026, 6, 2));
+        persons::setPickerDate(edit.datePicker(), *rt::Date::fromYmd(2026, 5, 12));
         edit.SPEICHERN();
         EXPECT_EQ(edit.dialogResult(), 1);
     }
@@ -352,7 +352,7 @@ TEST_F(JudgeSlots, AJudgeIsJudgedByHisOwnNumberNeverByANamesake)
     {
         data::PRSTAMM exams(dataHost());
         ASSERT_TRUE(exams.GOTO(exam));
-        EXPECT_EQ(exams.DATUM(), *rt::Date::fromYmd(2026, 6, 2));
+        EXPECT_EQ(exams.DATUM(), *rt::Date::fromYmd(2026, 5, 12));
     }
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Bernd Brand");
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000005");

@@ -815,13 +815,16 @@ TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAt
           "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) der nicht angelegten Pr\xFC" "fung: nicht geschrieben"},
          4, 4},
         {"S000000001pf.dbf",
-         {"\n- Pferd ANTON (104AA01) (S000000001pf.dbf): nicht angelegt",
-          "\n- Pferd BERTA (104BB02) (S000000001pf.dbf): nicht angelegt",
-          "\n- Pferd CASPAR (104CC03) (S000000001pf.dbf): nicht angelegt",
-          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes ANTON: nicht geschrieben",
-          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 3) des nicht angelegten Pferdes BERTA: nicht geschrieben",
-          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes BERTA: nicht geschrieben",
-          "\n- Startplatz Smith,John (Pr\xFC" "fung 07) des nicht angelegten Pferdes CASPAR: nicht geschrieben"},
+         {"\n- Pferd Anton (104AA01) (S000000001pf.dbf): nicht angelegt",
+          "\n- Pferd Berta (104BB02) (S000000001pf.dbf): nicht angelegt",
+          "\n- Pferd Caspar (104CC03) (S000000001pf.dbf): nicht angelegt",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes Anton: nicht geschrieben",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Anton: nicht geschrieben",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Smith,John (Pr\xFC" "fung 07) des nicht angelegten Pferdes Caspar: nicht geschrieben",
+          "\n- Startplatz Smith,John (Pr\xFC" "fung 05) des nicht angelegten Pferdes Caspar: nicht geschrieben"},
          0, 0},
     };
     for (const auto& c : cases) {
@@ -888,7 +891,7 @@ TEST_F(EntryImportTest, ACompetitionDeletedWhileTheImportWaitsForItsLockGetsNoSt
     EXPECT_EQ(outcome->competitionsUpdated, 0);
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
     EXPECT_EQ(liveRowsOf("PR1.DBF", "PRNR", "05"), 0);
-    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "07"), 3) << "the other competition's start places";
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "07"), 2) << "the other competition's accepted start places";
 }
 
 // The second import of the file, while the mapping is shown another station deletes a horse

@@ -1288,7 +1288,7 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
     {
         SCOPED_TRACE("an edit of the street");
         auto dialog = open(eva);
-        dialog->setControlText("STRASSE", "Neue Gasse 2");
+        dialog->setControlText("STRA", "Neue Gasse 2");
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{});
         EXPECT_EQ(dialog->dialogResult(), static_cast<int>(eva));
@@ -1328,7 +1328,7 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
             ASSERT_TRUE(clubs.GOTO(own) && clubs.RLOCK());
             EXPECT_TRUE(clubs.DELETE() && clubs.COMMIT() && clubs.UNLOCK());
         }
-        dialog->setControlText("STRASSE", "Hofweg 2");
+        dialog->setControlText("STRA", "Hofweg 2");
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubDeletedFromArchiveText("RV Hof", "600000006")});
         EXPECT_EQ(dialog->dialogResult(), 0);
@@ -1361,7 +1361,7 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
         SCOPED_TRACE("an edit that leaves the club as stored");
         auto dialog = open(eva);
         changeKeyElsewhere("987654321");
-        dialog->setControlText("STRASSE", "Neue Gasse 2");
+        dialog->setControlText("STRA", "Neue Gasse 2");
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubKeyChangedText("RV Test", "123456789", "987654321")});
         EXPECT_EQ(dialog->dialogResult(), 0);
@@ -1372,6 +1372,7 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
     boxes.boxes.clear();
     {
         SCOPED_TRACE("a new participant with the club of the event's list");
+        changeKeyElsewhere("123456789");  // the key the list names, as the club carries it when the form opens
         auto dialog = open();
         fillValid(*dialog, "Paul", "Neu");
         dialog->noClubBox()->setChecked(false);
