@@ -180,7 +180,8 @@ void ReferenceHold::classify(const Scan& seen)
     }
 }
 
-void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields, const std::vector<std::string>& shown)
+void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields,
+                  const std::vector<std::string>& shown)
 {
     std::set<std::string, std::less<>> keys;
     for (const std::string& key : shown)

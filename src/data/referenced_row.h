@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -146,7 +146,8 @@ using TakenRows = std::map<std::string, RowTaken, std::less<>>;
 // another station gave it another key. A key no row carries gets none; a table that cannot be
 // read adds none, and its keys are looked for by themselves at the save. The server is left on
 // its first record.
-void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields, const std::vector<std::string>& keys);
+void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields,
+                  const std::vector<std::string>& keys);
 
 // The archive a dialog chooses a row from, as its refusals name it (Windows-1252).
 struct ArchiveNames {

@@ -344,8 +344,9 @@ public:
                         goneHeads_.insert(form);
             }
             if (horse->second)
-                goneHorses_.emplace(horseOfRider(storedField(scratch, "RPNR"), storedField(scratch, "ISOSCHL")),
-                                    rt::HeldText{known->name, pf.textPage()});
+                goneHorses_.emplace(
+                    horseOfRider(storedField(scratch, "RPNR"), storedField(scratch, "ISOSCHL")),
+                    rt::HeldText{known->name, pf.textPage()});
         }
     }
 
@@ -374,10 +375,12 @@ public:
                 leaveOut(entry + " des nicht angelegten Reiters " + rider + ": nicht geschrieben", starter);
                 continue;
             }
-            if (const auto horse = unwrittenHorses_.find(horseOfRider(rider, storedField(scratch, "FEI_UELN")));
+            if (const auto horse =
+                    unwrittenHorses_.find(horseOfRider(rider, storedField(scratch, "FEI_UELN")));
                 horse != unwrittenHorses_.end()) {
-                leaveOut(entry + " des nicht angelegten Pferdes " + horse->second.text + ": nicht geschrieben",
-                         starter);
+                leaveOut(
+                    entry + " des nicht angelegten Pferdes " + horse->second.text + ": nicht geschrieben",
+                    starter);
                 quote(horse->second);
                 continue;
             }
@@ -433,7 +436,8 @@ public:
             // written for a horse another station deleted.
             if (const auto horse = goneHorses_.find(horseOfRider(rider, storedField(scratch, "FEI_UELN")));
                 horse != goneHorses_.end()) {
-                passOver(entry + " des gel\xF6schten Pferdes " + horse->second.text + ": nicht geschrieben", starter);
+                passOver(entry + " des gel\xF6schten Pferdes " + horse->second.text + ": nicht geschrieben",
+                         starter);
                 quote(horse->second);
                 continue;
             }

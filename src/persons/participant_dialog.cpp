@@ -976,7 +976,8 @@ void VAREITER::VEREIN()
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
-        clubRows_.insert_or_assign(rt::AllTrim(clubs.CVSCHL), data::RowTaken{clubs.NRECNO, rt::AllTrim(clubs.CVNAME)});
+        clubRows_.insert_or_assign(rt::AllTrim(clubs.CVSCHL),
+                                   data::RowTaken{clubs.NRECNO, rt::AllTrim(clubs.CVNAME)});
         clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
         takeClub({clubs.CVNAME, clubs.nameSource}, clubs.CVSCHL);
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".

@@ -36,14 +36,15 @@ std::string riderInUseText()
            "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, data::ReferenceTaken taken,
-                    TakenRiderHold& hold, bool editedTaken)
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
+                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken)
 {
     const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
     hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host);
     if (!hold.riders->isOpen())
         hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host, data::OpenArgs::forReading());
-    hold.row.emplace(*hold.riders, data::ReferenceFields{"RPNR", "NAME"}, taken, toolkit::lockWaitDialog(field));
+    hold.row.emplace(*hold.riders, data::ReferenceFields{"RPNR", "NAME"}, taken,
+                     toolkit::lockWaitDialog(field));
     // A table that cannot be read has no row to look at.
     if (hold.row->stores() || hold.row->found() == data::ReferenceFound::Unreadable ||
         (editedTaken && hold.row->found() == data::ReferenceFound::Locked))

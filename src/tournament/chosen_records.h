@@ -53,8 +53,8 @@ struct TakenRiderHold {
 // editing right now is refused at `field`, naming which, with the way on; with `editedTaken` a
 // rider being edited elsewhere is taken as read (his row carried the key when looked at), for
 // a save that writes into his row itself and says so when that is refused. False when refused.
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, data::ReferenceTaken taken,
-                    TakenRiderHold& hold, bool editedTaken = false);
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
+                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken = false);
 
 // The competitions a save's assignment names, held in the event's competition table under
 // their rows' locks until the object goes (members in this order: the locks go before the

@@ -199,9 +199,10 @@ TEST_F(ReferenceTakenAtItsRecord, ANamesakeUnderAnotherKeyIsNeverTheRowTheKeySto
         c.act(kept);
         data::VE clubs(host);
         {
-            const data::ReferenceHold hold(clubs, {.key = "VSCHL", .name = "VNAME"},
-                                           data::ReferenceTaken{.key = c.key, .record = c.record, .name = c.name},
-                                           {}, std::chrono::milliseconds(200));
+            const data::ReferenceHold hold(
+                clubs, {.key = "VSCHL", .name = "VNAME"},
+                data::ReferenceTaken{.key = c.key, .record = c.record, .name = c.name}, {},
+                std::chrono::milliseconds(200));
             EXPECT_EQ(hold.found(), c.found);
             EXPECT_EQ(hold.keyNow(), c.keyNow);
             EXPECT_EQ(hold.stores(),

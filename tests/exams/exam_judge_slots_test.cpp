@@ -367,14 +367,17 @@ TEST_F(JudgeSlots, AJudgeIsJudgedByHisOwnNumberNeverByANamesake)
         {"his row deleted", "1000011", [](data::RICHTERDB& judges) { return judges.DELETE(); },
          exams::judgeDeletedFromArchiveText("Carl Cort", "1000011")},
         {"his row given another number", "1000012",
-         [](data::RICHTERDB& judges) { return judges.FIELDPUT("PNR", dbs::FieldValue(std::string("1000018"))); },
+         [](data::RICHTERDB& judges) {
+             return judges.FIELDPUT("PNR", dbs::FieldValue(std::string("1000018")));
+         },
          exams::judgeNumberChangedText("Carl Cort", "1000012", "1000018")},
     };
     add<data::RICHTERDB>({{"PNR", "1000007"}, {"NAME", "Carl Cort"}, {"NNAME", "Cort"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.meanwhile);
         boxes.boxes.clear();
-        const std::uint32_t own = add<data::RICHTERDB>({{"PNR", c.number}, {"NAME", "Carl Cort"}, {"NNAME", "Cort"}});
+        const std::uint32_t own =
+            add<data::RICHTERDB>({{"PNR", c.number}, {"NAME", "Carl Cort"}, {"NNAME", "Cort"}});
         host->judges = {{"Carl Cort", c.number}, {"Anna Abel", "1000001"}};
         const std::uint32_t before = [&] {
             data::PRSTAMM exams(dataHost());

@@ -86,6 +86,22 @@ protected:
                                {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     }
 
+    // A stored participant of exam 001 with every field the form requires, living at `street`,
+    // a member of the club `club` stored under `key`.
+    std::uint32_t addMember(const char* first, const char* last, const char* street, const char* club,
+                            const char* key)
+    {
+        return add<data::APR>({{"PRNUM", "001"},
+                               {"VNAME", first},
+                               {"NNAME", last},
+                               {"PLZ", "12345"},
+                               {"ORT", "Lindenhof"},
+                               {"GEBURT", "1990-05-17"},
+                               {"STRASSE", street},
+                               {"VEREIN", club},
+                               {"VNUMMER", key}});
+    }
+
     // The dialog shown and active, as the keyboard finds it.
     static bool showActive(VAREITER& dialog)
     {
@@ -1276,15 +1292,7 @@ TEST_F(ParticipantDialog, AnEditOfThePostcodeKeepsClubCountryAndSexAsStored)
 TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
 {
     add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
-    const std::uint32_t eva = add<data::APR>({{"PRNUM", "001"},
-                                               {"VNAME", "Eva"},
-                                               {"NNAME", "Frei"},
-                                               {"PLZ", "12345"},
-                                               {"ORT", "Lindenhof"},
-                                               {"GEBURT", "1990-05-17"},
-                                               {"STRASSE", "Alte Gasse 1"},
-                                               {"VEREIN", "RV Test"},
-                                               {"VNUMMER", "555000555"}});
+    const std::uint32_t eva = addMember("Eva", "Frei", "Alte Gasse 1", "RV Test", "555000555");
     {
         SCOPED_TRACE("an edit of the street");
         auto dialog = open(eva);
@@ -1311,17 +1319,10 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
     }
     {
         SCOPED_TRACE("the club's own row deleted while a namesake stands");
-        const std::uint32_t own = add<data::VE>({{"VNAME", "RV Hof"}, {"VSCHL", "600000006"}, {"VSUCHNAME", "RV HOF"}});
+        const std::uint32_t own =
+            add<data::VE>({{"VNAME", "RV Hof"}, {"VSCHL", "600000006"}, {"VSUCHNAME", "RV HOF"}});
         add<data::VE>({{"VNAME", "RV Hof"}, {"VSCHL", "700000007"}, {"VSUCHNAME", "RV HOF"}});
-        const std::uint32_t ina = add<data::APR>({{"PRNUM", "001"},
-                                                   {"VNAME", "Ina"},
-                                                   {"NNAME", "Hof"},
-                                                   {"PLZ", "12345"},
-                                                   {"ORT", "Lindenhof"},
-                                                   {"GEBURT", "1990-05-17"},
-                                                   {"STRASSE", "Hofweg 1"},
-                                                   {"VEREIN", "RV Hof"},
-                                                   {"VNUMMER", "600000006"}});
+        const std::uint32_t ina = addMember("Ina", "Hof", "Hofweg 1", "RV Hof", "600000006");
         auto dialog = open(ina);
         {
             data::VE clubs(host);
@@ -1330,7 +1331,8 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
         }
         dialog->setControlText("STRA", "Hofweg 2");
         dialog->SPEICHERN();
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubDeletedFromArchiveText("RV Hof", "600000006")});
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{persons::clubDeletedFromArchiveText("RV Hof", "600000006")});
         EXPECT_EQ(dialog->dialogResult(), 0);
         EXPECT_EQ(read<data::APR>(ina, "STRASSE"), "Hofweg 1");
     }
@@ -1343,15 +1345,7 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
 TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored)
 {
     const std::uint32_t club = add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
-    const std::uint32_t eva = add<data::APR>({{"PRNUM", "001"},
-                                               {"VNAME", "Eva"},
-                                               {"NNAME", "Frei"},
-                                               {"PLZ", "12345"},
-                                               {"ORT", "Lindenhof"},
-                                               {"GEBURT", "1990-05-17"},
-                                               {"STRASSE", "Alte Gasse 1"},
-                                               {"VEREIN", "RV Test"},
-                                               {"VNUMMER", "123456789"}});
+    const std::uint32_t eva = addMember("Eva", "Frei", "Alte Gasse 1", "RV Test", "123456789");
     const auto changeKeyElsewhere = [&](const char* key) {
         data::VE clubs(host);
         ASSERT_TRUE(clubs.GOTO(club) && clubs.RLOCK());
@@ -1372,7 +1366,8 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
     boxes.boxes.clear();
     {
         SCOPED_TRACE("a new participant with the club of the event's list");
-        changeKeyElsewhere("123456789");  // the key the list names, as the club carries it when the form opens
+        changeKeyElsewhere(
+            "123456789");  // the key the list names, as the club carries it when the form opens
         auto dialog = open();
         fillValid(*dialog, "Paul", "Neu");
         dialog->noClubBox()->setChecked(false);
