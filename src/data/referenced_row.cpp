@@ -132,14 +132,19 @@ bool ReferenceHold::lookAtTaken(Scan& seen)
     }
     if (readFails())
         return false;
-    if (table_.deleted() || !inScope())
+    if (table_.deleted() || !inScope()) {
         seen.deleted = true;
-    else if (carriesKey())
+    } else if (carriesKey()) {
         seen.live = at_;
-    else if (name_.empty() || carriesName())
-        seen.keyNow = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
-    else
-        seen.deleted = true;  // another row stands there now
+    } else {
+        // The row still there under another key; one holding another name is another row now,
+        // and a row whose key was emptied is no row a key can name.
+        std::string keyNow = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
+        if (!keyNow.empty() && (name_.empty() || carriesName()))
+            seen.keyNow = std::move(keyNow);
+        else
+            seen.deleted = true;
+    }
     return true;
 }
 

@@ -187,6 +187,8 @@ TEST_F(ReferenceTakenAtItsRecord, ANamesakeUnderAnotherKeyIsNeverTheRowTheKeySto
              ASSERT_TRUE(held->pack().ok());
          },
          data::ReferenceFound::There, "", 1},
+        {"taken at its record, its key emptied", 1, "123456789", "RV Test",
+         [&](auto&) { elsewhere(1, [](data::VE& c) { return c.VSCHL(""); }); }, data::ReferenceFound::Deleted},
         {"taken at its record, another club stands there now", 1, "123456789", "RV Test",
          [&](auto&) { elsewhere(1, [](data::VE& c) { return c.VSCHL("444444444") && c.VNAME("RV Vier"); }); },
          data::ReferenceFound::Deleted},
