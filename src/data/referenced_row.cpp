@@ -4,6 +4,7 @@
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace velm::data {
@@ -35,7 +36,7 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
 ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, ReferenceTaken taken,
                              const LockWait& wait, std::chrono::milliseconds patience)
     : table_(table), fields_(fields), scope_(rt::AllTrim(fields.scope)), key_(rt::AllTrim(taken.key)),
-      name_(rt::AllTrim(taken.name)), at_(taken.record)
+      name_(fields.name.empty() ? std::string() : rt::AllTrim(taken.name)), at_(taken.record)
 {
     fields_.scope = scope_;
     Scan seen;
@@ -89,37 +90,72 @@ bool ReferenceHold::scan(Scan& seen)
         return false;
     }
     const dbs::DataServer::ReadRun run(table_);
-    // A row taken at its record is looked for there alone; one the table no longer has is gone.
-    const std::uint32_t count = at_ != 0 ? std::min(at_, table_.LASTREC()) : table_.LASTREC();
-    for (std::uint32_t record = at_ != 0 ? at_ : 1; record <= count && seen.live == 0; ++record) {
+    if (at_ != 0) {
+        if (!lookAtTaken(seen))
+            return false;
+        // A record that holds the row, or one the row is found by alone, is the answer; one
+        // holding another row now leaves the key to be looked for by itself.
+        if (seen.live != 0 || seen.keyNow || name_.empty())
+            return true;
+    }
+    const std::uint32_t count = table_.LASTREC();
+    for (std::uint32_t record = 1; record <= count && seen.live == 0; ++record) {
         // GOTO reaches deleted records too.
         if (!table_.GOTO(record)) {
             failure_ = table_.failure();
             found_ = ReferenceFound::Unreadable;
             return false;
         }
-        if (!inScope())
+        if (!inScope() || !carriesKey())
             continue;
-        const std::string key = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
-        const bool carried = carriesKey();
-        // The record a row was taken at is that row, whatever it carries now.
-        const bool named =
-            at_ != 0 || (!name_.empty() && rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_);
-        if (!carried && !named)
-            continue;
-        if (auto read = table_.lastRead(); !read) {
-            failure_ = read.failure();
-            found_ = ReferenceFound::Unreadable;
+        if (readFails())
             return false;
-        }
         if (table_.deleted())
-            seen.deleted = seen.deleted || carried || at_ != 0;
-        else if (carried)
+            seen.deleted = true;
+        else
             seen.live = record;
-        else if (seen.renamedKey.empty())
-            seen.renamedKey = key;
     }
     return true;
+}
+
+bool ReferenceHold::lookAtTaken(Scan& seen)
+{
+    // A record the table no longer has was deleted and packed away.
+    if (at_ > table_.LASTREC()) {
+        seen.deleted = true;
+        return true;
+    }
+    if (!table_.GOTO(at_)) {
+        failure_ = table_.failure();
+        found_ = ReferenceFound::Unreadable;
+        return false;
+    }
+    if (readFails())
+        return false;
+    if (table_.deleted() || !inScope()) {
+        seen.deleted = true;
+    } else if (carriesKey()) {
+        seen.live = at_;
+    } else {
+        // The row still there under another key; one holding another name is another row now,
+        // and a row whose key was emptied is no row a key can name.
+        std::string keyNow = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
+        if (!keyNow.empty() && (name_.empty() || carriesName()))
+            seen.keyNow = std::move(keyNow);
+        else
+            seen.deleted = true;
+    }
+    return true;
+}
+
+bool ReferenceHold::readFails()
+{
+    if (auto read = table_.lastRead(); !read) {
+        failure_ = read.failure();
+        found_ = ReferenceFound::Unreadable;
+        return true;
+    }
+    return false;
 }
 
 bool ReferenceHold::inScope() const
@@ -133,15 +169,50 @@ bool ReferenceHold::carriesKey() const
     return fields_.sameKey ? fields_.sameKey(stored, key_) : rt::AllTrim(stored) == key_;
 }
 
+bool ReferenceHold::carriesName() const
+{
+    return rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_;
+}
+
 void ReferenceHold::classify(const Scan& seen)
 {
-    if (!seen.renamedKey.empty()) {
+    if (seen.keyNow) {
         found_ = ReferenceFound::KeyChanged;
-        keyNow_ = seen.renamedKey;
+        keyNow_ = *seen.keyNow;
     } else {
-        // A record taken and no longer in the table was deleted and packed away.
+        // A row taken and found nowhere was deleted and packed away.
         found_ = seen.deleted || at_ != 0 ? ReferenceFound::Deleted : ReferenceFound::Missing;
     }
+}
+
+void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields,
+                  const std::vector<std::string>& shown)
+{
+    std::set<std::string, std::less<>> keys;
+    for (const std::string& key : shown)
+        if (std::string trimmed = rt::AllTrim(key); !trimmed.empty() && !rows.contains(trimmed))
+            keys.insert(std::move(trimmed));
+    if (!table.isOpen() || keys.empty())
+        return;
+    TakenRows found;
+    {
+        const dbs::DataServer::ReadRun run(table);
+        const std::uint32_t count = table.LASTREC();
+        for (std::uint32_t record = 1; record <= count && found.size() < keys.size(); ++record) {
+            if (!table.GOTO(record) || !table.lastRead())
+                return;  // what cannot be read is looked for by its key at the save
+            if (table.deleted())
+                continue;
+            std::string key = rt::AllTrim(dbs::asText(table.FIELDGET(fields.key)));
+            if (!keys.contains(key) || found.contains(key))
+                continue;
+            std::string name =
+                fields.name.empty() ? std::string() : rt::AllTrim(dbs::asText(table.FIELDGET(fields.name)));
+            found.emplace(std::move(key), RowTaken{record, std::move(name)});
+        }
+    }
+    table.GOTOP();
+    rows.merge(found);
 }
 
 std::string deletedFromArchiveText(const ArchiveNames& names, std::string_view name, std::string_view key)

@@ -10,8 +10,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -41,18 +44,18 @@ constexpr bool referenceGone(Referenced found, bool takenFromTable)
 // What a save finds of the row it stores the key of, looked again under that row's lock.
 enum class ReferenceFound {
     There,       // a row that is not deleted carries the key; its lock is held
-    KeyChanged,  // no row carries the key, but a row of the same name carries another one now
-    Deleted,     // only rows marked deleted carry the key
-    Missing,     // no row carries the key or the name
+    KeyChanged,  // the row the key was taken from carries another key now
+    Deleted,     // only rows marked deleted carry the key, or the row it was taken from is gone
+    Missing,     // no row carries the key, and it was not taken from a row of the table
     Locked,      // the row is being edited at another station: its key may change any moment
     Unreadable,  // the table cannot be read (failure() says why)
 };
 
-// The fields a referenced row is found by: its key, and its name, which finds it again when
-// another station has given it another key.
+// The fields a referenced row is found by: its key, and its name, which tells whether the
+// record a row was taken at still holds that row.
 struct ReferenceFields {
     std::string_view key;   // "VSCHL", "PNR"
-    std::string_view name;  // "VNAME", "NAME"; empty: the row is found by its key alone
+    std::string_view name;  // "VNAME", "NAME"; empty: a record taken is the row, whatever it holds
     // Whether a stored key stands for the key looked for (a competition number stored "05",
     // "5 " or " 5"); none: the same text, blanks at both ends ignored.
     bool (*sameKey)(std::string_view stored, std::string_view key) = nullptr;
@@ -62,27 +65,29 @@ struct ReferenceFields {
     std::string_view scope{};
 };
 
-// The row a form took: by its name (a club, a judge), or by its record where rows of one key
-// may stand side by side (a payer's payments) and the record is the row's identity.
+// The row a save stores the key of. Taken at its record (chosen from the table, or found
+// there when the form was filled), the row is that record's: another key there is the row's
+// new key. A key not taken at a record is looked for by itself alone; a row of the same name
+// under another key is another row (a namesake), never the row the key stood for.
 struct ReferenceTaken {
     std::string_view key;
-    std::string_view name{};    // empty: the row is found by its key alone
-    std::uint32_t record = 0;   // not 0: the row is the one at this record, whatever it carries
+    std::uint32_t record = 0;  // 0: the key was not taken from a row of the table
+    // The row's name as taken (with `ReferenceFields::name`): the record holds the row only
+    // while it carries that name or the key; one holding another name and key is another row
+    // now (a pack renumbered the table), and the key is looked for by itself. Empty: the
+    // record is the row, whatever it carries (a payer's payment, where rows of one key stand
+    // side by side).
+    std::string_view name{};
 };
 
 // The row whose key a save writes, found under its record lock and held until the object
 // goes: no station changes its key or deletes it while the saving record is written. A
 // table that takes no locks (opened for reading) is only read. Blanks at both ends of keys
-// and names are ignored on both sides. A row taken by its record is KeyChanged when that
+// and names are ignored on both sides. A row taken at its record is KeyChanged when that
 // record carries another key now, and Deleted when it is deleted or gone (a pack took it out).
 // A lock the server held before (a dialog keeps its record locked) stays its holder's.
 class ReferenceHold {
 public:
-    ReferenceHold(dbs::DbServer& table, ReferenceFields fields, std::string_view key, std::string_view name,
-                  const LockWait& wait = {}, std::chrono::milliseconds patience = std::chrono::seconds(3))
-        : ReferenceHold(table, fields, ReferenceTaken{key, name}, wait, patience)
-    {
-    }
     ReferenceHold(dbs::DbServer& table, ReferenceFields fields, ReferenceTaken taken, const LockWait& wait = {},
                   std::chrono::milliseconds patience = std::chrono::seconds(3));
     ~ReferenceHold();
@@ -90,39 +95,59 @@ public:
     ReferenceHold& operator=(const ReferenceHold&) = delete;
 
     ReferenceFound found() const { return found_; }
-    // The key the row of the name carries now (KeyChanged).
+    // The key the row taken carries now (KeyChanged).
     const std::string& keyNow() const { return keyNow_; }
     // Why the table could not be read (Unreadable).
     const rt::Error& failure() const { return failure_; }
-    // Whether the save stores the key: its row is there, or it never stood in the table and
-    // the dialog did not take it from there (a club the federation's file named).
-    bool stores(bool takenFromTable) const
-    {
-        return found_ == ReferenceFound::There || (found_ == ReferenceFound::Missing && !takenFromTable);
-    }
+    // Whether the save stores the key: its row is there, or the key never stood in the table
+    // as far as this station saw (a club or judge the federation's file named), which the
+    // record keeps as it names it.
+    bool stores() const { return found_ == ReferenceFound::There || found_ == ReferenceFound::Missing; }
 
 private:
     struct Scan {
         std::uint32_t live = 0;  // the first row not deleted that carries the key
-        bool deleted = false;    // a row marked deleted carries it
-        std::string renamedKey;  // the key of the first row not deleted that carries the name
+        bool deleted = false;    // a row marked deleted carries it, or the row taken is gone
+        std::optional<std::string> keyNow;  // the key the row taken carries instead
     };
     bool scan(Scan& seen);
+    bool lookAtTaken(Scan& seen);
+    bool readFails();
     void classify(const Scan& seen);
     bool inScope() const;
     bool carriesKey() const;
+    bool carriesName() const;
 
     dbs::DbServer& table_;
     ReferenceFields fields_;
     std::string scope_;  // fields_.scope, kept: the caller's text may go before the hold
     std::string key_;
     std::string name_;
-    std::uint32_t at_ = 0;  // the record the row was taken at; 0: found by key and name
+    std::uint32_t at_ = 0;  // the record the row was taken at; 0: found by its key alone
     std::uint32_t held_ = 0;
     ReferenceFound found_ = ReferenceFound::Missing;
     std::string keyNow_;
     rt::Error failure_;
 };
+
+// A row a form took its key from: the record it stood at and its name there.
+struct RowTaken {
+    std::uint32_t record = 0;
+    std::string name;
+
+    ReferenceTaken taken(std::string_view key) const { return {.key = key, .record = record, .name = name}; }
+};
+// Rows by their keys, blanks at both ends trimmed.
+using TakenRows = std::map<std::string, RowTaken, std::less<>>;
+
+// Adds to `rows` the rows not deleted that carry those of `keys` (trimmed) in `fields.key`
+// now that `rows` lacks, the first of each key: a form filled with keys of this table's rows
+// (the event's clubs, its judges) finds each row again at its record when it saves, also after
+// another station gave it another key. A key no row carries gets none; a table that cannot be
+// read adds none, and its keys are looked for by themselves at the save. The server is left on
+// its first record.
+void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields,
+                  const std::vector<std::string>& keys);
 
 // The archive a dialog chooses a row from, as its refusals name it (Windows-1252).
 struct ArchiveNames {

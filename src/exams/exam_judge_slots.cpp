@@ -8,6 +8,7 @@
 #include "data/lock_retry.h"
 #include "data/referenced_row.h"
 #include "data/richterdb.h"
+#include "data/table_access.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/shown_choice.h"
@@ -70,6 +71,9 @@ void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
     box->setCurrentIndex(-1);
 }
 
+// A judge is referred to by his person number and found again at his record by number and name.
+constexpr data::ReferenceFields kJudgeFields{.key = "PNR", .name = "NAME"};
+
 // The name a slot has in the duplicate messages.
 constexpr std::array<std::string_view, 4> kSlotNames{"", "Richter1", "LK", "Richter3"};
 // The other slots in the order a selection in each slot compares them.
@@ -120,6 +124,19 @@ void PRSTAMMDAT::fillJudgeBoxes()
     const std::vector<EventJudge> judges = host_.eventJudges();
     for (int slot = 1; slot <= 3; ++slot)
         fillBox(judgeBox(slot), judges);
+    std::vector<std::string> numbers;
+    for (const EventJudge& judge : judges)
+        numbers.push_back(judge.number);
+    takeJudgeRows(numbers);
+}
+
+void PRSTAMMDAT::takeJudgeRows(const std::vector<std::string>& numbers)
+{
+    // The dialog only reads the judges here; a table that cannot be read leaves the numbers to
+    // be looked for by themselves at the save.
+    auto judges = data::openForReading<data::RICHTERDB>(host_.dataHost());
+    if (judges.readable())
+        data::addTakenRows(judgeRows_, *judges.server, kJudgeFields, numbers);
 }
 
 void PRSTAMMDAT::showJudge(int slot, const EventJudge& judge)
@@ -178,6 +195,7 @@ void PRSTAMMDAT::loadJudgeSlots()
     // A judge the event's list lacks (entered on another station since the list was read,
     // or stored without a number) is shown and kept as the exam stores them.
     const std::array<std::string, 4> names{"", OSRV->RICHTER1(), OSRV->RICHTER2(), OSRV->RICHTER3()};
+    takeJudgeRows({CPK1, CPK2, CPK3});
     for (int slot = 1; slot <= 3; ++slot)
         if (!selectNumber(judgeBox(slot), rememberedNumber(slot)) && !rt::AllTrim(names[slot]).empty()) {
             gui::showKeptValue(judgeBox(slot), rt::AllTrim(rememberedNumber(slot)), names[slot], OSRV->textPage());
@@ -228,13 +246,15 @@ bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
                 judges.emplace(host_.dataHost(), data::OpenArgs::forReading());
         }
         auto& hold = holds[static_cast<std::size_t>(slot)];
+        const auto taken = judgeRows_.find(number);
+        const data::ReferenceTaken row =
+            taken != judgeRows_.end() ? taken->second.taken(number) : data::ReferenceTaken{.key = number};
         (void)patience.spending([&](std::chrono::milliseconds left) {
-            hold.emplace(*judges, data::ReferenceFields{"PNR", "NAME"}, number, shown.text, toolkit::lockWaitDialog(this),
-                         left);
+            hold.emplace(*judges, kJudgeFields, row, toolkit::lockWaitDialog(this), left);
             return hold->found() != data::ReferenceFound::Locked;
         });
         const bool fromArchive = judgesFromArchive_.contains(number);
-        if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
+        if (hold->stores() || hold->found() == data::ReferenceFound::Unreadable)
             continue;
         std::string text;
         switch (hold->found()) {
@@ -266,6 +286,7 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
+        judgeRows_.insert_or_assign(number, data::RowTaken{archive.NRECNO, name});
         const EventJudge judge{name, number, archive.CVNAMEFROM};
         rememberedNumber(slot) = number;
         // A judge the list lacks joins it and every box is filled anew; one it holds already

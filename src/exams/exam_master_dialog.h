@@ -134,6 +134,8 @@ private:
     void showBadgeType();
     void labelsFromSequence(std::uint32_t sequenceRecord);
     void fillJudgeBoxes();
+    // Remembers the judges table's rows of those of `numbers` the dialog has none of yet.
+    void takeJudgeRows(const std::vector<std::string>& numbers);
     void proposeEventJudges();
     void loadJudgeSlots();
     // Shows `judge` in the box of the slot: the entry of their person number, as two judges
@@ -176,6 +178,12 @@ private:
     data::TableAccess referenceAccess_;
     // The person numbers of the judges taken from the judge archive while the dialog is open.
     std::set<std::string> judgesFromArchive_;
+    // The judges table's row each person number the boxes show stood at when the dialog listed
+    // it or the judge archive handed it over: the save finds the judge there again and names
+    // the number another station gave him since. A number the table lacked then (a judge the
+    // federation's file named) is looked for by itself, and a judge of the same name under
+    // another number is another person.
+    data::TakenRows judgeRows_;
     // How many choices in the judge boxes were refused as a judge another box shows.
     int judgeRefusals_ = 0;
     // The position labels as the save writes them, each with the table it was read from: a

@@ -104,9 +104,10 @@ struct EntryImportOutcome {
     // Entries of the file not written because the rider or horse they belong to is one of
     // those gone: each named with what it belongs to.
     std::vector<std::string> passedOver;
-    // New competitions and riders whose append another station's lock refused (counted in
-    // locksRefused), and the entries of the file that point at them and were not written
-    // either: each named.
+    // The records another station's lock kept the import from writing (counted in
+    // locksRefused): new competitions, riders, horses and start places, and known ones left
+    // unchanged; and the entries of the file that point at a row not written and were not
+    // written either: each named.
     std::vector<std::string> lockedOut;
     // The names the lines above quote from tables, each with its table's code page: the
     // closing box shows them with the letters the tables hold.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -207,17 +208,18 @@ public:
             return;
         const std::string name = "Pr\xFC" "fung " + rt::AllTrim(number) + rt::AllTrim(division);
         record_ = name;
+        const int competitionNumber = data::tournament::storedCompetitionNumber(number).value_or(0);
         bool created = false;
         if (known) {
             if (!stillHolds(pr, known->record, name,
                             [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; })) {
-                goneCompetitions_.insert(data::tournament::storedCompetitionNumber(number).value_or(0));
+                goneCompetitions_.insert(competitionNumber);
                 return;
             }
         } else if (!pr.SEEK(*key)) {
             if (!append(pr)) {
                 // Not written (another station held the table): nothing may point at it.
-                unwrittenCompetitions_.insert(data::tournament::storedCompetitionNumber(number).value_or(0));
+                unwrittenCompetitions_.insert(competitionNumber);
                 leaveOut(name + " (" + tableName(pr) + "): nicht angelegt", {});
                 return;
             }
@@ -228,7 +230,15 @@ public:
         }
         // A new record holds its lock from the append on.
         bool written = false;  // the record was made, or one of its values changed
-        if (created || lock(pr, name)) {
+        const bool locked = created || lock(pr, name);
+        // Deleted at another station while the lock waited: named by the lock, and neither its
+        // details nor a start place of it are written.
+        if (!locked && pr.recordDeleted()) {
+            goneCompetitions_.insert(competitionNumber);
+            pr.GOTOP();
+            return;
+        }
+        if (locked) {
             RecordWrite locked(pr);
             changed_ = false;
             if (created) {
@@ -309,24 +319,34 @@ public:
 
     // The horses of the file the event held when the import began and another station has
     // deleted since: named, and their head numbers noted, so that no start place the import
-    // writes keeps pointing at them.
+    // writes keeps pointing at them; no new start place is written for them.
     void findGoneHorses(dbs::DbServer& scratch)
     {
         dbs::DbServer& pf = *tables_.PF;
-        std::set<std::uint32_t> named;
+        std::map<std::uint32_t, bool> looked;  // by the known horse's record: whether he is gone
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             const std::string pair = rt::PadR(storedField(scratch, "RPNR"), 7) +
                                      storedFeiId15(rt::PadR(storedField(scratch, "FEINR2"), 15));
             const KnownHorse* known = lists_.horseByPair(pair);
-            if (!known || !named.insert(known->record).second)
+            if (!known)
                 continue;
-            if (pf.GOTO(known->record) && !pf.deleted() &&
-                rt::PadR(storedField(pf, "RPNR"), 7) + storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == pair)
-                continue;
-            gone(pf, {"Pferd " + known->name, {known->name, pf.textPage()}});
-            if (!rt::EmptyText(known->head))
-                for (const std::string& form : data::tournament::keyNumberForms(known->head, 4))
-                    goneHeads_.insert(form);
+            const auto [horse, first] = looked.try_emplace(known->record, false);
+            if (first) {
+                horse->second = !(pf.GOTO(known->record) && !pf.deleted() &&
+                                  rt::PadR(storedField(pf, "RPNR"), 7) +
+                                          storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) ==
+                                      pair);
+                if (!horse->second)
+                    continue;
+                gone(pf, {"Pferd " + known->name, {known->name, pf.textPage()}});
+                if (!rt::EmptyText(known->head))
+                    for (const std::string& form : data::tournament::keyNumberForms(known->head, 4))
+                        goneHeads_.insert(form);
+            }
+            if (horse->second)
+                goneHorses_.emplace(
+                    horseOfRider(storedField(scratch, "RPNR"), storedField(scratch, "ISOSCHL")),
+                    rt::HeldText{known->name, pf.textPage()});
         }
     }
 
@@ -353,6 +373,15 @@ public:
             }
             if (unwrittenRiders_.count(rider) > 0) {
                 leaveOut(entry + " des nicht angelegten Reiters " + rider + ": nicht geschrieben", starter);
+                continue;
+            }
+            if (const auto horse =
+                    unwrittenHorses_.find(horseOfRider(rider, storedField(scratch, "FEI_UELN")));
+                horse != unwrittenHorses_.end()) {
+                leaveOut(
+                    entry + " des nicht angelegten Pferdes " + horse->second.text + ": nicht geschrieben",
+                    starter);
+                quote(horse->second);
                 continue;
             }
             const int competition =
@@ -403,8 +432,19 @@ public:
                     ++outcome.startPlacesUpdated;
                 continue;
             }
-            if (!append(vapr))
+            // A start place the event held keeps its horse's place above; a new one is not
+            // written for a horse another station deleted.
+            if (const auto horse = goneHorses_.find(horseOfRider(rider, storedField(scratch, "FEI_UELN")));
+                horse != goneHorses_.end()) {
+                passOver(entry + " des gel\xF6schten Pferdes " + horse->second.text + ": nicht geschrieben",
+                         starter);
+                quote(horse->second);
                 continue;
+            }
+            if (!append(vapr)) {
+                leaveOut(entry + " (" + tableName(vapr) + "): nicht angelegt", starter);
+                continue;
+            }
             RecordWrite locked(vapr);
             record_ = entry;  // the closing text names the start place its changed letters are in
             copyFields(scratch, vapr, "STARTNAM");
@@ -446,11 +486,17 @@ public:
                 for (int position = 1; position <= pf.FCOUNT(); ++position)
                     copy.push_back(pf.FIELDGET(position));
             }
-            if (!append(pf))
+            const std::string named =
+                "Pferd " + horse.text + " (" + rt::AllTrim(storedField(scratch, "FEINR2")) + ")";
+            if (!append(pf)) {
+                // Not written (another station held the table): his start places are not
+                // written either.
+                unwrittenHorses_.emplace(horseOfRider(rider, storedField(scratch, "ISOSCHL")), horse);
+                leaveOut(named + " (" + tableName(pf) + "): nicht angelegt", horse);
                 continue;
+            }
             RecordWrite locked(pf);
-            record_ = "Pferd " + rt::AllTrim(storedField(scratch, "PFNAM")) + " (" +
-                      rt::AllTrim(storedField(scratch, "FEINR2")) + ")";
+            record_ = named;
             if (copy.empty()) {
                 copyFields(scratch, pf, "PFSUCH");
             } else {
@@ -553,6 +599,12 @@ public:
     }
 
 private:
+    // A horse of the file as his start places name him: his rider's number and his ISO key.
+    static std::string horseOfRider(std::string_view rider, std::string_view isoKey)
+    {
+        return rt::AllTrim(rider) + "\n" + rt::AllTrim(isoKey);
+    }
+
     static std::string horseKeyOfCurrent(const dbs::DbServer& pf)
     {
         return storedField(pf, "PFSUCH") + storedField(pf, "PFSCHL");
@@ -633,13 +685,16 @@ private:
     }
 
     // A lock or append refused because another station holds the record or the table is
-    // counted and skipped, and so is a record another station deleted since it was read
-    // (named); any other failure stops the writes.
+    // counted and skipped (a record the event holds named here, a new one by its caller), and
+    // so is a record another station deleted since it was read (named); any other failure
+    // stops the writes.
     bool refused(const dbs::DbServer& server, const RecordName& name = {})
     {
-        if (server.statusKind() == rt::ErrorKind::Locked)
+        if (server.statusKind() == rt::ErrorKind::Locked) {
             ++outcome.locksRefused;
-        else if (server.statusKind() == rt::ErrorKind::Deleted && !name.text.empty())
+            if (!name.text.empty())
+                leaveOut(name.text + " (" + tableName(server) + "): nicht ge\xE4ndert", name.quoted);
+        } else if (server.statusKind() == rt::ErrorKind::Deleted && !name.text.empty())
             gone(server, name);
         else
             note(server);
@@ -759,11 +814,15 @@ private:
     // another station deleted while the import ran: nothing is written for them.
     std::set<std::string> goneRiders_;
     std::set<std::string> goneHeads_;
+    // The horses among them as their start places name them (horseOfRider), with their names.
+    std::map<std::string, rt::HeldText> goneHorses_;
     std::set<int> goneCompetitions_;  // the known competitions deleted meanwhile, by number
-    // The new competitions (by number) and riders (RPNR, trimmed) whose append another
-    // station's lock refused: nothing that points at them is written.
+    // The new competitions (by number), riders (RPNR, trimmed) and horses (horseOfRider, with
+    // the horse's name) whose append another station's lock refused: nothing that points at
+    // them is written.
     std::set<int> unwrittenCompetitions_;
     std::set<std::string> unwrittenRiders_;
+    std::map<std::string, rt::HeldText> unwrittenHorses_;
 };
 
 rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)

@@ -49,6 +49,8 @@ constexpr gui::FontSpec kNameFont{"MS Sans Serif", 8, true, false};
 constexpr gui::FontSpec kPlainFont = gui::kSansSerifFont;
 constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
 constexpr const char* kBirthDateLabel = "Geb.Datum";
+// A club is referred to by its key and found again at its record by key and name.
+constexpr data::ReferenceFields kClubFields{.key = "VSCHL", .name = "VNAME"};
 
 // Group boxes and labels come first so that they lie below the controls they frame.
 // clang-format off
@@ -357,6 +359,10 @@ void VAREITER::READVEREIN()
             AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key), results.textPage()});
         }
     }
+    std::vector<std::string> keys;
+    for (const Choice& club : AVEREIN)
+        keys.push_back(club.value);
+    takeClubRows(keys);
     fillChoices(clubBox(), AVEREIN);
     clubBox()->setCurrentIndex(0);
 }
@@ -662,14 +668,15 @@ bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::Refe
     clubs.emplace(host_);
     if (!clubs->isOpen())
         clubs.emplace(host_, data::OpenArgs::forReading());
-    const auto listed = clubNames_.find(key);
-    const std::string name = listed != clubNames_.end() ? listed->second.text : club.text;
+    const auto taken = clubRows_.find(key);
+    const data::ReferenceTaken row =
+        taken != clubRows_.end() ? taken->second.taken(key) : data::ReferenceTaken{.key = key};
     (void)patience.spending([&](std::chrono::milliseconds left) {
-        hold.emplace(*clubs, data::ReferenceFields{"VSCHL", "VNAME"}, key, name, toolkit::lockWaitDialog(this), left);
+        hold.emplace(*clubs, kClubFields, row, toolkit::lockWaitDialog(this), left);
         return hold->found() != data::ReferenceFound::Locked;
     });
     const bool fromArchive = clubsFromArchive_.contains(key);
-    if (hold->stores(fromArchive) || hold->found() == data::ReferenceFound::Unreadable)
+    if (hold->stores() || hold->found() == data::ReferenceFound::Unreadable)
         return true;
     // Taken from the archive in this dialog, the club was deleted while it showed it; one of
     // the event's list may have been deleted from the archive long before.
@@ -969,8 +976,10 @@ void VAREITER::VEREIN()
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
-        takeClub({clubs.CVNAME, clubs.nameSource}, clubs.CVSCHL);
+        clubRows_.insert_or_assign(rt::AllTrim(clubs.CVSCHL),
+                                   data::RowTaken{clubs.NRECNO, rt::AllTrim(clubs.CVNAME)});
         clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
+        takeClub({clubs.CVNAME, clubs.nameSource}, clubs.CVSCHL);
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
         noClubBox()->setChecked(rt::AllTrim(clubs.CVNAME) == kNoClubName);
         clubBeforeNoClub_ = {};
@@ -1038,6 +1047,15 @@ void VAREITER::listClubName(std::string_view key, const dbs::SourcedText& name)
     clubNames_.insert_or_assign(rt::AllTrim(key), name);
 }
 
+void VAREITER::takeClubRows(const std::vector<std::string>& keys)
+{
+    // The dialog only reads the clubs here; a table that cannot be read leaves the keys to be
+    // looked for by themselves at the save, which names it.
+    auto clubs = data::openForReading<data::VE>(host_);
+    if (clubs.readable())
+        data::addTakenRows(clubRows_, *clubs.server, kClubFields, keys);
+}
+
 void VAREITER::refillClubs(const dbs::SourcedText& name, std::string_view selectKey)
 {
     // Club keys compare without their blanks, so that a key stored in a wider field finds
@@ -1047,6 +1065,7 @@ void VAREITER::refillClubs(const dbs::SourcedText& name, std::string_view select
         listed = listed || rt::AllTrim(club.value) == rt::AllTrim(selectKey);
     if (!listed) {
         listClubName(selectKey, name);
+        takeClubRows({std::string(selectKey)});
         AVEREIN.push_back({rt::AllTrim(name.text), std::string(selectKey), dbs::shownPage(name)});
     }
     fillChoices(clubBox(), AVEREIN);

@@ -160,6 +160,8 @@ private:
     void refillClubs(const dbs::SourcedText& name, std::string_view selectKey);
     // Notes where the name the box lists for the club `key` was read.
     void listClubName(std::string_view key, const dbs::SourcedText& name);
+    // Remembers the clubs table's rows of those of `keys` the dialog has none of yet.
+    void takeClubRows(const std::vector<std::string>& keys);
     // The club name the save writes: a listed club's name as read from its table while the
     // save writes that name, else as typed text.
     dbs::SourcedText savedClubName() const;
@@ -215,6 +217,11 @@ private:
     // The name each club key of the box is listed under, as read from its table (the results
     // table, the archive person's row, the clubs table), by the key without blanks around it.
     std::map<std::string, dbs::SourcedText, std::less<>> clubNames_;
+    // The clubs table's row each club key of the box stood at when the box listed it or the
+    // club archive handed it over: the save finds the club there again and names the key
+    // another station gave it since. A key the table lacked then is looked for by itself, and
+    // a club of the same name under another key is another club.
+    data::TakenRows clubRows_;
 };
 
 }  // namespace velm::persons

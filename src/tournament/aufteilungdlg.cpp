@@ -331,6 +331,7 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     addressName_ = rt::AllTrim(controlText("NAME"));
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     addressTable_ = table ? std::string(table->table().className) : std::string();
+    addressRow_ = {riders.RECNO(), rt::AllTrim(rider.name)};
     addressTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
@@ -339,7 +340,7 @@ bool AUFTEILUNGDLG::holdRider(TakenRiderHold& hold)
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (addressTable_.empty() || key.empty() || key != addressKey_)
         return true;
-    return holdTakenRider(edit("RPNR"), host_.dataHost(), addressTable_, key, addressName_, hold);
+    return holdTakenRider(edit("RPNR"), host_.dataHost(), addressTable_, addressRow_.taken(key), hold);
 }
 
 void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()

@@ -132,6 +132,8 @@ private:
     // The rider table the address came from ("REITER", "RT"), empty when none did: the save
     // looks that rider up again (another station may have deleted him meanwhile).
     std::string addressTable_;
+    // The rider's record and name in that table when taken: the save finds him there again.
+    data::RowTaken addressRow_;
     // The name and address as taken from that rider table, which a save writes with the
     // letters the table holds while the row shows them unchanged.
     data::TakenTexts addressTaken_;

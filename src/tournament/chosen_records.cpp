@@ -36,22 +36,22 @@ std::string riderInUseText()
            "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
-                    std::string_view name, TakenRiderHold& hold, bool editedTaken)
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
+                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken)
 {
     const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
     hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host);
     if (!hold.riders->isOpen())
         hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host, data::OpenArgs::forReading());
-    hold.row.emplace(*hold.riders, data::ReferenceFields{"RPNR", "NAME"}, key, name,
+    hold.row.emplace(*hold.riders, data::ReferenceFields{"RPNR", "NAME"}, taken,
                      toolkit::lockWaitDialog(field));
     // A table that cannot be read has no row to look at.
-    if (hold.row->stores(true) || hold.row->found() == data::ReferenceFound::Unreadable ||
+    if (hold.row->stores() || hold.row->found() == data::ReferenceFound::Unreadable ||
         (editedTaken && hold.row->found() == data::ReferenceFound::Locked))
         return true;
     std::string text;
     switch (hold.row->found()) {
-    case data::ReferenceFound::KeyChanged: text = riderKeyChangedText(key, hold.row->keyNow()); break;
+    case data::ReferenceFound::KeyChanged: text = riderKeyChangedText(taken.key, hold.row->keyNow()); break;
     case data::ReferenceFound::Locked: text = riderInUseText(); break;
     default: text = riderGoneText(); break;
     }

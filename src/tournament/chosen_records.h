@@ -47,14 +47,14 @@ struct TakenRiderHold {
     }
 };
 
-// Looks the rider the form took (from the table of class `table`, with `key` and `name` as it
-// took them) up under his row's lock, kept in `hold` while the save writes; a table that takes
+// Looks the rider the form took (from the table of class `table`, at the record, with the key
+// and name `taken` names) up under his row's lock, kept in `hold` while the save writes; a table that takes
 // no writes is only read. A rider another station deleted, gave another person number or is
 // editing right now is refused at `field`, naming which, with the way on; with `editedTaken` a
 // rider being edited elsewhere is taken as read (his row carried the key when looked at), for
 // a save that writes into his row itself and says so when that is refused. False when refused.
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
-                    std::string_view name, TakenRiderHold& hold, bool editedTaken = false);
+bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
+                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken = false);
 
 // The competitions a save's assignment names, held in the event's competition table under
 // their rows' locks until the object goes (members in this order: the locks go before the

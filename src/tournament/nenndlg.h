@@ -223,7 +223,9 @@ private:
     bool loading_ = false;  // READDATA fills the form: no change handling
     bool riderOfKeyTaken_ = false;  // the key field's text found the rider now in the form
     // The rider table ("REITER", "RT") and key of the rider last taken into the form.
-    std::string riderTable_, riderKey_, riderName_;
+    std::string riderTable_, riderKey_;
+    // His record and name in that table when taken: the save finds him there again.
+    data::RowTaken riderRow_;
     // The code page of the payments table: the text fields of a new payment take its letters
     // until a rider's or a bank's texts are taken into them.
     rt::TextPage paymentsPage_ = rt::CodePage::Windows1252;

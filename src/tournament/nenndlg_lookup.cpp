@@ -69,7 +69,7 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     const auto* table = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
     riderTable_ = table ? std::string(table->table().className) : std::string();
     riderKey_ = rider.key;
-    riderName_ = rider.name;
+    riderRow_ = {riders.RECNO(), rt::AllTrim(rider.name)};
     riderTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
@@ -80,7 +80,7 @@ bool NENNDLG::holdRider(TakenRiderHold& hold)
         return true;
     // The save writes the rider's tax kind and bank data and says so when another station
     // holds his row: such a row is taken as read.
-    return holdTakenRider(control("RPNR"), host_.dataHost(), riderTable_, key, riderName_, hold, true);
+    return holdTakenRider(control("RPNR"), host_.dataHost(), riderTable_, riderRow_.taken(key), hold, true);
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)

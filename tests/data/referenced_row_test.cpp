@@ -1,6 +1,8 @@
 // The row a save writes the key of, taken at its record (as a payer's payment is, where rows
-// of one key stand side by side): looked at under its lock at the save, against another
-// station that gave it another key, deleted it, packed it away or holds it meanwhile.
+// of one key stand side by side, or a club chosen from its archive) or named by its key alone
+// (a club or judge the federation's file named): looked at under its lock at the save, against
+// another station that gave it another key, deleted it, packed it away or holds it meanwhile,
+// and against a namesake under another key, which is never the row the key stood for.
 
 #include "data/referenced_row.h"
 #include "data/ve.h"
@@ -28,6 +30,15 @@ protected:
             EXPECT_TRUE(clubs.VSCHL(key) && clubs.VNAME(name));
             EXPECT_TRUE(clubs.COMMIT() && clubs.UNLOCK());
         }
+    }
+
+    // Another station's new club.
+    void addClub(const char* key, const char* name)
+    {
+        data::VE other(host);
+        ASSERT_TRUE(other.APPEND());
+        EXPECT_TRUE(other.VSCHL(key) && other.VNAME(name));
+        EXPECT_TRUE(other.COMMIT() && other.UNLOCK());
     }
 
     // Another station's write into record `record`, its lock let go afterwards.
@@ -88,7 +99,7 @@ TEST_F(ReferenceTakenAtItsRecord, IsHeldOnlyWhileItCarriesTheKeyItWasTakenWith)
                                            std::chrono::milliseconds(200));
             EXPECT_EQ(hold.found(), c.found);
             EXPECT_EQ(hold.keyNow(), c.keyNow);
-            EXPECT_EQ(hold.stores(true), c.found == data::ReferenceFound::There);
+            EXPECT_EQ(hold.stores(), c.found == data::ReferenceFound::There);
             if (c.found == data::ReferenceFound::There) {
                 EXPECT_TRUE(clubs.isLocked(c.record)) << "held while the saving record is written";
                 EXPECT_EQ(clubs.RECNO(), c.record);
@@ -111,6 +122,116 @@ TEST_F(ReferenceTakenAtItsRecord, ALockTheCallerHeldStaysTheCallers)
     }
     EXPECT_TRUE(clubs.isLocked(1));
     EXPECT_TRUE(clubs.UNLOCK(1));
+}
+
+// Every way a save names a club (by its key alone, or taken at its record with its name) against
+// what another station did meanwhile, with a club of the same name under another key standing in
+// the table: the key is stored, refused or waited for as its own row says, never sent to the
+// namesake.
+TEST_F(ReferenceTakenAtItsRecord, ANamesakeUnderAnotherKeyIsNeverTheRowTheKeyStoodFor)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t record;  // where the form took the row; 0: by its key alone
+        const char* key;
+        const char* name;
+        std::function<void(std::optional<data::VE>& kept)> act;
+        data::ReferenceFound found;
+        const char* keyNow = "";
+        std::uint32_t heldAt = 0;  // the record whose lock the hold keeps
+    };
+    const auto namesake = [&] { addClub("333333333", "RV Test"); };
+    const Case cases[] = {
+        {"a key never in the table, a namesake under another key", 0, "1000005", "RV Test",
+         [&](auto&) { namesake(); }, data::ReferenceFound::Missing},
+        {"a key never in the table, no namesake", 0, "1000005", "RV Neu", [&](auto&) { namesake(); },
+         data::ReferenceFound::Missing},
+        {"a key in the table, unchanged", 0, "123456789", "RV Test", [&](auto&) { namesake(); },
+         data::ReferenceFound::There, "", 1},
+        {"a key in the table, its row deleted while a namesake stands", 0, "123456789", "RV Test",
+         [&](auto&) {
+             namesake();
+             elsewhere(1, [](data::VE& c) { return c.DELETE(); });
+         },
+         data::ReferenceFound::Deleted},
+        {"a key in the table, its row changed its key: not found by the name", 0, "123456789", "RV Test",
+         [&](auto&) {
+             namesake();
+             elsewhere(1, [](data::VE& c) { return c.VSCHL("987654321"); });
+         },
+         data::ReferenceFound::Missing},
+        {"a key in the table, its row held", 0, "123456789", "RV Test",
+         [&](std::optional<data::VE>& kept) {
+             namesake();
+             kept.emplace(host);
+             ASSERT_TRUE(kept->GOTO(1) && kept->RLOCK(1));
+         },
+         data::ReferenceFound::Locked},
+        {"taken at its record, its key changed while a namesake stands", 1, "123456789", "RV Test",
+         [&](auto&) {
+             namesake();
+             elsewhere(1, [](data::VE& c) { return c.VSCHL("987654321"); });
+         },
+         data::ReferenceFound::KeyChanged, "987654321"},
+        {"taken at its record, deleted while a namesake stands", 1, "123456789", "RV Test",
+         [&](auto&) {
+             namesake();
+             elsewhere(1, [](data::VE& c) { return c.DELETE(); });
+         },
+         data::ReferenceFound::Deleted},
+        {"taken at its record, the table packed since: found again by its key", 2, "222222222", "RV Zwei",
+         [&](auto&) {
+             elsewhere(1, [](data::VE& c) { return c.DELETE(); });
+             auto held = dbs::ExclusiveTable::hold(dataFolder() / "VEREIN.DBF");
+             ASSERT_TRUE(held.ok()) << held.error();
+             ASSERT_TRUE(held->pack().ok());
+         },
+         data::ReferenceFound::There, "", 1},
+        {"taken at its record, its key emptied", 1, "123456789", "RV Test",
+         [&](auto&) { elsewhere(1, [](data::VE& c) { return c.VSCHL(""); }); }, data::ReferenceFound::Deleted},
+        {"taken at its record, another club stands there now", 1, "123456789", "RV Test",
+         [&](auto&) { elsewhere(1, [](data::VE& c) { return c.VSCHL("444444444") && c.VNAME("RV Vier"); }); },
+         data::ReferenceFound::Deleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dataFolder());
+        SetUp();
+        std::optional<data::VE> kept;
+        c.act(kept);
+        data::VE clubs(host);
+        {
+            const data::ReferenceHold hold(
+                clubs, {.key = "VSCHL", .name = "VNAME"},
+                data::ReferenceTaken{.key = c.key, .record = c.record, .name = c.name}, {},
+                std::chrono::milliseconds(200));
+            EXPECT_EQ(hold.found(), c.found);
+            EXPECT_EQ(hold.keyNow(), c.keyNow);
+            EXPECT_EQ(hold.stores(),
+                      c.found == data::ReferenceFound::There || c.found == data::ReferenceFound::Missing);
+            if (c.heldAt != 0) {
+                EXPECT_TRUE(clubs.isLocked(c.heldAt)) << "held while the saving record is written";
+            }
+        }
+        for (std::uint32_t record = 1; record <= clubs.LASTREC(); ++record)
+            EXPECT_FALSE(clubs.isLocked(record)) << "the lock goes with the hold";
+    }
+}
+
+// A form lists the keys it shows: each row is remembered at its record with its name, a key no
+// row carries (or only a deleted one) is not, and a key remembered before keeps its row.
+TEST_F(ReferenceTakenAtItsRecord, AFormRemembersTheRowsOfTheKeysItShows)
+{
+    addClub("333333333", "RV Drei");
+    elsewhere(3, [](data::VE& c) { return c.DELETE(); });
+    data::TakenRows rows{{"222222222", {7, "RV Sieben"}}};
+    data::VE clubs(host);
+    data::addTakenRows(rows, clubs, {.key = "VSCHL", .name = "VNAME"},
+                       {" 123456789 ", "222222222", "333333333", "1000005", ""});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.at("123456789").record, 1u);
+    EXPECT_EQ(rows.at("123456789").name, "RV Test");
+    EXPECT_EQ(rows.at("222222222").record, 7u) << "taken before";
 }
 
 }  // namespace

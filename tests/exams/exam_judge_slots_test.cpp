@@ -1,6 +1,7 @@
 #include "exams/exam_master_dialog.h"
 
 #include "exam_test_support.h"
+#include "persons/date_picker.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/text.h"
 #include "support/another_programs_letters.h"
@@ -322,6 +323,75 @@ TEST_F(JudgeSlots, AJudgeWhoseNumberChangedOrWhoIsEditedElsewhereIsNamedAndNoExa
         });
         EXPECT_EQ(boxTexts(), std::vector<std::string>{c.refusal});
         EXPECT_EQ(exams, 0u) << "no exam stored";
+    }
+}
+
+// A judge of the event's list whose number never stood in the judges table (the federation's
+// file named him) shares his name with a judge the table holds under another number: a new exam
+// and an edited one, its date changed, store him under his own number. A judge of the list whose
+// own row another station deletes or renumbers while the dialog is open, a namesake standing
+// beside it, is refused as what happened to his row, never sent to the namesake.
+TEST_F(JudgeSlots, AJudgeIsJudgedByHisOwnNumberNeverByANamesake)
+{
+    host->judges = {{"Bernd Brand", "1000005"}, {"Anna Abel", "1000001"}};
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) {
+        select(dialog, 1, "Bernd Brand");
+        select(dialog, 2, "Anna Abel");
+    });
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    ASSERT_GT(exam, 0u);
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000005");
+    {
+        exams::PRSTAMMDAT edit(nullptr, *host);
+        ASSERT_TRUE(edit.SETDATAEDIT(exam));
+        persons::setPickerDate(edit.datePicker(), *rt::Date::fromYmd(2026, 5, 12));
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 1);
+    }
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    {
+        data::PRSTAMM exams(dataHost());
+        ASSERT_TRUE(exams.GOTO(exam));
+        EXPECT_EQ(exams.DATUM(), *rt::Date::fromYmd(2026, 5, 12));
+    }
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000005");
+
+    struct Case {
+        const char* meanwhile;
+        const char* number;
+        std::function<bool(data::RICHTERDB&)> write;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"his row deleted", "1000011", [](data::RICHTERDB& judges) { return judges.DELETE(); },
+         exams::judgeDeletedFromArchiveText("Carl Cort", "1000011")},
+        {"his row given another number", "1000012",
+         [](data::RICHTERDB& judges) {
+             return judges.FIELDPUT("PNR", dbs::FieldValue(std::string("1000018")));
+         },
+         exams::judgeNumberChangedText("Carl Cort", "1000012", "1000018")},
+    };
+    add<data::RICHTERDB>({{"PNR", "1000007"}, {"NAME", "Carl Cort"}, {"NNAME", "Cort"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        boxes.boxes.clear();
+        const std::uint32_t own =
+            add<data::RICHTERDB>({{"PNR", c.number}, {"NAME", "Carl Cort"}, {"NNAME", "Cort"}});
+        host->judges = {{"Carl Cort", c.number}, {"Anna Abel", "1000001"}};
+        const std::uint32_t before = [&] {
+            data::PRSTAMM exams(dataHost());
+            return exams.LASTREC();
+        }();
+        const std::uint32_t after = newExam([&](exams::PRSTAMMDAT& dialog) {
+            select(dialog, 1, "Carl Cort");
+            select(dialog, 2, "Anna Abel");
+            data::RICHTERDB judges(dataHost());
+            ASSERT_TRUE(judges.GOTO(own) && judges.RLOCK());
+            EXPECT_TRUE(c.write(judges) && judges.COMMIT() && judges.UNLOCK());
+        });
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(after, before) << "no exam stored";
     }
 }
 

@@ -792,10 +792,10 @@ TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNot
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
 }
 
-// Another station holds the whole riders table, or the competitions, while the import writes:
-// the new riders (the new competition) cannot be appended. Each is counted and named, and
-// nothing that would point at it is written: no horse of such a rider, no start place of such a
-// rider or competition; each entry left out is named too.
+// Another station holds the whole riders table, the competitions or the horses while the import
+// writes: the new riders (the new competition, the new horses) cannot be appended. Each is
+// counted and named, and nothing that would point at it is written: no horse of such a rider,
+// no start place of such a rider, competition or horse; each entry left out is named too.
 TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAtIt)
 {
     const auto saved = eventTableBytes();
@@ -814,6 +814,18 @@ TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAt
          {"\n- Pr\xFC" "fung 07 (PR.DBF): nicht angelegt",
           "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) der nicht angelegten Pr\xFC" "fung: nicht geschrieben"},
          4, 4},
+        {"S000000001pf.dbf",
+         {"\n- Pferd Anton (104AA01) (S000000001pf.dbf): nicht angelegt",
+          "\n- Pferd Berta (104BB02) (S000000001pf.dbf): nicht angelegt",
+          "\n- Pferd Caspar (104CC03) (S000000001pf.dbf): nicht angelegt",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes Anton: nicht geschrieben",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Anton: nicht geschrieben",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Berta: nicht geschrieben",
+          "\n- Startplatz Smith,John (Pr\xFC" "fung 07) des nicht angelegten Pferdes Caspar: nicht geschrieben",
+          "\n- Startplatz Smith,John (Pr\xFC" "fung 05) des nicht angelegten Pferdes Caspar: nicht geschrieben"},
+         0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -840,12 +852,46 @@ TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAt
             if (horse.at("PFNAM") != "Aaron") {  // the event's own horse, not the import's
                 EXPECT_EQ(riders.count(horse.at("RPNR")), 1u) << horse.at("PFNAM");
             }
-        for (const auto& start : rows("S000000001vapr.dbf", {"RPNR", "PRNUM", "XINFO"})) {
+        std::set<std::string> horses;  // rider and horse as a start place names them
+        for (const auto& horse : rows("S000000001pf.dbf", {"RPNR", "ISOSCHL"}))
+            horses.insert(horse.at("RPNR") + "/" + horse.at("ISOSCHL"));
+        for (const auto& start : rows("S000000001vapr.dbf", {"RPNR", "PRNUM", "XINFO", "FEI_UELN"})) {
             EXPECT_EQ(riders.count(start.at("RPNR")), 1u) << start.at("RPNR");
+            EXPECT_EQ(horses.count(start.at("RPNR") + "/" + start.at("FEI_UELN")), 1u) << start.at("FEI_UELN");
             const std::string competition = rt::PadR(start.at("XINFO"), 15).substr(13, 2);
             EXPECT_EQ(competitions.count(static_cast<int>(rt::Val(competition))), 1u) << start.at("XINFO");
         }
     }
+}
+
+// Another station holds the competition the file's "Speed" is mapped to (05) and deletes it while
+// the import waits for its lock: the competition is named as deleted, and neither its details
+// nor a start place of it are written.
+TEST_F(EntryImportTest, ACompetitionDeletedWhileTheImportWaitsForItsLockGetsNoStartPlace)
+{
+    dbs::DbServer station(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+    ASSERT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+    std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+    {
+        velm::test::LockLetGo held(
+            [&station] { EXPECT_TRUE(station.DELETE() && station.COMMIT() && station.UNLOCK()); },
+            std::chrono::milliseconds(500));
+        result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        EXPECT_TRUE(held.waited());
+    }
+    const auto& outcome = *result;
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    const std::string text = exchange::outcomeText(*outcome);
+    EXPECT_EQ(outcome->recordsGone, 1) << text;
+    EXPECT_NE(text.find("\n- Pr\xFC" "fung 05 (PR.DBF)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) der gel\xF6schten Pr\xFC" "fung: nicht "
+                        "geschrieben"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(outcome->competitionsUpdated, 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
+    EXPECT_EQ(liveRowsOf("PR1.DBF", "PRNR", "05"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "07"), 2) << "the other competition's accepted start places";
 }
 
 // The second import of the file, while the mapping is shown another station deletes a horse

@@ -86,6 +86,22 @@ protected:
                                {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     }
 
+    // A stored participant of exam 001 with every field the form requires, living at `street`,
+    // a member of the club `club` stored under `key`.
+    std::uint32_t addMember(const char* first, const char* last, const char* street, const char* club,
+                            const char* key)
+    {
+        return add<data::APR>({{"PRNUM", "001"},
+                               {"VNAME", first},
+                               {"NNAME", last},
+                               {"PLZ", "12345"},
+                               {"ORT", "Lindenhof"},
+                               {"GEBURT", "1990-05-17"},
+                               {"STRASSE", street},
+                               {"VEREIN", club},
+                               {"VNUMMER", key}});
+    }
+
     // The dialog shown and active, as the keyboard finds it.
     static bool showActive(VAREITER& dialog)
     {
@@ -1268,6 +1284,60 @@ TEST_F(ParticipantDialog, AnEditOfThePostcodeKeepsClubCountryAndSexAsStored)
     }
 }
 
+// A club of the event's list whose key never stood in the clubs table (the federation's file
+// named it) shares its name with a club the table holds under another key: a participant edited
+// (his street) or new with it is saved under its own key. A club of the list whose own row
+// another station deletes while the form is open, a namesake standing beside it, is refused as
+// deleted, never sent to the namesake.
+TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
+{
+    add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
+    const std::uint32_t eva = addMember("Eva", "Frei", "Alte Gasse 1", "RV Test", "555000555");
+    {
+        SCOPED_TRACE("an edit of the street");
+        auto dialog = open(eva);
+        dialog->setControlText("STRA", "Neue Gasse 2");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(dialog->dialogResult(), static_cast<int>(eva));
+        EXPECT_EQ(read<data::APR>(eva, "STRASSE"), "Neue Gasse 2");
+        EXPECT_EQ(read<data::APR>(eva, "VNUMMER"), "555000555");
+    }
+    {
+        SCOPED_TRACE("a new participant with the club of the list");
+        auto dialog = open();
+        fillValid(*dialog, "Paul", "Neu");
+        dialog->noClubBox()->setChecked(false);
+        const int row = persons::findChoiceValue(dialog->clubBox(), "555000555");
+        ASSERT_GE(row, 0);
+        dialog->clubBox()->setCurrentIndex(row);
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "555000555");
+    }
+    {
+        SCOPED_TRACE("the club's own row deleted while a namesake stands");
+        const std::uint32_t own =
+            add<data::VE>({{"VNAME", "RV Hof"}, {"VSCHL", "600000006"}, {"VSUCHNAME", "RV HOF"}});
+        add<data::VE>({{"VNAME", "RV Hof"}, {"VSCHL", "700000007"}, {"VSUCHNAME", "RV HOF"}});
+        const std::uint32_t ina = addMember("Ina", "Hof", "Hofweg 1", "RV Hof", "600000006");
+        auto dialog = open(ina);
+        {
+            data::VE clubs(host);
+            ASSERT_TRUE(clubs.GOTO(own) && clubs.RLOCK());
+            EXPECT_TRUE(clubs.DELETE() && clubs.COMMIT() && clubs.UNLOCK());
+        }
+        dialog->setControlText("STRA", "Hofweg 2");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{persons::clubDeletedFromArchiveText("RV Hof", "600000006")});
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        EXPECT_EQ(read<data::APR>(ina, "STRASSE"), "Hofweg 1");
+    }
+}
+
 // The club a save writes is looked up under its row's lock, also when the form left it as
 // stored: another station gave "RV Test" a new key while the form was open (an edit of the
 // street, or a new participant with the club), or is editing the club right now. The save is
@@ -1275,15 +1345,7 @@ TEST_F(ParticipantDialog, AnEditOfThePostcodeKeepsClubCountryAndSexAsStored)
 TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored)
 {
     const std::uint32_t club = add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
-    const std::uint32_t eva = add<data::APR>({{"PRNUM", "001"},
-                                               {"VNAME", "Eva"},
-                                               {"NNAME", "Frei"},
-                                               {"PLZ", "12345"},
-                                               {"ORT", "Lindenhof"},
-                                               {"GEBURT", "1990-05-17"},
-                                               {"STRASSE", "Alte Gasse 1"},
-                                               {"VEREIN", "RV Test"},
-                                               {"VNUMMER", "123456789"}});
+    const std::uint32_t eva = addMember("Eva", "Frei", "Alte Gasse 1", "RV Test", "123456789");
     const auto changeKeyElsewhere = [&](const char* key) {
         data::VE clubs(host);
         ASSERT_TRUE(clubs.GOTO(club) && clubs.RLOCK());
@@ -1293,7 +1355,7 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
         SCOPED_TRACE("an edit that leaves the club as stored");
         auto dialog = open(eva);
         changeKeyElsewhere("987654321");
-        dialog->setControlText("STRASSE", "Neue Gasse 2");
+        dialog->setControlText("STRA", "Neue Gasse 2");
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{persons::clubKeyChangedText("RV Test", "123456789", "987654321")});
         EXPECT_EQ(dialog->dialogResult(), 0);
@@ -1304,6 +1366,8 @@ TEST_F(ParticipantDialog, AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAnd
     boxes.boxes.clear();
     {
         SCOPED_TRACE("a new participant with the club of the event's list");
+        changeKeyElsewhere(
+            "123456789");  // the key the list names, as the club carries it when the form opens
         auto dialog = open();
         fillValid(*dialog, "Paul", "Neu");
         dialog->noClubBox()->setChecked(false);

@@ -37,7 +37,8 @@ rt::Status holdAssignedCompetitions(dbs::DbServer& competitions, std::string_vie
     const data::ReferenceFields fields{
         .key = "PRNR", .name = {}, .sameKey = sameCompetition, .scopeField = "VNR", .scope = eventKey};
     for (const CompetitionSlot& slot : readSlots(assignment)) {
-        const data::ReferenceHold& hold = holds.emplace_back(competitions, fields, slot.competition, "", wait);
+        const data::ReferenceHold& hold =
+            holds.emplace_back(competitions, fields, data::ReferenceTaken{.key = slot.competition}, wait);
         switch (hold.found()) {
         case data::ReferenceFound::There:
         case data::ReferenceFound::Missing: continue;

@@ -128,7 +128,7 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
     KeptPosition kept(riders);
     // The rider's row is held while his booking is written: no station deletes him or gives
     // him another key in between.
-    const data::ReferenceHold held(riders, {.key = "RPNR", .name = {}}, entry.participantKey, "");
+    const data::ReferenceHold held(riders, {.key = "RPNR", .name = {}}, {.key = entry.participantKey});
     switch (held.found()) {
     case data::ReferenceFound::There: break;
     case data::ReferenceFound::Unreadable: return held.failure();
