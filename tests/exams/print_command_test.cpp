@@ -657,7 +657,7 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
         {"SelectedOther", PrintChoice::SelectedCertificate, other, true, {"Neu"}},
         {"SelectedAgreeing", PrintChoice::SelectedCertificate, meier, false, {"Meier"}},
         {"AllPassed", PrintChoice::PassedCertificates, 0, true, {"Meier", "Abel", "Neu"}},
-        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, true, {"Schulz"}},
+        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, false, {"Schulz"}},
         {"AllLicences", PrintChoice::AllLicences, 0, true, {"Meier", "Neu"}},
         {"ParticipantList", PrintChoice::ParticipantList, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
         {"Crib", PrintChoice::Crib, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
@@ -693,6 +693,37 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     data::APR results(host);
     ASSERT_TRUE(results.GOTO(other));
     EXPECT_TRUE(results.BESTANDEN());
+}
+
+// The question before a print names only the participants that print contains: the passed
+// certificates those stored as passed, the confirmations of the failed those stored as not
+// passed, the result list every one.
+TEST_F(Printing, EachDecisionQuestionNamesOnlyTheParticipantsItsPrintContains)
+{
+    addParticipant({"001", "0000000100", "Neu", true, "1"});
+    addParticipant({"001", "0000000100", "Streng", false, "1", "2001-03-07", kPassingGrades});
+    const struct {
+        PrintChoice choice;
+        std::vector<std::string> named;
+        std::vector<std::string> unnamed;
+    } cases[] = {
+        {PrintChoice::PassedCertificates, {"Neu"}, {"Streng"}},
+        {PrintChoice::AllLicences, {"Neu"}, {"Streng"}},
+        {PrintChoice::FailedConfirmations, {"Streng"}, {"Neu"}},
+        {PrintChoice::ResultList, {"Neu", "Streng"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        dialogs.answer = false;
+        exams::DRUCK(host, contextOf("001"), dialogs, {meier, 0});
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        for (const std::string& name : c.named)
+            EXPECT_NE(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
+        for (const std::string& name : c.unnamed)
+            EXPECT_EQ(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
+    }
 }
 
 // A stored average the stored grades no longer give (a position hidden after the grades were

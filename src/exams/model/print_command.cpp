@@ -152,16 +152,19 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     }
     // The passes over all participants say a missing template too, where the program
     // used to end without a word.
+    // Each question names only the participants its print contains: those stored as passed,
+    // or those stored as not passed.
     case PrintChoice::PassedCertificates:
-        if (command.storedValuesAccepted(host, wholeExam))
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = true}))
             command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
         break;
     case PrintChoice::AllLicences:
-        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .licenceOnly = true}))
+        if (command.storedValuesAccepted(
+                host, {.examNumber = context.examNumber, .licenceOnly = true, .storedPassed = true}))
             command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
         break;
     case PrintChoice::FailedConfirmations:
-        if (command.storedValuesAccepted(host, wholeExam))
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = false}))
             command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
         break;
     case PrintChoice::BlankForms: {

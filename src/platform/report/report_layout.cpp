@@ -3,6 +3,7 @@
 #include "platform/report/template_reader.h"
 #include "platform/runtime/date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,12 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
                             "die Auswahl {" + shownTemplateText(tpl.selection) + "} ist keine Bedingung");
         layout->selection_ = *selection;
     }
+    if (!tpl.sortOrder.empty()) {
+        auto order = layout->compile(tpl.sortOrder, "die Sortierung {" + shownTemplateText(tpl.sortOrder) + "}");
+        if (!order)
+            return order.failure();
+        layout->sortRows(**order);
+    }
     for (const ReportGroup& group : tpl.groups) {
         auto expression =
             layout->compile(group.expression, "die Gruppe {" + shownTemplateText(group.expression) + "}");
@@ -59,6 +66,33 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
             return status.failure();
     }
     return layout;
+}
+
+void ReportLayout::sortRows(const xbase::Expression& order)
+{
+    // Each row's key is taken once; rows of the same key keep the table's order.
+    MemoryTable& primary = data_.primary();
+    struct Keyed {
+        std::size_t row;
+        xbase::ValueType type;
+        std::string text;
+        double number;
+    };
+    std::vector<Keyed> keyed;
+    for (std::size_t row = 0; row < primary.rowCount(); ++row) {
+        primary.setRow(row);
+        const xbase::Value value = order.evaluate();
+        keyed.push_back({row, value.type, std::string(value.text),
+                         value.type == xbase::ValueType::Date      ? static_cast<double>(value.julian)
+                         : value.type == xbase::ValueType::Logical ? (value.logical ? 1.0 : 0.0)
+                                                                   : value.number});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.type == xbase::ValueType::Character ? a.text < b.text : a.number < b.number;
+    });
+    order_.clear();
+    for (const Keyed& k : keyed)
+        order_.push_back(k.row);
 }
 
 rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& text, const std::string& origin)
@@ -222,7 +256,8 @@ bool ReportLayout::step()
     }
     MemoryTable& primary = data_.primary();
     while (next_ < primary.rowCount()) {
-        const std::size_t row = next_++;
+        const std::size_t row = order_.empty() ? next_ : order_[next_];
+        ++next_;
         primary.setRow(row);
         ++recordsRead_;
         if (selection_ && !selection_->evaluate().logical)

@@ -84,6 +84,7 @@ struct ReportTemplate {
     PageSetup page;
     std::vector<ReportTable> tables;               // the first is the one whose records make the detail lines
     std::string selection;                         // record selection; empty: every record
+    std::string sortOrder;                         // the detail lines' order; empty: the table's
     std::map<std::string, NamedFormula> formulas;  // by upper-case name, without "@"
     // What a field item prints in place of a stored value (exact, trailing blanks aside):
     // a stored code such as "true" in the words of the report.

@@ -213,6 +213,12 @@ private:
             tpl_.selection = t[1].text;
             return {};
         }
+        if (keyword == "SORT") {
+            if (t.size() != 2 || t[1].kind != Token::Braced)
+                return invalid("sort {Ausdruck} erwartet");
+            tpl_.sortOrder = t[1].text;
+            return {};
+        }
         if (keyword == "FORMULA" && t.size() == 3 && t[1].kind == Token::Word && !number(t[1])) {
             if (t[2].kind != Token::Braced)
                 return invalid("formula NAME {Ausdruck} erwartet");

@@ -9,6 +9,8 @@
 //   margins 15 15 15 20                     top right bottom left, mm
 //   table "C:\Temp\TMPAPR.DBF" alias TMP    the first table gives the detail records
 //   select {!EMPTY(NNAME)}                  record selection, an xBase expression
+//   sort {GRUPPE + UPPER(NAME)}             order of the detail records, ascending (rows of
+//                                           the same key keep the table's order)
 //   formula NAME {TRIM(VNAME)+" "+NNAME}    a named formula (a later one replaces it)
 //   fieldtext "false" "nicht bestanden"     a field whose value is exactly "false" (trailing
 //                                           blanks aside) prints "nicht bestanden"
