@@ -140,8 +140,19 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     static constexpr std::array<std::string_view, 3> kJudgeFields{"RICHTER1", "RICHTER2", "RICHTER3"};
     const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
     BadgeTypes badgeTypes(host_);
+    // What every record carries of the event and the exam: the heads of the lists.
+    const auto putHead = [&](dbs::RecordWrite& row) {
+        row.take(!row.ok() || (report.DATUM(exam.DATUM) && report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT)));
+        putShownText(row, "VANAME", context_.eventName, context_.eventPage);
+        putShownText(row, "VAORT", place, context_.eventPage);
+        for (std::size_t slot = 0; slot < judges.size(); ++slot)
+            row.putText(kJudgeFields[slot], judges[slot]);
+        for (int p = 1; p <= 12; ++p)
+            row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
+    };
 
     rt::Status status;
+    bool anyWritten = false;
     for (; !results.eof(); results.SKIP(1)) {
         const bool passed = results.BESTANDEN();
         const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
@@ -163,19 +174,13 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 break;
             }
             dbs::RecordWrite row(report);
-            row.take(data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) &&
-                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT));
-            putShownText(row, "VANAME", context_.eventName, context_.eventPage);
-            putShownText(row, "VAORT", place, context_.eventPage);
-            for (std::size_t slot = 0; slot < judges.size(); ++slot)
-                row.putText(kJudgeFields[slot], judges[slot]);
+            row.take(data::COPYFIELDS(results, report));
+            putHead(row);
             // A position the exam hides is neither shown nor judged in the window: whatever
             // grade the row still holds there is not printed either.
-            for (int p = 1; p <= 12; ++p) {
-                row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
+            for (int p = 1; p <= 12; ++p)
                 if (!positionShown(exam, p))
                     row.put("FELD" + std::to_string(p), dbs::FieldValue(std::string()));
-            }
             if (badgeType) {
                 const std::array<dbs::SourcedText, 4>& texts = badgeType->value();
                 row.take(!row.ok() || report.GEBURT(certificateBirthDate(results.GEBURT())));
@@ -190,9 +195,24 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = committed;
                 break;
             }
+            anyWritten = true;
         }
         if (admit == Admit::OneRecord)
             break;
+    }
+    // A list of an exam without participants is still headed: one record holds the event,
+    // the exam, its date, judges and position labels and no participant (its exam number
+    // empty, which no participant's is); the lists print it as their head and say that
+    // the exam has no participants.
+    if (status && !anyWritten && !certificate) {
+        if (!report.APPEND()) {
+            status = openFailure(report, "TMPAPR.DBF");
+        } else {
+            dbs::RecordWrite row(report);
+            putHead(row);
+            putShownText(row, "PRFBEZ", context_.examName, context_.examNamePage);
+            status = row.commit();
+        }
     }
     (void)report.UNLOCK();  // writes nothing: each record was committed, or refused and thrown away
     report.CLOSE();

@@ -56,7 +56,7 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
         layout->groupExpressions_.push_back(*expression);
     }
     for (const Band* band :
-         {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter})
+         {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter, &tpl.noData})
         if (auto status = layout->compileBand(*band); !status)
             return status.failure();
     for (const ReportGroup& group : tpl.groups) {
@@ -95,6 +95,16 @@ void ReportLayout::sortRows(const xbase::Expression& order)
         order_.push_back(k.row);
 }
 
+rt::Result<const xbase::Expression*> ReportLayout::compileCondition(const std::string& text,
+                                                                    const std::string& origin)
+{
+    auto condition = compile(text, origin);
+    if (condition && (*condition)->type() != xbase::ValueType::Logical)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        origin + ": die Bedingung {" + shownTemplateText(text) + "} ist keine Bedingung");
+    return condition;
+}
+
 rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& text, const std::string& origin)
 {
     auto compiled = xbase::Expression::compile(text, data_.primary());
@@ -106,7 +116,19 @@ rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& te
 
 rt::Status ReportLayout::compileBand(const Band& band)
 {
+    if (!band.condition.empty()) {
+        auto condition = compileCondition(band.condition, "der Bereich mit {" + shownTemplateText(band.condition) + "}");
+        if (!condition)
+            return condition.failure();
+        bandConditions_[&band] = *condition;
+    }
     for (const ReportItem& item : band.items) {
+        if (!item.condition.empty()) {
+            auto condition = compileCondition(item.condition, item.origin);
+            if (!condition)
+                return condition.failure();
+            itemConditions_[&item] = *condition;
+        }
         if (item.kind == ItemKind::Field) {
             auto expression = compile(item.content, item.origin);
             if (!expression)
@@ -197,6 +219,9 @@ void ReportLayout::place(const Band& band)
 {
     if (band.items.empty() && band.height <= 0)
         return;
+    if (const auto condition = bandConditions_.find(&band);
+        condition != bandConditions_.end() && !condition->second->evaluate().logical)
+        return;
     if (!pageOpen_)
         startPage();
     const double limit = tpl_.page.height - tpl_.page.marginBottom - tpl_.pageFooter.height;
@@ -207,6 +232,9 @@ void ReportLayout::place(const Band& band)
     }
     Page& page = pages_->pages.back();
     for (const ReportItem& item : band.items) {
+        if (const auto condition = itemConditions_.find(&item);
+            condition != itemConditions_.end() && !condition->second->evaluate().logical)
+            continue;
         PageElement element;
         element.x = tpl_.page.marginLeft + item.x;
         element.y = y_ + item.y;
@@ -307,6 +335,8 @@ void ReportLayout::finish()
         for (std::size_t level = tpl_.groups.size(); level-- > 0;)
             place(tpl_.groups[level].footer);
     }
+    if (recordsPrinted_ == 0)
+        place(tpl_.noData);
     place(tpl_.reportFooter);
     if (!pageOpen_)
         startPage();

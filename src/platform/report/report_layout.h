@@ -48,6 +48,8 @@ private:
     ReportLayout(const ReportTemplate& tpl, ReportData& data) : tpl_(tpl), data_(data) {}
     rt::Status compileBand(const Band& band);
     rt::Result<const xbase::Expression*> compile(const std::string& text, const std::string& origin);
+    // `compile` for a condition: an expression that is not logical is refused.
+    rt::Result<const xbase::Expression*> compileCondition(const std::string& text, const std::string& origin);
 
     // Orders the detail lines by `order`, ascending.
     void sortRows(const xbase::Expression& order);
@@ -71,6 +73,8 @@ private:
 
     std::vector<std::unique_ptr<xbase::Expression>> expressions_;
     std::unordered_map<const ReportItem*, const xbase::Expression*> itemExpressions_;
+    std::unordered_map<const ReportItem*, const xbase::Expression*> itemConditions_;
+    std::unordered_map<const Band*, const xbase::Expression*> bandConditions_;
     std::unordered_map<std::string, const xbase::Expression*> formulas_;
     const xbase::Expression* selection_ = nullptr;
     std::vector<const xbase::Expression*> groupExpressions_;

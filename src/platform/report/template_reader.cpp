@@ -378,6 +378,8 @@ private:
             band_ = &tpl_.pageFooter;
         } else if (kind == "REPORTFOOTER") {
             band_ = &tpl_.reportFooter;
+        } else if (kind == "NODATA") {
+            band_ = &tpl_.noData;
         } else {
             return invalid("unbekannter Bereich '" + shownTemplateText(t[1].text) + "'");
         }
@@ -387,6 +389,8 @@ private:
                 band_->height = *number(t[++at]);
             } else if (word == "NEWPAGE") {
                 band_->newPageBefore = true;
+            } else if (word == "WHEN" && at + 1 < t.size() && t[at + 1].kind == Token::Braced) {
+                band_->condition = t[++at].text;
             } else {
                 return invalid("band: unbekannte Angabe '" + shownTemplateText(t[at].text) + "'");
             }
@@ -496,6 +500,8 @@ private:
                 item.wrap = true;
             } else if (word == "SUPPRESS") {
                 item.suppressWhenEmpty = true;
+            } else if (word == "WHEN" && at + 1 < t.size() && t[at + 1].kind == Token::Braced) {
+                item.condition = t[++at].text;
             } else if (word == "WIDTH" && at + 1 < t.size() && number(t[at + 1])) {
                 item.lineWidth = *number(t[++at]);
             } else {
