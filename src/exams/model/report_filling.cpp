@@ -152,7 +152,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     };
 
     rt::Status status;
-    bool anyWritten = false;
+    written_ = 0;
     for (; !results.eof(); results.SKIP(1)) {
         const bool passed = results.BESTANDEN();
         const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
@@ -195,7 +195,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = committed;
                 break;
             }
-            anyWritten = true;
+            ++written_;
         }
         if (admit == Admit::OneRecord)
             break;
@@ -204,7 +204,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     // the exam, its date, judges and position labels and no participant (its exam number
     // empty, which no participant's is); the lists print it as their head and say that
     // the exam has no participants.
-    if (status && !anyWritten && !certificate) {
+    if (status && written_ == 0 && !certificate) {
         if (!report.APPEND()) {
             status = openFailure(report, "TMPAPR.DBF");
         } else {

@@ -93,7 +93,7 @@ TEST_F(OverviewLists, FeeListShowsEachBookingWithItsRider)
                   {"LAST", "3.00"}, {"GUT", "10.00"},   {"BEMERKUNG", "Stall 4"}};
     Row balancing = box;
     balancing["CData1"] = "Kontoausgleich 01.05.2026";
-    // The bookings left out follow, marked, each with why.
+    // The bookings left out follow in the list's order (by key), marked, each with why.
     const auto leftOut = [](const char* key, const char* name, const char* reason) {
         return Row{{"USERDEF1", "ausgelassen"}, {"GRUPPE", ""}, {"CData1", name}, {"CData2", ""}, {"CData3", ""},
                    {"VSCHL", ""}, {"NAME", ""}, {"RPNR", key}, {"ORT", ""}, {"LAST", "3.00"}, {"GUT", "10.00"},
@@ -102,9 +102,9 @@ TEST_F(OverviewLists, FeeListShowsEachBookingWithItsRider)
     box["USERDEF1"] = balancing["USERDEF1"] = "";
     EXPECT_EQ(rowsOf(*accounts, {"USERDEF1", "GRUPPE", "CData1", "CData2", "CData3", "VSCHL", "NAME", "RPNR",
                                  "ORT", "LAST", "GUT", "BEMERKUNG"}),
-              (std::vector<Row>{box, balancing, leftOut("1111111", "Ohne Art", "Geb\xFChrenart nicht gefunden"),
-                                leftOut("9999999", "Ohne Reiter", "nicht in der Reiterliste der Veranstaltung"),
-                                leftOut("1111111", "Nummer", "mit eigenem Steuersatz gebucht")}));
+              (std::vector<Row>{box, balancing, leftOut("1111111", "Nummer", "mit eigenem Steuersatz gebucht"),
+                                leftOut("1111111", "Ohne Art", "Geb\xFChrenart nicht gefunden"),
+                                leftOut("9999999", "Ohne Reiter", "nicht in der Reiterliste der Veranstaltung")}));
 }
 
 class SplitListTest : public OverviewLists {
