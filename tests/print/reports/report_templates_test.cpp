@@ -85,19 +85,27 @@ protected:
         IsolatedFolders::TearDown();
     }
 
-    // "TMPAPR.DBF" as the print filling leaves it: the scratch table's own fields.
-    void fillScratchTable(const std::vector<Row>& rows, const ExamTexts& exam = {})
+    // "TMPAPR.DBF" made anew, empty, with the scratch table's own fields.
+    std::unique_ptr<xbase::Table> freshScratchTable() const
     {
         const auto file = scratchFolder() / "TMPAPR.DBF";
         std::vector<xbase::FieldDef> fields;
         for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
             fields.push_back({field.name, field.type, field.length, field.decimals});
-        ASSERT_TRUE(xbase::Table::create(file, fields, true));
+        EXPECT_TRUE(xbase::Table::create(file, fields, true));
         auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
-        ASSERT_TRUE(table) << table.error();
+        EXPECT_TRUE(table) << table.error();
+        return table ? std::move(*table) : nullptr;
+    }
+
+    // "TMPAPR.DBF" as the print filling leaves it: the scratch table's own fields.
+    void fillScratchTable(const std::vector<Row>& rows, const ExamTexts& exam = {})
+    {
+        auto table = freshScratchTable();
+        ASSERT_TRUE(table);
         int number = 0;
         for (const Row& row : rows) {
-            xbase::Table& t = **table;
+            xbase::Table& t = *table;
             ASSERT_TRUE(t.append());
             const std::pair<const char*, std::string> texts[] = {{"PRNUM", "001"},
                                                                  {"STARTNUM", std::to_string(++number)},
@@ -125,21 +133,16 @@ protected:
             ASSERT_TRUE(t.fieldPut("BESTANDEN", row.passed));
             ASSERT_TRUE(t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)));
         }
-        ASSERT_TRUE((*table)->commit());
+        ASSERT_TRUE(table->commit());
     }
 
     // "TMPAPR.DBF" as the filling leaves it for a list of an exam without participants: one
     // record with the event's and the exam's head and no participant (no exam number).
     void fillHeadOnly(const ExamTexts& exam)
     {
-        const auto file = scratchFolder() / "TMPAPR.DBF";
-        std::vector<xbase::FieldDef> fields;
-        for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
-            fields.push_back({field.name, field.type, field.length, field.decimals});
-        ASSERT_TRUE(xbase::Table::create(file, fields, true));
-        auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
-        ASSERT_TRUE(table) << table.error();
-        xbase::Table& t = **table;
+        auto table = freshScratchTable();
+        ASSERT_TRUE(table);
+        xbase::Table& t = *table;
         ASSERT_TRUE(t.append());
         for (const auto& [field, value] : {std::pair<const char*, std::string>{"VANAME", "Herbstpr\xFC" "fung"},
                                            {"VAORT", "12345 Musterort"},
