@@ -2,6 +2,8 @@
 
 #include "platform/gui/method_target.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 namespace velm::shell {
@@ -48,6 +50,17 @@ MSGWND::MSGWND(QWidget* owner) : ResourceDialog(kMsgWnd, owner, gui::DialogMode:
     timer_ = new QTimer(this);
     timer_->setSingleShot(false);
     connect(timer_, &QTimer::timeout, this, &MSGWND::timerFired);
+    qApp->installEventFilter(this);
+}
+
+bool MSGWND::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->isWindow() && window->windowModality() != Qt::NonModal)
+            hide();
+    }
+    return ResourceDialog::eventFilter(watched, event);
 }
 
 void MSGWND::SETINFO(std::string_view text, double seconds)

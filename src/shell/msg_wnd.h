@@ -1,7 +1,9 @@
 #pragma once
 // The status window: a small borderless window above the main window that shows a short
 // message and hides itself after a number of seconds, or at once with its button "X". It
-// never takes the keyboard from the window the user works in.
+// never takes the keyboard from the window the user works in, and gives way to every box or
+// dialog that asks the user something: it hides as one opens, so that it covers none of it
+// (the first repair question of the start-up among them).
 // One instance lives for the whole process; it is hidden and shown, never closed.
 
 #include "platform/gui/resource_dialog.h"
@@ -32,6 +34,9 @@ public:
 
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTimer* timer_;

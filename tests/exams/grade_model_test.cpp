@@ -363,6 +363,22 @@ TEST(Layout, ShownPositionsRolesAndMinimumTexts)
     EXPECT_FALSE(model.LVOLTI());
 }
 
+// A hidden position before the second minimum or the average shows nothing, no minimum
+// standing alone either.
+TEST(Layout, AHiddenPositionShowsNoMinimum)
+{
+    GradeModel model(makeExam(kPlain, "M", {1, 3, 4, 5}, {{4, "NSG"}, {5, "NDU"}}, {5, 6, 6.5}));
+    ASSERT_FALSE(model.position(2).frameShown);
+    EXPECT_FALSE(model.position(2).minimumShown);
+    EXPECT_EQ(model.position(2).minimumText, "");
+    for (int p : {1, 3}) {
+        EXPECT_TRUE(model.position(p).minimumShown) << p;
+        EXPECT_EQ(model.position(p).minimumText, "Mind. 5.00") << p;
+    }
+    EXPECT_EQ(model.position(4).minimumText, "Mind. 6.00");
+    EXPECT_EQ(model.position(5).minimumText, "Mind. 6.50");
+}
+
 TEST(Layout, SpecialCases)
 {
     // Without a second minimum no single-grade minimum is shown.
@@ -383,12 +399,13 @@ TEST(Layout, SpecialCases)
     first.ERGEBNISOK();
     EXPECT_EQ(first.position(1).minimumText, "6.00");
 
-    // Labels but no sequence: only the label and frame of position 1.
+    // Labels but no sequence: no position is graded, and no frame stands empty (the label
+    // of position 1 is "Best./n.Bestanden"; the pass box takes the decision).
     GradeModel none(makeExam(kPlain, "", upTo(3)));
-    EXPECT_TRUE(none.position(1).frameShown);
-    EXPECT_EQ(none.position(1).label, "Position 1");
-    EXPECT_FALSE(none.position(1).editShown);
-    EXPECT_FALSE(none.position(2).frameShown);
+    for (int p = 1; p <= 3; ++p) {
+        EXPECT_FALSE(none.position(p).frameShown) << p;
+        EXPECT_FALSE(none.position(p).editShown) << p;
+    }
     EXPECT_EQ(none.NLASTRESULT(), 1u);
 
     // An exam whose master record is gone shows nothing, not even position 1.

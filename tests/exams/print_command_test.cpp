@@ -347,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    exams::kTemplateMissingText.data(),
                    {"Fahrer"}},
+        // The list's one record holds its head alone.
         ChoiceCase{"ListOfAnExamWithoutParticipants",
                    "005",
                    PrintChoice::ParticipantList,
@@ -356,16 +357,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "teilnehmer.rpt",
                    nullptr,
                    nullptr,
-                   {}},
+                   {""}},
         ChoiceCase{"CertificatesOfAnExamWithoutParticipants",
                    "005",
                    PrintChoice::PassedCertificates,
                    0,
                    true,
                    nullptr,
-                   "ABZ4M.rpt",
-                   kA.data(),
                    nullptr,
+                   nullptr,
+                   exams::kNoPassedText.data(),
                    {}},
         ChoiceCase{"Cancelled", "001", PrintChoice::None, 1, true, nullptr, nullptr, nullptr, nullptr, {}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
@@ -657,7 +658,7 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
         {"SelectedOther", PrintChoice::SelectedCertificate, other, true, {"Neu"}},
         {"SelectedAgreeing", PrintChoice::SelectedCertificate, meier, false, {"Meier"}},
         {"AllPassed", PrintChoice::PassedCertificates, 0, true, {"Meier", "Abel", "Neu"}},
-        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, true, {"Schulz"}},
+        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, false, {"Schulz"}},
         {"AllLicences", PrintChoice::AllLicences, 0, true, {"Meier", "Neu"}},
         {"ParticipantList", PrintChoice::ParticipantList, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
         {"Crib", PrintChoice::Crib, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
@@ -693,6 +694,84 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     data::APR results(host);
     ASSERT_TRUE(results.GOTO(other));
     EXPECT_TRUE(results.BESTANDEN());
+}
+
+// An exam without participants: its lists are filled with one record that holds the head
+// alone (no exam number, no participant), so that they print headed and say the exam has
+// none; the certificate prints and the blank forms say there is nothing to print, without
+// the paper question and without a print.
+TEST_F(Printing, AnExamWithoutParticipantsHeadsItsListsAndRefusesEmptyCertificates)
+{
+    addExam({"008", "0000000100", "A19", {"Dressur", "", "Theorie"}, {"Hans Acht", "", ""}});
+    for (const PrintChoice choice : {PrintChoice::ParticipantList, PrintChoice::Crib, PrintChoice::ResultList}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = choice;
+        exams::DRUCK(host, contextOf("008"), dialogs, {0, 0});
+        EXPECT_TRUE(dialogs.stops.empty());
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+        const auto rows = reportRows({"PRNUM", "NNAME", "VANAME", "VAORT", "PRFBEZ", "RICHTER1", "HEAD1", "HEAD2",
+                                      "HEAD3"});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("PRNUM"), "");
+        EXPECT_EQ(rows[0].at("NNAME"), "");
+        EXPECT_EQ(rows[0].at("VANAME"), "Reitertage");
+        EXPECT_EQ(rows[0].at("PRFBEZ"), "008 - Pr\xFC" "fung");
+        EXPECT_EQ(rows[0].at("RICHTER1"), "Hans Acht");
+        EXPECT_EQ(rows[0].at("HEAD1"), "Dressur");
+        EXPECT_EQ(rows[0].at("HEAD2"), "");
+        EXPECT_EQ(rows[0].at("HEAD3"), "Theorie");
+        dbs::DbServer scratch(dbs::OpenSpec{scratchFolder() / "TMPAPR.DBF"});
+        scratch.GOTOP();
+        EXPECT_EQ(dbs::asDate(scratch.FIELDGET("DATUM")), *rt::Date::fromYmd(2026, 5, 9));
+    }
+    const struct {
+        PrintChoice choice;
+        std::string_view said;
+    } refusals[] = {{PrintChoice::PassedCertificates, exams::kNoPassedText},
+                    {PrintChoice::AllLicences, exams::kNoLicenceText},
+                    {PrintChoice::FailedConfirmations, exams::kNoFailedText},
+                    {PrintChoice::BlankForms, exams::kNoParticipantsText}};
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        exams::DRUCK(host, contextOf("008"), dialogs, {0, 0});
+        EXPECT_EQ(dialogs.stops, std::vector<std::string>{std::string(c.said)});
+        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_TRUE(dialogs.prints.empty());
+    }
+}
+
+// The question before a print names only the participants that print contains: the passed
+// certificates those stored as passed, the confirmations of the failed those stored as not
+// passed, the result list every one.
+TEST_F(Printing, EachDecisionQuestionNamesOnlyTheParticipantsItsPrintContains)
+{
+    addParticipant({"001", "0000000100", "Neu", true, "1"});
+    addParticipant({"001", "0000000100", "Streng", false, "1", "2001-03-07", kPassingGrades});
+    const struct {
+        PrintChoice choice;
+        std::vector<std::string> named;
+        std::vector<std::string> unnamed;
+    } cases[] = {
+        {PrintChoice::PassedCertificates, {"Neu"}, {"Streng"}},
+        {PrintChoice::AllLicences, {"Neu"}, {"Streng"}},
+        {PrintChoice::FailedConfirmations, {"Streng"}, {"Neu"}},
+        {PrintChoice::ResultList, {"Neu", "Streng"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = c.choice;
+        dialogs.answer = false;
+        exams::DRUCK(host, contextOf("001"), dialogs, {meier, 0});
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        for (const std::string& name : c.named)
+            EXPECT_NE(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
+        for (const std::string& name : c.unnamed)
+            EXPECT_EQ(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
+    }
 }
 
 // A stored average the stored grades no longer give (a position hidden after the grades were

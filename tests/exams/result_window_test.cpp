@@ -53,10 +53,12 @@ TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWitho
     auto vaulting = open("002");
     EXPECT_TRUE(vaulting->controlShown("VOLTIBOX"));
     EXPECT_TRUE(vaulting->controlShown("PFLICHTAV"));
+    // Without a mark sequence nothing is graded: no frame stands empty under its label.
     auto plain = open("003");
-    EXPECT_TRUE(plain->controlShown("FELD1"));
-    EXPECT_EQ(plain->controlText("FELD1"), "Best./n.Bestanden");
+    EXPECT_FALSE(plain->controlShown("FELD1"));
+    EXPECT_FALSE(plain->controlShown("BOX1"));
     EXPECT_FALSE(plain->controlShown("NOTE1"));
+    EXPECT_TRUE(plain->controlShown("PRUEFUNGOK"));
     EXPECT_FALSE(plain->controlShown("FUEHRERSCHEINYES"));
 }
 

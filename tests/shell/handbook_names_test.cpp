@@ -33,6 +33,7 @@
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "platform/gui/data_window.h"
+#include "platform/gui/date_field.h"
 #include "platform/gui/text.h"
 #include "platform/report/report_fixture.h"
 #include "platform/runtime/codepage.h"
@@ -200,9 +201,14 @@ const std::vector<OtherText>& otherTexts()
         dataFolderUnreachableText("\x85", DataFolderProblem::Missing, "Velm.ini");
     static const std::string goneEvent = data::eventGoneText("\x85", "");
     static const std::string judgeGone = exams::judgeGoneText("\x85", "\x85");
+    static const std::string dateRange = gui::outOfRangeDateText(QDate(1752, 9, 15), QDate(9999, 12, 31));
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
+        // The range a date field's message names, and the sentence an exam list without
+        // participants prints.
+        {"vom 15.09.1752 bis 31.12.9999", dateRange},
+        {"Diese Prüfung hat keine Teilnehmer."},
         // Files, folders, settings and values of the data.
         {"Velm.ini"},
         {"DataFiles", unreachableFolder},

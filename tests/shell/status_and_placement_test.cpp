@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,6 +66,23 @@ TEST_F(StatusWindow, ButtonXHidesAtOnceAndANewTextShowsItAgain)
     EXPECT_FALSE(status.isVisible());
     status.SETINFO("Speichern OK", 1);
     EXPECT_TRUE(status.isVisible());
+}
+
+// A box that asks something (the first repair question of the start-up while "Velm wird
+// gestartet" still shows) is not covered: the status window hides as the box opens.
+TEST_F(StatusWindow, GivesWayToABoxThatOpens)
+{
+    MSGWND status(ownerWindow.get());
+    status.SETINFO("INFORMATION:\r\nVelm wird gestartet", 1);
+    ASSERT_TRUE(status.isVisible());
+    QWidget beside;
+    beside.show();
+    EXPECT_TRUE(status.isVisible()) << "a window that asks nothing leaves it standing";
+    QDialog question(ownerWindow.get());
+    question.setModal(true);
+    question.show();
+    EXPECT_FALSE(status.isVisible());
+    question.hide();
 }
 
 // "Speichern OK" shows while the office types on: the status window takes neither the

@@ -81,7 +81,6 @@ void GradeModel::layOutPositions()
     // An exam whose master record is gone (deleted meanwhile) shows no position at all.
     if (!exam_.found)
         return;
-    const bool sequence = hasMarkSequence();
     for (int p = 1; p <= kPositions; ++p) {
         PositionView& view = at(p);
         const std::string& label = exam_.labels[p - 1];
@@ -89,11 +88,10 @@ void GradeModel::layOutPositions()
             view.frameShown = view.editShown = true;
             view.label = label;
             lastResult_ = p;
-        } else if (p == 1 && !sequence) {
-            // Without a mark sequence position 1 keeps its label and frame, without an edit.
-            view.frameShown = true;
-            view.label = label;
         }
+        // Without a mark sequence no position is graded: the label of position 1 ("Best./n.
+        // Bestanden") would frame nothing, and the pass box below is where the decision is
+        // taken, so no frame is shown.
     }
 }
 
@@ -138,6 +136,9 @@ void GradeModel::SETMINMAXNOTE()
     if (!hasMarkSequence() || !minimumsKnown())
         return;
     for (std::uint32_t p = 1; p <= kPositions; ++p) {
+        // A hidden position shows nothing, its minimum neither.
+        if (!judged(static_cast<int>(p)))
+            continue;
         PositionView& view = at(p);
         if (p < secondMinimumPosition_) {
             view.minimumShown = true;

@@ -54,11 +54,17 @@ public:
         print();
     }
 
-    // A certificate print: the template must exist; the question decides.
-    void printCertificate(const rt::Result<std::string>& filled, std::string_view question)
+    // A certificate print: it needs a participant (`none` says there is none), the template
+    // must exist; the question decides.
+    void printCertificate(const rt::Result<std::string>& filled, std::string_view question,
+                          std::string_view none = {})
     {
         if (!filled) {
             dialogs_.stop(filled.failure());
+            return;
+        }
+        if (!none.empty() && filling_.participantsWritten() == 0) {
+            dialogs_.stop(none);
             return;
         }
         report_.setFileName(*filled + ".rpt");
@@ -152,22 +158,29 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     }
     // The passes over all participants say a missing template too, where the program
     // used to end without a word.
+    // Each question names only the participants its print contains: those stored as passed,
+    // or those stored as not passed.
     case PrintChoice::PassedCertificates:
-        if (command.storedValuesAccepted(host, wholeExam))
-            command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = true}))
+            command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion, kNoPassedText);
         break;
     case PrintChoice::AllLicences:
-        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .licenceOnly = true}))
-            command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
+        if (command.storedValuesAccepted(
+                host, {.examNumber = context.examNumber, .licenceOnly = true, .storedPassed = true}))
+            command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion, kNoLicenceText);
         break;
     case PrintChoice::FailedConfirmations:
-        if (command.storedValuesAccepted(host, wholeExam))
-            command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = false}))
+            command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion, kNoFailedText);
         break;
     case PrintChoice::BlankForms: {
         const auto filled = filling.GETDATATYP30();
         if (!filled) {
             dialogs.stop(filled.failure());
+            break;
+        }
+        if (filling.participantsWritten() == 0) {
+            dialogs.stop(kNoParticipantsText);
             break;
         }
         command.printFixed(rt::Status::success(), *filled + ".rpt");

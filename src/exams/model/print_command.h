@@ -21,6 +21,18 @@ inline constexpr std::string_view kNotMarkedForLicenceText =
 inline constexpr std::string_view kTemplateMissingText =
     "Die Urkunde f\xFCr das gew\xE4hlte Abzeichen ist nicht verf\xFC"
     "gbar";
+// A print of certificates or confirmations that finds no participant to print for says so
+// in place of the paper question and of an empty print.
+inline constexpr std::string_view kNoPassedText =
+    "Kein Teilnehmer dieser Pr\xFC" "fung ist als bestanden gespeichert: Es gibt keine Urkunde zu drucken.";
+inline constexpr std::string_view kNoLicenceText =
+    "Kein Teilnehmer dieser Pr\xFC" "fung ist als bestanden gespeichert und f\xFCr den Kutschenf\xFChrerschein "
+    "markiert: Es gibt keine Bescheinigung zu drucken.";
+inline constexpr std::string_view kNoFailedText =
+    "Kein Teilnehmer dieser Pr\xFC" "fung ist als nicht bestanden gespeichert: Es gibt keine Bescheinigung zu "
+    "drucken.";
+inline constexpr std::string_view kNoParticipantsText =
+    "Diese Pr\xFC" "fung hat keine Teilnehmer: Es gibt keinen Urkundenvordruck zu drucken.";
 inline constexpr std::string_view kRightPaperQuestion =
     "Bitte legen Sie die richtige Urkunde in den Drucker und best\xE4tigen Sie mit Ja";
 inline constexpr std::string_view kConfirmationsPaperQuestion =

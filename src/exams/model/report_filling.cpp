@@ -142,8 +142,19 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
     BadgeTypes badgeTypes(host_);
     const GradeModel gradeModel(exam);
+    // What every record carries of the event and the exam: the heads of the lists.
+    const auto putHead = [&](dbs::RecordWrite& row) {
+        row.take(!row.ok() || (report.DATUM(exam.DATUM) && report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT)));
+        putShownText(row, "VANAME", context_.eventName, context_.eventPage);
+        putShownText(row, "VAORT", place, context_.eventPage);
+        for (std::size_t slot = 0; slot < judges.size(); ++slot)
+            row.putText(kJudgeFields[slot], judges[slot]);
+        for (int p = 1; p <= 12; ++p)
+            row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
+    };
 
     rt::Status status;
+    written_ = 0;
     for (; !results.eof(); results.SKIP(1)) {
         const bool passed = results.BESTANDEN();
         const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
@@ -165,19 +176,14 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 break;
             }
             dbs::RecordWrite row(report);
-            row.take(data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) &&
-                     report.DATISO(exam.DATISO) && report.ZEIT(exam.ZEIT));
-            putShownText(row, "VANAME", context_.eventName, context_.eventPage);
-            putShownText(row, "VAORT", place, context_.eventPage);
-            for (std::size_t slot = 0; slot < judges.size(); ++slot)
-                row.putText(kJudgeFields[slot], judges[slot]);
+            row.take(data::COPYFIELDS(results, report));
+            putHead(row);
             // Each grade is printed as the window reads it: a position the exam hides not at
             // all, a grade as a save stores it ("7,5" as 7.5), an item as its box shows it
             // (another program's "0" as not passed), and a text the window counts as no grade
             // not at all (the print's question named it).
             const std::array<StoredGrade, kPositions> grades = readStoredGrades(gradeModel, readGradeRecord(results));
             for (int p = 1; p <= kPositions; ++p) {
-                row.putText("HEAD" + std::to_string(p), {headings[p - 1], examFrom});
                 const StoredGrade& grade = grades[p - 1];
                 const bool printed = grade.kind == StoredGradeKind::Grade || grade.kind == StoredGradeKind::Item;
                 row.put("FELD" + std::to_string(p), dbs::FieldValue(printed ? grade.text : std::string()));
@@ -196,9 +202,24 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = committed;
                 break;
             }
+            ++written_;
         }
         if (admit == Admit::OneRecord)
             break;
+    }
+    // A list of an exam without participants is still headed: one record holds the event,
+    // the exam, its date, judges and position labels and no participant (its exam number
+    // empty, which no participant's is); the lists print it as their head and say that
+    // the exam has no participants.
+    if (status && written_ == 0 && !certificate) {
+        if (!report.APPEND()) {
+            status = openFailure(report, "TMPAPR.DBF");
+        } else {
+            dbs::RecordWrite row(report);
+            putHead(row);
+            putShownText(row, "PRFBEZ", context_.examName, context_.examNamePage);
+            status = row.commit();
+        }
     }
     (void)report.UNLOCK();  // writes nothing: each record was committed, or refused and thrown away
     report.CLOSE();

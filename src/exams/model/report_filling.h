@@ -63,6 +63,9 @@ public:
     rt::Result<std::string> GETDATATYP5();
     rt::Result<std::string> GETDATATYP30();
 
+    // The participants the last filling wrote (an exam list's head record aside).
+    std::size_t participantsWritten() const { return written_; }
+
 private:
     enum class Admit { All, Passed, NotPassed, PassedLicence, OneRecord };
     enum class Kind { List, ListWithPostcode, Certificate };
@@ -79,6 +82,7 @@ private:
     const data::DataHost& host_;
     PrintContext context_;
     ExamDefinition exam_;  // the printed exam's master record as the last filling read it
+    std::size_t written_ = 0;
 };
 
 }  // namespace velm::exams

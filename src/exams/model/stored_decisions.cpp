@@ -113,6 +113,8 @@ std::vector<DifferingRow> differingRows(const data::DataHost& host, const Decisi
     const auto look = [&] {
         if (scope.licenceOnly && rt::AllTrim(results.KFSA()) != "1")
             return;
+        if (scope.storedPassed && results.BESTANDEN() != *scope.storedPassed)
+            return;
         const std::string exam = rt::AllTrim(results.PRNUM());
         if (StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results)); difference.named())
             found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),

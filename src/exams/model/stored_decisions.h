@@ -66,11 +66,14 @@ struct DifferingRow {
 std::string differenceLine(const DifferingRow& row);
 
 // Which rows of the active event's results are looked at: those of one exam (every exam when
-// empty), one record (0: every record in scope), only those marked for the driving licence.
+// empty), one record (0: every record in scope), only those marked for the driving licence,
+// only those whose stored decision is `storedPassed` (a print of the passed or of the failed
+// reads no other rows, so its question names no other).
 struct DecisionScope {
     std::string examNumber{};
     std::uint32_t record = 0;
     bool licenceOnly = false;
+    std::optional<bool> storedPassed{};
 };
 
 // Every participant in scope whose stored values the grades do not give, or who has a stored

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <cctype>
 #include <string>
@@ -189,8 +190,11 @@ bool DateField::commitTyping()
             date = minimumDate();  // the field's empty date
     } else if (const auto typed = typedDate(fromQt(entry))) {
         const QDate day(typed->year(), typed->month(), typed->day());
-        if (day >= minimumDate() && day <= maximumDate())
-            date = day;
+        if (day < firstDate() || day > maximumDate()) {
+            refuse(outOfRangeDateText(firstDate(), maximumDate()));
+            return false;
+        }
+        date = day;
     }
     if (!date) {
         refuse();
@@ -356,10 +360,55 @@ void DateField::calendarOpened()
         watchedPopup_ = popup;
         popup->installEventFilter(this);
     }
+    if (auto* yearEdit = calendar->findChild<QSpinBox*>(); yearEdit && !watchedYearEdit_) {
+        watchedYearEdit_ = yearEdit;
+        yearEdit->installEventFilter(this);
+    }
+}
+
+QDate DateField::firstDate() const
+{
+    // A field that may stay empty shows its lowest date as the empty date.
+    return emptyDateText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
+}
+
+std::string outOfRangeDateText(const QDate& first, const QDate& last)
+{
+    return "Das Datum liegt au\xDF" "erhalb des Bereichs dieses Feldes.\r\nBitte geben Sie ein Datum vom " +
+           fromQt(first.toString(QStringLiteral("dd.MM.yyyy"))) + " bis " +
+           fromQt(last.toString(QStringLiteral("dd.MM.yyyy"))) + " ein.";
+}
+
+std::string outOfRangeYearText(int year, const QDate& first, const QDate& last)
+{
+    return "Das Jahr " + std::to_string(year) + " liegt au\xDF" "erhalb des Bereichs dieses Feldes.\r\nBitte w\xE4hlen Sie ein Jahr von " +
+           std::to_string(first.year()) + " bis " + std::to_string(last.year()) + ".";
 }
 
 bool DateField::eventFilter(QObject* watched, QEvent* event)
 {
+    // The calendar's year edit puts a year outside the range back without a word: the
+    // year typed is named with the range first, the calendar stays open.
+    if (watched == watchedYearEdit_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut)) {
+        const bool taking = event->type() == QEvent::FocusOut ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter;
+        auto* yearEdit = static_cast<QSpinBox*>(watchedYearEdit_.data());
+        bool number = false;
+        const int year = yearEdit->cleanText().toInt(&number);
+        // The box takes the focus from the edit: that is no second attempt.
+        if (taking && number && (year < firstDate().year() || year > maximumDate().year()) &&
+            !std::exchange(refusalShown_, true)) {
+            showMessageBox({.owner = window(),
+                            .caption = kInvalidDateCaption,
+                            .text = outOfRangeYearText(year, firstDate(), maximumDate()),
+                            .icon = MsgIcon::Stop,
+                            .buttons = MsgButtons::Ok});
+            yearEdit->setValue(yearEdit->value());  // shows the year the calendar shows again
+            yearEdit->selectAll();
+            QTimer::singleShot(0, this, [this] { refusalShown_ = false; });
+        }
+    }
     if (watched == watchedPopup_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
         // Set once the calendar has closed and set its own date.
@@ -456,7 +505,7 @@ void DateField::cancelTyping()
     lineEdit()->selectAll();
 }
 
-void DateField::refuse()
+void DateField::refuse(const std::string& text)
 {
     // One message for one attempt: a form that takes the field's value as the field loses
     // the focus asks before the field itself, and a button clicked to leave the field asks
@@ -467,7 +516,7 @@ void DateField::refuse()
     if (!std::exchange(refusalShown_, true)) {
         showMessageBox({.owner = window(),
                         .caption = kInvalidDateCaption,
-                        .text = kInvalidDateText,
+                        .text = text,
                         .icon = MsgIcon::Stop,
                         .buttons = MsgButtons::Ok});
         QTimer::singleShot(0, this, [this] { refusalShown_ = false; });

@@ -6,8 +6,9 @@
 // Delete edit the shown text instead); the entry is a plain text of digits and dots until
 // it is taken: on Enter, Tab, a click elsewhere, a shortcut key or the calendar. It is taken
 // in the usual forms ("15.05.2027", "15.5.27", "15052027", "150527"); an impossible day
-// such as 31.02.2010 or a text that is no date is refused with a message, and the focus
-// stays in the field with the text kept for correction. Escape drops the entry and shows
+// such as 31.02.2010 or a text that is no date is refused with a message, a date outside the
+// field's range with one that names the range, and the focus stays in the field with the
+// text kept for correction. Escape drops the entry and shows
 // the date as before. Leaving the field for a button that ends the dialog without storing
 // ("Abbruch") checks nothing: the dialog ends and the entry is dropped with it. Selecting,
 // moving and editing keys (Ctrl+A among them) work on the pending text as in any edit.
@@ -17,7 +18,9 @@
 //
 // Alt+Down and F4 open the calendar, as a click on its arrow does (a pending entry is taken
 // first). The arrow keys move its day (the field shows it), Enter takes it; Escape closes the
-// calendar alone and leaves the date as it was before the calendar opened.
+// calendar alone and leaves the date as it was before the calendar opened. A year typed into
+// the calendar's year edit that lies outside the field's range is named with the range, and
+// the edit goes back to the year shown.
 //
 // A date kept as text in a table may hold what the field cannot show as a date (another
 // program wrote "03.04.1985" where "1985-04-03" belongs). The field then shows that text as
@@ -40,6 +43,11 @@ inline constexpr const char* kInvalidDateText =
     "Das eingegebene Datum ist ung\xFCltig.\r\nBitte geben Sie ein g\xFCltiges Datum ein, "
     "z.B. 15.05.2027, 15.5.27 oder 15052027.";
 inline constexpr const char* kInvalidDateCaption = "Datum";
+
+// A well-formed date, or a year typed into the calendar, outside the dates the field takes:
+// the text names the range ("vom 15.09.1752 bis 31.12.9999", "von 1752 bis 9999").
+std::string outOfRangeDateText(const QDate& first, const QDate& last);
+std::string outOfRangeYearText(int year, const QDate& first, const QDate& last);
 
 // The date of a typed text: day, month and year separated by dots (day and month of one or
 // two digits, the year of two or four), or six or eight digits without separators. Two-digit
@@ -107,7 +115,9 @@ private:
     void beginTyping(bool clear);
     void endTyping();
     void cancelTyping();
-    void refuse();
+    void refuse(const std::string& text = kInvalidDateText);
+    // The first and the last date the field takes (its empty date aside).
+    QDate firstDate() const;
     void forwardToEdit(QKeyEvent* event);
 
     // The text the field shows for its empty date (at its lowest date); blank when it has none.
@@ -120,6 +130,7 @@ private:
     QDate dateBeforeCalendar_;        // the date the open calendar opened on
     std::optional<std::string> keptBeforeCalendar_;  // the kept text it opened on
     QPointer<QWidget> watchedPopup_;  // the calendar's pop-up window, for its Escape
+    QPointer<QWidget> watchedYearEdit_;  // the calendar's year edit, for a year out of range
     // A shortcut key refused for a pending entry that is no date; its key press follows.
     std::optional<QKeyCombination> refusedShortcut_;
 };

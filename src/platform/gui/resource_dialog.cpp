@@ -1,6 +1,8 @@
 #include "platform/gui/resource_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -62,7 +64,20 @@ ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMod
         resize(size);
     else
         setFixedSize(size);
+    fitTitle();
     place(owner);
+}
+
+void ResourceDialog::fitTitle()
+{
+    // The title bar holds the caption beside the window's icon and its close button; a
+    // dialog of fixed size that is narrower than that grows to hold it.
+    constexpr int kTitleBarChrome = 100;  // icon, close button and margins, in pixels
+    if (!isWindow() || (spec_.style & (dialog_style::Sizable | dialog_style::NoTitle)) || windowTitle().isEmpty())
+        return;
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(windowTitle()) + kTitleBarChrome;
+    if (needed > width())
+        setFixedWidth(needed);
 }
 
 ResourceDialog::~ResourceDialog() = default;
@@ -165,6 +180,7 @@ void ResourceDialog::setCaption(std::string_view caption)
 {
     setWindowTitle(windowTitleOf(caption));
     label_.caption = std::string(caption);
+    fitTitle();
 }
 
 bool ResourceDialog::focusNextPrevChild(bool next)

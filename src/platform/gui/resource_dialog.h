@@ -63,7 +63,8 @@ public:
     // The text of a control; an edit's by the page of the table whose text it was given.
     std::string controlText(std::string_view name) const;
 
-    // A dialog that repeats its caption inside its form says so here.
+    // A dialog that repeats its caption inside its form says so here. A dialog of fixed size
+    // grows as wide as its title bar needs for the caption, so that no caption is cut off.
     virtual void setCaption(std::string_view caption);
 
     // Late-bound calls: the default knows no methods; a dialog class answers from its table.
@@ -89,6 +90,7 @@ protected:
 
 private:
     void place(QWidget* owner);
+    void fitTitle();
 
     const DialogSpec& spec_;
     DialogMode mode_;

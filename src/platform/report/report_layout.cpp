@@ -3,6 +3,7 @@
 #include "platform/report/template_reader.h"
 #include "platform/runtime/date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,12 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
                             "die Auswahl {" + shownTemplateText(tpl.selection) + "} ist keine Bedingung");
         layout->selection_ = *selection;
     }
+    if (!tpl.sortOrder.empty()) {
+        auto order = layout->compile(tpl.sortOrder, "die Sortierung {" + shownTemplateText(tpl.sortOrder) + "}");
+        if (!order)
+            return order.failure();
+        layout->sortRows(**order);
+    }
     for (const ReportGroup& group : tpl.groups) {
         auto expression =
             layout->compile(group.expression, "die Gruppe {" + shownTemplateText(group.expression) + "}");
@@ -49,7 +56,7 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
         layout->groupExpressions_.push_back(*expression);
     }
     for (const Band* band :
-         {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter})
+         {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter, &tpl.noData})
         if (auto status = layout->compileBand(*band); !status)
             return status.failure();
     for (const ReportGroup& group : tpl.groups) {
@@ -59,6 +66,43 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
             return status.failure();
     }
     return layout;
+}
+
+void ReportLayout::sortRows(const xbase::Expression& order)
+{
+    // Each row's key is taken once; rows of the same key keep the table's order.
+    MemoryTable& primary = data_.primary();
+    struct Keyed {
+        std::size_t row;
+        xbase::ValueType type;
+        std::string text;
+        double number;
+    };
+    std::vector<Keyed> keyed;
+    for (std::size_t row = 0; row < primary.rowCount(); ++row) {
+        primary.setRow(row);
+        const xbase::Value value = order.evaluate();
+        keyed.push_back({row, value.type, std::string(value.text),
+                         value.type == xbase::ValueType::Date      ? static_cast<double>(value.julian)
+                         : value.type == xbase::ValueType::Logical ? (value.logical ? 1.0 : 0.0)
+                                                                   : value.number});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.type == xbase::ValueType::Character ? a.text < b.text : a.number < b.number;
+    });
+    order_.clear();
+    for (const Keyed& k : keyed)
+        order_.push_back(k.row);
+}
+
+rt::Result<const xbase::Expression*> ReportLayout::compileCondition(const std::string& text,
+                                                                    const std::string& origin)
+{
+    auto condition = compile(text, origin);
+    if (condition && (*condition)->type() != xbase::ValueType::Logical)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        origin + ": die Bedingung {" + shownTemplateText(text) + "} ist keine Bedingung");
+    return condition;
 }
 
 rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& text, const std::string& origin)
@@ -72,7 +116,19 @@ rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& te
 
 rt::Status ReportLayout::compileBand(const Band& band)
 {
+    if (!band.condition.empty()) {
+        auto condition = compileCondition(band.condition, "der Bereich mit {" + shownTemplateText(band.condition) + "}");
+        if (!condition)
+            return condition.failure();
+        bandConditions_[&band] = *condition;
+    }
     for (const ReportItem& item : band.items) {
+        if (!item.condition.empty()) {
+            auto condition = compileCondition(item.condition, item.origin);
+            if (!condition)
+                return condition.failure();
+            itemConditions_[&item] = *condition;
+        }
         if (item.kind == ItemKind::Field) {
             auto expression = compile(item.content, item.origin);
             if (!expression)
@@ -163,6 +219,9 @@ void ReportLayout::place(const Band& band)
 {
     if (band.items.empty() && band.height <= 0)
         return;
+    if (const auto condition = bandConditions_.find(&band);
+        condition != bandConditions_.end() && !condition->second->evaluate().logical)
+        return;
     if (!pageOpen_)
         startPage();
     const double limit = tpl_.page.height - tpl_.page.marginBottom - tpl_.pageFooter.height;
@@ -173,6 +232,9 @@ void ReportLayout::place(const Band& band)
     }
     Page& page = pages_->pages.back();
     for (const ReportItem& item : band.items) {
+        if (const auto condition = itemConditions_.find(&item);
+            condition != itemConditions_.end() && !condition->second->evaluate().logical)
+            continue;
         PageElement element;
         element.x = tpl_.page.marginLeft + item.x;
         element.y = y_ + item.y;
@@ -222,7 +284,8 @@ bool ReportLayout::step()
     }
     MemoryTable& primary = data_.primary();
     while (next_ < primary.rowCount()) {
-        const std::size_t row = next_++;
+        const std::size_t row = order_.empty() ? next_ : order_[next_];
+        ++next_;
         primary.setRow(row);
         ++recordsRead_;
         if (selection_ && !selection_->evaluate().logical)
@@ -272,6 +335,8 @@ void ReportLayout::finish()
         for (std::size_t level = tpl_.groups.size(); level-- > 0;)
             place(tpl_.groups[level].footer);
     }
+    if (recordsPrinted_ == 0)
+        place(tpl_.noData);
     place(tpl_.reportFooter);
     if (!pageOpen_)
         startPage();

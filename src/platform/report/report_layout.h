@@ -1,8 +1,9 @@
 #pragma once
-// Lays a template out over its data, record by record, into a page set: page header and
-// footer on every page, report header and footer once, group headers and footers where a
-// group's value changes, a detail band per selected record. Needs no display: texts are
-// placed in their item's box; wrapping and measuring happen when a page is drawn.
+// Lays a template out over its data, record by record in the template's sort order (the
+// table's where it names none), into a page set: page header and footer on every page,
+// report header and footer once, group headers and footers where a group's value changes, a
+// detail band per selected record. Needs no display: texts are placed in their item's box;
+// wrapping and measuring happen when a page is drawn.
 
 #include "platform/report/page_set.h"
 #include "platform/report/report_data.h"
@@ -47,7 +48,11 @@ private:
     ReportLayout(const ReportTemplate& tpl, ReportData& data) : tpl_(tpl), data_(data) {}
     rt::Status compileBand(const Band& band);
     rt::Result<const xbase::Expression*> compile(const std::string& text, const std::string& origin);
+    // `compile` for a condition: an expression that is not logical is refused.
+    rt::Result<const xbase::Expression*> compileCondition(const std::string& text, const std::string& origin);
 
+    // Orders the detail lines by `order`, ascending.
+    void sortRows(const xbase::Expression& order);
     void startPage();
     void closePage();
     void place(const Band& band);
@@ -68,6 +73,8 @@ private:
 
     std::vector<std::unique_ptr<xbase::Expression>> expressions_;
     std::unordered_map<const ReportItem*, const xbase::Expression*> itemExpressions_;
+    std::unordered_map<const ReportItem*, const xbase::Expression*> itemConditions_;
+    std::unordered_map<const Band*, const xbase::Expression*> bandConditions_;
     std::unordered_map<std::string, const xbase::Expression*> formulas_;
     const xbase::Expression* selection_ = nullptr;
     std::vector<const xbase::Expression*> groupExpressions_;
@@ -77,6 +84,7 @@ private:
     double y_ = 0;
     double bodyTop_ = 0;
     std::size_t next_ = 0;
+    std::vector<std::size_t> order_;  // the rows in print order; empty: the table's order
     bool havePrinted_ = false;
     std::size_t lastRow_ = 0;
     std::vector<std::string> lastKeys_;

@@ -49,15 +49,17 @@ struct ReportItem {
     Align align = Align::Left;
     bool wrap = false;
     bool suppressWhenEmpty = false;
+    std::string condition;   // an expression: the item is shown only where it is true; empty: always
     double lineWidth = 0.3;  // mm, lines and boxes
     std::string origin;      // "file:line", for messages
 };
 
-enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
+enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter, NoData };
 
 struct Band {
     double height = 0;
     bool newPageBefore = false;  // every instance starts a page (certificates: one per record)
+    std::string condition;       // an expression: the band is placed only where it is true; empty: always
     std::vector<ReportItem> items;
 };
 
@@ -84,11 +86,13 @@ struct ReportTemplate {
     PageSetup page;
     std::vector<ReportTable> tables;               // the first is the one whose records make the detail lines
     std::string selection;                         // record selection; empty: every record
+    std::string sortOrder;                         // the detail lines' order; empty: the table's
     std::map<std::string, NamedFormula> formulas;  // by upper-case name, without "@"
     // What a field item prints in place of a stored value (exact, trailing blanks aside):
     // a stored code such as "true" in the words of the report.
     std::map<std::string, std::string> fieldTexts;
     Band reportHeader, pageHeader, detail, pageFooter, reportFooter;
+    Band noData;  // in place of the detail lines when no record was selected, before the report footer
     std::vector<ReportGroup> groups;  // outermost first
 };
 

@@ -213,6 +213,12 @@ private:
             tpl_.selection = t[1].text;
             return {};
         }
+        if (keyword == "SORT") {
+            if (t.size() != 2 || t[1].kind != Token::Braced)
+                return invalid("sort {Ausdruck} erwartet");
+            tpl_.sortOrder = t[1].text;
+            return {};
+        }
         if (keyword == "FORMULA" && t.size() == 3 && t[1].kind == Token::Word && !number(t[1])) {
             if (t[2].kind != Token::Braced)
                 return invalid("formula NAME {Ausdruck} erwartet");
@@ -372,6 +378,8 @@ private:
             band_ = &tpl_.pageFooter;
         } else if (kind == "REPORTFOOTER") {
             band_ = &tpl_.reportFooter;
+        } else if (kind == "NODATA") {
+            band_ = &tpl_.noData;
         } else {
             return invalid("unbekannter Bereich '" + shownTemplateText(t[1].text) + "'");
         }
@@ -381,6 +389,8 @@ private:
                 band_->height = *number(t[++at]);
             } else if (word == "NEWPAGE") {
                 band_->newPageBefore = true;
+            } else if (word == "WHEN" && at + 1 < t.size() && t[at + 1].kind == Token::Braced) {
+                band_->condition = t[++at].text;
             } else {
                 return invalid("band: unbekannte Angabe '" + shownTemplateText(t[at].text) + "'");
             }
@@ -490,6 +500,8 @@ private:
                 item.wrap = true;
             } else if (word == "SUPPRESS") {
                 item.suppressWhenEmpty = true;
+            } else if (word == "WHEN" && at + 1 < t.size() && t[at + 1].kind == Token::Braced) {
+                item.condition = t[++at].text;
             } else if (word == "WIDTH" && at + 1 < t.size() && number(t[at + 1])) {
                 item.lineWidth = *number(t[++at]);
             } else {

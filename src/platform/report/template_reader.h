@@ -9,13 +9,18 @@
 //   margins 15 15 15 20                     top right bottom left, mm
 //   table "C:\Temp\TMPAPR.DBF" alias TMP    the first table gives the detail records
 //   select {!EMPTY(NNAME)}                  record selection, an xBase expression
+//   sort {GRUPPE + UPPER(NAME)}             order of the detail records, ascending (rows of
+//                                           the same key keep the table's order)
 //   formula NAME {TRIM(VNAME)+" "+NNAME}    a named formula (a later one replaces it)
 //   fieldtext "false" "nicht bestanden"     a field whose value is exactly "false" (trailing
 //                                           blanks aside) prints "nicht bestanden"
 //   font "Arial" 10 bold                    font of the items that follow
 //   band pageheader height 25               reportheader pageheader detail pagefooter
-//                                           reportfooter, groupheader/groupfooter {expr};
-//                                           "newpage": each instance starts a page
+//                                           reportfooter, groupheader/groupfooter {expr},
+//                                           nodata (in place of the detail lines when no
+//                                           record was selected);
+//                                           "newpage": each instance starts a page;
+//                                           "when {expr}": placed only where it is true
 //   text 0 0 80 6 "Teilnehmerliste" center  items: x y width height, then what to show
 //   field 0 8 60 5 {NNAME} suppress         an expression; @NAME shows a named formula
 //   formula 0 14 60 5 @NAME wrap
@@ -25,7 +30,8 @@
 //   pagenumber 0 0 180 5 right              "Seite n von m"
 //   printdate 0 0 40 5
 // Item options: bold italic underline, font "family" size, size N, left center right,
-// wrap, suppress (nothing shown when the value is empty), width N (lines and boxes).
+// wrap, suppress (nothing shown when the value is empty), width N (lines and boxes),
+// when {expr} (the item is shown only where the condition is true).
 // A text keeps half a millimetre from the left and right edge of its item's box, so that
 // items side by side never touch. A text that does not fit is shrunk, never cut: it is
 // drawn smaller, in steps of 5 % down to half its size (never below 4 pt), until it fits

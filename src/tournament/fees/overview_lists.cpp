@@ -32,6 +32,16 @@ std::string listedText(const dbs::DbServer& server, std::string_view field)
     return dbs::asText(server.FIELDGET(field));
 }
 
+// Why a booked fee is not in the fee list, as the note under the list says it.
+constexpr std::string_view kNoFeeType = "Geb\xFChrenart nicht gefunden";
+constexpr std::string_view kNotARider = "nicht in der Reiterliste der Veranstaltung";
+constexpr std::string_view kOwnTaxRate = "mit eigenem Steuersatz gebucht";
+
+struct LeftOut {
+    std::uint32_t record;
+    std::string_view reason;
+};
+
 std::string groupNumber(int group)
 {
     const std::string digits = std::to_string(group);
@@ -91,17 +101,24 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
     const int total = static_cast<int>(fees.LASTREC());
     int step = 0;
     int rows = 0;
+    std::vector<LeftOut> leftOut;
     for (std::uint32_t record : visibleRecords(fees)) {
         progress.count(++step, total);
         fees.GOTO(record);
-        if (!tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) || !tables.catalogue.FOUND())
+        if (!tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) || !tables.catalogue.FOUND()) {
+            leftOut.push_back({record, kNoFeeType});
             continue;
+        }
         dbs::DbServer& rider = tables.riders;
-        if (!rider.SEEK(dbs::FieldValue(storedKey(text(fees, "RPNR")))) || !rider.FOUND())
+        if (!rider.SEEK(dbs::FieldValue(storedKey(text(fees, "RPNR")))) || !rider.FOUND()) {
+            leftOut.push_back({record, kNotARider});
             continue;
+        }
         const std::string marker = listedText(fees, "RESDAT4");
-        if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero())
+        if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero()) {
+            leftOut.push_back({record, kOwnTaxRate});
             continue;
+        }
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
         // The fee's, its type's and the rider's texts go in as copies from their tables.
@@ -120,6 +137,22 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
         if (auto written = row.putDecimal("GUT", listedAmount(fees, "GEBDM")).commit(); !written)
             return written.failure();
         ++rows;
+    }
+    // The bookings the list leaves out follow its rows, marked, each with its key, fee,
+    // count, amount and why: the list says under its lines what it does not show, where the
+    // account sheets and the statistics count them.
+    for (const LeftOut& left : leftOut) {
+        fees.GOTO(left.record);
+        if (!accounts.APPEND())
+            return rt::fail(accounts.statusKind(), accounts.STATUS());
+        dbs::RecordWrite row(accounts);
+        row.put("USERDEF1", dbs::FieldValue(std::string(kLeftOutMark)));
+        row.copyFrom("RPNR", fees, "RPNR");
+        row.copyFrom("CData1", fees, "GEBART");
+        row.put("BEMERKUNG", dbs::FieldValue(std::string(left.reason)));
+        row.putDecimal("LAST", listedAmount(fees, "ANZAHL"));
+        if (auto written = row.putDecimal("GUT", listedAmount(fees, "GEBDM")).commit(); !written)
+            return written.failure();
     }
     return rows;
 }

@@ -35,9 +35,14 @@ struct FeeListTables {
     dbs::DbServer& riders;      // the event's riders (RT)
 };
 
+// What USERDEF1 holds on the rows of the bookings a fee list leaves out.
+inline constexpr std::string_view kLeftOutMark = "ausgelassen";
+
 // BOXENLISTEN's rows: a TKONTO row per booked fee whose fee type and rider exist and whose
 // RESDAT4 holds no number: GRUPPE, text and code of the fee, the rider's club, key, name and
 // address, LAST the count and GUT the unit amount, the booking's remark. The number of rows.
+// After them a row per booking left out, USERDEF1 kLeftOutMark: the booking's key, fee text,
+// count and unit amount, and in BEMERKUNG why it is left out.
 // Each booked fee is counted in `progress`. `accounts` (empty) takes the code-page mark of the
 // riders' table, else of the fees' or the fee types', where it names a page the program does
 // not convert (dbs::takePrintMark), so that the list shows the letters that table holds.

@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -142,6 +144,46 @@ TEST_F(DateFieldTest, ATypedDateReplacesTheShownOneAndTabGoesOnAnImpossibleOneIs
         EXPECT_EQ(field->date(), QDate(2027, 3, 1));
         EXPECT_EQ(QApplication::focusWidget(), after);
     }
+}
+
+// A well-formed date outside the field's range is refused with the range named, and so is a
+// year typed into the calendar's year edit: the calendar stays open on the year it showed.
+TEST_F(DateFieldTest, ADateOrACalendarYearOutsideTheRangeIsNamedWithTheRange)
+{
+    const QDate first(2026, 1, 1), last(2027, 12, 31), shown(2026, 5, 1);
+    field->setDateRange(first, last);
+    field->setDate(shown);
+    focusFromBefore();
+    BoxRecorder boxes;
+    type("01011700");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, gui::outOfRangeDateText(first, last));
+    EXPECT_NE(boxes.boxes[0].text.find("vom 01.01.2026 bis 31.12.2027"), std::string::npos);
+    EXPECT_EQ(field->date(), shown);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    press(Qt::Key_Escape);
+
+    press(Qt::Key_F4);
+    QCalendarWidget* calendar = field->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* yearEdit = calendar->findChild<QSpinBox*>();
+    ASSERT_TRUE(yearButton && yearEdit);
+    yearButton->click();
+    settle();
+    yearEdit->setFocus();
+    yearEdit->selectAll();
+    QTest::keyClicks(yearEdit, QStringLiteral("1700"));
+    QTest::keyClick(yearEdit, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, gui::outOfRangeYearText(1700, first, last));
+    EXPECT_NE(boxes.boxes[1].text.find("von 2026 bis 2027"), std::string::npos);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2026);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(field->date(), shown);
 }
 
 TEST_F(DateFieldTest, EnterTakesTheDateForTheDefaultButtonAndARefusalKeepsTheButtonFromIt)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 #include <string>
 #include <utility>
@@ -120,6 +121,23 @@ TEST_F(ResourceDialogTest, TheDesignersPlaceholderCaptionIsNoTitle)
         window.setCaption(placeholder);
         EXPECT_EQ(window.windowTitle().toStdString(), "");
     }
+}
+
+// A dialog of fixed size is as wide as its title bar needs for its caption, also for a
+// caption set later; a short caption leaves its width as the table gives it.
+TEST_F(ResourceDialogTest, AFixedDialogIsWideEnoughForItsCaption)
+{
+    const char* longCaption = "Geb\xFChren Nenner/Starter (Bei Steuern sind die Angaben %)";
+    const gui::DialogSpec narrow{.name = "Schmal", .caption = longCaption, .width = 100, .height = 40};
+    gui::ResourceDialog dialog(narrow, nullptr, gui::DialogMode::Modal);
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GT(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()));
+
+    const gui::DialogSpec wide{.name = "Breit", .caption = "Kurz", .width = 300, .height = 40};
+    gui::ResourceDialog wideDialog(wide, nullptr, gui::DialogMode::Modal);
+    EXPECT_EQ(wideDialog.width(), gui::dialogUnitsToPixels(QSize(300, 40), wideDialog.controls().baseUnits()).width());
+    wideDialog.setCaption(std::string(longCaption) + std::string(longCaption));
+    EXPECT_GT(wideDialog.width(), metrics.horizontalAdvance(wideDialog.windowTitle()));
 }
 
 TEST_F(ResourceDialogTest, TooltipComesFromTheTipTextElseFromTheHyperLabelWhenAsked)

@@ -215,6 +215,33 @@ TEST_F(ReportLayoutTest, AGroupBreaksWhereItsExpressionChanges)
                                                           "D", "Ende 1"}));
 }
 
+// A template's sort order puts the detail lines, and so its groups, in that order; rows of
+// the same key keep the table's order. A sort that does not compile is refused.
+TEST_F(ReportLayoutTest, ASortOrderOrdersTheLinesAndTheirGroups)
+{
+    const std::string sorted =
+        "VELMREPORT 1\n"
+        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+        "sort {PRNUM + UPPER(NNAME)}\n"
+        "band groupheader {PRNUM} height 8\n"
+        "field 0 0 50 8 {\"Gruppe \"+PRNUM}\n"
+        "band detail height 5\n"
+        "field 0 0 50 5 {NNAME}\n";
+    auto pages = layOut(sorted, {{"a", "Meier", "M"}, {"b", "Kunz", "K"}, {"c", "Berg", "B"}, {"d", "bauer", "B"},
+                                 {"e", "Kahl", "K"}});
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(texts(*pages, 0), (std::vector<std::string>{"Gruppe B", "bauer", "Berg", "Gruppe K", "Kahl", "Kunz",
+                                                          "Gruppe M", "Meier"}));
+
+    auto tpl = parseTemplate("VELMREPORT 1\ntable \"C:\\Temp\\TMPAPR.DBF\"\nsort {NNAME +}\n", root() / "t.rpt");
+    ASSERT_TRUE(tpl) << tpl.error();
+    auto data = ReportData::load(tpl->tables);
+    ASSERT_TRUE(data) << data.error();
+    auto refused = ReportLayout::prepare(*tpl, **data, "09.05.2026");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("die Sortierung {NNAME +}"), std::string::npos) << refused.error();
+}
+
 TEST_F(ReportLayoutTest, AnEmptyTableStillGivesOnePageAndSuppressedItemsStayAway)
 {
     auto empty = layOut(test::listTemplate("C:\\Temp\\TMPAPR.DBF"), {});

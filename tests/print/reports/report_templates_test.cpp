@@ -85,21 +85,30 @@ protected:
         IsolatedFolders::TearDown();
     }
 
-    // "TMPAPR.DBF" as the print filling leaves it: the scratch table's own fields.
-    void fillScratchTable(const std::vector<Row>& rows, const ExamTexts& exam = {})
+    // "TMPAPR.DBF" made anew, empty, with the scratch table's own fields.
+    std::unique_ptr<xbase::Table> freshScratchTable() const
     {
         const auto file = scratchFolder() / "TMPAPR.DBF";
         std::vector<xbase::FieldDef> fields;
         for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
             fields.push_back({field.name, field.type, field.length, field.decimals});
-        ASSERT_TRUE(xbase::Table::create(file, fields, true));
+        EXPECT_TRUE(xbase::Table::create(file, fields, true));
         auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
-        ASSERT_TRUE(table) << table.error();
+        EXPECT_TRUE(table) << table.error();
+        return table ? std::move(*table) : nullptr;
+    }
+
+    // "TMPAPR.DBF" as the print filling leaves it: the scratch table's own fields.
+    void fillScratchTable(const std::vector<Row>& rows, const ExamTexts& exam = {})
+    {
+        auto table = freshScratchTable();
+        ASSERT_TRUE(table);
         int number = 0;
         for (const Row& row : rows) {
-            xbase::Table& t = **table;
+            xbase::Table& t = *table;
             ASSERT_TRUE(t.append());
-            const std::pair<const char*, std::string> texts[] = {{"STARTNUM", std::to_string(++number)},
+            const std::pair<const char*, std::string> texts[] = {{"PRNUM", "001"},
+                                                                 {"STARTNUM", std::to_string(++number)},
                                                                  {"VNAME", row.vname},
                                                                  {"NNAME", row.nname},
                                                                  {"GEBURT", "2001-03-07"},
@@ -124,7 +133,26 @@ protected:
             ASSERT_TRUE(t.fieldPut("BESTANDEN", row.passed));
             ASSERT_TRUE(t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)));
         }
-        ASSERT_TRUE((*table)->commit());
+        ASSERT_TRUE(table->commit());
+    }
+
+    // "TMPAPR.DBF" as the filling leaves it for a list of an exam without participants: one
+    // record with the event's and the exam's head and no participant (no exam number).
+    void fillHeadOnly(const ExamTexts& exam)
+    {
+        auto table = freshScratchTable();
+        ASSERT_TRUE(table);
+        xbase::Table& t = *table;
+        ASSERT_TRUE(t.append());
+        for (const auto& [field, value] : {std::pair<const char*, std::string>{"VANAME", "Herbstpr\xFC" "fung"},
+                                           {"VAORT", "12345 Musterort"},
+                                           {"PRFBEZ", exam.name},
+                                           {"RICHTER1", "Hans Richter"}})
+            ASSERT_TRUE(t.fieldPut(field, value)) << field;
+        for (std::size_t p = 0; p < exam.labels.size(); ++p)
+            ASSERT_TRUE(t.fieldPut("HEAD" + std::to_string(p + 1), exam.labels[p]));
+        ASSERT_TRUE(t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)));
+        ASSERT_TRUE(t.commit());
     }
 
     // Lays the template out into an HTML export; the pages, or -1 when it failed.
@@ -237,6 +265,56 @@ TEST_F(ReportTemplates, ListsShowEveryParticipantUnderTheExamsHead)
     ASSERT_EQ(layOut("Nachweis", html), 1);
     EXPECT_NE(html.find(">4.5<"), std::string::npos);
     EXPECT_NE(html.find(">nicht bestanden<"), std::string::npos);
+}
+
+// The lists of an exam without participants are headed (event, place, exam, date, judges and
+// the position labels) and say that the exam has no participants.
+TEST_F(ReportTemplates, ListsOfAnExamWithoutParticipantsAreHeadedAndSaySo)
+{
+    fillHeadOnly({});
+    for (const char* name : kLists) {
+        SCOPED_TRACE(name);
+        const auto laidOut = pagesOf(name);
+        ASSERT_EQ(laidOut->pages.size(), 1u);
+        std::vector<std::string> texts;
+        for (const PageElement& element : laidOut->pages[0].elements)
+            if (element.kind == PageElement::Text)
+                texts.push_back(element.text);
+        for (const std::string& expected : {std::string("Herbstpr\xFC" "fung"), std::string("12345 Musterort"),
+                                           std::string("Reitabzeichen 4"), std::string("09.05.2026"),
+                                           std::string("Hans Richter"),
+                                           std::string("Diese Pr\xFC" "fung hat keine Teilnehmer.")})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << rt::toUtf8(expected);
+        if (std::string(name) != "teilnehmer") {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), "Springen"), texts.end());
+        }
+    }
+    // A list with participants says nothing of the kind.
+    fillScratchTable({{"Eva", "Klein", true}});
+    for (const char* name : kLists) {
+        const auto laidOut = pagesOf(name);
+        for (const PageElement& element : laidOut->pages[0].elements)
+            EXPECT_NE(element.text, "Diese Pr\xFC" "fung hat keine Teilnehmer.") << name;
+    }
+}
+
+// The Faulenzer draws a box under each position the exam shows and labels, none under a hidden
+// or unused one.
+TEST_F(ReportTemplates, TheFaulenzerBoxesOnlyTheShownPositions)
+{
+    ExamTexts exam;
+    exam.labels = {"Dressur", "", "Theorie", "Praxis", "Schnitt"};
+    fillScratchTable({{"Eva", "Klein", true}, {"Jan", "Ost", false}}, exam);
+    const auto laidOut = pagesOf("faulenzer");
+    ASSERT_EQ(laidOut->pages.size(), 1u);
+    std::vector<double> boxes;
+    for (const PageElement& element : laidOut->pages[0].elements)
+        if (element.kind == PageElement::Box)
+            boxes.push_back(element.x);
+    ASSERT_EQ(boxes.size(), 8u) << "four shown positions, two participants";
+    // The boxes of positions 1, 3, 4 and 5: none in the column of the hidden position 2.
+    const double second = laidOut->setup.marginLeft + 149.5;
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), second), 0);
 }
 
 TEST_F(ReportTemplates, CertificatesGiveAPagePerParticipant)

@@ -241,10 +241,10 @@ TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
     const char* overviews = "\xDC" "bersichten";
     using Pages = std::vector<std::string>;
 
-    // The open items: every participant's balance, the cash book none.
+    // The open items: every participant's balance, the cash book none, by name.
     EXPECT_EQ(fromSelection(overviews, "Offene Posten / Gutschriften"),
-              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / M / 1234567 / "
-                    "Muster,Anna / Musterstadt / 26.50 / B / 2222222 / Beispiel,Bert / Dorf / 65.00 / Z / V000001 / "
+              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / B / 2222222 / "
+                    "Beispiel,Bert / Dorf / 65.00 / M / 1234567 / Muster,Anna / Musterstadt / 26.50 / Z / V000001 / "
                     "Zahler,Zoe / Stadt / 7.50 / Seite 1 von 1"});
     const std::string boxes1 =
         "Boxen / Strom / Wohnwagen - \xDC" "bersicht aller Teilnehmer / DATUM / Nr. / Reiter / Verein / "
@@ -314,10 +314,12 @@ TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_NE(boxes.boxes[0].text.find("ca.          3 Seiten"), std::string::npos) << boxes.captionsAndTexts();
 
-    // The global balancing clears every participant: the open items are empty afterwards.
+    // The global balancing clears every participant: the open items are empty afterwards, and
+    // say so.
     printed([&] { trigger("Globaler Kontoausgleich"); });
     EXPECT_EQ(fromSelection(overviews, "Offene Posten / Gutschriften"),
-              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / Seite 1 von 1"});
+              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / "
+                    "F\xFCr diese Liste gibt es keine Eintr\xE4ge. / Seite 1 von 1"});
 }
 
 }  // namespace

@@ -88,14 +88,23 @@ TEST_F(OverviewLists, FeeListShowsEachBookingWithItsRider)
 
     FeeListTables tables{*bookedFees, *catalogue, *riders};
     ASSERT_EQ(*writeFeeListRows(tables, *accounts), 2);
-    const Row box{{"GRUPPE", "BX"}, {"CData1", "Box"},  {"CData2", "bx01"},      {"CData3", "RV Nord"},
+    Row box{{"GRUPPE", "BX"}, {"CData1", "Box"},  {"CData2", "bx01"},      {"CData3", "RV Nord"},
                   {"VSCHL", "123"}, {"NAME", "Muster"}, {"RPNR", "1111111"},     {"ORT", "Ort"},
                   {"LAST", "3.00"}, {"GUT", "10.00"},   {"BEMERKUNG", "Stall 4"}};
     Row balancing = box;
     balancing["CData1"] = "Kontoausgleich 01.05.2026";
-    EXPECT_EQ(rowsOf(*accounts, {"GRUPPE", "CData1", "CData2", "CData3", "VSCHL", "NAME", "RPNR", "ORT",
-                                 "LAST", "GUT", "BEMERKUNG"}),
-              (std::vector<Row>{box, balancing}));
+    // The bookings left out follow in the list's order (by key), marked, each with why.
+    const auto leftOut = [](const char* key, const char* name, const char* reason) {
+        return Row{{"USERDEF1", "ausgelassen"}, {"GRUPPE", ""}, {"CData1", name}, {"CData2", ""}, {"CData3", ""},
+                   {"VSCHL", ""}, {"NAME", ""}, {"RPNR", key}, {"ORT", ""}, {"LAST", "3.00"}, {"GUT", "10.00"},
+                   {"BEMERKUNG", reason}};
+    };
+    box["USERDEF1"] = balancing["USERDEF1"] = "";
+    EXPECT_EQ(rowsOf(*accounts, {"USERDEF1", "GRUPPE", "CData1", "CData2", "CData3", "VSCHL", "NAME", "RPNR",
+                                 "ORT", "LAST", "GUT", "BEMERKUNG"}),
+              (std::vector<Row>{box, balancing, leftOut("1111111", "Nummer", "mit eigenem Steuersatz gebucht"),
+                                leftOut("1111111", "Ohne Art", "Geb\xFChrenart nicht gefunden"),
+                                leftOut("9999999", "Ohne Reiter", "nicht in der Reiterliste der Veranstaltung")}));
 }
 
 class SplitListTest : public OverviewLists {
