@@ -60,8 +60,10 @@ bool belongsTo(const EntryRow& competition, const EntryRow& event)
 
 // A server on a scratch table, exclusive; the caller has just made the table. Its writes
 // stop at the first that fails: after a failed APPEND no field lands on the record before,
-// and failure() says which table refused what. A letter of the file the table cannot hold
-// is written as its plain letter, noted under the record's name given at the append.
+// and failure() says which table refused what. The file's values go in as the program took
+// them (their letters are decided where the import writes them into the event's tables); a
+// letter the scratch table cannot hold is written as its plain letter, noted under the
+// record's name given at the append.
 class ScratchServer {
 public:
     ScratchServer(const std::filesystem::path& path, ImportedLetters& letters)
@@ -80,7 +82,7 @@ public:
     }
     void put(std::string_view name, std::string_view value)
     {
-        if (ok() && !server.FIELDPUT(name, dbs::FieldValue(letters_.forField(server, name, value, record_))))
+        if (ok() && !server.FIELDPUT(name, dbs::FieldValue(letters_.forScratch(server, name, value, record_))))
             note(server.STATUS());
     }
     bool commit() { return ok() && (server.COMMIT() || note(server.STATUS())); }

@@ -739,13 +739,14 @@ private:
     // Writes one field and notes in changed_ whether its stored bytes differ afterwards:
     // the new value compared with the stored one as the table keeps it (its code page,
     // width, padding and number format), so that a value written again is no change.
-    void put(dbs::DbServer& server, std::string_view name, std::string_view value)
+    void put(dbs::DbServer& server, std::string_view name, std::string_view value,
+             ImportedLetters::Letters letters = ImportedLetters::Letters::OfFile)
     {
         if (failure_)
             return;
         const int position = server.FIELDPOS(name);
         const std::string before = server.storedField(position);
-        if (!server.FIELDPUT(name, dbs::FieldValue(letters_.forField(server, name, value, record_)))) {
+        if (!letters_.put(server, name, value, record_, letters)) {
             note(server);
             return;
         }
@@ -755,7 +756,8 @@ private:
 
     // Writes every field of the scratch table's current row into the event table's field of
     // the same name. The scratch table holds the file's text as the program's letters; each
-    // text goes into the event's table by the rule of that table's page, a letter the page
+    // text goes into the event's table by the rule of that table's page, with the letters of
+    // the file that page holds ("Ł" of "Łukasz" into a table marked 852) and each letter it
     // lacks as its plain letter, named in the closing text ("ñ" of "Muñoz" into a table
     // marked 852), so that no letter of the file stops the import half-way. The row's search
     // name (`searchField`), which the scratch table made by its own page, is made anew by the
@@ -763,19 +765,20 @@ private:
     // 852: "JOSE", not "JOSÉ").
     void copyFields(const dbs::DbServer& from, dbs::DbServer& to, std::string_view searchField)
     {
+        constexpr auto plain = ImportedLetters::Letters::Plain;
         for (int position = 1; position <= from.FCOUNT() && !failure_; ++position) {
             const std::string name = from.FIELDNAME(position);
             if (to.FIELDPOS(name) <= 0)
                 continue;
             const dbs::FieldValue value = from.FIELDGET(position);
             if (const auto* text = std::get_if<std::string>(&value))
-                put(to, name, *text);
+                put(to, name, *text, name == searchField ? plain : ImportedLetters::Letters::OfFile);
             else if (!to.FIELDPUT(name, value))
                 note(to);
         }
         if (!failure_ && from.textPage() != to.textPage())
             put(to, searchField,
-                data::searchNameOfTableText(storedField(from, searchField), from.textPage(), to.textPage()));
+                data::searchNameOfTableText(storedField(from, searchField), from.textPage(), to.textPage()), plain);
     }
 
     bool finish(const dbs::DbServer& server, RecordWrite& write)

@@ -94,8 +94,9 @@ struct AccountField {
 constexpr AccountField kAccountFields[] = {{"kto", "KONTO"},    {"bank", "BANK"}, {"blz", "BLZ"},
                                            {"owner", "KTONAM"}, {"bic", "BIC"},   {"iban", "IBAN"}};
 
-// The writes of one record of the file: each value with the letters the table cannot hold
-// as their plain letters, the changes noted for the closing text under the record's name.
+// The writes of one record of the file: each value with the file's letters the table holds
+// and the others as their plain letters, the changes noted for the closing text under the
+// record's name.
 class RecordPut {
 public:
     RecordPut(dbs::DbServer& table, ImportedLetters& letters, std::string record)
@@ -103,7 +104,7 @@ public:
     {}
     [[nodiscard]] bool operator()(std::string_view field, std::string_view value) const
     {
-        return table_.FIELDPUT(field, dbs::FieldValue(letters_.forField(table_, field, value, record_)));
+        return letters_.put(table_, field, value, record_);
     }
 
 private:

@@ -56,10 +56,10 @@ data::RecordFill badgeTypeConversion(bool keepOldId)
     return [keepOldId](const dbs::DbServer& old, dbs::DbServer& record) {
         if (!data::copyFieldsByName(old, record))
             return false;
-        const std::string id = dbs::asText(old.FIELDGET("ID"));
-        if (rt::Val(rt::AllTrim(id)) != 199)
+        const dbs::TableText id = dbs::TableText::read(old, "ID");
+        if (rt::Val(rt::AllTrim(id.text())) != 199)
             return true;
-        if (keepOldId && !record.FIELDPUT("KFSA", dbs::FieldValue(id)))
+        if (keepOldId && !record.putCopiedField(record.FIELDPOS("KFSA"), id))
             return false;
         return record.FIELDPUT("ID", dbs::FieldValue(std::string(kReplacedBadgeType)));
     };

@@ -197,7 +197,7 @@ void KABUEINAUS::SPEICHERN()
         }
         if (booked && control<QCheckBox>("QUITTUNG")->isChecked()) {
             if (auto copied = fees::COPYSCHECKRECNO(payments, *booked, rt::scratchFolder()); !copied) {
-                toolkit::STOPBOX(copied.failure());
+                toolkit::STOPBOX(fees::receiptFailedAfterBooking(payments, *booked, copied.failure()));
                 bookedRecord_ = *booked;
                 endDialog(1);
                 return;

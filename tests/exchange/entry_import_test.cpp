@@ -14,6 +14,7 @@
 #include "exchange_fixture.h"
 #include "letter_groups.h"
 #include "platform/runtime/os_faults.h"
+#include "platform/runtime/plain_letters.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
@@ -298,7 +299,9 @@ TEST_F(EntryImportTest, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
         const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "RTSUCH"});
         ASSERT_EQ(riders.size(), 4u);
         EXPECT_EQ(riders[2].at("NAME"), std::string("Van Der Berg,") + group.oem);
-        EXPECT_EQ(riders[2].at("RTSUCH").find('?') != std::string::npos, std::string(group.oem).find('?') != std::string::npos);
+        // The search name is made of plain letters: "?" for a character that has none.
+        EXPECT_EQ(riders[2].at("RTSUCH").find('?') != std::string::npos,
+                  rt::foldFromUtf8(group.file).text.find('?') != std::string::npos);
         const auto horses = rows("S000000001pf.dbf", {"PFNAM", "PFSUCH"});
         ASSERT_EQ(horses.size(), 5u);
         EXPECT_EQ(horses[2].at("PFNAM"), "Cavalier's Berta");
@@ -314,19 +317,25 @@ TEST_F(EntryImportTest, EveryLetterOfTheFileIsStoredOrItsPlainLetterNamed)
         };
         EXPECT_EQ(line("Pferd Cavalier\x92s Berta (104BB02), Feld PFNAM, PFSUCH:"),
                   "Pferd Cavalier\x92s Berta (104BB02), Feld PFNAM, PFSUCH: \x84\x92\x93 als \x84'\x93");
-        const std::string rider = line("Reiter F100000 (Van Der Berg,");
-        EXPECT_EQ(rider.empty(), group.oemNamed.empty()) << rider;
+        // The rider's name is named where it lost a letter; its search name, made of plain
+        // letters, wherever the file gave another.
+        std::string rider;
+        for (const std::string& changed : outcome->changedLetters)
+            if (changed.starts_with("Reiter F100000 (Van Der Berg,"))
+                rider += changed + "\n";
+        EXPECT_EQ(rider.find("Feld NAME") != std::string::npos, !group.oemNamed.empty()) << rider;
         for (const std::string& change : group.oemNamed)
             EXPECT_NE(rider.find(change), std::string::npos) << rider << " lacks " << change;
     }
 }
 
 // Event tables another program keeps in code page 852, which take ASCII only for the text the
-// program makes: a new rider "José" (whose "é" both pages hold alike) goes in with his letters,
+// program makes: a new rider "Łukaszek, José" goes in with the letters of the file that page
+// holds ("Ł" and "é", though the import writes the name in another case than the file),
 // and the search names of the new rider, horse and start places are made of plain letters
 // ("LUKASZEK,JOSE"), where before the import wrote the scratch table's "JOSÉ" into
 // them. The closing text names the rider and the start places whose search names took the
-// plain "L" of "Ł", not the competition written last.
+// plain "L" of "Ł", not the competition written last, and not the name, which keeps it.
 TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
 {
     for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"})
@@ -341,7 +350,8 @@ TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
 
     const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "RTSUCH"});
     ASSERT_EQ(riders.size(), 4u);
-    EXPECT_EQ(riders[2].at("NAME"), "Lukaszek,Jos\xE9");
+    // The name as another program reads it by the page the mark names.
+    EXPECT_EQ(rt::tableTextToUtf8(riders[2].at("NAME"), {rt::CodePage::Oem850, 852}), "\xC5\x81ukaszek,Jos\xC3\xA9");
     EXPECT_EQ(riders[2].at("RTSUCH"), "LUKASZEK,JOSE");
     const std::pair<const char*, const char*> namedBy[] = {
         {"RTSUCH", "Reiter "}, {"STARTNAM", "Startplatz "}, {"PFSUCH", "Pferd "}};
@@ -353,6 +363,8 @@ TEST_F(EntryImportTest, TheSearchNamesOfAMarkedEventsTablesArePlainLetters)
                 EXPECT_TRUE(line.starts_with(record)) << line;
             }
     EXPECT_TRUE(searchNameNamed);
+    for (const std::string& line : outcome->changedLetters)
+        EXPECT_EQ(line.find("NAME,"), std::string::npos) << line;
     for (const char* table : {"S000000001rt.dbf", "S000000001pf.dbf", "S000000001vapr.dbf"}) {
         SCOPED_TRACE(table);
         dbs::DbServer events(dbs::OpenSpec{dataFolder() / table});

@@ -2,6 +2,8 @@
 // The letter groups of the imports' sweep: text of a file (UTF-8) and what a table stored in
 // Windows-1252 or in code page 850 holds of it, with what the closing text names.
 
+#include "platform/runtime/codepage.h"
+
 #include <string>
 #include <vector>
 
@@ -10,8 +12,8 @@ namespace velm::test {
 struct LetterGroup {
     const char* name;
     const char* file;   // UTF-8, as the file holds it
-    const char* ansi;   // what a Windows-1252 table holds (Windows-1252)
-    const char* oem;    // what a code-page-850 table holds (read as Windows-1252)
+    std::string ansi;   // what a Windows-1252 table holds (Windows-1252)
+    std::string oem;    // what a code-page-850 table holds, as the program reads it
     // What the closing text names for each target; empty when nothing was changed.
     std::vector<std::string> ansiNamed;
     std::vector<std::string> oemNamed;
@@ -24,9 +26,10 @@ inline const std::vector<LetterGroup>& letterGroups()
          "\x84Sommer\x93 \x96 5 \x80", "\"Sommer\" - 5 EUR", {},
          {"\x84\x84\x93 als \x84\"\x93", "\x84\x93\x93 als \x84\"\x93", "\x84\x96\x93 als \x84-\x93",
           "\x84\x80\x93 als \x84" "EUR\x93"}},
-        {"Oem850Only", "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91", "Yildiz | ?", "Yildiz | ?",
-         {"U+0131 als \x84i\x93", "U+2502 als \x84|\x93", "U+2591 als \x84?\x93"},
-         {"U+0131 als \x84i\x93", "U+2502 als \x84|\x93", "U+2591 als \x84?\x93"}},
+        // Code page 850 holds the dotless i and the box-drawing characters: its own bytes.
+        {"Oem850Only", "Y\xC4\xB1ld\xC4\xB1z \xE2\x94\x82 \xE2\x96\x91", "Yildiz | ?",
+         rt::convert("Y\xD5ld\xD5z \xB3 \xB0", rt::CodePage::Oem850, rt::CodePage::Windows1252),
+         {"U+0131 als \x84i\x93", "U+2502 als \x84|\x93", "U+2591 als \x84?\x93"}, {}},
         {"Neither", "\xC5\x81\xC3\xB3\x64\xC5\xBA Erd\xC5\x91s \xC5\xBBubr \xC5\xA0", "L\xF3" "dz Erd\xF6s Zubr \x8A",
          "L\xF3" "dz Erd\xF6s Zubr S", {"U+0141 als \x84L\x93", "U+0151 als \x84\xF6\x93", "U+017B als \x84Z\x93"},
          {"U+0141 als \x84L\x93", "U+0151 als \x84\xF6\x93", "U+017B als \x84Z\x93", "\x84\x8A\x93 als \x84S\x93"}},

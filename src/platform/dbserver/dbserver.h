@@ -160,6 +160,15 @@ public:
     // (rt::copiedCharacterRefusal in STATUS()).
     [[nodiscard]] bool putCopiedField(int position, const FieldValue& value, const TextSource& from,
                                       rt::CopiedFor purpose = rt::CopiedFor::TableCopy);
+    // putCopiedField of a text read from a table, with the source it was read from.
+    [[nodiscard]] bool putCopiedField(int position, const TableText& text,
+                                      rt::CopiedFor purpose = rt::CopiedFor::TableCopy)
+    {
+        return putCopiedField(position, FieldValue(text.text()), text.source(), purpose);
+    }
+    // A text read from a table is no typed text: it goes back as a copy (putCopiedField).
+    bool FIELDPUT(int position, const TableText& text) = delete;
+    bool FIELDPUT(std::string_view name, const TableText& text) = delete;
     // Whether field `position` can take `text`, a typed text the field stores in another
     // form (scrambled): false, with FIELDPUT's refusal of a character the table's code page
     // lacks in STATUS(), when it cannot. `held` is the text the field holds now: written

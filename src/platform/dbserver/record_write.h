@@ -41,6 +41,14 @@ public:
     // `purpose` gives.
     RecordWrite& putCopied(std::string_view field, const FieldValue& value, const TextSource& from,
                            rt::CopiedFor purpose = rt::CopiedFor::TableCopy);
+    // A text read from a table, copied (putCopied) from where it was read.
+    RecordWrite& putCopied(std::string_view field, const TableText& text,
+                           rt::CopiedFor purpose = rt::CopiedFor::TableCopy)
+    {
+        return putCopied(field, FieldValue(text.text()), text.source(), purpose);
+    }
+    // A text read from a table is no typed text: it goes back as a copy (putCopied).
+    RecordWrite& put(std::string_view field, const TableText& text) = delete;
     // The field `sourceField` of the source's current record, copied (putCopied).
     RecordWrite& copyFrom(std::string_view field, const DbServer& source, std::string_view sourceField)
     {

@@ -15,6 +15,11 @@ SourcedText sourcedText(const DbServer& table, std::string_view field)
     return {rt::RTrim(asText(table.FIELDGET(field))), sourceOf(table, field)};
 }
 
+TableText TableText::read(const DbServer& table, std::string_view field)
+{
+    return TableText(rt::RTrim(asText(table.FIELDGET(field))), sourceOf(table, field));
+}
+
 rt::TextPage shownPage(const SourcedText& text)
 {
     return text.from ? text.from->page : rt::TextPage{rt::CodePage::Windows1252};

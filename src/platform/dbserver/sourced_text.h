@@ -45,4 +45,31 @@ SourcedText sourcedText(const DbServer& table, std::string_view field);
 // The page the text is shown in: its table's, Windows-1252 for a text without a source.
 rt::TextPage shownPage(const SourcedText& text);
 
+// A text field of a table's record as the table layer read it, with where it was read. It
+// holds the table's letters, also those Windows-1252 lacks (a stand-in byte for another
+// program's dotless i, the bytes of a table marked 852), so it goes back into a table only as
+// a copy from there (DbServer::putCopiedField, RecordWrite::putCopied), changed or not: the
+// typed-text write (FIELDPUT, RecordWrite::put) does not take it and would refuse or change
+// such a letter. A change that keeps the table's letters (a mark taken off or added, the
+// text cut) gives another TableText of the same source.
+class TableText {
+public:
+    // The field of the table's current record, trailing blanks cut.
+    static TableText read(const DbServer& table, std::string_view field);
+
+    const std::string& text() const { return text_; }
+    const TextSource& source() const { return from_; }
+    bool empty() const { return text_.empty(); }
+    // `text`, made of this text's letters (and ASCII): a copy from the same table and record.
+    TableText changedTo(std::string text) const { return TableText(std::move(text), from_); }
+    operator SourcedText() const { return {text_, from_}; }
+    bool operator==(const TableText& other) const { return text_ == other.text_; }
+
+private:
+    TableText(std::string text, TextSource from) : text_(std::move(text)), from_(std::move(from)) {}
+
+    std::string text_;
+    TextSource from_;
+};
+
 }  // namespace velm::dbs

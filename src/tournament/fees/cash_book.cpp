@@ -161,11 +161,27 @@ rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
     dbs::DbServer receipt(dbs::OpenSpec{scratchFolder / std::string(kScratchPaymentsFile), false, false});
     if (!receipt.isOpen() || !receipt.GOTOP())
         return rt::fail(receipt.statusKind(), receipt.STATUS());
-    const std::string stored = rt::RTrim(dbs::asText(receipt.FIELDGET("NAME")));
-    const std::string text = cashBookText(stored);
-    if (text != stored && (!receipt.FIELDPUT("NAME", dbs::FieldValue(text)) || !receipt.COMMIT()))
-        return rt::fail(receipt.statusKind(), receipt.STATUS());
+    // The text holds the payments table's letters (another program's dotless i, the letters of
+    // a table marked 852): without its mark it goes back as the copy it is.
+    const dbs::TableText stored = dbs::TableText::read(receipt, "NAME");
+    const dbs::TableText text = cashBookText(stored);
+    if (text != stored && (!receipt.putCopiedField(receipt.FIELDPOS("NAME"), text) || !receipt.COMMIT()))
+        return receipt.failure();
     return {};
+}
+
+rt::Error receiptFailedAfterBooking(dbs::DbServer& payments, std::uint32_t record, const rt::Error& failure)
+{
+    std::string key;
+    {
+        KeptPosition kept(payments);
+        if (payments.GOTO(record) && payments.RECNO() == record)
+            key = " " + text(payments, "BUKEY");
+    }
+    return rt::failAs(failure, "Die Buchung" + key +
+                                   " ist gespeichert, ihre Quittung aber nicht: " + failure.message +
+                                   "\nBuchen Sie den Betrag nicht noch einmal: die Buchung steht schon in der "
+                                   "Liste der Zahlungen.");
 }
 
 }  // namespace velm::tournament::fees

@@ -82,6 +82,10 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
 // of a cash-book booking (as the cash journal prints it).
 rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
                            const std::filesystem::path& scratchFolder);
+// The answer of a receipt that could not be made (COPYSCHECKRECNO's `failure`) for the booking
+// `record` of `payments`, written just before: it says that the booking, named by its key, is
+// stored, so that the cash is not booked again.
+rt::Error receiptFailedAfterBooking(dbs::DbServer& payments, std::uint32_t record, const rt::Error& failure);
 
 // A booking date as "YYYY-MM-DD"; empty for the empty date.
 std::string bookingDateText(const rt::Date& date);

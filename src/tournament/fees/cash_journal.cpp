@@ -48,7 +48,7 @@ rt::Result<std::vector<JournalRow>> readBookings(dbs::DbServer& payments)
         if (date.empty())
             date = dayText(text(payments, "TIMESTAMP"));
         rows.push_back({text(payments, "KABUNUM"), text(payments, "BUKEY"),
-                        {cashBookText(text(payments, "NAME")), dbs::sourceOf(payments)}, date,
+                        cashBookText(dbs::TableText::read(payments, "NAME")), date,
                         text(payments, "AUSEIN"), *amount});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const JournalRow& a, const JournalRow& b) {
@@ -59,12 +59,13 @@ rt::Result<std::vector<JournalRow>> readBookings(dbs::DbServer& payments)
 
 }  // namespace
 
-std::string cashBookText(std::string_view storedName)
+dbs::TableText cashBookText(const dbs::TableText& storedName)
 {
-    const std::size_t mark = storedName.rfind('[');
-    if (mark != std::string_view::npos && kCashBookNameSuffix.starts_with(storedName.substr(mark)))
-        return std::string(storedName.substr(0, mark));
-    return std::string(storedName);
+    const std::string_view name = storedName.text();
+    const std::size_t mark = name.rfind('[');
+    if (mark != std::string_view::npos && kCashBookNameSuffix.starts_with(name.substr(mark)))
+        return storedName.changedTo(std::string(name.substr(0, mark)));
+    return storedName;
 }
 
 rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& accounts)

@@ -3,6 +3,7 @@
 // table (account class "0010") as rows of the scratch account table TKONTO, by cash-book
 // number and booking number, with each cash book's running balance.
 
+#include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/result.h"
 
 #include <string>
@@ -18,9 +19,9 @@ namespace velm::tournament::fees {
 inline constexpr std::string_view kCashJournalReport = "kassenjournal";
 inline constexpr std::string_view kReceiptReport = "quittung";
 
-// The booking text of a cash-book record's NAME: the text without the "[KASSE]" mark (or
-// the part of it the field width left).
-std::string cashBookText(std::string_view storedName);
+// The booking text of a cash-book record's NAME as read: the text without the "[KASSE]" mark
+// (or the part of it the field width left), with the letters the table holds.
+dbs::TableText cashBookText(const dbs::TableText& storedName);
 
 // Appends one TKONTO row per cash-book booking of `payments` to `accounts` (TKONTO, open):
 // GRUPPE "KB", CData1 the cash-book number, CData2 the booking date as DD.MM.YYYY (DATETIME,

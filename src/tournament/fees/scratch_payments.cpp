@@ -8,11 +8,18 @@
 namespace velm::tournament::fees {
 namespace {
 
-dbs::TableLayout scratchLayout(const std::filesystem::path& file)
+// The payments table's fields, stored in the code page `payments` is read by: every letter of
+// its rows goes into the copy as its own byte (the "π" of a table of code page 437 too).
+dbs::TableLayout scratchLayout(const std::filesystem::path& file, const dbs::DbServer& payments)
 {
     dbs::TableLayout layout = data::tournament::paymentsLayout();
     layout.fileName = file.filename().string();
     layout.tags.clear();
+    switch (payments.codePage()) {
+    case rt::CodePage::Windows1252: layout.codePage = dbs::TableCodePage::Ansi; break;
+    case rt::CodePage::Oem437: layout.codePage = dbs::TableCodePage::Oem437; break;
+    case rt::CodePage::Oem850: layout.codePage = dbs::TableCodePage::Oem; break;
+    }
     return layout;
 }
 
@@ -21,7 +28,7 @@ dbs::TableLayout scratchLayout(const std::filesystem::path& file)
 rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file,
                                                                  const dbs::DbServer& payments)
 {
-    if (auto created = dbs::recreateTable(file, scratchLayout(file), dbs::NewTable::Scratch); !created)
+    if (auto created = dbs::recreateTable(file, scratchLayout(file, payments), dbs::NewTable::Scratch); !created)
         return rt::failAs(created.failure(),
                           "Die Datei " + file.string() + " kann nicht angelegt werden: " + created.error());
     auto copy = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, false, false});

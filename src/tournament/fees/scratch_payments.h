@@ -21,9 +21,10 @@ namespace velm::tournament::fees {
 // "C:\Temp\Scheck.dbf": the copy the receipt, the remarks output and the fee lists read.
 inline constexpr std::string_view kScratchPaymentsFile = "SCHECK.DBF";
 
-// Creates `file` anew with the fields of SCH and opens it exclusively; it takes the code-page
-// mark of `payments`, whose records it is filled with (DbServer::takeCodePageMark), so that the
-// lists it is printed in show the letters of a table marked with a page Velm does not convert.
+// Creates `file` anew with the fields of SCH and opens it exclusively; it stores its text in the
+// code page of `payments`, whose records it is filled with, and takes its code-page mark
+// (DbServer::takeCodePageMark), so that the lists it is printed in show the letters of a table
+// of code page 437 or 850, or of one marked with a page Velm does not convert.
 rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file,
                                                                  const dbs::DbServer& payments);
 

@@ -48,7 +48,9 @@ rt::Status StoredRecord::putBack(dbs::DbServer& server) const
         if (type == 'N' || type == 'F')
             row.putStored(position, dbs::asText(values_[position - 1]));
         else
-            row.take(server.FIELDPUT(position, values_[position - 1]));
+            // The record's own values, read from it: a letter another program stored goes back
+            // as the table holds it.
+            row.take(server.putCopiedField(position, values_[position - 1]));
     }
     return row.commit();
 }

@@ -11,11 +11,48 @@
 #include "support/temp_folders.h"
 
 #include <string>
+#include <string_view>
 
 namespace velm::test {
 namespace {
 
 class CopiedLettersTest : public IsolatedFolders {};
+
+// A text read from a table is no typed text: FIELDPUT and RecordWrite::put do not take it, only
+// the copy does.
+template <class Text>
+concept TypedWriteTakes =
+    requires(dbs::DbServer& table, const Text& text) { table.FIELDPUT(1, text); } ||
+    requires(dbs::DbServer& table, const Text& text) { table.FIELDPUT(std::string_view("NAME"), text); } ||
+    requires(dbs::RecordWrite& row, const Text& text) { row.put("NAME", text); };
+static_assert(!TypedWriteTakes<dbs::TableText>);
+static_assert(TypedWriteTakes<dbs::FieldValue>);
+
+// Each DOS page's letter Windows-1252 lacks, read from a table and written back as read, or
+// changed (a mark taken off), keeps the table's byte.
+TEST_F(CopiedLettersTest, ATextReadFromATableGoesBackAsRead)
+{
+    struct Case {
+        const char* name;
+        unsigned char mark;
+        std::string stored;
+    };
+    const Case cases[] = {{"850", 0x02, "Y\xD5ld\xD5z"}, {"437", 0x01, "Pi \xE3"}, {"852", 0x64, "\x9D\xA2\x64\xAB"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = root() / "TEXTS.DBF";
+        makeMarkedTable(file, c.mark, {c.stored + "[X]"});
+        {
+            dbs::DbServer table(dbs::OpenSpec{file, false, false});
+            ASSERT_TRUE(table.GOTOP());
+            const dbs::TableText read = dbs::TableText::read(table, "NAME");
+            const dbs::TableText withoutMark = read.changedTo(read.text().substr(0, read.text().size() - 3));
+            ASSERT_TRUE(table.putCopiedField(table.FIELDPOS("NAME"), withoutMark)) << table.STATUS();
+            ASSERT_TRUE(table.COMMIT()) << table.STATUS();
+        }
+        EXPECT_NE(tableFileBytes(file).find(c.stored + std::string(10 - c.stored.size(), ' ')), std::string::npos);
+    }
+}
 
 struct CopyCase {
     const char* name;

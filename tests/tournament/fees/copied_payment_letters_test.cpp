@@ -4,7 +4,9 @@
 // letters the payments table holds.
 #include "fee_tables.h"
 #include "platform/runtime/codepage.h"
+#include "platform/dbserver/record_write.h"
 #include "support/another_programs_letters.h"
+#include "support/marked_table.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/cash_book.h"
@@ -57,6 +59,78 @@ TEST_F(CopiedPaymentLetters, TheReceiptsCopyOfThePaymentHoldsTheStoredLetters)
     const rt::Status copied = COPYSCHECKRECNO(*payments, record, scratchFolder());
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_TRUE(holdsTheStoredLetters(scratchFolder() / std::string(kScratchPaymentsFile)));
+}
+
+// A cash-book booking whose text holds a letter Windows-1252 lacks, in a payments table of each
+// DOS page: the receipt's copy of it loses the cash-book mark and keeps the letters.
+TEST_F(CopiedPaymentLetters, TheCashReceiptKeepsTheBookingTextsLettersWithoutItsMark)
+{
+    struct Case {
+        const char* name;
+        unsigned char mark;
+        std::string stored;  // the payments table's bytes of the booking text
+    };
+    const Case cases[] = {
+        {"850, Yıldız", 0x02, std::string(velm::test::kYildizOem850)},
+        {"437, π", 0x01, "Pi \xE3"},
+        {"852, Łódź", 0x64, "\x9D\xA2\x64\xAB"},
+    };
+    const std::filesystem::path file = payments->filePath();
+    std::filesystem::create_directories(scratchFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        payments.reset();
+        std::filesystem::remove(file);
+        std::filesystem::remove(dbs::indexPathFor(file));
+        payments = open("SCHECK");
+        const std::string marker(c.stored.size(), '#');
+        CashEntry entry;
+        entry.amount = rt::Decimal::fromInteger(5);
+        entry.text = marker;
+        const auto record = bookCashEntry(*payments, entry);
+        ASSERT_TRUE(record.ok()) << record.error();
+        payments.reset();
+        velm::test::storeMarked(file, c.mark, {{marker, c.stored}});
+        payments = open("SCHECK");
+
+        const rt::Status copied = COPYSCHECKRECNO(*payments, *record, scratchFolder());
+        ASSERT_TRUE(copied.ok()) << copied.error();
+        const std::string receipt = velm::test::tableFileBytes(scratchFolder() / std::string(kScratchPaymentsFile));
+        // NAME (35 characters) holds the booking text's bytes without the mark.
+        EXPECT_NE(receipt.find(c.stored + std::string(35 - c.stored.size(), ' ')), std::string::npos);
+        EXPECT_EQ(static_cast<unsigned char>(receipt[29]), c.mark);
+    }
+}
+
+// A receipt that cannot be made after its booking says that the booking stands.
+TEST_F(CopiedPaymentLetters, AReceiptRefusedAfterItsBookingNamesTheBookingAsStored)
+{
+    CashEntry entry;
+    entry.participantKey = "KBX0001";
+    entry.amount = rt::Decimal::fromInteger(5);
+    entry.text = "Parken";
+    const auto record = bookCashEntry(*payments, entry);
+    ASSERT_TRUE(record.ok()) << record.error();
+    const rt::Error answer =
+        receiptFailedAfterBooking(*payments, *record, rt::fail(rt::ErrorKind::IO, "SCHECK.DBF: kein Platz"));
+    EXPECT_EQ(answer.kind, rt::ErrorKind::IO);
+    EXPECT_NE(answer.message.find("Die Buchung 0001KBX0001 ist gespeichert"), std::string::npos) << answer.message;
+    EXPECT_NE(answer.message.find("kein Platz"), std::string::npos);
+}
+
+// A payment put back as it was before a refused change keeps another program's letters.
+TEST_F(CopiedPaymentLetters, APaymentPutBackKeepsTheStoredLetters)
+{
+    const std::uint32_t record = addHeldPayment();
+    payments->GOTO(record);
+    const StoredRecord before(*payments);
+    ASSERT_TRUE(payments->RLOCK(record));
+    ASSERT_TRUE(dbs::RecordWrite(*payments).put("NAME", dbs::FieldValue(std::string("Anders"))).commit().ok());
+    const rt::Status back = before.putBack(*payments);
+    ASSERT_TRUE(back.ok()) << back.error();
+    ASSERT_TRUE(payments->UNLOCK());
+    payments.reset();
+    EXPECT_TRUE(holdsTheStoredLetters(*data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kEvent)));
 }
 
 TEST_F(CopiedPaymentLetters, TheAccountOverviewHoldsThePayersStoredLetters)
