@@ -36,7 +36,7 @@ std::string riderInUseText()
            "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
+bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
                     std::string_view name, TakenRiderHold& hold, bool editedTaken)
 {
     const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
@@ -56,12 +56,11 @@ bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::strin
     default: text = riderGoneText(); break;
     }
     hold.row.reset();
-    toolkit::refuseAt(field, text);
-    return false;
+    return boxes.refuseAt(field, text);
 }
 
-bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
-                              AssignedCompetitionsHold& hold)
+bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                              std::string_view assignment, AssignedCompetitionsHold& hold)
 {
     if (fees::readSlots(assignment).empty())
         return true;  // no competition to look up
@@ -79,8 +78,7 @@ bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::s
                                                            toolkit::lockWaitDialog(field));
     if (held.ok() || !(held.is(rt::ErrorKind::Deleted) || held.is(rt::ErrorKind::Locked)))
         return true;
-    toolkit::refuseAt(field, held.error());
-    return false;
+    return boxes.refuseAt(field, held.error());
 }
 
 bool findChosenRider(dbs::DbServer& riders, const dbs::ListedRecord& chosen)

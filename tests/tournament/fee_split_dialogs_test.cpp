@@ -28,6 +28,7 @@
 #include "support/dialog_closer.h"
 #include "support/internal_names.h"
 #include "support/label_fit.h"
+#include "support/lock_let_go.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
@@ -1093,6 +1094,50 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
                         competitions->COMMIT() && competitions->UNLOCK());
         }
     }
+}
+
+// Another station holds the payment row when its competitions are opened and stores its own
+// assignment during the wait: the dialog shows, and its save keeps, what the row holds once
+// the lock is taken, never what it held before the wait.
+TEST_F(FeeSplitDialogs, TheCompetitionsOpenedAfterAWaitShowAndKeepWhatTheOtherStationStored)
+{
+    const std::uint32_t row = add(*payments, {{"RPNR", "1111111"},
+                                              {"ARPNR", "V000001"},
+                                              {"BUCHART", "R"},
+                                              {"BUCHART2", "R"},
+                                              {"PRUEFUNG", "0502"},
+                                              {"PFANZ", "2"}});
+    ASSERT_TRUE(payments->COMMIT() && payments->UNLOCK());
+    auto otherStation = open("SCHECK");
+    ASSERT_TRUE(otherStation->GOTO(row) && otherStation->RLOCK());
+    velm::test::LockLetGo letGo(
+        [&] {
+            ASSERT_TRUE(otherStation->GOTO(row) &&
+                        otherStation->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0703"))) &&
+                        otherStation->FIELDPUT("PFANZ", dbs::FieldValue(std::string("3"))) &&
+                        otherStation->COMMIT() && otherStation->UNLOCK());
+        },
+        std::chrono::milliseconds(300));
+    velm::test::BoxRecorder boxes;
+    std::string shown;
+    int places = 0;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->rows().text().substr(0, 8);
+        places = dialog->NPLAETZE;
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control("SPEICHERN")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->BEENDEN();
+    });
+    std::string assignment;
+    EXPECT_TRUE(editRecordCompetitions(nullptr, host->dataHost(), *payments, row, assignment));
+    EXPECT_TRUE(letGo.waited());
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_EQ(shown, "0703    ");
+    EXPECT_EQ(places, 3);
+    EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), "0703");
+    EXPECT_EQ(rt::AllTrim(field(*payments, row, "PFANZ")), "3");
 }
 
 // A typed line that cannot be taken stops the save with the refusal Enter would give; the
