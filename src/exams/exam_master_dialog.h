@@ -22,6 +22,7 @@
 #include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/resource_dialog.h"
+#include "toolkit/boxes_after_release.h"
 
 #include <array>
 #include <cstdint>
@@ -158,7 +159,8 @@ private:
     // stores there already. A judge another station deleted (the event proposes him no more),
     // gave a new person number or is editing right now is refused, naming what happened, with
     // the focus on his slot. False when it refused.
-    bool holdJudges(std::optional<data::RICHTERDB>& judges, std::array<std::optional<data::ReferenceHold>, 4>& holds);
+    bool holdJudges(toolkit::BoxesAfterRelease& boxes, std::optional<data::RICHTERDB>& judges,
+                    std::array<std::optional<data::ReferenceHold>, 4>& holds);
     // Before a new exam's save: its badge type deleted since it was chosen ends the dialog,
     // saying so. True when it did.
     bool refuseGoneBadgeType();

@@ -142,10 +142,10 @@ private:
     // Before a save: the club the participant names is looked up in the clubs table under its
     // row's lock, which `hold` keeps until the save is done. A club whose row another station
     // deleted, gave another key or is editing right now is refused, naming what happened and
-    // the way on, with the focus on the club box. False when it refused. A club row another
-    // station holds is waited for with what is left of the save's `patience`.
-    bool holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
-                  dbs::SavePatience& patience);
+    // the way on, with the focus on the club box (kept in `boxes`). False when it refused. A
+    // club row another station holds is waited for with what is left of the save's `patience`.
+    bool holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::VE>& clubs,
+                  std::optional<data::ReferenceHold>& hold, dbs::SavePatience& patience);
     // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
     // to choose one.
     void showClubBeforeNoClub();

@@ -1085,8 +1085,9 @@ TEST_F(ParticipantDialog, NoBoxOfASaveHoldsTheClubAnotherStationsSaveNeeds)
         EXPECT_EQ(stationA->dialogResult(), static_cast<int>(atA)) << boxes.captionsAndTexts();
         EXPECT_EQ(read<data::APR>(atA, "STRASSE"), "A-Weg 3");
         EXPECT_EQ(read<data::APR>(atA, "VNUMMER"), "123456789");
-        if (heldPerson)
+        if (heldPerson) {
             EXPECT_TRUE(heldPerson->UNLOCK());
+        }
         heldPerson.reset();
         boxes.boxes.clear();
         stationA.reset();
