@@ -1658,9 +1658,25 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIs
     const std::uint32_t competition =
         add(*competitions, {{"VNR", *data::tournament::competitionEventKey(event())}, {"PRNR", "05"}});
     ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
+    // Another station saving the rider while the refusal is on the screen gets his row: the
+    // save that refused holds nothing behind its box.
+    auto riders = open("RT");
+    std::uint32_t rider = 0;
+    for (riders->GOTOP(); !riders->eof() && rider == 0; riders->SKIP())
+        if (rt::AllTrim(dbs::asText(riders->FIELDGET("RPNR"))) == "3333333")
+            rider = riders->RECNO();
+    ASSERT_NE(rider, 0u);
+    const auto otherStationTakesTheRider = [&] {
+        const bool taken = riders->GOTO(rider) && riders->RLOCK();
+        return taken && riders->UNLOCK();
+    };
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "edited");
-        velm::test::BoxRecorder boxes;
+        std::vector<bool> riderTakenWhileShown;
+        velm::test::BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+            riderTakenWhileShown.push_back(otherStationTakesTheRider());
+            return gui::MsgAnswer::Ok;
+        });
         AUFTEILUNGDLG dialog(nullptr, *host, *payments);
         dialog.SETDATAAUFTEILUNG();
         const auto before = splitRows();
@@ -1678,6 +1694,7 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIs
                   std::string::npos)
             << boxes.boxes[0].text;
         EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+        EXPECT_EQ(riderTakenWhileShown, std::vector<bool>{true});
         if (!deleted) {
             EXPECT_TRUE(competitions->UNLOCK());
         }
