@@ -19,8 +19,8 @@
 #include "data/richterdb.h"
 #include "data/table_access.h"
 #include "exams/exam_host.h"
-#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/boxes_after_release.h"
 

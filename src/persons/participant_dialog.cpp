@@ -560,17 +560,16 @@ bool VAREITER::IDOK(toolkit::BoxesAfterRelease& boxes)
             // The edited record itself is no duplicate; any other record of the person is.
             if (LNEU || scan.RECNO() != OSRV->RECNO())
                 return boxes.refuseAt(control("VNAME"),
-                                         "Der Teilnehmer ist bereits in dieser Pr\xFC"
-                                         "fung erfasst");
+                                      "Der Teilnehmer ist bereits in dieser Pr\xFC"
+                                      "fung erfasst");
         }
     }
     if (blank(CRPNR))
         return true;
     if (CRPNR.size() != 7)
-        return boxes.refuseAt(
-            control("RPNR"),
-            "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
-            "Nullen - z.B 1234 -> 0001234");
+        return boxes.refuseAt(control("RPNR"),
+                              "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
+                              "Nullen - z.B 1234 -> 0001234");
     return PRUEFNAME(boxes, CRPNR);
 }
 
@@ -587,9 +586,9 @@ bool VAREITER::PRUEFNAME(toolkit::BoxesAfterRelease& boxes, std::string_view per
         const data::APR& named = LNEU ? scan : *OSRV;
         const std::string name = rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME());
         return boxes.refuseAt(control("RPNR"),
-                                 "Diese RP-Nummer ist bereits in dieser Pr\xFC"
-                                 "fung vergeben",
-                                 name, {{name, named.textPage()}});
+                              "Diese RP-Nummer ist bereits in dieser Pr\xFC"
+                              "fung vergeben",
+                              name, {{name, named.textPage()}});
     }
     return true;
 }
@@ -648,13 +647,14 @@ std::string clubKeyChangedText(std::string_view name, std::string_view key, std:
 std::string clubInUseText(std::string_view name)
 {
     return "Der Verein \x84" + rt::AllTrim(name) +
-           "\x93 ist gerade an einer anderen Station gesperrt: er wird dort im Vereinsarchiv bearbeitet (sein "
-           "Schl\xFCssel kann sich dabei \xE4ndern), oder ein Teilnehmer dieses Vereins wird dort eben gespeichert. " +
+           "\x93 ist gerade an einer anderen Station gesperrt: er wird dort im Vereinsarchiv bearbeitet "
+           "(sein Schl\xFCssel kann sich dabei \xE4ndern), oder ein Teilnehmer dieses Vereins wird dort "
+           "eben gespeichert. " +
            std::string(data::kNothingSavedText) + "\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool VAREITER::holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
-                        dbs::SavePatience& patience)
+bool VAREITER::holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::VE>& clubs,
+                        std::optional<data::ReferenceHold>& hold, dbs::SavePatience& patience)
 {
     if (noClubBox()->isChecked())
         return true;
@@ -918,7 +918,7 @@ std::string VAREITER::savedCountry() const
 }
 
 VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience,
-                                                 ArchiveChange& change)
+                                                  ArchiveChange& change)
 {
     archive.SETORDER(3);
     for (;;) {

@@ -12,8 +12,8 @@ std::optional<std::string> keptCaption(std::optional<std::string_view> caption)
 
 }  // namespace
 
-bool BoxesAfterRelease::refuseAt(QWidget* field, std::string_view text, std::optional<std::string_view> caption,
-                                 const rt::HeldTexts& held)
+bool BoxesAfterRelease::refuseAt(QWidget* field, std::string_view text,
+                                 std::optional<std::string_view> caption, const rt::HeldTexts& held)
 {
     add([field = QPointer<QWidget>(field), text = std::string(text), caption = keptCaption(caption), held] {
         // A window closed meanwhile takes no focus: the box is shown all the same.
@@ -28,7 +28,9 @@ bool BoxesAfterRelease::refuseAt(QWidget* field, std::string_view text, std::opt
 void BoxesAfterRelease::stop(std::string_view text, std::optional<std::string_view> caption,
                              const rt::HeldTexts& held)
 {
-    add([text = std::string(text), caption = keptCaption(caption), held] { (void)STOPBOX(text, caption, held); });
+    add([text = std::string(text), caption = keptCaption(caption), held] {
+        (void)STOPBOX(text, caption, held);
+    });
 }
 
 void BoxesAfterRelease::stop(const rt::Error& failure)

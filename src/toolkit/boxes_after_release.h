@@ -31,8 +31,8 @@ public:
 
     // refuseAt later: the stop box, then the keyboard in `field`. Answers false, the answer of
     // the check that refused.
-    bool refuseAt(QWidget* field, std::string_view text, std::optional<std::string_view> caption = std::nullopt,
-                  const rt::HeldTexts& held = {});
+    bool refuseAt(QWidget* field, std::string_view text,
+                  std::optional<std::string_view> caption = std::nullopt, const rt::HeldTexts& held = {});
     // STOPBOX later, with a text, or with a failure's message and the texts it quotes.
     void stop(std::string_view text, std::optional<std::string_view> caption = std::nullopt,
               const rt::HeldTexts& held = {});

@@ -409,7 +409,8 @@ void AUFTEILUNGDLG::SPEICHERN()
         return;
     // So are the competitions his row takes from the event's riders.
     AssignedCompetitionsHold competitionsHold;
-    if (LLOCAL && !holdAssignedCompetitions(boxes, control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+    if (LLOCAL &&
+        !holdAssignedCompetitions(boxes, control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
         return;
     list_->SUSPENDNOTIFICATION();
     rt::HeldTexts quoted;
@@ -432,7 +433,8 @@ void AUFTEILUNGDLG::SPEICHERN()
             // stored now, and the change is left.
             source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
             AUFCALC();
-            boxes.stop(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt, quoted);
+            boxes.stop(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt,
+                       quoted);
             VERWERFEN();
             return;
         }

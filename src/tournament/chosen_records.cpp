@@ -36,8 +36,9 @@ std::string riderInUseText()
            "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
-                    std::string_view name, TakenRiderHold& hold, bool editedTaken)
+bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                    const std::string& table, std::string_view key, std::string_view name,
+                    TakenRiderHold& hold, bool editedTaken)
 {
     const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
     hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host);

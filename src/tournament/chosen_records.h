@@ -6,9 +6,9 @@
 
 #include "data/referenced_row.h"
 #include "data/tournament/tournament_server.h"
-#include "tournament/fees/assigned_competitions.h"
 #include "platform/dbserver/listed_record.h"
 #include "toolkit/boxes_after_release.h"
+#include "tournament/fees/assigned_competitions.h"
 
 #include <memory>
 #include <optional>
@@ -55,8 +55,9 @@ struct TakenRiderHold {
 // rider being edited elsewhere is taken as read (his row carried the key when looked at), for
 // a save that writes into his row itself and says so when that is refused. False when refused;
 // the refusal is kept in `boxes`, shown once the save has let its rows go.
-bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host, const std::string& table, std::string_view key,
-                    std::string_view name, TakenRiderHold& hold, bool editedTaken = false);
+bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                    const std::string& table, std::string_view key, std::string_view name,
+                    TakenRiderHold& hold, bool editedTaken = false);
 
 // The competitions a save's assignment names, held in the event's competition table under
 // their rows' locks until the object goes (members in this order: the locks go before the

@@ -1039,7 +1039,8 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
 // gets the club's row (nothing false is said there). The save goes on as answered.
 TEST_F(ParticipantDialog, NoBoxOfASaveHoldsTheClubAnotherStationsSaveNeeds)
 {
-    const std::uint32_t club = add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
+    const std::uint32_t club =
+        add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
     const auto otherStationTakesTheClub = [&] {
         data::VE clubs(host);
         const bool taken = clubs.GOTO(club) && clubs.RLOCK();

@@ -739,7 +739,8 @@ TEST_F(PaymentDialog, ARefusedPaymentHoldsNoCompetitionBehindItsBox)
     dbs::DbServer competitions(dbs::OpenSpec{tablePath("PR"), true, false});
     ASSERT_TRUE(competitions.isOpen()) << competitions.STATUS();
     ASSERT_TRUE(competitions.APPEND());
-    ASSERT_TRUE(competitions.FIELDPUT("VNR", dbs::FieldValue(*data::tournament::competitionEventKey(kEvent))));
+    ASSERT_TRUE(
+        competitions.FIELDPUT("VNR", dbs::FieldValue(*data::tournament::competitionEventKey(kEvent))));
     ASSERT_TRUE(competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))));
     ASSERT_TRUE(competitions.COMMIT() && competitions.UNLOCK());
     const std::uint32_t competition = competitions.RECNO();

@@ -279,5 +279,4 @@ rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::strin
     return dbs::RecordWrite(payments).put("BEMERKUNG", dbs::FieldValue(std::string(remark))).commitAndUnlock(record);
 }
 
-
 }  // namespace velm::tournament::fees

@@ -139,7 +139,8 @@ TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhere
             TypingAhead typist;
             ASSERT_TRUE(typist.start({QStringLiteral("Return")}, 0, {}));
             EXPECT_TRUE(typist.finished());
-            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.LNEU; }, kRealKeyPatienceMs)) << keyboardState();
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.LNEU; }, kRealKeyPatienceMs))
+                << keyboardState();
             EXPECT_EQ(dialog.rows().text(), "05050690" + std::string(388, ' '));
             EXPECT_TRUE(dialog.isVisible());
         }

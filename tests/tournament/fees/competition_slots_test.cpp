@@ -88,11 +88,11 @@ TEST(AssignmentRows, RefusesBadNumbersTooManyPlacesAndAFullList)
         const char* field;
     };
     const Case cases[] = {
-        {"", "2", std::nullopt, 862, kCompetitionField},   {"0", "2", std::nullopt, 862, kCompetitionField},
-        {"x", "2", std::nullopt, 862, kCompetitionField},  {"5", "", std::nullopt, 864, kStartsField},
-        {"5", "0", std::nullopt, 864, kStartsField},       {"5", "-1", std::nullopt, 864, kStartsField},
-        {"5", "0", ChangeBy::Save, 863, kStartsField},     {"0", "0", ChangeBy::Save, 862, kCompetitionField},
-        {"5", "0", ChangeBy::Enter, 864, kStartsField},    {"0", "5", ChangeBy::Enter, 862, kCompetitionField},
+        {"", "2", std::nullopt, 862, kCompetitionField},  {"0", "2", std::nullopt, 862, kCompetitionField},
+        {"x", "2", std::nullopt, 862, kCompetitionField}, {"5", "", std::nullopt, 864, kStartsField},
+        {"5", "0", std::nullopt, 864, kStartsField},      {"5", "-1", std::nullopt, 864, kStartsField},
+        {"5", "0", ChangeBy::Save, 863, kStartsField},    {"0", "0", ChangeBy::Save, 862, kCompetitionField},
+        {"5", "0", ChangeBy::Enter, 864, kStartsField},   {"0", "5", ChangeBy::Enter, 862, kCompetitionField},
     };
     for (const Case& c : cases) {
         AssignmentRows rows("0590" + blanks(392));
