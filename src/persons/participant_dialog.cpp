@@ -710,9 +710,10 @@ void VAREITER::SPEICHERN()
     }
     for (;;) {
         ArchiveChange change;
-        const SaveEnd end = saveHolding(change);
+        std::uint32_t stored = 0;
+        const SaveEnd end = saveHolding(change, stored);
         if (end == SaveEnd::Stored) {
-            endDialog(static_cast<int>(OSRV->RECNO()));
+            endDialog(static_cast<int>(stored));
             return;
         }
         if (end == SaveEnd::ExamGone) {
@@ -742,7 +743,7 @@ bool VAREITER::askArchiveChanged(const ArchiveChange& change)
     return true;
 }
 
-VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change)
+VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& stored)
 {
     // Declared before the rows it holds, so that its boxes come up once they are let go: no
     // station saving a rider of this club, or this exam's participants, waits for a box here.
@@ -855,6 +856,7 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change)
     } else if (archiveHold == ArchiveHold::Refused) {
         boxes.stop(kArchiveLockedText);
     }
+    stored = saved;
     return SaveEnd::Stored;
 }
 

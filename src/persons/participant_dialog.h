@@ -196,8 +196,9 @@ private:
     // the exam found deleted (said so), or the archive changed since the form was filled.
     enum class SaveEnd { Stored, Refused, ExamGone, ArchiveChanged };
     // The save's part that holds the club, the exam, the archive person and the participant's
-    // row; every box it has to show comes up once they are let go.
-    SaveEnd saveHolding(ArchiveChange& change);
+    // row; every box it has to show comes up once they are let go. `stored`: the participant's
+    // record once stored.
+    SaveEnd saveHolding(ArchiveChange& change, std::uint32_t& stored);
     // Asks, with no row held, whether the archive's values changed since are taken into the
     // form (true: they are, nothing is saved) or this form's values count (false).
     bool askArchiveChanged(const ArchiveChange& change);

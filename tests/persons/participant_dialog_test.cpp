@@ -962,6 +962,20 @@ std::string archived(data::TARCHIV& archive, const char* field)
     return rt::RTrim(dbs::asText(archive.FIELDGET(std::string_view(field))));
 }
 
+// Deletes Anna Berg's participants and archive person, so that a next round adds them anew.
+void deleteBergRows(const data::DataHost& host, std::initializer_list<std::uint32_t> participants,
+                    std::uint32_t person)
+{
+    for (const std::uint32_t record : participants) {
+        data::APR rows(host);
+        rows.GOTO(record);
+        ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
+    }
+    data::TARCHIV gone(host);
+    gone.GOTO(person);
+    ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+}
+
 // Anna Berg open at two stations, in exam 001 and in exam 002: the second save meets the
 // archive as the first left it, and is told so and asked before it writes. "Nein" stores its
 // form whole (the address as typed there, never one made of both saves' parts); "Ja" shows
@@ -1022,14 +1036,7 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
         stationA.reset();
         stationB.reset();
         // The next round finds the person anew.
-        for (const std::uint32_t record : {atA, atB}) {
-            data::APR rows(host);
-            rows.GOTO(record);
-            ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
-        }
-        data::TARCHIV gone(host);
-        gone.GOTO(person);
-        ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+        ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {atA, atB}, person));
     }
 }
 
@@ -1093,14 +1100,7 @@ TEST_F(ParticipantDialog, NoBoxOfASaveHoldsTheClubAnotherStationsSaveNeeds)
         boxes.boxes.clear();
         stationA.reset();
         // The next round finds the person anew.
-        for (const std::uint32_t record : {atA, atB}) {
-            data::APR rows(host);
-            rows.GOTO(record);
-            ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
-        }
-        data::TARCHIV gone(host);
-        gone.GOTO(person);
-        ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+        ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {atA, atB}, person));
     }
 }
 
