@@ -226,7 +226,7 @@ void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
     }
 }
 
-bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
+bool PRSTAMMDAT::holdJudges(toolkit::BoxesAfterRelease& boxes, std::optional<data::RICHTERDB>& judges,
                             std::array<std::optional<data::ReferenceHold>, 4>& holds)
 {
     // The judges' rows are waited for together as one save's locks are: a judge held at
@@ -270,8 +270,7 @@ bool PRSTAMMDAT::holdJudges(std::optional<data::RICHTERDB>& judges,
         }
         hold.reset();
         // The name is the judges table's: the box shows it with that table's letters.
-        toolkit::refuseAt(box, text, std::nullopt, {{rt::AllTrim(shown.text), judges->textPage()}});
-        return false;
+        return boxes.refuseAt(box, text, std::nullopt, {{rt::AllTrim(shown.text), judges->textPage()}});
     }
     return true;
 }

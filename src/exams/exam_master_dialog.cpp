@@ -397,10 +397,13 @@ void PRSTAMMDAT::SPEICHERN()
         return;
     if (LNEU && refuseGoneBadgeType())
         return;
+    // The boxes of the save come up once the judges are let go: another station saving an
+    // exam with one of them meanwhile is not kept waiting for a box here.
+    toolkit::BoxesAfterRelease boxes;
     // The judges the exam names are held in their table until the exam is written.
     std::optional<data::RICHTERDB> judges;
     std::array<std::optional<data::ReferenceHold>, 4> judgeHolds;
-    if (!holdJudges(judges, judgeHolds))
+    if (!holdJudges(boxes, judges, judgeHolds))
         return;
     const auto writeFields = [this, &date](dbs::RecordWrite& row) {
         storeExamFields(row, date);
@@ -417,18 +420,18 @@ void PRSTAMMDAT::SPEICHERN()
         auto added = appendNewExam(*OSRV, host_.dataHost(), exam, toolkit::lockWaitDialog(this));
         if (!added) {
             if (added.is(rt::ErrorKind::Locked))
-                toolkit::DATENSATZBELEGT();
+                boxes.add([] { toolkit::DATENSATZBELEGT(); });
             else if (fieldsRefused)
-                toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + added.error(), std::nullopt,
-                                 rt::heldTexts(added.failure()));
+                boxes.stop(std::string(kExamSaveFailedText) + "\r\n" + added.error(), std::nullopt,
+                           rt::heldTexts(added.failure()));
             else
-                toolkit::STOPBOX(added.failure());
+                boxes.stop(added.failure());
             return;
         }
         // The exam is stored: the dialog ends with it whatever follows, so that no further
         // "Speichern" appends it a second time. Another station may hold it already.
         if (OSRV->isLocked(*added) && !OSRV->UNLOCK(*added))
-            toolkit::STOPBOX(std::string(kExamStoredLockKeptText) + "\r\n" + OSRV->failure().message);
+            boxes.stop(std::string(kExamStoredLockKeptText) + "\r\n" + OSRV->failure().message);
         CLOSEDB();
         endDialog(1);
         return;
@@ -438,12 +441,12 @@ void PRSTAMMDAT::SPEICHERN()
     dbs::RecordWrite row(*OSRV);
     writeFields(row);
     if (auto written = row.commit(); !written) {
-        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + written.error(), std::nullopt,
-                         rt::heldTexts(written.failure()));
+        boxes.stop(std::string(kExamSaveFailedText) + "\r\n" + written.error(), std::nullopt,
+                   rt::heldTexts(written.failure()));
         return;
     }
     if (!OSRV->UNLOCK()) {
-        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);
+        boxes.stop(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);
         return;
     }
     CLOSEDB();

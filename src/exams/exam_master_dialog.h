@@ -19,9 +19,10 @@
 #include "data/richterdb.h"
 #include "data/table_access.h"
 #include "exams/exam_host.h"
-#include "platform/dbserver/sourced_text.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/dbserver/sourced_text.h"
 #include "platform/gui/resource_dialog.h"
+#include "toolkit/boxes_after_release.h"
 
 #include <array>
 #include <cstdint>
@@ -160,7 +161,8 @@ private:
     // stores there already. A judge another station deleted (the event proposes him no more),
     // gave a new person number or is editing right now is refused, naming what happened, with
     // the focus on his slot. False when it refused.
-    bool holdJudges(std::optional<data::RICHTERDB>& judges, std::array<std::optional<data::ReferenceHold>, 4>& holds);
+    bool holdJudges(toolkit::BoxesAfterRelease& boxes, std::optional<data::RICHTERDB>& judges,
+                    std::array<std::optional<data::ReferenceHold>, 4>& holds);
     // Before a new exam's save: its badge type deleted since it was chosen ends the dialog,
     // saying so. True when it did.
     bool refuseGoneBadgeType();

@@ -550,6 +550,12 @@ bool VAREITER::DATAOK()
 
 bool VAREITER::IDOK()
 {
+    toolkit::BoxesAfterRelease boxes;  // no row is held: its refusal comes up on the return
+    return IDOK(boxes);
+}
+
+bool VAREITER::IDOK(toolkit::BoxesAfterRelease& boxes)
+{
     CRPNR = controlText("RPNR");
     if (!CTID.empty()) {
         data::APR scan(host_);
@@ -559,22 +565,21 @@ bool VAREITER::IDOK()
                 continue;
             // The edited record itself is no duplicate; any other record of the person is.
             if (LNEU || scan.RECNO() != OSRV->RECNO())
-                return toolkit::refuseAt(control("VNAME"),
-                                         "Der Teilnehmer ist bereits in dieser Pr\xFC"
-                                         "fung erfasst");
+                return boxes.refuseAt(control("VNAME"),
+                                      "Der Teilnehmer ist bereits in dieser Pr\xFC"
+                                      "fung erfasst");
         }
     }
     if (blank(CRPNR))
         return true;
     if (CRPNR.size() != 7)
-        return toolkit::refuseAt(
-            control("RPNR"),
-            "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
-            "Nullen - z.B 1234 -> 0001234");
-    return PRUEFNAME(CRPNR);
+        return boxes.refuseAt(control("RPNR"),
+                              "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
+                              "Nullen - z.B 1234 -> 0001234");
+    return PRUEFNAME(boxes, CRPNR);
 }
 
-bool VAREITER::PRUEFNAME(std::string_view personNumber)
+bool VAREITER::PRUEFNAME(toolkit::BoxesAfterRelease& boxes, std::string_view personNumber)
 {
     data::APR scan(host_);
     dbs::DataServer::ReadRun run(scan);
@@ -586,10 +591,10 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
         // An edit names the edited participant, a new one the participant holding the number.
         const data::APR& named = LNEU ? scan : *OSRV;
         const std::string name = rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME());
-        return toolkit::refuseAt(control("RPNR"),
-                                 "Diese RP-Nummer ist bereits in dieser Pr\xFC"
-                                 "fung vergeben",
-                                 name, {{name, named.textPage()}});
+        return boxes.refuseAt(control("RPNR"),
+                              "Diese RP-Nummer ist bereits in dieser Pr\xFC"
+                              "fung vergeben",
+                              name, {{name, named.textPage()}});
     }
     return true;
 }
@@ -648,13 +653,14 @@ std::string clubKeyChangedText(std::string_view name, std::string_view key, std:
 std::string clubInUseText(std::string_view name)
 {
     return "Der Verein \x84" + rt::AllTrim(name) +
-           "\x93 wird gerade an einer anderen Station im Vereinsarchiv bearbeitet; sein Schl\xFCssel kann sich "
-           "dabei \xE4ndern. " + std::string(data::kNothingSavedText) +
-           "\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
+           "\x93 ist gerade an einer anderen Station gesperrt: er wird dort im Vereinsarchiv bearbeitet "
+           "(sein Schl\xFCssel kann sich dabei \xE4ndern), oder ein Teilnehmer dieses Vereins wird dort "
+           "eben gespeichert. " +
+           std::string(data::kNothingSavedText) + "\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
-                        dbs::SavePatience& patience)
+bool VAREITER::holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::VE>& clubs,
+                        std::optional<data::ReferenceHold>& hold, dbs::SavePatience& patience)
 {
     if (noClubBox()->isChecked())
         return true;
@@ -690,8 +696,7 @@ bool VAREITER::holdClub(std::optional<data::VE>& clubs, std::optional<data::Refe
     // The box's entry is the club's name as its table holds it: the club archive's, or the
     // results table's for a club of the event's list.
     const rt::TextPage page = fromArchive ? clubs->textPage() : OSRV->textPage();
-    toolkit::refuseAt(clubBox(), text, std::nullopt, {{club.text, page}, {key, page}});
-    return false;
+    return boxes.refuseAt(clubBox(), text, std::nullopt, {{club.text, page}, {key, page}});
 }
 
 void VAREITER::SPEICHERN()
@@ -710,14 +715,54 @@ void VAREITER::SPEICHERN()
             return;
         }
     }
+    for (;;) {
+        ArchiveChange change;
+        std::uint32_t stored = 0;
+        const SaveEnd end = saveHolding(change, stored);
+        if (end == SaveEnd::Stored) {
+            endDialog(static_cast<int>(stored));
+            return;
+        }
+        if (end == SaveEnd::ExamGone) {
+            endDialog(0);
+            return;
+        }
+        if (end != SaveEnd::ArchiveChanged || askArchiveChanged(change))
+            return;
+        // This form's values count: the save is made anew, every row taken and read again,
+        // with the archive's values now as the ones compared, so that the archive gets every
+        // field the form holds otherwise, the form's values whole.
+    }
+}
+
+bool VAREITER::askArchiveChanged(const ArchiveChange& change)
+{
+    // Asked with no row held: another station saving this club, exam or person meanwhile
+    // waits for no answer.
+    if (!toolkit::FRAGEBOX(archiveChangedQuestion(change.differences), kArchiveDiffersCaption, change.held))
+        return false;
+    data::TARCHIV archive(host_, data::OpenArgs::forReading());
+    archive.SETORDER(3);
+    if (archive.isOpen() && archive.SEEK(dbs::FieldValue(CTID))) {
+        keepPersonShown(archive);
+        fillFromArchive(archive);
+    }
+    return true;
+}
+
+VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& stored)
+{
+    // Declared before the rows it holds, so that its boxes come up once they are let go: no
+    // station saving a rider of this club, or this exam's participants, waits for a box here.
+    toolkit::BoxesAfterRelease boxes;
     // One save, one patience: the club, the exam and the archive person another station holds
     // are waited for together no longer than one lock would be.
     data::SavePatience patience;
     // The club the participant names is held in its table until the participant is written.
     std::optional<data::VE> clubs;
     std::optional<data::ReferenceHold> clubHold;
-    if (!holdClub(clubs, clubHold, patience))
-        return;
+    if (!holdClub(boxes, clubs, clubHold, patience))
+        return SaveEnd::Refused;
     // A new participant is added while the exam's record is held, so that no station
     // deletes the exam in between; an exam found deleted ends the dialog.
     data::PRSTAMM exams(host_);
@@ -728,18 +773,18 @@ void VAREITER::SPEICHERN()
             return hold->held();
         });
         if (!hold->held()) {
-            toolkit::STOPBOX(hold->refusal());
+            boxes.stop(hold->refusal());
             if (hold->gone()) {
                 examGone = true;
-                endDialog(0);
+                return SaveEnd::ExamGone;
             }
-            return;
+            return SaveEnd::Refused;
         }
         // The person and the person number are looked for again while the exam is held: another
         // station may have added the same person, or given the number, since the first look
         // (while this save waited for the exam, say).
-        if (!IDOK())
-            return;
+        if (!IDOK(boxes))
+            return SaveEnd::Refused;
     }
     // A participant without a person identifier (new, or stored without one) gets a new
     // one, and with it an archive record of its own.
@@ -751,9 +796,9 @@ void VAREITER::SPEICHERN()
     ArchiveHold archiveHold = ArchiveHold::None;
     if (archiveAccess_.writable()) {
         archive.emplace(host_);
-        archiveHold = holdArchivePerson(*archive, patience);
-        if (archiveHold == ArchiveHold::Asked)
-            return;
+        archiveHold = holdArchivePerson(*archive, patience, change);
+        if (archiveHold == ArchiveHold::Changed)
+            return SaveEnd::ArchiveChanged;
     }
     const auto letArchiveGo = [&] {
         if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New)
@@ -763,9 +808,9 @@ void VAREITER::SPEICHERN()
     // writes it with its fields: no station, and no start after a crash here, ever meets
     // the blank record. (A further lock now would write it out blank.)
     if (LNEU && !OSRV->APPEND()) {
-        toolkit::STOPBOXSERVER(*OSRV);
+        boxes.failure(OSRV->failure());
         letArchiveGo();
-        return;
+        return SaveEnd::Refused;
     }
     const std::uint32_t saved = OSRV->RECNO();
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
@@ -804,8 +849,8 @@ void VAREITER::SPEICHERN()
             reported = dbs::abandonRecord(*archive, reported, 0, archiveAppended);
         if (reported.message.find(data::kNothingSavedText) == std::string::npos)
             reported.message += "\r\n" + std::string(data::kNothingSavedText);
-        toolkit::STOPBOXFAILURE(reported);
-        return;
+        boxes.failure(reported);
+        return SaveEnd::Refused;
     }
     if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New) {
         // The participant is stored; an archive that refuses its part now is named with what
@@ -813,12 +858,13 @@ void VAREITER::SPEICHERN()
         if (!archive->COMMIT() || !archive->UNLOCK()) {
             rt::Error reported = dbs::abandonRecord(*archive, archive->failure(), 0, archiveAppended);
             reported.message += "\r\n" + std::string(kArchiveNotUpdatedText);
-            toolkit::STOPBOXFAILURE(reported);
+            boxes.failure(reported);
         }
     } else if (archiveHold == ArchiveHold::Refused) {
-        toolkit::STOPBOX(kArchiveLockedText);
+        boxes.stop(kArchiveLockedText);
     }
-    endDialog(static_cast<int>(saved));
+    stored = saved;
+    return SaveEnd::Stored;
 }
 
 bool VAREITER::writeParticipant()
@@ -880,7 +926,8 @@ std::string VAREITER::savedCountry() const
     return country.kind == gui::ShownChoice::Kind::Blank ? std::string("D-") : country.value;
 }
 
-VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience)
+VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience,
+                                                  ArchiveChange& change)
 {
     archive.SETORDER(3);
     for (;;) {
@@ -906,21 +953,18 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::S
         // Under the row's lock: what the archive holds now against what the form was filled
         // from. Unchanged, the save gives it what it changed; changed since (in another exam,
         // at this station or another), the user is told what it holds now and chooses, as when
-        // the form opened.
+        // the form opened, once the save has let every row go.
         const data::PersonValues stored = data::personValues(archive);
         const std::string differences = personDifferences(stored, personShown_);
         if (differences.empty())
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
-        const rt::HeldTexts held =
-            heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
+        change.differences = differences;
+        change.held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
+        // The values compared from now on: answered with No, the save made anew gives the
+        // archive every field the form holds otherwise.
         keepPersonShown(archive);
-        if (toolkit::FRAGEBOX(archiveChangedQuestion(differences), kArchiveDiffersCaption, held)) {
-            fillFromArchive(archive);
-            return ArchiveHold::Asked;
-        }
-        // This form's values count: with the archive's values now as the ones compared, the
-        // save gives the archive every field the form holds otherwise, the form's values whole.
+        return ArchiveHold::Changed;
     }
 }
 

@@ -29,12 +29,13 @@
 #include "data/taken_text.h"
 #include "data/tarchiv.h"
 #include "data/ve.h"
+#include "persons/choice_lists.h"
 #include "platform/dbserver/listed_record.h"
 #include "platform/dbserver/sourced_text.h"
-#include "persons/choice_lists.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/gui/shown_choice.h"
+#include "toolkit/boxes_after_release.h"
 
 namespace velm::data {
 class DataHost;
@@ -94,7 +95,9 @@ public:
     void READVEREIN();
     bool DATAOK();
     bool IDOK();
-    bool PRUEFNAME(std::string_view personNumber);
+    // IDOK and PRUEFNAME with their refusals kept in `boxes` (shown once the save's rows go).
+    bool IDOK(toolkit::BoxesAfterRelease& boxes);
+    bool PRUEFNAME(toolkit::BoxesAfterRelease& boxes, std::string_view personNumber);
     // Takes a club chosen in the club archive (name and key as stored; the name with the
     // table it was read from, so that the save writes it with the letters that table holds).
     void takeClub(const dbs::SourcedText& name, std::string_view key);
@@ -139,10 +142,10 @@ private:
     // Before a save: the club the participant names is looked up in the clubs table under its
     // row's lock, which `hold` keeps until the save is done. A club whose row another station
     // deleted, gave another key or is editing right now is refused, naming what happened and
-    // the way on, with the focus on the club box. False when it refused. A club row another
-    // station holds is waited for with what is left of the save's `patience`.
-    bool holdClub(std::optional<data::VE>& clubs, std::optional<data::ReferenceHold>& hold,
-                  dbs::SavePatience& patience);
+    // the way on, with the focus on the club box (kept in `boxes`). False when it refused. A
+    // club row another station holds is waited for with what is left of the save's `patience`.
+    bool holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::VE>& clubs,
+                  std::optional<data::ReferenceHold>& hold, dbs::SavePatience& patience);
     // Shows the club put aside when "Keine Vereinsmitgliedschaft" was ticked, or the request
     // to choose one.
     void showClubBeforeNoClub();
@@ -180,11 +183,27 @@ private:
     // How the save holds the archive person: his row locked and unchanged since the form was
     // filled (Held), or the table locked for a person the archive lacks (New); Refused when
     // another station holds either (the participant is saved, the archive is not updated);
-    // Asked when the archive changed since and the user took its values into the form
-    // (nothing is saved); None without a writable archive. A row or table another station
-    // holds is waited for with what is left of the save's `patience`.
-    enum class ArchiveHold { None, Held, New, Refused, Asked };
-    ArchiveHold holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience);
+    // Changed when the archive changed since the form was filled: its row is let go, `change`
+    // holds what to ask, and the values it holds now become the ones compared (nothing is
+    // saved); None without a writable archive. A row or table another station holds is
+    // waited for with what is left of the save's `patience`.
+    enum class ArchiveHold { None, Held, New, Refused, Changed };
+    // What the archive holds otherwise than the form was filled from, to be asked about.
+    struct ArchiveChange {
+        std::string differences;
+        rt::HeldTexts held;
+    };
+    ArchiveHold holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience, ArchiveChange& change);
+    // How a save with its rows held ended: stored, refused (said once the rows were let go),
+    // the exam found deleted (said so), or the archive changed since the form was filled.
+    enum class SaveEnd { Stored, Refused, ExamGone, ArchiveChanged };
+    // The save's part that holds the club, the exam, the archive person and the participant's
+    // row; every box it has to show comes up once they are let go. `stored`: the participant's
+    // record once stored.
+    SaveEnd saveHolding(ArchiveChange& change, std::uint32_t& stored);
+    // Asks, with no row held, whether the archive's values changed since are taken into the
+    // form (true: they are, nothing is saved) or this form's values count (false).
+    bool askArchiveChanged(const ArchiveChange& change);
     // Writes the saved participant's person into the held archive row, or appends him under
     // the table lock; false at the first refusal, with the archive's failure saying why.
     // `appended` tells whether a record was appended (to be taken back on a refusal).

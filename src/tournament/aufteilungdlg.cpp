@@ -335,12 +335,12 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     addressTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
-bool AUFTEILUNGDLG::holdRider(TakenRiderHold& hold)
+bool AUFTEILUNGDLG::holdRider(toolkit::BoxesAfterRelease& boxes, TakenRiderHold& hold)
 {
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (addressTable_.empty() || key.empty() || key != addressKey_)
         return true;
-    return holdTakenRider(edit("RPNR"), host_.dataHost(), addressTable_, addressRow_.taken(key), hold);
+    return holdTakenRider(boxes, edit("RPNR"), host_.dataHost(), addressTable_, addressRow_.taken(key), hold);
 }
 
 void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
@@ -381,18 +381,10 @@ void AUFTEILUNGDLG::SPEICHERN()
     // the typed row, and the keyboard stays where the save was asked for: Enter there tries
     // again, and moves on to nothing (the list behind "Ant.Bar" would change the payer's row).
     const QPointer<QWidget> askedIn = focusWidget();
-    const auto backToAskedIn = [&askedIn] {
+    const auto backToAskedIn = [askedIn] {
         if (askedIn)
             gui::focusControl(askedIn);
     };
-    // The rider the share names is held in his table until the share is written.
-    TakenRiderHold riderHold;
-    if (!holdRider(riderHold))
-        return;
-    // So are the competitions his row takes from the event's riders.
-    AssignedCompetitionsHold competitionsHold;
-    if (LLOCAL && !holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
-        return;
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),
                            .postcode = CPLZ,
@@ -404,10 +396,23 @@ void AUFTEILUNGDLG::SPEICHERN()
                            .nameReadBy = gui::editPage(control("NAME"))};
     if (LLOCAL)
         share.assignment = CPRUEFUNG;
+    // A share refused for what was typed is said before any row is held.
     if (auto refused = fees::checkSplitShare(share, CNENNERPK)) {
         showRefusal(*refused, *this);
         return;
     }
+    // The boxes of a refused save come up once the rows below are let go: another station
+    // saving this rider or one of his competitions meanwhile is not kept waiting for a box.
+    toolkit::BoxesAfterRelease boxes;
+    // The rider the share names is held in his table until the share is written.
+    TakenRiderHold riderHold;
+    if (!holdRider(boxes, riderHold))
+        return;
+    // So are the competitions his row takes from the event's riders.
+    AssignedCompetitionsHold competitionsHold;
+    if (LLOCAL &&
+        !holdAssignedCompetitions(boxes, control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+        return;
     list_->SUSPENDNOTIFICATION();
     rt::HeldTexts quoted;
     const auto saved =
@@ -416,8 +421,11 @@ void AUFTEILUNGDLG::SPEICHERN()
     if (!saved && followPayer()) {
         // The payer's key was changed or his payment deleted at another station: nothing
         // was booked, and the typed row stays for the next save.
-        toolkit::STOPBOX(saved.error() + "\r\n" + payerChangedWayOn(), std::nullopt, rt::heldTexts(saved.failure()));
-        backToAskedIn();
+        boxes.add([text = saved.error() + "\r\n" + payerChangedWayOn(), held = rt::heldTexts(saved.failure()),
+                   backToAskedIn] {
+            toolkit::STOPBOX(text, std::nullopt, held);
+            backToAskedIn();
+        });
         return;
     }
     if (!saved) {
@@ -426,13 +434,15 @@ void AUFTEILUNGDLG::SPEICHERN()
             // stored now, and the change is left.
             source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
             AUFCALC();
-            toolkit::STOPBOX(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt,
-                             quoted);
+            boxes.stop(saved.error() + "\r\n" + std::string(toolkit::kListShownAnewText), std::nullopt,
+                       quoted);
             VERWERFEN();
             return;
         }
-        showFailure(saved.failure());
-        backToAskedIn();
+        boxes.add([failure = saved.failure(), backToAskedIn] {
+            showFailure(failure);
+            backToAskedIn();
+        });
         return;
     }
     AUFCALC();

@@ -96,7 +96,7 @@ private:
     // Before a save: the rider the form took is held under his row's lock (in `hold`) while
     // the share is written; one another station deleted, gave another number or is editing is
     // refused, with the focus in the key field. False when it refused.
-    bool holdRider(TakenRiderHold& hold);
+    bool holdRider(toolkit::BoxesAfterRelease& boxes, TakenRiderHold& hold);
     bool onPayerRow(bool removing);
     // No key, name or share typed in the entry line.
     bool entryLineEmpty() const;

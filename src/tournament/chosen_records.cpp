@@ -36,8 +36,9 @@ std::string riderInUseText()
            "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald er dort gespeichert ist.";
 }
 
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
-                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken)
+bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                    const std::string& table, data::ReferenceTaken taken, TakenRiderHold& hold,
+                    bool editedTaken)
 {
     const data::tournament::TournamentTable& riders = *data::tournament::findTable(table);
     hold.riders = std::make_unique<data::tournament::TournamentServer>(riders, host);
@@ -56,12 +57,11 @@ bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::strin
     default: text = riderGoneText(); break;
     }
     hold.row.reset();
-    toolkit::refuseAt(field, text);
-    return false;
+    return boxes.refuseAt(field, text);
 }
 
-bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
-                              AssignedCompetitionsHold& hold)
+bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                              std::string_view assignment, AssignedCompetitionsHold& hold)
 {
     if (fees::readSlots(assignment).empty())
         return true;  // no competition to look up
@@ -79,8 +79,7 @@ bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::s
                                                            toolkit::lockWaitDialog(field));
     if (held.ok() || !(held.is(rt::ErrorKind::Deleted) || held.is(rt::ErrorKind::Locked)))
         return true;
-    toolkit::refuseAt(field, held.error());
-    return false;
+    return boxes.refuseAt(field, held.error());
 }
 
 bool findChosenRider(dbs::DbServer& riders, const dbs::ListedRecord& chosen)

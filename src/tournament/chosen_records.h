@@ -6,8 +6,9 @@
 
 #include "data/referenced_row.h"
 #include "data/tournament/tournament_server.h"
-#include "tournament/fees/assigned_competitions.h"
 #include "platform/dbserver/listed_record.h"
+#include "toolkit/boxes_after_release.h"
+#include "tournament/fees/assigned_competitions.h"
 
 #include <memory>
 #include <optional>
@@ -52,9 +53,11 @@ struct TakenRiderHold {
 // no writes is only read. A rider another station deleted, gave another person number or is
 // editing right now is refused at `field`, naming which, with the way on; with `editedTaken` a
 // rider being edited elsewhere is taken as read (his row carried the key when looked at), for
-// a save that writes into his row itself and says so when that is refused. False when refused.
-bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::string& table,
-                    data::ReferenceTaken taken, TakenRiderHold& hold, bool editedTaken = false);
+// a save that writes into his row itself and says so when that is refused. False when refused;
+// the refusal is kept in `boxes`, shown once the save has let its rows go.
+bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                    const std::string& table, data::ReferenceTaken taken, TakenRiderHold& hold,
+                    bool editedTaken = false);
 
 // The competitions a save's assignment names, held in the event's competition table under
 // their rows' locks until the object goes (members in this order: the locks go before the
@@ -62,15 +65,23 @@ bool holdTakenRider(QWidget* field, const data::DataHost& host, const std::strin
 struct AssignedCompetitionsHold {
     std::unique_ptr<data::tournament::TournamentServer> competitions;
     fees::CompetitionHolds rows;
+
+    // Lets the competitions go (once the save that needed them has written).
+    void release()
+    {
+        rows.clear();
+        competitions.reset();
+    }
 };
 
 // Looks up every competition `assignment` names (fees::holdAssignedCompetitions), kept in
 // `hold` while the save writes: also an assignment the form left as it was, since another
 // station may have deleted a competition since. A competition deleted or being edited
 // elsewhere is refused at `field`, naming it, with the way on. A competition table that
-// cannot be read has no row to look at. False when refused.
-bool holdAssignedCompetitions(QWidget* field, const data::DataHost& host, std::string_view assignment,
-                              AssignedCompetitionsHold& hold);
+// cannot be read has no row to look at. False when refused; the refusal is kept in `boxes`,
+// shown once the save has let its rows go.
+bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
+                              std::string_view assignment, AssignedCompetitionsHold& hold);
 
 // A rider of the archive or of the event's riders, by person number and name.
 dbs::RecordKey riderKey();

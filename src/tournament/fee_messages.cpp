@@ -5,6 +5,8 @@
 #include "toolkit/message_boxes.h"
 #include "tournament/fees/payment_anchor.h"
 
+#include <QLineEdit>
+
 namespace velm::tournament {
 
 void showRefusal(const fees::Refusal& refusal)
@@ -20,8 +22,14 @@ void showRefusal(const fees::Refusal& refusal)
 void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog)
 {
     showRefusal(refusal);
-    if (!refusal.field.empty())
-        gui::focusControl(dialog.control(refusal.field));
+    if (refusal.field.empty())
+        return;
+    QWidget* field = dialog.control(refusal.field);
+    gui::focusControl(field);
+    // The refused entry is selected, so that the correction typed next replaces it ("0"
+    // refused, then "12" gives 12, not "012").
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
 }
 
 void showFailure(const rt::Status& failure, const rt::HeldTexts& held)

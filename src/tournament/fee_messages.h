@@ -16,7 +16,8 @@ class ResourceDialog;
 namespace velm::tournament {
 
 void showRefusal(const fees::Refusal& refusal);
-// The refusal, then the focus on the dialog's control it names (none named: where it was).
+// The refusal, then the focus on the dialog's control it names, its entry selected (none
+// named: where it was).
 void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog);
 // `held`: the texts the failure's message quotes from tables (rt::HeldText).
 void showFailure(const rt::Status& failure, const rt::HeldTexts& held = {});

@@ -7,12 +7,13 @@
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/boxes_after_release.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/typing_limit.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_messages.h"
-#include "tournament/fees/split_rows.h"
+#include "tournament/fees/held_assignment.h"
 
 #include <QLineEdit>
 
@@ -128,60 +129,53 @@ void GELDPRUEFUNG::goToRow(std::size_t row)
     server_->GOTO(static_cast<std::uint32_t>(row + 1));
 }
 
-// Shows a refusal and puts the focus where the fault is; true when the values were taken.
-bool GELDPRUEFUNG::answer(const fees::SlotAnswer& answer, bool changing)
+// Shows a refusal with the keyboard in the field it names (showRefusal), or takes the values:
+// both fields emptied, the competition field next. True when the values were taken.
+bool GELDPRUEFUNG::answer(const fees::SlotAnswer& answer)
 {
     if (answer.refusal) {
-        showRefusal(*answer.refusal);
-        // The field the refusal names takes the focus with its entry selected, so that the
-        // correction typed next replaces it ("0" refused, then "12" gives 12, not "01").
-        const auto focusRefused = [this](const char* name) {
-            gui::focusControl(edit(name));
-            edit(name)->selectAll();
-        };
-        if (answer.refusal->number == 862)
-            focusRefused("TEILSCHECK");
-        else if (answer.refusal->number == 864 && !changing)
-            focusRefused("TEILBAR");
+        showRefusal(*answer.refusal, *this);
         return false;
     }
-    edit("TEILSCHECK")->clear();
-    edit("TEILBAR")->clear();
-    gui::focusControl(edit("TEILSCHECK"));
+    edit(fees::kCompetitionField)->clear();
+    edit(fees::kStartsField)->clear();
+    gui::focusControl(edit(fees::kCompetitionField));
     return true;
+}
+
+// The typed values into the row being changed; back to the entry state once they are stored.
+void GELDPRUEFUNG::storeChange(fees::ChangeBy by)
+{
+    const fees::SlotAnswer result =
+        rows_.change(changing_, controlText(fees::kCompetitionField), controlText(fees::kStartsField), by);
+    if (answer(result) && !result.merged)
+        endChange();
+    showRows();
 }
 
 void GELDPRUEFUNG::SLEUSERAKTION(QWidget* field)
 {
-    if (field != edit("TEILBAR"))
+    if (field != edit(fees::kStartsField))
         return;
-    const std::string competition = controlText("TEILSCHECK");
-    const std::string starts = controlText("TEILBAR");
-    if (LNEU) {
-        answer(rows_.add(competition, starts), false);
-    } else {
-        const fees::SlotAnswer result = rows_.change(changing_, competition, starts);
-        if (answer(result, false) && !result.merged)
-            endChange();
+    if (!LNEU) {
+        storeChange(fees::ChangeBy::Enter);
+        return;
     }
+    answer(rows_.add(controlText(fees::kCompetitionField), controlText(fees::kStartsField)));
     showRows();
 }
 
 void GELDPRUEFUNG::SPEICHERN()
 {
     if (!LNEU) {
-        const fees::SlotAnswer result =
-            rows_.change(changing_, controlText("TEILSCHECK"), controlText("TEILBAR"));
-        if (answer(result, true) && !result.merged)
-            endChange();
-        showRows();
+        storeChange(fees::ChangeBy::Save);
         return;
     }
     // A line typed but not yet added by Enter is added first, as Enter would; when it is
     // refused (one of the two fields empty or 0), the refusal is said and the dialog stays
     // open, so that nothing typed is lost unseen.
     if (!rt::AllTrim(controlText("TEILSCHECK")).empty() || !rt::AllTrim(controlText("TEILBAR")).empty()) {
-        const bool taken = answer(rows_.add(controlText("TEILSCHECK"), controlText("TEILBAR")), false);
+        const bool taken = answer(rows_.add(controlText("TEILSCHECK"), controlText("TEILBAR")));
         showRows();
         if (!taken)
             return;
@@ -247,32 +241,27 @@ void GELDPRUEFUNG::reject()
 bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbServer& payments,
                             std::uint32_t record, std::string& competitions, std::string_view warning)
 {
-    payments.GOTO(record);
-    CompetitionExchange exchange{
-        rt::PadR(dbs::asText(payments.FIELDGET("PRUEFUNG")), 396),
-        std::to_string(static_cast<int>(rt::Val(dbs::asText(payments.FIELDGET("PFANZ"))))),
-        rt::AllTrim(dbs::asText(payments.FIELDGET("NAME"))), payments.textPage()};
-    competitions = exchange.CPRUEFUNG;
-    if (!data::lockRecordForSave(payments, record)) {
-        toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile
+    // The refusals after the dialog come up once the row and the competitions are let go.
+    toolkit::BoxesAfterRelease boxes;
+    // What the dialog shows and the change is written over is read under the row's lock.
+    fees::HeldAssignment row(payments, record);
+    if (!row.held()) {
+        toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile: no row is held
         return false;
     }
-    bool written = false;
-    {
-        GELDPRUEFUNG dialog(owner, exchange);
-        dialog.SETDATA();
-        dialog.SETAUFTEILUNGTEXT(warning);
-        AssignedCompetitionsHold held;
-        if (dialog.showModal() == 1 && holdAssignedCompetitions(owner, host, exchange.CPRUEFUNG, held)) {
-            competitions = exchange.CPRUEFUNG;
-            const rt::Status stored =
-                fees::writeAssignment(payments, record, exchange.CPRUEFUNG, exchange.CPFANZ);
-            showFailure(stored);
-            written = stored.ok();
-        }
-    }
-    (void)payments.UNLOCK(record);  // writeAssignment committed (and checked) its writes; a refusal was shown
-    return written;
+    CompetitionExchange exchange{row.assignment(), row.places(), row.name(), row.namePage()};
+    competitions = exchange.CPRUEFUNG;
+    GELDPRUEFUNG dialog(owner, exchange);
+    dialog.SETDATA();
+    dialog.SETAUFTEILUNGTEXT(warning);
+    AssignedCompetitionsHold held;
+    if (dialog.showModal() != 1 || !holdAssignedCompetitions(boxes, owner, host, exchange.CPRUEFUNG, held))
+        return false;
+    competitions = exchange.CPRUEFUNG;
+    const rt::Status stored = row.write(exchange.CPRUEFUNG, exchange.CPFANZ);
+    if (!stored.ok())
+        boxes.add([failure = stored.failure()] { showFailure(failure); });
+    return stored.ok();
 }
 
 }  // namespace velm::tournament

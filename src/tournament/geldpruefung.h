@@ -78,7 +78,8 @@ public:
 
 private:
     static const gui::MethodTable<GELDPRUEFUNG>& methods();
-    bool answer(const fees::SlotAnswer& answer, bool changing);
+    bool answer(const fees::SlotAnswer& answer);
+    void storeChange(fees::ChangeBy by);
     void showRows();
     void endChange();
 

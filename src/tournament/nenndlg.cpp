@@ -528,8 +528,11 @@ bool NENNDLG::store()
     // The rider the payment names is looked up under his row's lock, held while the payment
     // that stores his key is written; the save then writes his tax kind and bank data itself,
     // under a lock of its own, so the row is let go before that.
+    // The boxes of a refused save come up once the rider and the competitions are let go:
+    // another station saving one of them meanwhile is not kept waiting for a box.
+    toolkit::BoxesAfterRelease boxes;
     TakenRiderHold riderHold;
-    if (!holdRider(riderHold))
+    if (!holdRider(boxes, riderHold))
         return false;
     // A rider another station held through the look-up's wait is not waited for again when
     // his tax kind is written: one save shows one wait.
@@ -538,22 +541,23 @@ bool NENNDLG::store()
         riderPatience = data::SavePatience(std::chrono::milliseconds::zero());
     // The competitions the payment names are held in their table until it is written.
     AssignedCompetitionsHold competitionsHold;
-    if (!holdAssignedCompetitions(control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
+    if (!holdAssignedCompetitions(boxes, control("RPNR"), host_.dataHost(), CPRUEFUNG, competitionsHold))
         return false;
 
     if (LNEU) {
         auto stored = fees::appendPayment(*payments, payment);
         if (!stored) {
             if (stored.is(rt::ErrorKind::Locked))
-                toolkit::DATENSATZBELEGT();
+                boxes.add([] { toolkit::DATENSATZBELEGT(); });
             else
-                toolkit::STOPBOX(stored.failure());
+                boxes.stop(stored.failure());
             return false;
         }
         NRECNO = stored->record;
         CBUKEY = stored->bookingNumber;
         setControlText("RPNR", stored->key);
         riderHold.release();
+        competitionsHold.release();
         UPDATESTEUERN(riderPatience);
         if (LNOENDDIALOG)
             return true;
@@ -563,16 +567,17 @@ bool NENNDLG::store()
                                            splitsMoving ? &*splitsMoving : nullptr, &movedUnasked);
         if (!changed) {
             if (changed.is(rt::ErrorKind::Locked))
-                toolkit::DATENSATZBELEGT();
+                boxes.add([] { toolkit::DATENSATZBELEGT(); });
             else
-                toolkit::STOPBOX(changed.failure());
+                boxes.stop(changed.failure());
             return false;
         }
-        if (!movedUnasked.empty())
-            tellSplitRowsMovedUnasked(movedUnasked, *changed);
         setControlText("RPNR", *changed);
         payment_.reset();
         riderHold.release();
+        competitionsHold.release();
+        if (!movedUnasked.empty())
+            tellSplitRowsMovedUnasked(movedUnasked, *changed);
         UPDATESTEUERN(riderPatience);
     }
     endDialog(1);

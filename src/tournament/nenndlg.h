@@ -180,7 +180,7 @@ private:
     // Before a save: the rider whose key the payer took is looked up under his row's lock (in
     // `hold`); one another station deleted or gave another number is refused, with the focus
     // in the key field (one it is editing is taken as read). False when it refused.
-    bool holdRider(TakenRiderHold& hold);
+    bool holdRider(toolkit::BoxesAfterRelease& boxes, TakenRiderHold& hold);
     void bankCodeChanged();
     void bankCodeLeft();
     void switchToPayment(std::uint32_t record);

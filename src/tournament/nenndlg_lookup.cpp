@@ -73,14 +73,14 @@ void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
     riderTaken_ = fees::takenNameAndAddress(rider, riders);
 }
 
-bool NENNDLG::holdRider(TakenRiderHold& hold)
+bool NENNDLG::holdRider(toolkit::BoxesAfterRelease& boxes, TakenRiderHold& hold)
 {
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (riderTable_.empty() || key.empty() || key != rt::AllTrim(riderKey_))
         return true;
     // The save writes the rider's tax kind and bank data and says so when another station
     // holds his row: such a row is taken as read.
-    return holdTakenRider(control("RPNR"), host_.dataHost(), riderTable_, riderRow_.taken(key), hold, true);
+    return holdTakenRider(boxes, control("RPNR"), host_.dataHost(), riderTable_, riderRow_.taken(key), hold, true);
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)

@@ -978,6 +978,20 @@ std::string archived(data::TARCHIV& archive, const char* field)
     return rt::RTrim(dbs::asText(archive.FIELDGET(std::string_view(field))));
 }
 
+// Deletes Anna Berg's participants and archive person, so that a next round adds them anew.
+void deleteBergRows(const data::DataHost& host, std::initializer_list<std::uint32_t> participants,
+                    std::uint32_t person)
+{
+    for (const std::uint32_t record : participants) {
+        data::APR rows(host);
+        rows.GOTO(record);
+        ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
+    }
+    data::TARCHIV gone(host);
+    gone.GOTO(person);
+    ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+}
+
 // Anna Berg open at two stations, in exam 001 and in exam 002: the second save meets the
 // archive as the first left it, and is told so and asked before it writes. "Nein" stores its
 // form whole (the address as typed there, never one made of both saves' parts); "Ja" shows
@@ -1038,14 +1052,71 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
         stationA.reset();
         stationB.reset();
         // The next round finds the person anew.
-        for (const std::uint32_t record : {atA, atB}) {
-            data::APR rows(host);
-            rows.GOTO(record);
-            ASSERT_TRUE(rows.RLOCK() && rows.DELETE() && rows.UNLOCK());
+        ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {atA, atB}, person));
+    }
+}
+
+// A save holds its participant's club while it writes, and no longer: a box it shows (the
+// question about an archive person changed since, the note that the archive person is held
+// elsewhere) holds no row, so that another station saving a rider of the same club meanwhile
+// gets the club's row (nothing false is said there). The save goes on as answered.
+TEST_F(ParticipantDialog, NoBoxOfASaveHoldsTheClubAnotherStationsSaveNeeds)
+{
+    const std::uint32_t club =
+        add<data::VE>({{"VNAME", "RV Test"}, {"VSCHL", "123456789"}, {"VSUCHNAME", "RV TEST"}});
+    const auto otherStationTakesTheClub = [&] {
+        data::VE clubs(host);
+        const bool taken = clubs.GOTO(club) && clubs.RLOCK();
+        return taken && clubs.UNLOCK();
+    };
+    const auto inClub = [](const char* exam) {
+        Fields row = bergIn(exam);
+        row["VEREIN"] = "RV Test";
+        row["VNUMMER"] = "123456789";
+        return row;
+    };
+    enum class Box { ArchiveChanged, ArchiveHeld };
+    for (const Box shown : {Box::ArchiveChanged, Box::ArchiveHeld}) {
+        SCOPED_TRACE(shown == Box::ArchiveChanged ? "archive changed" : "archive held");
+        const auto atA = add<data::APR>(inClub("001"));
+        const auto atB = add<data::APR>(inClub("002"));
+        Fields archived = bergInArchive();
+        archived["VEREIN"] = "RV Test";
+        archived["VNUMMER"] = "123456789";
+        const auto person = add<data::TARCHIV>(archived);
+        auto stationA = open(atA, "001");
+        std::optional<data::TARCHIV> heldPerson;
+        if (shown == Box::ArchiveChanged) {
+            auto stationB = open(atB, "002");
+            stationB->setControlText("STRA", "B-Weg 2");
+            stationB->SPEICHERN();
+            ASSERT_EQ(stationB->dialogResult(), static_cast<int>(atB)) << boxes.captionsAndTexts();
+        } else {
+            heldPerson.emplace(host);
+            ASSERT_TRUE(heldPerson->GOTO(person) && heldPerson->RLOCK());
         }
-        data::TARCHIV gone(host);
-        gone.GOTO(person);
-        ASSERT_TRUE(gone.RLOCK() && gone.DELETE() && gone.UNLOCK());
+        stationA->setControlText("STRA", "A-Weg 3");
+        std::vector<bool> clubTakenWhileShown;
+        {
+            BoxRecorder shownBoxes([&](const gui::MessageBoxRequest&) {
+                clubTakenWhileShown.push_back(otherStationTakesTheClub());
+                return gui::MsgAnswer::No;
+            });
+            stationA->SPEICHERN();
+            ASSERT_EQ(shownBoxes.boxes.size(), 1u) << shownBoxes.captionsAndTexts();
+        }
+        EXPECT_EQ(clubTakenWhileShown, std::vector<bool>{true});
+        EXPECT_EQ(stationA->dialogResult(), static_cast<int>(atA)) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::APR>(atA, "STRASSE"), "A-Weg 3");
+        EXPECT_EQ(read<data::APR>(atA, "VNUMMER"), "123456789");
+        if (heldPerson) {
+            EXPECT_TRUE(heldPerson->UNLOCK());
+        }
+        heldPerson.reset();
+        boxes.boxes.clear();
+        stationA.reset();
+        // The next round finds the person anew.
+        ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {atA, atB}, person));
     }
 }
 

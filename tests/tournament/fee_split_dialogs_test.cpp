@@ -13,12 +13,13 @@
 #include "tournament/settlement_options_dialog.h"
 
 #include "data/text_helpers.h"
-#include "data/typed_number.h"
 #include "data/tournament/scrambled_fields.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
+#include "data/typed_number.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
@@ -28,11 +29,11 @@
 #include "support/dialog_closer.h"
 #include "support/internal_names.h"
 #include "support/label_fit.h"
+#include "support/lock_let_go.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/typing_limit.h"
-#include "platform/dbserver/table_files.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/amount_text.h"
@@ -1102,6 +1103,50 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
     }
 }
 
+// Another station holds the payment row when its competitions are opened and stores its own
+// assignment during the wait: the dialog shows, and its save keeps, what the row holds once
+// the lock is taken, never what it held before the wait.
+TEST_F(FeeSplitDialogs, TheCompetitionsOpenedAfterAWaitShowAndKeepWhatTheOtherStationStored)
+{
+    const std::uint32_t row = add(*payments, {{"RPNR", "1111111"},
+                                              {"ARPNR", "V000001"},
+                                              {"BUCHART", "R"},
+                                              {"BUCHART2", "R"},
+                                              {"PRUEFUNG", "0502"},
+                                              {"PFANZ", "2"}});
+    ASSERT_TRUE(payments->COMMIT() && payments->UNLOCK());
+    auto otherStation = open("SCHECK");
+    ASSERT_TRUE(otherStation->GOTO(row) && otherStation->RLOCK());
+    velm::test::LockLetGo letGo(
+        [&] {
+            ASSERT_TRUE(otherStation->GOTO(row) &&
+                        otherStation->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0703"))) &&
+                        otherStation->FIELDPUT("PFANZ", dbs::FieldValue(std::string("3"))) &&
+                        otherStation->COMMIT() && otherStation->UNLOCK());
+        },
+        std::chrono::milliseconds(300));
+    velm::test::BoxRecorder boxes;
+    std::string shown;
+    int places = 0;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->rows().text().substr(0, 8);
+        places = dialog->NPLAETZE;
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control("SPEICHERN")), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->BEENDEN();
+    });
+    std::string assignment;
+    EXPECT_TRUE(editRecordCompetitions(nullptr, host->dataHost(), *payments, row, assignment));
+    EXPECT_TRUE(letGo.waited());
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_EQ(shown, "0703    ");
+    EXPECT_EQ(places, 3);
+    EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), "0703");
+    EXPECT_EQ(rt::AllTrim(field(*payments, row, "PFANZ")), "3");
+}
+
 // A typed line that cannot be taken stops the save with the refusal Enter would give; the
 // dialog stays open and hands nothing back. A number the list holds gets the typed places.
 TEST_F(FeeSplitDialogs, SavingWithAnUnfinishedLineSaysWhatIsMissingOrMergesIt)
@@ -1620,9 +1665,25 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIs
     const std::uint32_t competition =
         add(*competitions, {{"VNR", *data::tournament::competitionEventKey(event())}, {"PRNR", "05"}});
     ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
+    // Another station saving the rider while the refusal is on the screen gets his row: the
+    // save that refused holds nothing behind its box.
+    auto riders = open("RT");
+    std::uint32_t rider = 0;
+    for (riders->GOTOP(); !riders->eof() && rider == 0; riders->SKIP())
+        if (rt::AllTrim(dbs::asText(riders->FIELDGET("RPNR"))) == "3333333")
+            rider = riders->RECNO();
+    ASSERT_NE(rider, 0u);
+    const auto otherStationTakesTheRider = [&] {
+        const bool taken = riders->GOTO(rider) && riders->RLOCK();
+        return taken && riders->UNLOCK();
+    };
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "deleted" : "edited");
-        velm::test::BoxRecorder boxes;
+        std::vector<bool> riderTakenWhileShown;
+        velm::test::BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+            riderTakenWhileShown.push_back(otherStationTakesTheRider());
+            return gui::MsgAnswer::Ok;
+        });
         AUFTEILUNGDLG dialog(nullptr, *host, *payments);
         dialog.SETDATAAUFTEILUNG();
         const auto before = splitRows();
@@ -1640,6 +1701,7 @@ TEST_F(FeeSplitDialogs, AParticipantWhoseCompetitionIsDeletedOrEditedElsewhereIs
                   std::string::npos)
             << boxes.boxes[0].text;
         EXPECT_EQ(splitRows(), before) << "no row is stored for him";
+        EXPECT_EQ(riderTakenWhileShown, std::vector<bool>{true});
         if (!deleted) {
             EXPECT_TRUE(competitions->UNLOCK());
         }

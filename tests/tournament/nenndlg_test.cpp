@@ -810,5 +810,39 @@ TEST_F(PaymentDialog, APaymentNamingACompetitionDeletedOrEditedElsewhereIsNotSto
     }
 }
 
+// A new payment refused because another station holds the payments table says so with no
+// row held behind its box: the competition it names is free meanwhile for another station's
+// save.
+TEST_F(PaymentDialog, ARefusedPaymentHoldsNoCompetitionBehindItsBox)
+{
+    dbs::DbServer competitions(dbs::OpenSpec{tablePath("PR"), true, false});
+    ASSERT_TRUE(competitions.isOpen()) << competitions.STATUS();
+    ASSERT_TRUE(competitions.APPEND());
+    ASSERT_TRUE(
+        competitions.FIELDPUT("VNR", dbs::FieldValue(*data::tournament::competitionEventKey(kEvent))));
+    ASSERT_TRUE(competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))));
+    ASSERT_TRUE(competitions.COMMIT() && competitions.UNLOCK());
+    const std::uint32_t competition = competitions.RECNO();
+    dbs::DbServer otherStation(dbs::OpenSpec{tablePath("SCHECK"), true, false});
+    ASSERT_TRUE(otherStation.FLOCK());
+    const std::uint32_t before = payments->LASTREC();
+    std::vector<bool> competitionTakenWhileShown;
+    velm::test::BoxRecorder shown([&](const gui::MessageBoxRequest&) {
+        const bool taken = competitions.GOTO(competition) && competitions.RLOCK();
+        competitionTakenWhileShown.push_back(taken && competitions.UNLOCK());
+        return gui::MsgAnswer::Ok;
+    });
+    NENNDLG dialog(nullptr, host, true, "0502");
+    dialog.READDATANEU();
+    type(dialog, "NAME", "Muster");
+    type(dialog, "BAR", "10");
+    dialog.SPEICHERN();
+    ASSERT_EQ(shown.boxes.size(), 1u);
+    EXPECT_EQ(competitionTakenWhileShown, std::vector<bool>{true});
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(payments->LASTREC(), before) << "no payment is stored";
+    EXPECT_TRUE(otherStation.UNLOCK());
+}
+
 }  // namespace
 }  // namespace velm::tournament

@@ -26,7 +26,7 @@ Refusal tooManyStarts()
     return Refusal{0,
                    "Mehr als 99 Startpl\xE4tze je Pr\xFC"
                    "fung k\xF6nnen nicht vergeben werden.",
-                   "", BoxKind::Stop};
+                   "", BoxKind::Stop, kStartsField};
 }
 
 }  // namespace
@@ -104,14 +104,14 @@ std::optional<Refusal> AssignmentRows::check(std::string_view competition, std::
         return Refusal{862,
                        "Sie haben keine oder eine ung\xFCltige Pr\xFC"
                        "fung eingegeben",
-                       std::string(kOneTo99), BoxKind::Stop};
+                       std::string(kOneTo99), BoxKind::Stop, kCompetitionField};
     const int places = numberOf(starts);
     if (places <= 0 || places > kMaxStarts)
         return Refusal{startsRefusal,
                        startsRefusal == 864
                            ? "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben"
                            : "Sie haben keine oder eine ung\xFCltige Startplatzanzahl eingegeben",
-                       std::string(kOneTo99), BoxKind::Stop};
+                       std::string(kOneTo99), BoxKind::Stop, kStartsField};
     return std::nullopt;
 }
 
@@ -151,15 +151,16 @@ SlotAnswer AssignmentRows::add(std::string_view competition, std::string_view st
         return {Refusal{0,
                         "Alle 99 Pr\xFC"
                         "fungspl\xE4tze sind belegt.",
-                        "", BoxKind::Stop}};
+                        "", BoxKind::Stop, kCompetitionField}};
     *free = {twoDigits(number), twoDigits(places)};
     sort();
     return answer;
 }
 
-SlotAnswer AssignmentRows::change(std::size_t row, std::string_view competition, std::string_view starts)
+SlotAnswer AssignmentRows::change(std::size_t row, std::string_view competition, std::string_view starts,
+                                  ChangeBy by)
 {
-    if (auto refused = check(competition, starts, 863))
+    if (auto refused = check(competition, starts, by == ChangeBy::Save ? 863 : 864))
         return {refused};
     const int number = numberOf(competition);
     const int places = numberOf(starts);

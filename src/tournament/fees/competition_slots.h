@@ -48,6 +48,14 @@ struct SlotRow {
     friend bool operator==(const SlotRow&, const SlotRow&) = default;
 };
 
+// The dialog's fields the refusals name: the competition number and the start places.
+inline constexpr const char* kCompetitionField = "TEILSCHECK";
+inline constexpr const char* kStartsField = "TEILBAR";
+
+// How a change of a row was asked for: Enter in the start-place field refuses its start
+// places as an addition does (864), "&Speichern" with a message of its own (863).
+enum class ChangeBy { Enter, Save };
+
 // What became of typed values: refused (nothing stored, the refusal says why), merged
 // into the row that already holds the competition, or stored in a row of its own.
 struct SlotAnswer {
@@ -69,10 +77,10 @@ public:
     // outside 1..99 (862), start places outside 1..99 (864), a row that would hold more than
     // 99 places, and no free row left.
     SlotAnswer add(std::string_view competition, std::string_view starts);
-    // The change of row `row`: the same checks with 863 for the start places. When another
-    // row holds the typed competition the places are added there and `row` keeps its
-    // values.
-    SlotAnswer change(std::size_t row, std::string_view competition, std::string_view starts);
+    // The change of row `row`: the same checks, with 863 for the start places when "Speichern"
+    // asked for it. When another row holds the typed competition the places are added there
+    // and `row` keeps its values. Every refusal names the field it is about.
+    SlotAnswer change(std::size_t row, std::string_view competition, std::string_view starts, ChangeBy by);
     // Empties a row (a free row stays as it is).
     void clear(std::size_t row);
 

@@ -279,16 +279,4 @@ rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::strin
     return dbs::RecordWrite(payments).put("BEMERKUNG", dbs::FieldValue(std::string(remark))).commitAndUnlock(record);
 }
 
-rt::Status writeAssignment(dbs::DbServer& payments, std::uint32_t record, std::string_view assignment,
-                           std::string_view places)
-{
-    payments.GOTO(record);
-    if (!payments.isLocked(record))
-        return rt::fail(rt::ErrorKind::Locked, "Der Datensatz ist nicht gesperrt.");
-    return dbs::RecordWrite(payments)
-        .put("PFANZ", dbs::FieldValue(std::string(places)))
-        .put("PRUEFUNG", dbs::FieldValue(std::string(assignment)))
-        .commit();
-}
-
 }  // namespace velm::tournament::fees

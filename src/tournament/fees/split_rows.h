@@ -104,9 +104,4 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
 // BEMERKUNG of the row `record`.
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark);
 
-// PRUEFUNG and PFANZ of the row `record`, which the caller holds locked while the
-// competition dialog is open; the lock stays the caller's.
-rt::Status writeAssignment(dbs::DbServer& payments, std::uint32_t record, std::string_view assignment,
-                           std::string_view places);
-
 }  // namespace velm::tournament::fees

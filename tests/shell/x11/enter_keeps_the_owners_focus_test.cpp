@@ -92,26 +92,36 @@ protected:
     std::unique_ptr<dbs::DbServer> payments;
 };
 
-// The competition assignment: a refused competition ends in the competition field, refused
-// start places in the start-place field with its entry typed over, and an added assignment
-// in the competition field for the next one.
+// The competition assignment, adding a row and changing one: a refused competition ends in
+// the competition field, refused start places (also too many for one competition) in the
+// start-place field with its entry typed over, and an added assignment in the competition
+// field for the next one. A corrected change stored by the next Enter is the typed one.
 TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhereItPutTheFocus)
 {
     struct Case {
         const char* name;
+        bool changing;  // the first row (05 with 2 places) is being changed
         const char* competition;
         const char* places;
         const char* landsIn;
         const char* expected;  // the field's text once the digits are typed
+        bool storedByEnter = false;  // the next Enter stores the corrected change
     };
-    for (const Case& typedCase : {Case{"refused competition", "", "2", "TEILSCHECK", "7"},
-                                  Case{"refused start places", "5", "0", "TEILBAR", "3"},
-                                  Case{"added assignment", "5", "2", "TEILSCHECK", "7"}}) {
+    const std::string assignment = "05020690" + std::string(388, ' ');
+    for (const Case& typedCase : {Case{"refused competition", false, "", "2", "TEILSCHECK", "7"},
+                                  Case{"refused start places", false, "5", "0", "TEILBAR", "3"},
+                                  Case{"too many start places", false, "6", "10", "TEILBAR", "3"},
+                                  Case{"added assignment", false, "5", "2", "TEILSCHECK", "7"},
+                                  Case{"change: refused competition", true, "0", "2", "TEILSCHECK", "7"},
+                                  Case{"change: refused start places", true, "5", "0", "TEILBAR", "5", true},
+                                  Case{"change: too many start places", true, "6", "10", "TEILBAR", "5"}}) {
         SCOPED_TRACE(typedCase.name);
         BoxRecorder boxes;
-        tournament::CompetitionExchange exchange{std::string(396, ' '), "0", "Muster"};
+        tournament::CompetitionExchange exchange{assignment, "92", "Muster"};
         tournament::GELDPRUEFUNG dialog(nullptr, exchange);
         dialog.SETDATA();
+        if (typedCase.changing)
+            dialog.EDIT();
         dialog.setControlText("TEILSCHECK", typedCase.competition);
         dialog.setControlText("TEILBAR", typedCase.places);
         ASSERT_NO_FATAL_FAILURE(showWithFocusIn(dialog, dialog.edit("TEILBAR")));
@@ -121,6 +131,19 @@ TEST_P(EnterKeepsTheOwnersFocus, TheCompetitionAssignmentTakesTheCorrectionWhere
             << "\"" << typedCase.landsIn << "\" holds \"" << field->text().toStdString() << "\", "
             << keyboardState();
         EXPECT_TRUE(holdsTheKeyboard(field)) << keyboardState();
+        if (std::string_view(typedCase.name) != "added assignment") {  // a refusal changes no row
+            EXPECT_EQ(dialog.rows().text(), assignment);
+        }
+        if (typedCase.storedByEnter) {
+            // The next Enter stores the change (05 with 5 places) and ends it, nothing else.
+            TypingAhead typist;
+            ASSERT_TRUE(typist.start({QStringLiteral("Return")}, 0, {}));
+            EXPECT_TRUE(typist.finished());
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.LNEU; }, kRealKeyPatienceMs))
+                << keyboardState();
+            EXPECT_EQ(dialog.rows().text(), "05050690" + std::string(388, ' '));
+            EXPECT_TRUE(dialog.isVisible());
+        }
         dialog.hide();
     }
 }

@@ -4,6 +4,7 @@
 #include "tournament/fees/competition_slots.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace velm::tournament::fees {
 namespace {
@@ -65,11 +66,11 @@ TEST(AssignmentRows, LoadedRowsStayInTheirOrderUntilAChangeAndAreWrittenWithTwoD
 TEST(AssignmentRows, AChangeToTheNumberOfAnotherRowAddsThePlacesThere)
 {
     AssignmentRows rows("05020703" + blanks(388));
-    const SlotAnswer merged = rows.change(1, "05", "3");
+    const SlotAnswer merged = rows.change(1, "05", "3", ChangeBy::Save);
     EXPECT_TRUE(merged.merged);
     EXPECT_EQ(rows.text(), "05050703" + blanks(388));  // row 2 keeps its values
 
-    const SlotAnswer stored = rows.change(1, "02", "4");
+    const SlotAnswer stored = rows.change(1, "02", "4", ChangeBy::Save);
     EXPECT_FALSE(stored.merged);
     EXPECT_FALSE(stored.refusal);
     EXPECT_EQ(rows.text(), "02040505" + blanks(388));
@@ -77,23 +78,30 @@ TEST(AssignmentRows, AChangeToTheNumberOfAnotherRowAddsThePlacesThere)
 
 TEST(AssignmentRows, RefusesBadNumbersTooManyPlacesAndAFullList)
 {
+    // An addition (no change), or the change of row 1 asked for by Enter or by "Speichern";
+    // each refusal names the field it is about.
     struct Case {
         const char* competition;
         const char* starts;
-        bool changing;
+        std::optional<ChangeBy> change;
         int number;
+        const char* field;
     };
     const Case cases[] = {
-        {"", "2", false, 862},  {"0", "2", false, 862},  {"x", "2", false, 862}, {"5", "", false, 864},
-        {"5", "0", false, 864}, {"5", "-1", false, 864}, {"5", "0", true, 863},  {"0", "0", true, 862},
+        {"", "2", std::nullopt, 862, kCompetitionField},  {"0", "2", std::nullopt, 862, kCompetitionField},
+        {"x", "2", std::nullopt, 862, kCompetitionField}, {"5", "", std::nullopt, 864, kStartsField},
+        {"5", "0", std::nullopt, 864, kStartsField},      {"5", "-1", std::nullopt, 864, kStartsField},
+        {"5", "0", ChangeBy::Save, 863, kStartsField},    {"0", "0", ChangeBy::Save, 862, kCompetitionField},
+        {"5", "0", ChangeBy::Enter, 864, kStartsField},   {"0", "5", ChangeBy::Enter, 862, kCompetitionField},
     };
     for (const Case& c : cases) {
         AssignmentRows rows("0590" + blanks(392));
         const SlotAnswer answer =
-            c.changing ? rows.change(0, c.competition, c.starts) : rows.add(c.competition, c.starts);
+            c.change ? rows.change(0, c.competition, c.starts, *c.change) : rows.add(c.competition, c.starts);
         ASSERT_TRUE(answer.refusal) << c.competition << "/" << c.starts;
         EXPECT_EQ(answer.refusal->number, c.number) << c.competition << "/" << c.starts;
         EXPECT_EQ(answer.refusal->caption, "Erlaubt 1 - 99");
+        EXPECT_EQ(answer.refusal->field, c.field) << c.competition << "/" << c.starts;
         EXPECT_EQ(rows.text(), "0590" + blanks(392));
     }
 
