@@ -111,10 +111,23 @@ bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream&
     return soundAfterRepair(name, held ? held->fault() : rt::Result<std::string>(held.failure()), err);
 }
 
-// Brings a table of an older layout into its class's layout: its files are backed up first,
-// every row is carried over (the fields it lacked stay blank), and its index is built; one
-// line says what was done. Whether the table is sound afterwards.
-bool adapt(HeldTable& held, std::ostream& out, std::ostream& err)
+// The fields the table at `path` holds beyond `layout`, for the line that says they stay.
+std::string fieldsBeyond(const dbs::TableLayout& kept, const dbs::TableLayout& layout)
+{
+    std::string names;
+    for (const dbs::FieldDef& field : kept.fields)
+        if (!layout.field(field.name))
+            names += (names.empty() ? "" : ", ") + field.name;
+    return names;
+}
+
+// Brings a table of an older layout into its class's layout: its files are backed up first
+// (unless the repair before has just backed them up as found), every row is carried over
+// with every field and width the table holds (the layout's fields it lacked are added blank,
+// those beyond the layout stay, rows marked deleted stay marked), and its index is built;
+// one line says what was done. A value that cannot be kept stops it before anything is
+// written. Whether the table is sound afterwards.
+bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
 {
     const fs::path path = held.repair.path();
     const std::string name = path.filename().string();
@@ -122,20 +135,38 @@ bool adapt(HeldTable& held, std::ostream& out, std::ostream& err)
     {
         const dbs::TableRepair released(std::move(held.repair));  // the rebuild holds the table itself
     }
-    auto rebuilt = data::rebuildTable({path, &layout, {}, {}});
+    const auto kept = data::keepingLayout(path, layout);
+    if (!kept) {
+        err << name << ": kann nicht angepasst werden: " << indented(kept.error()) << '\n';
+        return false;
+    }
+    data::RebuildRequest request{path, &*kept, {}, {}};
+    request.keepDeleted = true;
+    request.backUp = !backedUp;
+    auto rebuilt = data::rebuildTable(request);
     if (!rebuilt) {
         err << name << ": kann nicht angepasst werden: " << indented(rebuilt.error()) << '\n';
         return false;
     }
-    if (auto indexed = dbs::ensureTable(path, layout); !indexed) {
+    if (auto indexed = dbs::ensureTable(path, *kept); !indexed) {
         err << name << ": angepasst, aber der Index kann nicht aufgebaut werden: " << indented(indexed.error())
             << '\n';
         return false;
     }
     out << name << ": an den aktuellen Aufbau angepasst (bisher: " << held.older << "), "
-        << rebuilt->records << " Datens\xE4tze \xFC" "bernommen, Index aufgebaut; gesichert als";
-    for (const fs::path& backup : rebuilt->backups)
-        out << ' ' << backup.filename().string();
+        << rebuilt->records << " Datens\xE4tze \xFC" "bernommen";
+    if (rebuilt->deletedKept > 0)
+        out << " (davon " << rebuilt->deletedKept << " als gel\xF6scht markiert)";
+    if (const std::string beyond = fieldsBeyond(*kept, layout); !beyond.empty())
+        out << ", die Felder au\xDF" "erhalb des Aufbaus behalten (" << beyond << ")";
+    out << ", Index aufgebaut; ";
+    if (rebuilt->backups.empty())
+        out << "die Tabelle wie vorgefunden ist oben gesichert";
+    else {
+        out << "gesichert als";
+        for (const fs::path& backup : rebuilt->backups)
+            out << ' ' << backup.filename().string();
+    }
     out << '\n';
     auto again = dbs::TableRepair::hold(path);
     return soundAfterRepair(name, again ? again->fault() : rt::Result<std::string>(again.failure()), err);
@@ -172,7 +203,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         // A table of an older layout that is otherwise whole is adapted; its index comes with
         // the adaptation. A damaged one is repaired first.
         if (!held.older.empty() && held.damage.empty()) {
-            if (!adapt(held, out, err))
+            if (!adapt(held, false, out, err))
                 result = kExitTableFault;
             continue;
         }
@@ -184,7 +215,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         }
         out << *report << '\n';
         if (!held.older.empty()) {
-            if (!adapt(held, out, err))
+            if (!adapt(held, true, out, err))
                 result = kExitTableFault;
         } else if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;
