@@ -292,7 +292,7 @@ TEST_F(GuardedStart, AVelmIniOfUnreadableBytesIsNamedAndNothingIsMadeOrAppended)
     };
     const Case cases[] = {
         {"random bytes", random, false},
-        {"a NUL inside a section", "[Datei]\r\nBitmap=C:\\Bit\0map\r\n", false},
+        {"a NUL inside a section", std::string("[Datei]\r\nBitmap=C:\\Bit\0map\r\n", 28), false},
         {"text with umlauts and Ctrl-Z", "[Report]\r\nBerichte=C:\\Pr\xFC" "fung\r\n\x1A", true},
     };
     for (const Case& c : cases) {
