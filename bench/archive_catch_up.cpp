@@ -19,6 +19,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
+#include "shell/badge_type_check.h"
 #include "shell/judges_tables.h"
 #include "shell/shell_state.h"
 #include "shell/table_upgrade.h"

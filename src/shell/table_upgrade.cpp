@@ -655,7 +655,7 @@ namespace {
 
 // Persons taken into the archive under one table lock: the release waits for the disk once
 // for all of them, and another station waits for the archive no longer than one batch takes.
-constexpr std::size_t kCatchUpBatch = 250;
+constexpr std::size_t kCatchUpBatch = 2000;
 
 // Gives a result row its identifier when it has none and its club number in nine digits,
 // under the row's own lock. False when another station holds the row (the next pass takes
@@ -691,44 +691,59 @@ struct Missing {
 // under the lock (another station's start or save may have appended it meanwhile; two rows
 // of one identifier give one person), then the missing ones are appended, so that no read of
 // the index comes between the appends. The user's stop is asked between whole persons. The
-// persons of the batch dealt with (those found there and those taken), or the failure of a refused write (no half-made person stays). Nothing when
-// another station holds the archive.
+// persons of the batch dealt with (found there, or taken), or the failure of a refused write
+// (no half-made person stays). Nothing when another station holds the archive.
 rt::Result<std::optional<std::size_t>> archiveBatch(data::APR& results, data::TARCHIV& archive,
                                                     std::vector<Missing> batch, CatchUpProgress* progress)
 {
     if (!archive.FLOCK())
         return std::optional<std::size_t>();  // another station writes the archive; the next start catches up
     const std::size_t persons = batch.size();
-    std::set<std::string> seen;
-    std::erase_if(batch, [&](const Missing& person) {
-        return !seen.insert(person.id).second || (archive.SEEK(dbs::FieldValue(person.id)) && archive.FOUND());
-    });
+    {
+        // Sought in ID order, so that the seeks walk the archive's ID tag once.
+        std::vector<const Missing*> byId;
+        for (const Missing& person : batch)
+            byId.push_back(&person);
+        std::sort(byId.begin(), byId.end(), [](const Missing* a, const Missing* b) { return a->id < b->id; });
+        std::set<const Missing*> there;
+        const std::string* previous = nullptr;
+        for (const Missing* person : byId) {
+            if ((previous && *previous == person->id) ||
+                (archive.SEEK(dbs::FieldValue(person->id)) && archive.FOUND()))
+                there.insert(person);
+            previous = &person->id;
+        }
+        std::erase_if(batch, [&there](const Missing& person) { return there.count(&person) > 0; });
+    }
     // The search name comes from the letters the results table holds: one Windows-1252
     // lacks (another program's dotless i) goes in as its plain letter, and an archive
     // marked with a page the program does not convert (852) gets plain letters only.
     const auto searchName = [&results, &archive](const std::string& held) {
         return data::searchNameOfTableText(rt::AllTrim(held), results.textPage(), archive.textPage());
     };
-    std::size_t taken = 0;
+    const data::FieldMatch fields(results, archive);
+    std::size_t passed = 0;
     for (const Missing& person : batch) {
         if (progress && progress->stopped())
             break;
         if (!results.GOTO(person.record))
             break;  // the rest waits for the next pass
+        ++passed;
+        if (results.deleted())
+            continue;  // another station took the participant out meanwhile
         bool appended = false;
-        const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&
+        const bool written = (appended = archive.APPEND(false)) && fields.copy(results, archive) &&
                              archive.ID(person.id) &&
                              archive.SUCHNAME(searchName(results.NNAME()) + searchName(results.VNAME())) &&
                              archive.COMMIT();
         // A refusal leaves no half-made person; those written before it stay.
         if (!written)
             return dbs::abandonRecord(archive, archive.failure(), 0, appended);
-        ++taken;
     }
     // Releasing the table lock writes the batch and waits for the disk once.
     if (!archive.UNLOCK())
         return archive.failure();
-    return std::optional<std::size_t>(persons - (batch.size() - taken));
+    return std::optional<std::size_t>(persons - (batch.size() - passed));
 }
 
 }  // namespace
@@ -769,16 +784,20 @@ rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* 
         return !(progress && progress->stopped());
     };
     for (const ResultRow& row : rows) {
-        if (!results.GOTO(row.record) || results.deleted())
-            continue;
-        std::string id = rt::RTrim(results.TID());
-        auto mended = mendResultRow(results, archive, row, id);
-        if (!mended)
-            return mended.failure();
-        if (!*mended)
-            continue;
-        if (!row.needsFix || !(archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()))
-            batch.push_back({row.record, id});
+        std::string id = row.id;
+        // A row to mend is read again under its lock; the others as the read-only pass found
+        // them (the batch reads each again to copy it).
+        if (row.needsFix) {
+            if (!results.GOTO(row.record) || results.deleted())
+                continue;
+            id = rt::RTrim(results.TID());
+            auto mended = mendResultRow(results, archive, row, id);
+            if (!mended)
+                return mended.failure();
+            if (!*mended || (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()))
+                continue;
+        }
+        batch.push_back({row.record, id});
         if (batch.size() < kCatchUpBatch)
             continue;
         auto goesOn = writeBatch();
