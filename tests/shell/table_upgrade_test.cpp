@@ -409,27 +409,28 @@ TEST_F(TableUpgrade, ResultsPassAppendsUnderTheArchivesTableLock)
     EXPECT_EQ(archivedIds(), std::vector<std::string>{"A000000000000000001"});
 }
 
-// A watch on the catch-up that stops it once `stopAt` persons are through.
+// A watch on the catch-up whose user presses "Abbruch" when it has asked `asks` times.
 class StoppingWatch : public shell::CatchUpProgress {
 public:
-    explicit StoppingWatch(std::size_t stopAt) : stopAt_(stopAt) {}
+    explicit StoppingWatch(std::size_t asks) : asks_(asks) {}
     void begin(std::size_t persons) override { begun.push_back(persons); }
     void advance(std::size_t done) override { shown.push_back(done); }
-    bool stopped() override { return !shown.empty() && shown.back() >= stopAt_; }
+    bool stopped() override { return ++asked_ >= asks_; }
 
     std::vector<std::size_t> begun;
     std::vector<std::size_t> shown;
 
 private:
-    std::size_t stopAt_;
+    std::size_t asks_;
+    std::size_t asked_ = 0;
 };
 
 // Many participants the archive lacks: the catch-up shows how many it has taken as it goes,
-// a stop ends it between whole persons with each person taken once, and the next pass takes
-// the rest; a pass with nothing to do shows nothing.
+// "Abbruch" ends it between whole persons with each person taken once, and the next pass
+// takes the rest; a pass with nothing to do shows nothing.
 TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersonsAndGoesOnNextTime)
 {
-    constexpr std::size_t kPersons = 700;
+    constexpr std::size_t kPersons = 2500;
     data::FixedDataHost eventHost(dataFolder(), "S000000001");
     {
         data::APR results(eventHost);
@@ -453,16 +454,15 @@ TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersons
         return ids.size();
     };
 
-    StoppingWatch stopped(1);
+    StoppingWatch stopped(100);
     ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &stopped).ok());
     EXPECT_EQ(stopped.begun, std::vector<std::size_t>{kPersons});
-    ASSERT_EQ(stopped.shown.size(), 1u) << "the stop came after the first batch";
+    ASSERT_EQ(stopped.shown.size(), 1u) << "the pass went on after the stop";
     const std::size_t first = stopped.shown.front();
-    EXPECT_GT(first, 0u);
-    EXPECT_LT(first, kPersons);
+    EXPECT_EQ(first, 99u);
     EXPECT_EQ(archivedIds(), first);
 
-    StoppingWatch onward(kPersons + 1);
+    StoppingWatch onward(10 * kPersons);
     ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &onward).ok());
     EXPECT_EQ(onward.begun, std::vector<std::size_t>{kPersons - first});
     ASSERT_GE(onward.shown.size(), 2u) << "the progress moved only once";
@@ -470,7 +470,7 @@ TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersons
     EXPECT_EQ(onward.shown.back(), kPersons - first);
     EXPECT_EQ(archivedIds(), kPersons);
 
-    StoppingWatch idle(1);
+    StoppingWatch idle(10);
     ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &idle).ok());
     EXPECT_TRUE(idle.begun.empty());
     EXPECT_TRUE(idle.shown.empty());

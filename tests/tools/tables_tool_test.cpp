@@ -1032,5 +1032,31 @@ TEST(TablesTool, AnAdaptationThatCannotKeepAValueNamesItAndWritesNothing)
     EXPECT_EQ(snapshot(folder), before);
 }
 
+// A folder whose name holds "ü" and "Ö", under a UTF-8 locale: the shipped program writes the
+// folder in the terminal's character set like every other text, so that the repair command
+// its check names can be pasted back as it stands, and the repair names the folder the same.
+TEST(TablesTool, AFolderNameWithUmlautsIsWrittenInTheTerminalsCharacterSet)
+{
+    test::TempDir root;
+    const fs::path folder = root / "Pr\xC3\xBC" "fdaten \xC3\x96sterreich";  // UTF-8, as the file system holds it
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+    setHeaderCount(folder / "PR.DBF", 40);
+    const char* locale = std::getenv("LC_ALL");
+    const std::string kept = locale ? locale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const ToolRun check = runProgram({"check", folder.string()});
+    const ToolRun repaired = runProgram({"repair", folder.string()});
+    if (locale)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(check.code, 1) << check.out << check.err;
+    EXPECT_NE(check.out.find("VelmTables repair " + folder.string() + "\xE2\x80\x9C"), std::string::npos) << check.out;
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find("im Ordner " + folder.string() + ".\n"), std::string::npos) << repaired.out;
+    for (const std::string& said : {check.out, check.err, repaired.out, repaired.err})
+        EXPECT_EQ(said.find("\xC3\x83"), std::string::npos) << "UTF-8 written as Windows-1252:\n" << said;
+}
+
 }  // namespace
 }  // namespace velm::tables

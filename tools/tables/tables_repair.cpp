@@ -51,7 +51,7 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
             found.empty.push_back({table, *file, event});
             continue;
         }
-        const std::string name = file->filename().string();
+        const std::string name = shown(file->filename());
         auto held = dbs::TableRepair::hold(*file);
         if (!held) {
             if (held.is(rt::ErrorKind::InUse) || held.is(rt::ErrorKind::Locked))
@@ -88,7 +88,7 @@ bool soundAfterRepair(const std::string& name, const rt::Result<std::string>& fa
 // create is left as it is. Whether the table is sound afterwards.
 bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream& out, std::ostream& err)
 {
-    const std::string name = empty.path.filename().string();
+    const std::string name = shown(empty.path.filename());
     if (empty.table->creation == tt::TableCreation::Never) {
         err << name << ": ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht dieses Programm "
                     << kUnrepairableMark << '\n';
@@ -130,7 +130,7 @@ std::string fieldsBeyond(const dbs::TableLayout& kept, const dbs::TableLayout& l
 bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
 {
     const fs::path path = held.repair.path();
-    const std::string name = path.filename().string();
+    const std::string name = shown(path.filename());
     const dbs::TableLayout& layout = held.table->layout();
     {
         const dbs::TableRepair released(std::move(held.repair));  // the rebuild holds the table itself
@@ -165,7 +165,7 @@ bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
     else {
         out << "gesichert als";
         for (const fs::path& backup : rebuilt->backups)
-            out << ' ' << backup.filename().string();
+            out << ' ' << shown(backup.filename());
     }
     out << '\n';
     auto again = dbs::TableRepair::hold(path);
@@ -191,7 +191,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
     for (const std::string& line : found.unopened)
         err << line << " " << kUnrepairableMark << '\n';
     if (found.unopenedDamaged)
-        err << data::unrepairableTableAdvice(command.folder.string()) << '\n';
+        err << data::unrepairableTableAdvice(shown(command.folder)) << '\n';
     bool backedUp = !found.toRepair.empty();
     for (const CheckedTable& empty : found.empty) {
         if (!renewEmpty(command, empty, out, err))
@@ -199,7 +199,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         backedUp = backedUp || !dbs::isEmptyFile(empty.path);  // the empty file went to its backup
     }
     for (HeldTable& held : found.toRepair) {
-        const std::string name = held.repair.path().filename().string();
+        const std::string name = shown(held.repair.path().filename());
         // A table of an older layout that is otherwise whole is adapted; its index comes with
         // the adaptation. A damaged one is repaired first.
         if (!held.older.empty() && held.damage.empty()) {
@@ -227,7 +227,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         out << (result == kExitDone ? "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n"
                                     : "Es wurde nichts ge\xE4ndert.\n");
     else
-        out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << command.folder.string() << ".\n";
+        out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << shown(command.folder) << ".\n";
     out << checkedEventsLine(events) << '\n';
     return result;
 }
