@@ -50,6 +50,7 @@ public:
     std::uint32_t activeRecord() const override { return 0; }
     void setActiveRecord(std::uint32_t) override {}
     void eventActivatedHere(std::string_view) override {}
+    std::optional<std::string> checkCannotRun() override { return std::nullopt; }
     events::TablesCheck CHECKTABLES() override { return {}; }
     void tellEventLeft(std::string_view) override {}
     void HIDELOGO() override {}

@@ -4,7 +4,14 @@
 
 namespace velm::data {
 
-bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
+FieldMatch::FieldMatch(const dbs::DataServer& source, const dbs::DataServer& target)
+{
+    for (int field = 1; field <= source.FCOUNT(); ++field)
+        if (const int targetField = target.FIELDPOS(source.FIELDNAME(field)); targetField > 0)
+            fields_.emplace_back(field, targetField);
+}
+
+bool FieldMatch::copy(const dbs::DataServer& source, dbs::DataServer& target) const
 {
     // Between two tables the copy keeps every letter the source holds, those its code page
     // has and Windows-1252 lacks included (another program's dotless i goes across byte for
@@ -15,10 +22,7 @@ bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
     auto* targetTable = dynamic_cast<dbs::DbServer*>(&target);
     // The first refusal ends the copy, so that the target's failure still gives its reason
     // (a later write that succeeds would leave none) and nothing after it is written.
-    for (int field = 1; field <= source.FCOUNT(); ++field) {
-        const int targetField = target.FIELDPOS(source.FIELDNAME(field));
-        if (targetField <= 0)
-            continue;
+    for (const auto& [field, targetField] : fields_) {
         const bool written =
             sourceTable && targetTable
                 ? targetTable->putCopiedField(targetField, source.FIELDGET(field), dbs::sourceOf(*sourceTable))
@@ -27,6 +31,11 @@ bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
             return false;
     }
     return true;
+}
+
+bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target)
+{
+    return FieldMatch(source, target).copy(source, target);
 }
 
 }  // namespace velm::data

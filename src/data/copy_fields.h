@@ -3,6 +3,9 @@
 
 #include "platform/dbserver/data_server.h"
 
+#include <utility>
+#include <vector>
+
 namespace velm::data {
 
 // Writes every field of the source's current record into the target's field of the same
@@ -14,5 +17,17 @@ namespace velm::data {
 // target refused, with the target's failure saying which and why; no field after it is
 // written, and the caller throws away what was (dbs::abandonRecord).
 [[nodiscard]] bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target);
+
+// The fields of two servers matched by name once, for a run of copies between the same two
+// (a batch of records): each copy then writes as COPYFIELDS does without seeking the names.
+class FieldMatch {
+public:
+    FieldMatch(const dbs::DataServer& source, const dbs::DataServer& target);
+    // COPYFIELDS between the two servers the match was made for.
+    [[nodiscard]] bool copy(const dbs::DataServer& source, dbs::DataServer& target) const;
+
+private:
+    std::vector<std::pair<int, int>> fields_;  // source position, target position
+};
 
 }  // namespace velm::data

@@ -87,39 +87,85 @@ std::string fieldTypeName(char type)
 
 namespace {
 
-// The first value of a field of another type that cannot be converted, named for the user;
-// nothing when every value can be.
-std::optional<std::string> unconvertibleValue(dbs::DbServer& old, const dbs::TableLayout& layout)
+bool isNumeric(char type);
+std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to);
+
+// Calls `each` with every record the rebuild carries over current, in record order: the
+// visible ones, and those marked deleted when the request keeps them (taken by number, as a
+// walk skips them where deleted records are hidden). Stops at the first false.
+template <typename Each>
+void forEachCarried(dbs::DbServer& old, const RebuildRequest& request, Each each)
 {
-    struct Changed {
-        int position;
-        dbs::FieldInfo from;
-        dbs::FieldInfo to;
-    };
+    old.SETORDER(0);
+    if (request.keepDeleted) {
+        const std::uint32_t count = old.LASTREC();
+        for (std::uint32_t record = 1; record <= count; ++record)
+            if (!old.GOTO(record) || !each())
+                return;
+        return;
+    }
+    for (old.GOTOP(); !old.eof(); old.SKIP(1))
+        if (!old.deleted() && !each())
+            return;
+}
+
+// A field the new table holds otherwise than the old one: of another type, or narrower.
+struct Changed {
+    int position;
+    dbs::FieldInfo from;
+    dbs::FieldInfo to;
+};
+
+// Whether `value` of the old field arrives whole in the new one: converted when the type
+// changes, else not cut by a narrower width (a text's trailing blanks are no loss).
+bool arrivesWhole(const dbs::FieldValue& value, const Changed& field)
+{
+    if (field.from.type != field.to.type)
+        return convertedValue(value, field.from, field.to).has_value();
+    if (field.to.type == 'C')
+        return static_cast<int>(rt::RTrim(dbs::asText(value)).size()) <= field.to.length;
+    if (isNumeric(field.to.type) && std::holds_alternative<double>(value))
+        return fittingNumber(std::get<double>(value), field.to).has_value();
+    return true;
+}
+
+// The first value of a field of another type that cannot be converted, or of a narrower
+// field that it does not fit, named for the user; nothing when every value arrives whole.
+// Records marked deleted are looked at when the rebuild carries them over.
+std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest& request)
+{
     std::vector<Changed> changed;
-    for (const auto& field : layout.fields) {
+    for (const auto& field : request.layout->fields) {
         const int position = old.FIELDPOS(field.name);
-        if (position == 0 || old.fieldInfo(position).type == field.type)
+        if (position == 0)
             continue;
-        changed.push_back({position, old.fieldInfo(position), {field.name, field.type, field.length, field.decimals}});
+        const dbs::FieldInfo from = old.fieldInfo(position);
+        const bool narrower = from.length > field.length || from.decimals > field.decimals;
+        // A fill of the caller's own decides itself what goes into a narrower field.
+        if (from.type == field.type && (request.fill || !narrower))
+            continue;
+        changed.push_back({position, from, {field.name, field.type, field.length, field.decimals}});
     }
     if (changed.empty())
         return std::nullopt;
-    old.SETORDER(0);
-    for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
-        if (old.deleted())
-            continue;
+    std::optional<std::string> refused;
+    forEachCarried(old, request, [&] {
         for (const Changed& field : changed) {
             const dbs::FieldValue value = old.FIELDGET(field.position);
-            if (convertedValue(value, field.from, field.to))
+            if (arrivesWhole(value, field))
                 continue;
-            return "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" +
-                   rt::AllTrim(dbs::displayText(value, field.from.decimals)) + "\" des Feldes " + field.to.name +
-                   " (bisher " + fieldTypeName(field.from.type) + ") nicht in ein Feld des Typs " + fieldTypeName(field.to.type) +
-                   " mit " + std::to_string(field.to.length) + " Stellen \xFC" "bernommen werden.";
+            const std::string was = field.from.type == field.to.type
+                                        ? std::to_string(field.from.length) + " Stellen"
+                                        : fieldTypeName(field.from.type);
+            refused = "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" +
+                      rt::AllTrim(dbs::displayText(value, field.from.decimals)) + "\" des Feldes " + field.to.name +
+                      " (bisher " + was + ") nicht in ein Feld des Typs " + fieldTypeName(field.to.type) +
+                      " mit " + std::to_string(field.to.length) + " Stellen \xFC" "bernommen werden.";
+            return false;
         }
-    }
-    return std::nullopt;
+        return true;
+    });
+    return refused;
 }
 
 // Copies every visible record of `old` into the new table at `temporary`, which is made here
@@ -127,8 +173,8 @@ std::optional<std::string> unconvertibleValue(dbs::DbServer& old, const dbs::Tab
 rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request,
                        RebuildOutcome& outcome)
 {
-    // Every row keeps its values: a value that cannot be converted stops the rebuild first.
-    if (const auto refused = unconvertibleValue(old, *request.layout))
+    // Every row keeps its values: a value that cannot be carried over stops the rebuild first.
+    if (const auto refused = unkeptValue(old, request))
         return rt::fail(rt::ErrorKind::Invalid, *refused);
     if (auto status = dbs::recreateTable(temporary, *request.layout); !status)
         return status;
@@ -140,21 +186,27 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
         return rt::fail(rebuilt.STATUS());
     }
     const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
-    old.SETORDER(0);
-    for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
-        if (old.deleted())
-            continue;
-        if (!rebuilt.APPEND() || !fill(old, rebuilt) || !rebuilt.COMMIT() || !rebuilt.UNLOCK()) {
-            const std::string reason = rebuilt.STATUS();
-            rebuilt.CLOSE();
-            removeQuietly(temporary);
-            return rt::fail(reason);
+    std::optional<std::string> refused;
+    forEachCarried(old, request, [&] {
+        const bool deleted = old.deleted();
+        if (!rebuilt.APPEND() || !fill(old, rebuilt) || (deleted && !rebuilt.DELETE()) || !rebuilt.COMMIT() ||
+            !rebuilt.UNLOCK()) {
+            refused = rebuilt.STATUS();
+            return false;
         }
         ++outcome.records;
+        outcome.deletedKept += deleted ? 1 : 0;
         if (request.onRecord)
             request.onRecord();
+        return true;
+    });
+    if (refused) {
+        rebuilt.CLOSE();
+        removeQuietly(temporary);
+        return rt::fail(*refused);
     }
-    const bool complete = rebuilt.LASTREC() == outcome.records;
+    const std::uint32_t expected = request.keepDeleted ? old.LASTREC() : outcome.records;
+    const bool complete = rebuilt.LASTREC() == outcome.records && outcome.records == expected;
     rebuilt.CLOSE();
     if (!complete) {
         removeQuietly(temporary);
@@ -342,6 +394,27 @@ std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, cons
     }
 }
 
+rt::Result<dbs::TableLayout> keepingLayout(const fs::path& table, const dbs::TableLayout& layout)
+{
+    auto held = dbs::readFields(table);
+    if (!held)
+        return held.failure();
+    dbs::TableLayout kept = layout;
+    for (dbs::FieldDef& field : kept.fields) {
+        const auto found = std::find_if(held->begin(), held->end(), [&field](const dbs::FieldDef& old) {
+            return rt::Upper(old.name) == rt::Upper(field.name);
+        });
+        if (found == held->end() || found->type != field.type)
+            continue;
+        field.length = std::max(field.length, found->length);
+        field.decimals = std::max(field.decimals, found->decimals);
+    }
+    for (const dbs::FieldDef& old : *held)
+        if (!layout.field(old.name))
+            kept.fields.push_back(old);
+    return kept;
+}
+
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
 {
     const auto found = dbs::findFile(request.table);
@@ -367,7 +440,8 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
             return rebuildFailure(table, unusableReason(old), old.statusKind());
         // The old files are kept before anything of them changes, byte for byte as they are;
         // the copy is on disk and read back from there.
-        auto backups = dbs::backUpTable(table);
+        auto backups = request.backUp ? dbs::backUpTable(table)
+                                       : rt::Result<std::vector<fs::path>>(std::vector<fs::path>());
         if (!backups)
             return rebuildFailure(table, backups.error(), backups.kind());
         // A save a crash cut left its record beyond the count: it is counted in, so that the

@@ -31,10 +31,15 @@ struct RebuildRequest {
     const dbs::TableLayout* layout;  // the layout to rebuild it in
     RecordFill fill;                 // empty: copyFieldsByName
     std::function<void()> onRecord;  // called once per record copied (progress)
+    bool keepDeleted = false;        // records marked deleted are carried over, still marked
+    // False when the caller has just backed up the table as it found it (a repair before the
+    // adaptation): the files as they are now would be a second copy of no use to the user.
+    bool backUp = true;
 };
 
 struct RebuildOutcome {
-    std::uint32_t records = 0;                     // visible records carried over
+    std::uint32_t records = 0;                     // records carried over
+    std::uint32_t deletedKept = 0;                 // of them marked deleted (keepDeleted)
     std::vector<std::filesystem::path> backups;  // the old table's files as kept beside it
 };
 
@@ -63,6 +68,14 @@ std::vector<TypeChange> typeChanges(const std::filesystem::path& table, const db
 // than the new field or with more decimals).
 std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
                                               const dbs::FieldInfo& to);
+
+// The layout an adaptation gives the table at `table` so that it keeps all it holds: the
+// fields of `layout` in its order, each as wide as the file holds it where that is wider
+// (a field of another type takes the layout's, its values converted or named), then the
+// fields the file holds beyond the layout, as it holds them. A field that only the file
+// has is kept under its type, width and decimals, so that another release's program
+// reading it by name finds every value it wrote.
+rt::Result<dbs::TableLayout> keepingLayout(const std::filesystem::path& table, const dbs::TableLayout& layout);
 
 // Rebuilds the table. Its files are backed up first, byte for byte as they are; then the
 // records a save cut by a crash left beyond the header's count are counted in, and every

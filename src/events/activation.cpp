@@ -96,6 +96,16 @@ rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
             return rt::fail(rt::ErrorKind::NotFound,
                             "QMSTAMM.DBF: no event at record " + std::to_string(event.record));
         }
+        // The station takes the event only through the check after the writes: when that
+        // check cannot run, nothing of the event is written, and the station stays on its own.
+        if (const auto cannot = host.checkCannotRun()) {
+            const data::EventSummary station = host.activeEvent();
+            const std::string stays =
+                station.number.empty() ? std::string() : station.number + " \"" + station.name + "\"";
+            toolkit::STOPBOX(activationNotBegunText(rt::AllTrim(events.VANUM()), stays, *cannot), std::nullopt,
+                             data::heldTexts(station));
+            return rt::fail(rt::ErrorKind::ReadOnly, *cannot);
+        }
         if (auto usable = resultsTableUsable(host.dataHost(), events); !usable) {
             toolkit::STOPBOX(usable.error(), std::nullopt, data::heldTexts(data::summaryOf(events)));
             return usable;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,11 @@ public:
     // the event it leaves go (_RILK, _RILKPRNUM, _RISTD, _RISTDPRNUM), and the check that
     // follows takes the new event without a word.
     virtual void eventActivatedHere(std::string_view number) = 0;
+    // Why the check a command runs after its writes cannot run now (Velm cannot write its
+    // scratch folder): a sentence naming the folder and the system's reason; nothing when it
+    // can. A command that would change the station's event asks this before it writes, since
+    // the station takes the event only through that check.
+    virtual std::optional<std::string> checkCannotRun() = 0;
     // The full start-up check, which loads the active event and the caption anew. A command
     // after whose writes it stopped says so and goes on as if nothing had been checked.
     [[nodiscard]] virtual TablesCheck CHECKTABLES() = 0;

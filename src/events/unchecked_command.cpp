@@ -33,6 +33,18 @@ std::string activationUncheckedText(std::string_view number, std::string_view st
                                                     "fung beim Start nimmt die neue Veranstaltung.");
 }
 
+std::string activationNotBegunText(std::string_view number, std::string_view stays, std::string_view reason)
+{
+    const std::string station =
+        stays.empty() ? std::string("Velm arbeitet weiter ohne Veranstaltung")
+                      : "Velm arbeitet weiter mit der Veranstaltung " + std::string(stays);
+    return "Die Veranstaltung " + std::string(number) +
+           " wurde nicht aktiviert: Velm k\xF6nnte die Tabellen danach nicht pr\xFC"
+           "fen:\n" +
+           std::string(reason) + "\n" + station + "; es wurde nichts ge\xE4ndert. " + std::string(kRightsWay) +
+           ", und w\xE4hlen Sie die Veranstaltung dann erneut mit \"Auswahl\".";
+}
+
 std::string restoreUncheckedText(bool restored, std::string_view reason)
 {
     if (!restored)

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QStatusBar>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "exchange/xml_convert_settings.h"
 #include "platform/gui/control_focus.h"
@@ -395,6 +397,16 @@ rt::Status MAKEXMLINOUT::PROCESSXSDSTART(std::string_view kind, std::string_view
         failed_ = true;
         OXMLNEU->CLOSE();
         return rt::fail(rt::ErrorKind::Invalid, std::string(kUnsupportedText));
+    }
+    // The table is sought from the schema file's folder: a folder that is not there is named
+    // as such, not the table as missing.
+    std::error_code error;
+    if (!std::filesystem::is_directory(rt::toNativePath(path), error)) {
+        failed_ = true;
+        OXMLNEU->CLOSE();
+        return reported(rt::fail(rt::ErrorKind::NotFound, "The folder " + std::string(path) +
+                                                              " for the schema file does not exist; nothing was "
+                                                              "written. Create the folder or name another one."));
     }
     rt::Status done = OXMLNEU->OPENDBF();
     OXMLNEU->CDATASETNAME = std::string(dataSetName);

@@ -59,8 +59,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The progress dialog of the check; every step also lets pending window events run.
-class CheckProgress {
+// The progress dialog of the check; every step also lets pending window events run. It shows
+// the catch-up of participants into the archive as well, whose "Abbruch" stops it.
+class CheckProgress : public CatchUpProgress {
 public:
     explicit CheckProgress(QWidget* owner) : dialog_(new toolkit::WARTE1(owner))
     {
@@ -86,8 +87,42 @@ public:
         gui::processPendingEvents();
     }
 
+    void begin(std::size_t persons) override
+    {
+        persons_ = persons;
+        units_ = 0;
+        if (dialog_ && !dialog_->hasEnded())
+            dialog_->SETTEXT(kCatchUpProgressText1, catchUpLine(0), kCatchUpUnits);
+        gui::processPendingEvents();
+    }
+    void advance(std::size_t done) override
+    {
+        const int units = persons_ == 0 ? kCatchUpUnits
+                                        : static_cast<int>(std::min<std::size_t>(done, persons_) * kCatchUpUnits /
+                                                           persons_);
+        if (dialog_ && !dialog_->hasEnded()) {
+            dialog_->UPDATETEXT(kCatchUpProgressText1, catchUpLine(done));
+            dialog_->DOPROGRESS(units - units_);
+        }
+        units_ = units;
+        gui::processPendingEvents();
+    }
+    // "Abbruch" ends the dialog.
+    bool stopped() override { return !dialog_ || dialog_->hasEnded(); }
+
 private:
+    static constexpr int kCatchUpUnits = 1000;
+
+    std::string catchUpLine(std::size_t done) const
+    {
+        std::string line(kCatchUpProgressText2);
+        line.replace(line.find("{n}"), 3, std::to_string(persons_));
+        return std::to_string(done) + " " + line;
+    }
+
     QPointer<toolkit::WARTE1> dialog_;
+    std::size_t persons_ = 0;
+    int units_ = 0;
 };
 
 // Problems with single tables are gathered and shown once at the end, so that one
@@ -139,6 +174,9 @@ public:
         unusable_.push_back(rt::Upper(std::string(table)));
         hold_.holdDamaged(path, std::move(damage));
     }
+    // A table of no bytes whose renewal was declined, or could not be made: its question (or
+    // the box of the failure) said so with the way on; the upgrade leaves it alone.
+    void addRenewalAnswered(std::string_view table) { unusable_.push_back(rt::Upper(std::string(table))); }
     // A table the check could not look at because another station held it: once it is free,
     // nothing of this run writes it before a check has found it sound.
     void holdIfHeldElsewhere(const fs::path& path, const rt::Error& error)
@@ -332,9 +370,14 @@ TableState checkTable(const data::DataHost& host, TableProblems& problems, std::
             damage = damageOf(readable);
             readable.CLOSE();
         } else if (!server.isOpen()) {
-            if (dbs::isEmptyFile(server.tablePath()) &&
-                offerRenewal(server.tablePath(), what, [&] { return makeAsMissing<Server>(host, setup); }))
-                return checkTable<Server>(host, problems, what, setup);
+            if (dbs::isEmptyFile(server.tablePath())) {
+                if (offerRenewal(server.tablePath(), what, [&] { return makeAsMissing<Server>(host, setup); }))
+                    return checkTable<Server>(host, problems, what, setup);
+                // The question said what "Nein" leaves (a renewal that failed, why): no
+                // second box names it.
+                problems.addRenewalAnswered(what);
+                return TableState::Unusable;
+            }
             // A table the system lets read but not write is named as such, also when its index
             // file is gone (it is read with its orders from its records, and no repair could
             // write it anyway).
@@ -703,12 +746,12 @@ void holdBackOlderTables(VELMSHELLWINDOW& window, const data::DataHost& host, st
 // `comingEvent`: the event the start makes active after the adaptation (its active-event
 // table still empty), whose results table is asked about in the same question.
 UpgradeRun adaptTables(VELMSHELLWINDOW& window, const data::DataHost& host, const TableProblems& problems,
-                       const std::string& comingEvent = {})
+                       CatchUpProgress& catchUp, const std::string& comingEvent = {})
 {
     ShellState state = window;
     if (state._CVANUMMER.empty())
         state._CVANUMMER = comingEvent;
-    UpgradeRun run = MODIFYTABLES(state, host, problems.unusable(), {}, problems.repaired());
+    UpgradeRun run = MODIFYTABLES(state, host, problems.unusable(), {}, problems.repaired(), &catchUp);
     window.heldTables.setOlderLayout(run.olderLayout);
     return run;
 }
@@ -821,7 +864,8 @@ CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& re
         return {CheckEnd::Stopped, {}, true};
     }
     const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
-    const UpgradeRun upgrade = adaptTables(window, host, problems, heldBack ? eventToBeActive(host) : std::string());
+    const UpgradeRun upgrade =
+        adaptTables(window, host, problems, progress, heldBack ? eventToBeActive(host) : std::string());
     named = named || upgrade.outcome == UpgradeOutcome::Refused || upgrade.outcome == UpgradeOutcome::Failed;
     // The event tables' writes held back for their adaptation follow it; the servers refuse
     // them while a table is still in its older layout. An active event filled only now is
@@ -833,7 +877,7 @@ CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& re
         fillActiveEventIfEmpty(host)) {
         loadIntoWindow(window, host, problems, progress);
         if (upgrade.outcome != UpgradeOutcome::Refused && upgrade.outcome != UpgradeOutcome::Failed) {
-            const UpgradeRun results = adaptTables(window, host, problems);
+            const UpgradeRun results = adaptTables(window, host, problems, progress);
             named = named || results.outcome == UpgradeOutcome::Refused || results.outcome == UpgradeOutcome::Failed;
         }
     }

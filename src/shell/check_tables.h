@@ -46,6 +46,14 @@ inline constexpr std::string_view kMigrationProgressText1 =
     "berpr\xFC"
     "fung";
 inline constexpr std::string_view kMigrationProgressText2 = "In Arbeit";
+// While the start takes participants of the active event into the archive; "Abbruch" stops it
+// between two persons, and the next start goes on with the rest.
+inline constexpr std::string_view kCatchUpProgressText1 = "Teilnehmer ins Archiv:";
+inline constexpr std::string_view kCatchUpProgressText2 =
+    "von {n} \xFC"
+    "bernommen (Abbruch: der n\xE4"
+    "chste Start \xFC"
+    "bernimmt den Rest)";
 
 inline constexpr std::string_view kProgramEndsText = "Velm wird beendet.";
 inline constexpr std::string_view kNoNewTablesText =
@@ -80,7 +88,9 @@ inline std::string emptyTableQuestion(std::string_view table)
 {
     return "Die Tabelle " + std::string(table) +
            " ist leer (0 Byte) und kann nicht benutzt werden.\n\nSoll sie jetzt neu angelegt werden? Die "
-           "leere Datei wird vorher gesichert.";
+           "leere Datei wird vorher gesichert.\n\nMit \"Nein\" bleibt die leere Datei, wie sie ist: Velm kann "
+           "die Tabelle bis dahin nicht benutzen und fragt beim n\xE4"
+           "chsten Start wieder.";
 }
 
 // Where the data folder comes from ("Velm.ini" at `iniFile`, its full path).

@@ -32,6 +32,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -160,8 +161,10 @@ private:
 class Upgrade {
 public:
     Upgrade(const ShellState& state, const data::DataHost& host, const std::vector<std::string>& named,
-            const std::vector<AdaptedTable>& adaptedBefore, const std::vector<AdaptedTable>& repairedBefore)
-        : state_(state), host_(host), named_(named), adapted_(adaptedBefore), repaired_(repairedBefore)
+            const std::vector<AdaptedTable>& adaptedBefore, const std::vector<AdaptedTable>& repairedBefore,
+            CatchUpProgress* catchUp)
+        : state_(state), host_(host), named_(named), adapted_(adaptedBefore), repaired_(repairedBefore),
+          catchUp_(catchUp)
     {}
 
     UpgradeRun run()
@@ -257,7 +260,7 @@ private:
             return;
 
         if (withResults && !results.unusable() && !archive.unusable())
-            if (auto updated = updateResultsAndArchive(host_); !updated)
+            if (auto updated = updateResultsAndArchive(host_, catchUp_); !updated)
                 return fail(std::string(kUpgradeWriteFailedText) + "\r\n" + updated.error());
     }
 
@@ -447,6 +450,7 @@ private:
     const std::vector<std::string>& named_;
     std::vector<AdaptedTable> adapted_;
     const std::vector<AdaptedTable>& repaired_;
+    CatchUpProgress* catchUp_;
     std::vector<fs::path> damaged_;  // in an older layout and damaged: left as they are
     std::optional<Stop> stop_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
@@ -503,9 +507,9 @@ std::string MAKEVNUMMER(std::string_view clubNumber)
 
 UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
                         const std::vector<std::string>& alreadyNamed, const std::vector<AdaptedTable>& adaptedBefore,
-                        const std::vector<AdaptedTable>& repairedBefore)
+                        const std::vector<AdaptedTable>& repairedBefore, CatchUpProgress* catchUp)
 {
-    return Upgrade(state, host, alreadyNamed, adaptedBefore, repairedBefore).run();
+    return Upgrade(state, host, alreadyNamed, adaptedBefore, repairedBefore, catchUp).run();
 }
 
 namespace {
@@ -647,7 +651,104 @@ void markArchived(std::vector<ResultRow>& rows, data::TARCHIV& archive)
 
 }  // namespace
 
-rt::Status updateResultsAndArchive(const data::DataHost& host)
+namespace {
+
+// Persons taken into the archive under one table lock: the release waits for the disk once
+// for all of them, and another station waits for the archive no longer than one batch takes.
+constexpr std::size_t kCatchUpBatch = 2000;
+
+// Gives a result row its identifier when it has none and its club number in nine digits,
+// under the row's own lock. False when another station holds the row (the next pass takes
+// it); a refused write is the pass's failure.
+rt::Result<bool> mendResultRow(data::APR& results, data::TARCHIV& archive, const ResultRow& row, std::string& id)
+{
+    const std::string clubNumber = MAKEVNUMMER(rt::AllTrim(results.VNUMMER()));
+    const bool newId = rt::AllTrim(id).empty();
+    if (!newId && rt::RTrim(clubNumber) == rt::RTrim(results.VNUMMER()))
+        return true;
+    if (!results.RLOCK())
+        return false;  // another station edits it; the next pass catches up
+    if (newId) {
+        // Drawn again while the archive holds the identifier already.
+        id = data::MAKEUNIQUEID(row.running, [&archive](std::string_view candidate) {
+            return archive.SEEK(dbs::FieldValue(std::string(candidate))) && archive.FOUND();
+        });
+        if (!results.TID(id))
+            return results.failure();
+    }
+    if (!results.VNUMMER(clubNumber) || !results.COMMIT() || !results.UNLOCK())
+        return results.failure();
+    return true;
+}
+
+// A person of the results table to take into the archive.
+struct Missing {
+    std::uint32_t record = 0;
+    std::string id;
+};
+
+// Takes one batch of persons into the archive under its table lock: each is looked up again
+// under the lock (another station's start or save may have appended it meanwhile; two rows
+// of one identifier give one person), then the missing ones are appended, so that no read of
+// the index comes between the appends. The user's stop is asked between whole persons. The
+// persons of the batch dealt with (found there, or taken), or the failure of a refused write
+// (no half-made person stays). Nothing when another station holds the archive.
+rt::Result<std::optional<std::size_t>> archiveBatch(data::APR& results, data::TARCHIV& archive,
+                                                    std::vector<Missing> batch, CatchUpProgress* progress)
+{
+    if (!archive.FLOCK())
+        return std::optional<std::size_t>();  // another station writes the archive; the next start catches up
+    const std::size_t persons = batch.size();
+    {
+        // Sought in ID order, so that the seeks walk the archive's ID tag once.
+        std::vector<const Missing*> byId;
+        for (const Missing& person : batch)
+            byId.push_back(&person);
+        std::sort(byId.begin(), byId.end(), [](const Missing* a, const Missing* b) { return a->id < b->id; });
+        std::set<const Missing*> there;
+        const std::string* previous = nullptr;
+        for (const Missing* person : byId) {
+            if ((previous && *previous == person->id) ||
+                (archive.SEEK(dbs::FieldValue(person->id)) && archive.FOUND()))
+                there.insert(person);
+            previous = &person->id;
+        }
+        std::erase_if(batch, [&there](const Missing& person) { return there.count(&person) > 0; });
+    }
+    // The search name comes from the letters the results table holds: one Windows-1252
+    // lacks (another program's dotless i) goes in as its plain letter, and an archive
+    // marked with a page the program does not convert (852) gets plain letters only.
+    const auto searchName = [&results, &archive](const std::string& held) {
+        return data::searchNameOfTableText(rt::AllTrim(held), results.textPage(), archive.textPage());
+    };
+    const data::FieldMatch fields(results, archive);
+    std::size_t passed = 0;
+    for (const Missing& person : batch) {
+        if (progress && progress->stopped())
+            break;
+        if (!results.GOTO(person.record))
+            break;  // the rest waits for the next pass
+        ++passed;
+        if (results.deleted())
+            continue;  // another station took the participant out meanwhile
+        bool appended = false;
+        const bool written = (appended = archive.APPEND(false)) && fields.copy(results, archive) &&
+                             archive.ID(person.id) &&
+                             archive.SUCHNAME(searchName(results.NNAME()) + searchName(results.VNAME())) &&
+                             archive.COMMIT();
+        // A refusal leaves no half-made person; those written before it stay.
+        if (!written)
+            return dbs::abandonRecord(archive, archive.failure(), 0, appended);
+    }
+    // Releasing the table lock writes the batch and waits for the disk once.
+    if (!archive.UNLOCK())
+        return archive.failure();
+    return std::optional<std::size_t>(persons - (batch.size() - passed));
+}
+
+}  // namespace
+
+rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress)
 {
     data::APR results(host);
     data::TARCHIV archive(host);
@@ -663,52 +764,51 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
     // nothing is locked or written.
     std::vector<ResultRow> rows = readResultRows(results);
     markArchived(rows, archive);
+    std::erase_if(rows, [](const ResultRow& row) { return row.archived; });
+    if (rows.empty())
+        return {};
+    if (progress)
+        progress->begin(rows.size());
+    std::size_t done = 0;
+    std::vector<Missing> batch;
+    const auto writeBatch = [&]() -> rt::Result<bool> {
+        auto taken = archiveBatch(results, archive, std::move(batch), progress);
+        batch.clear();
+        if (!taken)
+            return taken.failure();
+        if (!*taken)
+            return false;
+        done += **taken;
+        if (progress)
+            progress->advance(done);
+        return !(progress && progress->stopped());
+    };
     for (const ResultRow& row : rows) {
-        if (row.archived || !results.GOTO(row.record) || results.deleted())
-            continue;
-        std::string id = rt::RTrim(results.TID());
-        const std::string clubNumber = MAKEVNUMMER(rt::AllTrim(results.VNUMMER()));
-        const bool newId = rt::AllTrim(id).empty();
-        if (newId || rt::RTrim(clubNumber) != rt::RTrim(results.VNUMMER())) {
-            if (!results.RLOCK())
-                continue;  // another station edits it; the next pass catches up
-            if (newId) {
-                // Drawn again while the archive holds the identifier already.
-                id = data::MAKEUNIQUEID(row.running, [&archive](std::string_view candidate) {
-                    return archive.SEEK(dbs::FieldValue(std::string(candidate))) && archive.FOUND();
-                });
-                if (!results.TID(id))
-                    return results.failure();
-            }
-            if (!results.VNUMMER(clubNumber) || !results.COMMIT() || !results.UNLOCK())
-                return results.failure();
+        std::string id = row.id;
+        // A row to mend is read again under its lock; the others as the read-only pass found
+        // them (the batch reads each again to copy it).
+        if (row.needsFix) {
+            if (!results.GOTO(row.record) || results.deleted())
+                continue;
+            id = rt::RTrim(results.TID());
+            auto mended = mendResultRow(results, archive, row, id);
+            if (!mended)
+                return mended.failure();
+            if (!*mended || (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()))
+                continue;
         }
-        if (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND())
+        batch.push_back({row.record, id});
+        if (batch.size() < kCatchUpBatch)
             continue;
-        // Looked up again under the table lock, so that no other station (a start, a
-        // participant's save) appends the same person between the look-up and the append.
-        if (!archive.FLOCK())
-            continue;  // another station writes the archive; the next start catches up
-        if (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()) {
-            if (!archive.UNLOCK())  // nothing was written: only the table lock goes
-                return archive.failure();
-            continue;
-        }
-        // The search name comes from the letters the results table holds: one Windows-1252
-        // lacks (another program's dotless i) goes in as its plain letter, and an archive
-        // marked with a page the program does not convert (852) gets plain letters only.
-        const auto searchName = [&results, &archive](const std::string& held) {
-            return data::searchNameOfTableText(rt::AllTrim(held), results.textPage(), archive.textPage());
-        };
-        bool appended = false;
-        const bool written = (appended = archive.APPEND(false)) && data::COPYFIELDS(results, archive) &&
-                             archive.ID(id) &&
-                             archive.SUCHNAME(searchName(results.NNAME()) + searchName(results.VNAME())) &&
-                             archive.COMMIT() && archive.UNLOCK();
-        // Releasing the table lock writes the record; a refusal leaves no half-made person.
-        if (!written)
-            return dbs::abandonRecord(archive, archive.failure(), 0, appended);
+        auto goesOn = writeBatch();
+        if (!goesOn)
+            return goesOn.failure();
+        if (!*goesOn)
+            return {};
     }
+    if (!batch.empty())
+        if (auto written = writeBatch(); !written)
+            return written.failure();
     archive.CLOSE();
     results.CLOSE();
     return {};

@@ -8,6 +8,7 @@
 #include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -89,6 +90,17 @@ struct UpgradeRun {
 // older layout are kept and how to go back to them; empty when nothing was adapted.
 std::string keptTablesText(const std::vector<AdaptedTable>& adapted);
 
+// What the catch-up of participants into the archive shows while it runs, and whether the
+// user stopped it. `begin` comes once, when there are persons to catch up; `advance` after
+// every batch written, with the persons taken so far.
+class CatchUpProgress {
+public:
+    virtual ~CatchUpProgress() = default;
+    virtual void begin(std::size_t persons) = 0;
+    virtual void advance(std::size_t done) = 0;
+    virtual bool stopped() = 0;
+};
+
 // The upgrade of the tables and the results pass over the active event's results. A table
 // that cannot be read is named in a stop box, unless its file name (upper case) is in
 // `alreadyNamed`: the start-up check has named it to the user already. `adaptedBefore`: the
@@ -97,10 +109,11 @@ std::string keptTablesText(const std::vector<AdaptedTable>& adapted);
 // nothing to do. `repairedBefore`: the tables the check repaired before, with the backups of
 // their files as found; an adapted one is named with those, not with the backups of the
 // repaired table the adaptation makes.
+// `catchUp`: shows the results pass's catch-up of participants into the archive.
 UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
                         const std::vector<std::string>& alreadyNamed = {},
                         const std::vector<AdaptedTable>& adaptedBefore = {},
-                        const std::vector<AdaptedTable>& repairedBefore = {});
+                        const std::vector<AdaptedTable>& repairedBefore = {}, CatchUpProgress* catchUp = nullptr);
 
 // The tables of `folder` the upgrade tests (the results table of the event `eventNumber`
 // when it is a valid number) that show the mark of an older layout.
@@ -108,9 +121,12 @@ std::vector<std::filesystem::path> tablesInOlderLayout(const std::filesystem::pa
                                                        std::string_view eventNumber);
 
 // The results pass alone: every results record gets an identifier when it has none and a
-// nine-digit club number, and every participant the archive lacks is copied into it.
-// Records locked by another station are left for the next pass. A refused write stops the
-// pass with the server's failure (what was written before it stays).
-rt::Status updateResultsAndArchive(const data::DataHost& host);
+// nine-digit club number, and every participant the archive lacks is copied into it, in
+// batches of whole persons each written under one table lock (one wait for the disk per
+// batch). Records locked by another station are left for the next pass, and so is the rest
+// when another station holds the archive or the user stops the pass (`progress`); the next
+// start goes on where it ended. A refused write stops the pass with the server's failure
+// (what was written before it stays).
+rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress = nullptr);
 
 }  // namespace velm::shell

@@ -26,6 +26,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
+#include "shell/check_tables.h"
 #include "shell/menus.h"
 #include "shell/station_event.h"
 #include "shell/table_window.h"
@@ -250,6 +251,11 @@ std::filesystem::path VELMSHELLWINDOW::backupFolder() const
 data::EventSummary VELMSHELLWINDOW::activeEvent()
 {
     return stationEvent(*this);
+}
+
+std::optional<std::string> VELMSHELLWINDOW::checkCannotRun()
+{
+    return scratchFolderRefusal();
 }
 
 void VELMSHELLWINDOW::eventActivatedHere(std::string_view number)

@@ -154,6 +154,7 @@ public:
     void DOLVDTA();
     void DOREORG();
     void CHANGEDATAPATH();
+    std::optional<std::string> checkCannotRun() override;
     [[nodiscard]] events::TablesCheck CHECKTABLES() override;
     // CHECKTABLES called by its name: the check alone, its boxes its answer.
     void checkTablesCommand();

@@ -66,6 +66,13 @@ bool App::startUp()
 
     settings_ = std::make_unique<GLOBINIFILE>(*window_);
     OGLOBINIFILE = settings_.get();
+    // A settings file that cannot be read stops the start before anything reads or writes it.
+    if (auto readable = settings_->READABLE(); !readable) {
+        toolkit::STOPBOX(readable.error());
+        window_->close();
+        stoppedByFatalMessage_ = true;
+        return false;
+    }
     settings_->SETSTART();
     // A wrong key would write the scrambled fields so that the other stations misread them.
     if (auto key = settings_->SETSCRAMBLERKEY(); !key) {

@@ -51,6 +51,23 @@ GLOBINIFILE::GLOBINIFILE(shell::ShellState& mainWindow) : main_(mainWindow)
     OINIFILE.emplace(CAPPLPATH + std::string(kIniFileName));
 }
 
+rt::Status GLOBINIFILE::READABLE() const
+{
+    if (!OINIFILE)
+        return {};
+    const std::string file = OINIFILE->FULLPATH();
+    const auto reason = win::unreadableProfileReason(rt::toNativePath(file));
+    if (!reason)
+        return {};
+    return rt::fail(rt::ErrorKind::Damaged,
+                    "Die Einstellungsdatei \"" + file + "\" kann nicht gelesen werden: " + *reason +
+                        ".\nVelm startet nicht, damit es nicht mit einem anderen Datenordner arbeitet als dem, "
+                        "den die Datei nennt; an der Datei und an den Datenordnern wurde nichts ge\xE4ndert.\n"
+                        "Ersetzen Sie die Datei durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, "
+                        "der denselben Datenordner benutzt) und starten Sie Velm erneut. Ohne die Datei startet "
+                        "Velm mit dem Datenordner \"" + baseFolder() + "DATA\" und legt sie neu an.");
+}
+
 std::string GLOBINIFILE::baseFolder() const
 {
     return OBASESPEC ? OBASESPEC->fullPath() : std::string();

@@ -27,6 +27,11 @@ public:
     // Sets the main window's program folder (_CAPPLPATH) and backup folder (_CBACKUPPATH).
     explicit GLOBINIFILE(shell::ShellState& mainWindow);
 
+    // Whether "Velm.ini" reads as text (a missing one does: the defaults are written into a
+    // new one). One whose bytes are no text is named with the way on: read on, its keys would
+    // give the default folders, and the start would work on another data folder than the
+    // office's and append its settings to the file.
+    rt::Status READABLE() const;
     // Reads the three folders into the main window and writes today's date as LastLog.
     GLOBINIFILE& SETSTART();
     // Sets the field scrambler's key from "Velm.ini" when the file names one (read without

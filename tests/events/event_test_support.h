@@ -59,6 +59,7 @@ public:
         judgesCleared = true;
         activatedHere = std::string(number);
     }
+    std::optional<std::string> checkCannotRun() override { return checkRefusal; }
     events::TablesCheck CHECKTABLES() override
     {
         ++checks;
@@ -88,6 +89,7 @@ public:
     std::string activatedHere;
     int checks = 0;
     events::TablesCheck checkEnds;  // how every check ends
+    std::optional<std::string> checkRefusal;  // why no check can run now (none: it can)
     std::vector<std::string> toldLeft;
     std::vector<std::string> captions;
     std::vector<bool> heldChanges;

@@ -521,13 +521,11 @@ TEST_F(EmptyEventTable, DeclinedIsNamedOnceAndLeftAsItIs)
         return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
     });
     ASSERT_TRUE(shell::runStartupCheck(*window));
+    // The question says what "Nein" leaves; no second box follows it.
     const auto shown = texts(boxes);
-    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
     EXPECT_EQ(shown[0], shell::emptyTableQuestion("QMSTAMM.DBF"));
-    EXPECT_NE(shown[1].find("QMSTAMM.DBF: besch\xE4"
-                            "digt"),
-              std::string::npos)
-        << shown[1];
+    EXPECT_NE(shown[0].find("Mit \"Nein\" bleibt die leere Datei, wie sie ist"), std::string::npos) << shown[0];
     EXPECT_EQ(fs::file_size(dataFolder() / "QMSTAMM.DBF"), 0u);
     EXPECT_FALSE(fs::exists(dataFolder() / "QMSTAMM.DBF.1.bak"));
 }

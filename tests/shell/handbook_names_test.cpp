@@ -313,6 +313,7 @@ const std::vector<OtherText>& otherTexts()
         {"Velm ist bereits gestartet."},
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
         {"Datenbank:", kCheckProgressText1},
+        {"Teilnehmer ins Archiv:", kCatchUpProgressText1},
         {"Überprüfung", kCheckProgressText2},
         {"Daten-Verzeichnis wählen", kChooseDataFolderCaption},
         {"Ausgabepfad"},

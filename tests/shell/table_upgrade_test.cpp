@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -404,6 +407,73 @@ TEST_F(TableUpgrade, ResultsPassAppendsUnderTheArchivesTableLock)
     EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
     EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
     EXPECT_EQ(archivedIds(), std::vector<std::string>{"A000000000000000001"});
+}
+
+// A watch on the catch-up whose user presses "Abbruch" when it has asked `asks` times.
+class StoppingWatch : public shell::CatchUpProgress {
+public:
+    explicit StoppingWatch(std::size_t asks) : asks_(asks) {}
+    void begin(std::size_t persons) override { begun.push_back(persons); }
+    void advance(std::size_t done) override { shown.push_back(done); }
+    bool stopped() override { return ++asked_ >= asks_; }
+
+    std::vector<std::size_t> begun;
+    std::vector<std::size_t> shown;
+
+private:
+    std::size_t asks_;
+    std::size_t asked_ = 0;
+};
+
+// Many participants the archive lacks: the catch-up shows how many it has taken as it goes,
+// "Abbruch" ends it between whole persons with each person taken once, and the next pass
+// takes the rest; a pass with nothing to do shows nothing.
+TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersonsAndGoesOnNextTime)
+{
+    constexpr std::size_t kPersons = 2500;
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.FLOCK());
+        for (std::size_t person = 1; person <= kPersons; ++person) {
+            char id[24];
+            std::snprintf(id, sizeof id, "A%018zu", person);
+            ASSERT_TRUE(results.APPEND(false));
+            ASSERT_TRUE(results.TID(id) && results.NNAME("Reiter " + std::to_string(person)) &&
+                        results.VNUMMER("123451067") && results.COMMIT());
+        }
+        ASSERT_TRUE(results.UNLOCK());
+    }
+    const auto archivedIds = [&] {
+        data::TARCHIV archive(eventHost);
+        std::set<std::string> ids;
+        std::size_t rows = 0;
+        for (archive.GOTOP(); !archive.eof(); archive.SKIP(1), ++rows)
+            ids.insert(rt::RTrim(archive.ID()));
+        EXPECT_EQ(rows, ids.size()) << "a person archived twice";
+        return ids.size();
+    };
+
+    StoppingWatch stopped(100);
+    ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &stopped).ok());
+    EXPECT_EQ(stopped.begun, std::vector<std::size_t>{kPersons});
+    ASSERT_EQ(stopped.shown.size(), 1u) << "the pass went on after the stop";
+    const std::size_t first = stopped.shown.front();
+    EXPECT_EQ(first, 99u);
+    EXPECT_EQ(archivedIds(), first);
+
+    StoppingWatch onward(10 * kPersons);
+    ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &onward).ok());
+    EXPECT_EQ(onward.begun, std::vector<std::size_t>{kPersons - first});
+    ASSERT_GE(onward.shown.size(), 2u) << "the progress moved only once";
+    EXPECT_TRUE(std::is_sorted(onward.shown.begin(), onward.shown.end()));
+    EXPECT_EQ(onward.shown.back(), kPersons - first);
+    EXPECT_EQ(archivedIds(), kPersons);
+
+    StoppingWatch idle(10);
+    ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &idle).ok());
+    EXPECT_TRUE(idle.begun.empty());
+    EXPECT_TRUE(idle.shown.empty());
 }
 
 TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNothing)

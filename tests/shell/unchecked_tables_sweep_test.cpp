@@ -333,8 +333,9 @@ TEST_F(StoppedCheck, KeepsTheHoldsAndSaysTheTablesWereNotChecked)
 
 // Every command that runs the check after its writes, when that check stops before it looks
 // (the scratch folder cannot be written): the command says what it did, that the tables were
-// not checked and why, and goes on as if nothing had been checked: "Auswahl" fails and the
-// station keeps its event, the restore offers no activation and says no word of success. (The
+// not checked and why, and goes on as if nothing had been checked: "Auswahl" asks first and
+// writes nothing (neither the active-event record nor the chosen event's results table), naming
+// the event the station stays on; the restore offers no activation and says no word of success. (The
 // reorganisation asks the scratch folder before it writes anything and begins nothing when
 // its check could not run: see its own tests.)
 struct StoppedCommand {
@@ -346,6 +347,8 @@ struct StoppedCommand {
     // Its own steps write into the scratch folder (the packer's command file): the folder is
     // spoiled only as the check begins.
     bool ownStepsNeedScratch = false;
+    // Asks whether the check can run before it writes anything, and names the station's event.
+    bool asksFirst = false;
 };
 
 void PrintTo(const StoppedCommand& c, std::ostream* out)
@@ -418,6 +421,8 @@ TEST_P(StoppedCheckCommands, TheCommandSaysTheTablesWereNotCheckedAndWhyAndGoesN
     BoxRecorder boxes([](const gui::MessageBoxRequest& box) {
         return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
     });
+    const fs::path activeTable = test::fileIn(dataFolder(), "QMSTAMMLOC.DBF");
+    const std::string activeBefore = test::readBytes(activeTable);
     bool wentOn = false;
     {
         DialogCloser dialogs;
@@ -428,10 +433,18 @@ TEST_P(StoppedCheckCommands, TheCommandSaysTheTablesWereNotCheckedAndWhyAndGoesN
     EXPECT_FALSE(wentOn) << said;
     // The command's own box, beside the probe's: the tables not checked, and why.
     const std::string why = folderNotWritableText(rt::scratchFolder().string(), "");
-    const std::string notChecked = "Velm hat die Tabellen danach nicht gepr\xFC"
-                                   "ft:\n" +
+    const std::string notChecked = (command.asksFirst ? std::string("Velm k\xF6nnte die Tabellen danach nicht pr\xFC"
+                                                                    "fen:\n")
+                                                      : std::string("Velm hat die Tabellen danach nicht gepr\xFC"
+                                                                    "ft:\n")) +
                                    why.substr(0, why.find(':'));
     EXPECT_NE(said.find(notChecked), std::string::npos) << said;
+    if (command.asksFirst) {
+        EXPECT_NE(said.find("Velm arbeitet weiter mit der Veranstaltung S000000001 \""), std::string::npos) << said;
+        EXPECT_EQ(test::readBytes(activeTable), activeBefore) << "the active-event record was written";
+        EXPECT_TRUE(test::fileIn(dataFolder(), std::string(kOther) + "APR.DBF").empty())
+            << "the chosen event's results table was made";
+    }
     if (!command.success.empty()) {
         EXPECT_EQ(said.find(command.success), std::string::npos) << said;
     }
@@ -451,7 +464,9 @@ std::vector<StoppedCommand> stoppedCommands()
              events.CLOSE();
              return events::SETVA(shell, other).ok();
          },
-         {}},
+         {},
+         false,
+         true},
         {"Veranstaltung einlagern",
          [](VELMSHELLWINDOW& shell, const fs::path& archive) { return events::DOIMPORT(shell, archive.string()) > 0; },
          events::kImportDoneText, true},

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -270,6 +271,56 @@ TEST_F(GuardedStart, ScramblerKeyIsReadFromVelmIniAndAMalformedOneEndsTheStart)
         app.shutDown();
     }
     ASSERT_TRUE(data::setScramblerKey(data::kDefaultScramblerKey));
+}
+
+// A "Velm.ini" whose bytes are no text (random bytes, a binary copied over it) is named at
+// the start with the way on: no data folder is made in place of the one it names, and the
+// file keeps its bytes. One with Windows-1252 letters and a Ctrl-Z at its end is text.
+TEST_F(GuardedStart, AVelmIniOfUnreadableBytesIsNamedAndNothingIsMadeOrAppended)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    shell::installStartupServices(*services);
+    std::string random(4096, '\0');
+    std::mt19937 generator(126);
+    for (char& byte : random)
+        byte = static_cast<char>(generator() & 0xFF);
+    struct Case {
+        const char* what;
+        std::string content;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"random bytes", random, false},
+        {"a NUL inside a section", std::string("[Datei]\r\nBitmap=C:\\Bit\0map\r\n", 28), false},
+        {"text with umlauts and Ctrl-Z", "[Report]\r\nBerichte=C:\\Pr\xFC" "fung\r\n\x1A", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root() / "DATA");
+        {
+            std::ofstream ini(programFolder() / "Velm.ini", std::ios::binary);
+            ini.write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+        }
+        test::BoxRecorder boxes;
+        App app;
+        app.setGuardFolder(guardFolder());
+        EXPECT_EQ(app.startUp(), c.starts);
+        if (!c.starts) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            const std::string& text = boxes.boxes[0].text;
+            EXPECT_NE(text.find("Velm.ini\" kann nicht gelesen werden: sie enth\xE4lt Bytes"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("Ersetzen Sie die Datei"), std::string::npos) << text;
+            EXPECT_FALSE(fs::exists(root() / "DATA"));
+            std::ifstream ini(programFolder() / "Velm.ini", std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(ini)), {}), c.content) << "appended to";
+        } else {
+            EXPECT_TRUE(fs::is_directory(root() / "DATA"));
+            app.mainWindow()->FILEEXIT();
+        }
+        app.shutDown();
+    }
 }
 
 // ---- The real program in separate processes -------------------------------------------

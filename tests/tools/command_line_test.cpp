@@ -44,6 +44,7 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"VelmXmlConvert", {"--xsd", "{dir}/ONE.XSD", "{dir}/ONE.DBF"}, 0, "", "ONE.XSD"},
     {"VelmXmlConvert", {"--xsd", "{dir}/GONE.XSD", "{dir}/NONE.DBF"}, 1, "NONE.DBF", ""},
+    {"VelmXmlConvert", {"--xsd", "{dir}/gone/ONE.XSD", "{dir}/ONE.DBF"}, 1, "for the schema file does not exist", ""},
     {"VelmXmlConvert", {"--xsd", "{dir}/ONE.XSD"}, 2, "Usage: VelmXmlConvert", ""},
     {"VelmXmlConvert", {"--schema"}, 2, "Usage: VelmXmlConvert", ""},
     {"VelmXmlConvert", {}, 2, "VelmXmlConvert: the converter's window needs a display", ""},
@@ -56,6 +57,8 @@ const ModeCase kModes[] = {
     {"VelmTables", {}, 2, "Aufruf: VelmTables", ""},
     {"VelmZip", {}, 2, "Aufruf mit dem Pfad der Auftragsdatei", ""},
     {"VelmZip", {"{dir}/zip.out"}, 1, "VelmZip: ", ""},
+    // A command file that cannot be read is named with the system's reason.
+    {"VelmZip", {"{dir}/zip.out"}, 1, "zip.out kann nicht gelesen werden: ", ""},
     // Its messages reach the terminal in the terminal's character set (here UTF-8).
     {"VelmZip", {"{dir}/two.lines"}, 1, "VelmZip: Die Auftragsdatei", ""},
     {"VelmZip", {"{dir}/two.lines"}, 1, "enth\xC3\xA4lt mehr als eine Zeile.\n", ""},

@@ -14,6 +14,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
 #include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
@@ -909,6 +910,146 @@ TEST(TablesTool, RepairMakesATableOfNoBytesAnewAsCreateMakesAMissingOne)
     EXPECT_EQ(renewed.ORDERCOUNT(), created.ORDERCOUNT());
     const ToolRun check = run({"check", folder.string()});
     EXPECT_NE(check.out.find("S000000001GEB.DBF: OK\n"), std::string::npos) << check.out;
+}
+
+// A starters table of another release: without FEI_UELN, with two fields the layout lacks
+// (AUSNUM, FEHLER7, which the export and the computation read by name), XINFO wider than
+// the layout's, and a row marked deleted. Whether the repair finds it without its index
+// (adapted at once) or with a header counting more rows than the file holds (repaired, then
+// adapted), every field, width and value stays, the deleted row stays marked, and the table
+// as found is backed up once.
+TEST(TablesTool, TheAdaptationOfAnOlderStartersTableKeepsEveryFieldWidthAndValue)
+{
+    const std::string longInfo = "Info bis Stelle zwanzig+";  // 24 letters: wider than the layout's 15
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "count too high" : "index missing");
+        test::TempDir root;
+        const fs::path folder = root / "sample";
+        ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+        const tt::TournamentTable& starters = *tt::findTable("VAPR");
+        const fs::path table = *dbs::findFile(*tt::pathIn(starters, folder, "S000000001"));
+        const std::string name = table.filename().string();
+        dbs::TableLayout older = starters.layout();
+        std::erase_if(older.fields, [](const dbs::FieldDef& field) { return field.name == "FEI_UELN"; });
+        for (dbs::FieldDef& field : older.fields)
+            if (field.name == "XINFO")
+                field.length = 30;
+        older.fields.push_back({"AUSNUM", 'C', 1, 0});
+        older.fields.push_back({"FEHLER7", 'C', 8, 0});
+        ASSERT_TRUE(dbs::recreateTable(table, older));
+        {
+            dbs::DbServer written(dbs::OpenSpec{table, false});
+            ASSERT_TRUE(written.isOpen()) << written.STATUS();
+            for (const char* rider : {"0000001", "0000002", "0000003"}) {
+                ASSERT_TRUE(written.APPEND());
+                ASSERT_TRUE(written.FIELDPUT("RPNR", dbs::FieldValue(std::string(rider))));
+                ASSERT_TRUE(written.FIELDPUT("AUSNUM", dbs::FieldValue(std::string("1"))));
+                ASSERT_TRUE(written.FIELDPUT("FEHLER7", dbs::FieldValue(std::string("2,5"))));
+                ASSERT_TRUE(written.FIELDPUT("XINFO", dbs::FieldValue(longInfo)));
+                if (std::string(rider) == "0000002") {
+                    ASSERT_TRUE(written.DELETE());
+                }
+                ASSERT_TRUE(written.COMMIT() && written.UNLOCK());
+            }
+        }
+        if (damaged)
+            setHeaderCount(table, 9);
+        const std::string found = readAll(table);
+
+        const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+        EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+        EXPECT_NE(repaired.out.find(name + ": an den aktuellen Aufbau angepasst (bisher: das Feld FEI_UELN fehlt), 3 "
+                                           "Datens\xE4tze \xFC"
+                                           "bernommen (davon 1 als gel\xF6scht markiert), die Felder au\xDF"
+                                           "erhalb des Aufbaus behalten (AUSNUM, FEHLER7)"),
+                  std::string::npos)
+            << repaired.out;
+        const auto after = snapshot(folder);
+        EXPECT_EQ(after.at(name + ".1.bak"), found) << "the backup is the table as found";
+        const auto backups = std::count_if(after.begin(), after.end(), [](const auto& file) {
+            return rt::Upper(file.first).ends_with(".2.BAK");
+        });
+        EXPECT_EQ(backups, 0) << "a second backup:\n" << repaired.out;
+        if (damaged) {
+            EXPECT_NE(repaired.out.find("Index aufgebaut; die Tabelle wie vorgefunden ist oben gesichert"),
+                      std::string::npos)
+                << repaired.out;
+        }
+
+        dbs::DbServer adapted(dbs::OpenSpec{table, true, true});
+        ASSERT_TRUE(adapted.isOpen()) << adapted.STATUS();
+        ASSERT_EQ(adapted.LASTREC(), 3u);
+        EXPECT_GT(adapted.FIELDPOS("FEI_UELN"), 0);
+        EXPECT_EQ(adapted.fieldInfo(adapted.FIELDPOS("XINFO")).length, 30);
+        EXPECT_EQ(adapted.fieldInfo(adapted.FIELDPOS("FEHLER7")).length, 8);
+        for (std::uint32_t record = 1; record <= 3; ++record) {
+            ASSERT_TRUE(adapted.GOTO(record));
+            EXPECT_EQ(adapted.deleted(), record == 2) << record;
+            EXPECT_EQ(rt::RTrim(dbs::asText(adapted.FIELDGET("AUSNUM"))), "1") << record;
+            EXPECT_EQ(rt::RTrim(dbs::asText(adapted.FIELDGET("FEHLER7"))), "2,5") << record;
+            EXPECT_EQ(rt::RTrim(dbs::asText(adapted.FIELDGET("XINFO"))), longInfo) << record;
+        }
+        adapted.CLOSE();
+        const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
+        EXPECT_NE(check.out.find(name + ": OK"), std::string::npos) << check.out;
+    }
+}
+
+// A value the current layout cannot hold (a number of another release where the layout
+// has a text of two places) is named with its record and field, and nothing is written.
+TEST(TablesTool, AnAdaptationThatCannotKeepAValueNamesItAndWritesNothing)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    const tt::TournamentTable& starters = *tt::findTable("VAPR");
+    const fs::path table = *dbs::findFile(*tt::pathIn(starters, folder, "S000000001"));
+    dbs::TableLayout older = starters.layout();
+    older.fields.pop_back();
+    for (dbs::FieldDef& field : older.fields)
+        if (field.name == "PRNUM")
+            field = {"PRNUM", 'N', 6, 0};
+    std::erase_if(older.tags, [](const dbs::TagDef& tag) { return tag.key.find("PRNUM") != std::string::npos; });
+    ASSERT_TRUE(dbs::recreateTable(table, older));
+    {
+        dbs::DbServer written(dbs::OpenSpec{table, false});
+        ASSERT_TRUE(written.isOpen()) << written.STATUS();
+        ASSERT_TRUE(written.APPEND());
+        ASSERT_TRUE(written.FIELDPUT("PRNUM", dbs::FieldValue(12345.0)));
+        ASSERT_TRUE(written.COMMIT() && written.UNLOCK());
+    }
+    const auto before = snapshot(folder);
+    const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(repaired.code, 1) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.err.find("im Datensatz 1 kann der Wert \"12345\" des Feldes PRNUM"), std::string::npos)
+        << repaired.err;
+    EXPECT_EQ(snapshot(folder), before);
+}
+
+// A folder whose name holds "ü" and "Ö", under a UTF-8 locale: the shipped program writes the
+// folder in the terminal's character set like every other text, so that the repair command
+// its check names can be pasted back as it stands, and the repair names the folder the same.
+TEST(TablesTool, AFolderNameWithUmlautsIsWrittenInTheTerminalsCharacterSet)
+{
+    test::TempDir root;
+    const fs::path folder = root / "Pr\xC3\xBC" "fdaten \xC3\x96sterreich";  // UTF-8, as the file system holds it
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+    setHeaderCount(folder / "PR.DBF", 40);
+    const char* locale = std::getenv("LC_ALL");
+    const std::string kept = locale ? locale : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const ToolRun check = runProgram({"check", folder.string()});
+    const ToolRun repaired = runProgram({"repair", folder.string()});
+    if (locale)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(check.code, 1) << check.out << check.err;
+    EXPECT_NE(check.out.find("VelmTables repair " + folder.string() + "\xE2\x80\x9C"), std::string::npos) << check.out;
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find("im Ordner " + folder.string() + ".\n"), std::string::npos) << repaired.out;
+    for (const std::string& said : {check.out, check.err, repaired.out, repaired.err})
+        EXPECT_EQ(said.find("\xC3\x83"), std::string::npos) << "UTF-8 written as Windows-1252:\n" << said;
 }
 
 }  // namespace

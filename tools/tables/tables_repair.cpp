@@ -51,7 +51,7 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
             found.empty.push_back({table, *file, event});
             continue;
         }
-        const std::string name = file->filename().string();
+        const std::string name = shown(file->filename());
         auto held = dbs::TableRepair::hold(*file);
         if (!held) {
             if (held.is(rt::ErrorKind::InUse) || held.is(rt::ErrorKind::Locked))
@@ -88,7 +88,7 @@ bool soundAfterRepair(const std::string& name, const rt::Result<std::string>& fa
 // create is left as it is. Whether the table is sound afterwards.
 bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream& out, std::ostream& err)
 {
-    const std::string name = empty.path.filename().string();
+    const std::string name = shown(empty.path.filename());
     if (empty.table->creation == tt::TableCreation::Never) {
         err << name << ": ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht dieses Programm "
                     << kUnrepairableMark << '\n';
@@ -111,31 +111,62 @@ bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream&
     return soundAfterRepair(name, held ? held->fault() : rt::Result<std::string>(held.failure()), err);
 }
 
-// Brings a table of an older layout into its class's layout: its files are backed up first,
-// every row is carried over (the fields it lacked stay blank), and its index is built; one
-// line says what was done. Whether the table is sound afterwards.
-bool adapt(HeldTable& held, std::ostream& out, std::ostream& err)
+// The fields the table at `path` holds beyond `layout`, for the line that says they stay.
+std::string fieldsBeyond(const dbs::TableLayout& kept, const dbs::TableLayout& layout)
+{
+    std::string names;
+    for (const dbs::FieldDef& field : kept.fields)
+        if (!layout.field(field.name))
+            names += (names.empty() ? "" : ", ") + field.name;
+    return names;
+}
+
+// Brings a table of an older layout into its class's layout: its files are backed up first
+// (unless the repair before has just backed them up as found), every row is carried over
+// with every field and width the table holds (the layout's fields it lacked are added blank,
+// those beyond the layout stay, rows marked deleted stay marked), and its index is built;
+// one line says what was done. A value that cannot be kept stops it before anything is
+// written. Whether the table is sound afterwards.
+bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
 {
     const fs::path path = held.repair.path();
-    const std::string name = path.filename().string();
+    const std::string name = shown(path.filename());
     const dbs::TableLayout& layout = held.table->layout();
     {
         const dbs::TableRepair released(std::move(held.repair));  // the rebuild holds the table itself
     }
-    auto rebuilt = data::rebuildTable({path, &layout, {}, {}});
+    const auto kept = data::keepingLayout(path, layout);
+    if (!kept) {
+        err << name << ": kann nicht angepasst werden: " << indented(kept.error()) << '\n';
+        return false;
+    }
+    data::RebuildRequest request{path, &*kept, {}, {}};
+    request.keepDeleted = true;
+    request.backUp = !backedUp;
+    auto rebuilt = data::rebuildTable(request);
     if (!rebuilt) {
         err << name << ": kann nicht angepasst werden: " << indented(rebuilt.error()) << '\n';
         return false;
     }
-    if (auto indexed = dbs::ensureTable(path, layout); !indexed) {
+    if (auto indexed = dbs::ensureTable(path, *kept); !indexed) {
         err << name << ": angepasst, aber der Index kann nicht aufgebaut werden: " << indented(indexed.error())
             << '\n';
         return false;
     }
     out << name << ": an den aktuellen Aufbau angepasst (bisher: " << held.older << "), "
-        << rebuilt->records << " Datens\xE4tze \xFC" "bernommen, Index aufgebaut; gesichert als";
-    for (const fs::path& backup : rebuilt->backups)
-        out << ' ' << backup.filename().string();
+        << rebuilt->records << " Datens\xE4tze \xFC" "bernommen";
+    if (rebuilt->deletedKept > 0)
+        out << " (davon " << rebuilt->deletedKept << " als gel\xF6scht markiert)";
+    if (const std::string beyond = fieldsBeyond(*kept, layout); !beyond.empty())
+        out << ", die Felder au\xDF" "erhalb des Aufbaus behalten (" << beyond << ")";
+    out << ", Index aufgebaut; ";
+    if (rebuilt->backups.empty())
+        out << "die Tabelle wie vorgefunden ist oben gesichert";
+    else {
+        out << "gesichert als";
+        for (const fs::path& backup : rebuilt->backups)
+            out << ' ' << shown(backup.filename());
+    }
     out << '\n';
     auto again = dbs::TableRepair::hold(path);
     return soundAfterRepair(name, again ? again->fault() : rt::Result<std::string>(again.failure()), err);
@@ -160,7 +191,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
     for (const std::string& line : found.unopened)
         err << line << " " << kUnrepairableMark << '\n';
     if (found.unopenedDamaged)
-        err << data::unrepairableTableAdvice(command.folder.string()) << '\n';
+        err << data::unrepairableTableAdvice(shown(command.folder)) << '\n';
     bool backedUp = !found.toRepair.empty();
     for (const CheckedTable& empty : found.empty) {
         if (!renewEmpty(command, empty, out, err))
@@ -168,11 +199,11 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         backedUp = backedUp || !dbs::isEmptyFile(empty.path);  // the empty file went to its backup
     }
     for (HeldTable& held : found.toRepair) {
-        const std::string name = held.repair.path().filename().string();
+        const std::string name = shown(held.repair.path().filename());
         // A table of an older layout that is otherwise whole is adapted; its index comes with
         // the adaptation. A damaged one is repaired first.
         if (!held.older.empty() && held.damage.empty()) {
-            if (!adapt(held, out, err))
+            if (!adapt(held, false, out, err))
                 result = kExitTableFault;
             continue;
         }
@@ -184,7 +215,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         }
         out << *report << '\n';
         if (!held.older.empty()) {
-            if (!adapt(held, out, err))
+            if (!adapt(held, true, out, err))
                 result = kExitTableFault;
         } else if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;
@@ -196,7 +227,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         out << (result == kExitDone ? "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n"
                                     : "Es wurde nichts ge\xE4ndert.\n");
     else
-        out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << command.folder.string() << ".\n";
+        out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << shown(command.folder) << ".\n";
     out << checkedEventsLine(events) << '\n';
     return result;
 }

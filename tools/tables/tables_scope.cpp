@@ -3,6 +3,7 @@
 #include "data/data_host.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 
 #include <set>
@@ -91,6 +92,11 @@ std::string olderLayoutText(const std::filesystem::path& file, const dbs::TableL
     for (const std::string& field : dbs::olderLayoutFields(file, layout))
         text += (text.empty() ? "" : "; ") + field;
     return text;
+}
+
+std::string shown(const std::filesystem::path& path)
+{
+    return rt::fromUtf8(path.string());
 }
 
 std::string indented(std::string text)

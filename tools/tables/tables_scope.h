@@ -53,6 +53,11 @@ std::string olderLayoutText(const std::filesystem::path& file, const dbs::TableL
 // The same as a table's line says it: "ÄLTERER AUFBAU: das Feld X fehlt".
 inline constexpr const char* kOlderLayoutMark = "\xC4LTERER AUFBAU: ";
 
+// A native file or folder name as program text, so that the terminal gets it in its own
+// character set as it gets every other text of the tool (and the command it names can be
+// pasted back).
+std::string shown(const std::filesystem::path& path);
+
 // A message of several lines under a table's line: its further lines indented.
 std::string indented(std::string text);
 

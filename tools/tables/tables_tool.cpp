@@ -103,7 +103,7 @@ int list(const Command& command, std::ostream& out)
     for (const auto& table : tt::tournamentTables()) {
         const auto path = pathOf(table, command);
         const std::string name =
-            path ? path->filename().string() : std::string("<Veranstaltung>") + table.fileLiteral;
+            path ? shown(path->filename()) : std::string("<Veranstaltung>") + table.fileLiteral;
         const char* presence = !path ? "" : dbs::findFile(*path) ? "  vorhanden" : "  fehlt";
         out << table.className << "  " << name << "  " << creationText(table) << presence << '\n';
     }
@@ -154,11 +154,11 @@ Fault checkTable(const fs::path& path, const dbs::TableLayout& layout, std::ostr
 {
     const auto found = dbs::findFile(path);
     if (!found) {
-        out << path.filename().string() << ": fehlt\n";
+        out << shown(path.filename()) << ": fehlt\n";
         return {};
     }
     Fault fault = faultOf(*found, layout);
-    out << found->filename().string() << ": " << (fault.text.empty() ? "OK" : fault.text) << '\n';
+    out << shown(found->filename()) << ": " << (fault.text.empty() ? "OK" : fault.text) << '\n';
     return fault;
 }
 
@@ -189,7 +189,7 @@ void adviseOn(const FaultTally& tally, const Command& command, std::ostream& out
     if (tally.older)
         out << tt::folderAdaptationAdvice(command.folder) << '\n';
     if (tally.unrepairable)
-        out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
+        out << data::unrepairableTableAdvice(shown(command.folder)) << '\n';
 }
 
 // The competitions a sound competitions table (PR.DBF, PR1.DBF) holds more than once under one
@@ -207,7 +207,7 @@ bool nameDoubledCompetitions(const CheckedTable& checked, std::ostream& out)
         return false;
     const std::vector<tt::DoubledCompetition> doubled = tt::doubledCompetitions(table);
     for (const tt::DoubledCompetition& competition : doubled)
-        out << "  DOPPELT: " << tt::doubledCompetitionText(competition, found->filename().string()) << '\n';
+        out << "  DOPPELT: " << tt::doubledCompetitionText(competition, shown(found->filename())) << '\n';
     return !doubled.empty();
 }
 
@@ -229,7 +229,7 @@ bool nameTeamsInTwoForms(const CheckedTable& checked, std::ostream& out)
     const std::vector<tt::TeamInTwoForms> teams =
         tt::teamsInTwoForms(table, starters ? "PRNUM" : "PRNR", "ABTEILUNG", !starters);
     for (const tt::TeamInTwoForms& team : teams)
-        out << "  DOPPELT: " << tt::teamInTwoFormsText(team, found->filename().string()) << '\n';
+        out << "  DOPPELT: " << tt::teamInTwoFormsText(team, shown(found->filename())) << '\n';
     return !teams.empty();
 }
 
@@ -369,12 +369,12 @@ int createTable(const tt::TournamentTable& table, const fs::path& path, const Co
 {
     // The tool leaves a scratch table that is there as it is; only an open empties it.
     if (table.creation == tt::TableCreation::Anew && dbs::findFile(path)) {
-        out << path.filename().string() << ": vorhanden\n";
+        out << shown(path.filename()) << ": vorhanden\n";
         return kExitDone;
     }
     auto made = everyTable ? tt::createFromLayout(table, command.folder, command.eventNumber)
                            : tt::createIfMissing(table, command.folder, command.eventNumber);
-    const std::string name = path.filename().string();
+    const std::string name = shown(path.filename());
     if (!made) {
         err << name << ": " << made.error() << '\n';
         return kExitTableFault;
@@ -406,7 +406,7 @@ int lookAtTable(const tt::TournamentTable& table, const fs::path& path, std::ost
     const Fault fault = faultOf(*found, table.layout());
     if (!tally.note(fault))
         return kExitDone;
-    out << found->filename().string() << ": vorhanden, " << fault.text << '\n';
+    out << shown(found->filename()) << ": vorhanden, " << fault.text << '\n';
     return kExitTableFault;
 }
 
@@ -453,7 +453,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
         }
         if (missing > 0)
             out << event << ": " << missing << " Tabellen der Veranstaltung fehlen; anlegen mit \"VelmTables "
-                "create " << command.folder.string() << " --event " << event << "\"\n";
+                "create " << shown(command.folder) << " --event " << event << "\"\n";
     }
     adviseOn(tally, command, out);
     return result;
@@ -464,7 +464,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
 // there.
 std::optional<std::string> folderRefusal(const Command& command)
 {
-    const std::string name = command.folder.string();
+    const std::string name = shown(command.folder);
     std::error_code error;
     const fs::file_status status = fs::status(command.folder, error);
     if (!fs::exists(status)) {
@@ -475,7 +475,7 @@ std::optional<std::string> folderRefusal(const Command& command)
             full = full.parent_path();  // "NEU/" names the folder NEU
         const fs::path parent = full.parent_path();
         if (!fs::is_directory(parent, error))
-            return "Der Ordner " + name + " kann nicht angelegt werden: der Ordner " + parent.string() +
+            return "Der Ordner " + name + " kann nicht angelegt werden: der Ordner " + shown(parent) +
                    " ist nicht vorhanden.";
         return std::nullopt;
     }

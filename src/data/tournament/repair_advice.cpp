@@ -4,6 +4,7 @@
 #include "data/table_messages.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/codepage.h"
 
 namespace velm::data::tournament {
 
@@ -15,31 +16,37 @@ std::filesystem::path folderOf(const std::filesystem::path& tableFile)
     return std::filesystem::absolute(tableFile, error).parent_path();
 }
 
+// A native folder as program text, as the user pastes it back into the command.
+std::string shown(const std::filesystem::path& folder)
+{
+    return rt::fromUtf8(folder.string());
+}
+
 }  // namespace
 
 std::string repairAdvice(const std::filesystem::path& tableFile)
 {
-    return "Reparieren Sie die Tabelle mit \x84VelmTables repair " + folderOf(tableFile).string() +
+    return "Reparieren Sie die Tabelle mit \x84VelmTables repair " + shown(folderOf(tableFile)) +
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
 std::string folderRepairAdvice(const std::filesystem::path& folder)
 {
-    return "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + folder.string() +
+    return "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + shown(folder) +
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
 rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile)
 {
     return rt::fail(rt::ErrorKind::ReadOnly,
-                    std::string(kOlderTournamentLayoutReasonStart) + folderOf(tableFile).string() +
+                    std::string(kOlderTournamentLayoutReasonStart) + shown(folderOf(tableFile)) +
                         "\x93, wenn kein Programm diesen Ordner benutzt, auch an keinem anderen Arbeitsplatz; vorher "
                         "werden ihre Dateien gesichert)");
 }
 
 std::string folderAdaptationAdvice(const std::filesystem::path& folder)
 {
-    return "Passen Sie die Tabellen \xE4lteren Aufbaus mit \x84VelmTables repair " + folder.string() +
+    return "Passen Sie die Tabellen \xE4lteren Aufbaus mit \x84VelmTables repair " + shown(folder) +
            "\x93 an, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz); vorher werden "
            "ihre Dateien gesichert.";
 }
@@ -50,7 +57,7 @@ std::string damageAdvice(const dbs::DbServer& server)
     if (server.isDamaged() || (!server.isOpen() && dbs::isEmptyFile(table)))
         return repairAdvice(table);
     if (!server.isOpen() && server.statusKind() == rt::ErrorKind::Damaged)
-        return unrepairableTableAdvice(folderOf(table).string());
+        return unrepairableTableAdvice(shown(folderOf(table)));
     return {};
 }
 
@@ -65,7 +72,7 @@ rt::Status refuseDamagedTable(dbs::DbServer& server)
         return {};
     const std::string advice = (*damage)->opens || (*damage)->emptyFile
                                    ? repairAdvice(table)
-                                   : unrepairableTableAdvice(folderOf(table).string());
+                                   : unrepairableTableAdvice(shown(folderOf(table)));
     return rt::fail(rt::ErrorKind::Damaged, damagedTableText(name, **damage, advice));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/os_error.h"
 
 #include <zip.h>
@@ -382,12 +383,18 @@ namespace {
 Failure readCommandFile(const fs::path& commandFile, std::string& path)
 {
     constexpr std::size_t kLongest = 1 << 16;
-    std::ifstream in(commandFile, std::ios::binary);
+    // The reason the system gives goes with the refusal (no permission, no such file, ...).
+    const auto unreadable = [&commandFile](const rt::Error& error) {
+        return "Die Auftragsdatei " + shown(commandFile) + " kann nicht gelesen werden: " + rt::reasonOrMessage(error);
+    };
+    auto file = rt::OsFile::open(commandFile, rt::OpenMode::ReadOnly);
+    if (!file)
+        return unreadable(file.failure());
     std::string text(kLongest + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in.eof() && !in))
-        return "Die Auftragsdatei " + shown(commandFile) + " kann nicht gelesen werden.";
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    auto read = file->readAt(0, text.data(), text.size());
+    if (!read)
+        return unreadable(read.failure());
+    text.resize(*read);
     if (text.size() > kLongest)
         return "Die Auftragsdatei " + shown(commandFile) + " ist zu lang.";
     if (text.ends_with("\r\n"))

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -282,6 +284,31 @@ bool hasLineBreak(std::string_view text)
 }
 
 }  // namespace
+
+std::optional<std::string> unreadableProfileReason(const fs::path& file)
+{
+    const fs::path used = resolveProfileFile(file);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(used, error)))
+        return std::nullopt;
+    std::ifstream in(used, std::ios::binary);
+    if (!in)
+        return std::string("sie kann nicht ge\xF6" "ffnet werden (") +
+               std::generic_category().message(errno) + ")";
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::string("sie kann nicht gelesen werden");
+    const auto foreign = std::find_if(content.begin(), content.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A;
+    });
+    if (foreign == content.end())
+        return std::nullopt;
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%02X", static_cast<unsigned>(static_cast<unsigned char>(*foreign)));
+    return "sie enth\xE4lt Bytes, die in keinem Text stehen (das erste, 0x" + std::string(shown) +
+           ", an Stelle " + std::to_string(foreign - content.begin() + 1) + ")";
+}
 
 fs::path resolveProfileFile(const fs::path& file)
 {

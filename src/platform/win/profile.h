@@ -67,6 +67,14 @@ std::vector<std::string> getPrivateProfileSections(const std::filesystem::path& 
 bool writePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, const std::filesystem::path& file);
 
+// Why the profile file `file` cannot be read as text, or nothing when it can (a missing
+// file reads as an empty one): it cannot be opened or read, or it holds bytes no text file
+// holds (NUL and the control characters other than tab, the line breaks, form feed and the
+// end-of-file mark Ctrl-Z), as random bytes or a binary file copied over it hold them. The
+// reads above take such a file for one without its keys and give their defaults; a caller
+// that must not work on with them asks this first.
+std::optional<std::string> unreadableProfileReason(const std::filesystem::path& file);
+
 // The file that a profile call on `file` uses: the existing file whose name matches without
 // regard to case when there is no exact match (INI files copied from Windows), else `file`.
 std::filesystem::path resolveProfileFile(const std::filesystem::path& file);
