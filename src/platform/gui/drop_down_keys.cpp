@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -11,6 +12,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QVariant>
+#include <utility>
 
 namespace velm::gui {
 
@@ -25,8 +27,28 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched == box_->view()) {
+            closingKey_ = 0;
             highlightOnOpening();
             return false;
+        }
+        if (event->type() == QEvent::Hide && watched == box_->view()) {
+            closingKey_ = std::exchange(lastKey_, 0);
+            // The keyboard goes back to the box, also where the list closed before it had
+            // taken the keyboard itself (keys typed at once).
+            if (QApplication::focusWidget() == box_->view())
+                box_->setFocus(Qt::PopupFocusReason);
+            return false;
+        }
+        const bool typed = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                           event->type() == QEvent::ShortcutOverride;
+        if (typed && watched != box_) {
+            if (!box_->view()->isVisible())
+                return typedAfterClosing(*static_cast<QKeyEvent*>(event));
+            // A key given to the list's window before the list took the keyboard is the list's.
+            if (watched != box_->view() && event->type() != QEvent::ShortcutOverride)
+                return passOn(*static_cast<QKeyEvent*>(event), box_->view());
+            if (event->type() != QEvent::KeyRelease)
+                lastKey_ = static_cast<QKeyEvent*>(event)->key();
         }
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -73,6 +95,33 @@ private:
         return true;
     }
 
+    // A key typed right after the one that closed the list (Enter, then Tab and the next
+    // field's text at once) was sent to the list's window while it was still open: it goes
+    // to the form's focused control, where the user meant it, and not into the closed list.
+    // What is left of the closing key itself (its release, an Escape the list took) ends there.
+    bool typedAfterClosing(const QKeyEvent& key)
+    {
+        if (key.type() == QEvent::ShortcutOverride)
+            return false;
+        if (closingKey_ != 0 && key.key() == closingKey_) {
+            if (key.type() == QEvent::KeyRelease)
+                closingKey_ = 0;
+            return true;
+        }
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() == box_->view()->window())
+            target = box_;
+        return passOn(key, target);
+    }
+
+    static bool passOn(const QKeyEvent& key, QWidget* target)
+    {
+        QKeyEvent typed(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(target, &typed);
+        return true;
+    }
+
     static bool isEnter(const QKeyEvent& key)
     {
         return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
@@ -95,42 +144,30 @@ private:
     }
 
     // The list opens on the box's entry (the box has highlighted it itself), or on the first
-    // one: only highlighted, so that Escape leaves the box as it was. A text typed into an
-    // editable box that is no entry stays the box's: nothing is highlighted over it.
+    // one: only highlighted, so that Escape leaves the box as it was.
     void highlightOnOpening()
     {
         if (box_->view()->currentIndex().isValid())
             return;
-        if (box_->isEditable() && !box_->currentText().isEmpty())
-            return;
-        highlight(firstChoosableRow());
-    }
-
-    void highlight(const QModelIndex& index)
-    {
-        if (!index.isValid())
+        const QModelIndex first = firstChoosableRow();
+        if (!first.isValid())
             return;
         QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
         if (box_->view()->selectionBehavior() == QAbstractItemView::SelectRows)
             flags |= QItemSelectionModel::Rows;
-        box_->view()->selectionModel()->setCurrentIndex(index, flags);
+        box_->view()->selectionModel()->setCurrentIndex(first, flags);
     }
 
     // Enter in the open list chooses its highlighted entry and closes it (the box's own
-    // handling, which reports the choice as the user's). With nothing highlighted it takes the
-    // first entry of a drop-down list; an editable box closes its list and keeps what was
-    // typed. Either way the list is closed, and the keys typed next go to the form.
+    // handling, which reports the choice as the user's); with nothing highlighted, the first
+    // entry. A list without entries closes. Either way the keys typed next go to the form.
     bool enterWhileOpen()
     {
         if (box_->view()->currentIndex().isValid())
             return false;
-        if (!box_->isEditable()) {
-            const QModelIndex first = firstChoosableRow();
-            if (first.isValid()) {
-                highlight(first);
-                return false;
-            }
-        }
+        highlightOnOpening();
+        if (box_->view()->currentIndex().isValid())
+            return false;
         box_->hidePopup();
         return true;
     }
@@ -146,6 +183,8 @@ private:
     }
 
     QComboBox* box_;
+    int lastKey_ = 0;     // the last key pressed in the open list
+    int closingKey_ = 0;  // the key that closed it, until its release
 };
 
 }  // namespace
@@ -158,6 +197,9 @@ void useWindowsDropDownKeys(QComboBox* box)
     auto* keys = new DropDownKeys(box);
     box->installEventFilter(keys);
     box->view()->installEventFilter(keys);
+    // The list's window, which takes the keys typed while the list closes when it has no
+    // focused control.
+    box->view()->window()->installEventFilter(keys);
 }
 
 void useWindowsDropDownKeysIn(QWidget* window)

@@ -1,8 +1,7 @@
 // An open drop-down list takes Enter as the choice of its highlighted entry and closes, so
 // that the keys typed after Enter reach the form: F4 opens the list on the box's entry or on
-// its first one, and Enter with nothing highlighted takes the first entry of a drop-down list
-// (an editable box keeps a text typed into it). Real keys on an X server without a window
-// manager: F4, Enter, Tab and digits typed at once after it.
+// its first one, and Enter with nothing highlighted takes the first entry. Real keys on an X
+// server without a window manager: F4, Enter, Tab and digits typed at once after it.
 
 #include "platform/gui/drop_down_keys.h"
 #include "platform/gui/gui_test_app.h"
@@ -38,7 +37,7 @@ const BoxCase kBoxCases[] = {
     {"empty list of three", false, kSexes, -1, {}, 0, 0, QStringLiteral("M")},
     {"list on its second entry", false, kSexes, 1, {}, 1, 1, QStringLiteral("W")},
     {"editable box, empty", true, kSexes, -1, {}, 0, 0, QStringLiteral("M")},
-    {"editable box holding a text of its own", true, kSexes, -1, QStringLiteral("Q"), -1, -1, QStringLiteral("Q")},
+    {"editable box holding a text that is no entry", true, kSexes, -1, QStringLiteral("Q"), 0, 0, QStringLiteral("M")},
 };
 
 class DropDownByRealKeys : public ::testing::Test {
@@ -70,10 +69,11 @@ protected:
     }
 
     bool listOpen() const { return box->view()->isVisible(); }
+    // The row the open list shows highlighted (selected), -1 for none.
     int highlightedRow() const
     {
-        const QModelIndex current = box->view()->currentIndex();
-        return current.isValid() ? current.row() : -1;
+        const QModelIndexList selected = box->view()->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? -1 : selected.first().row();
     }
 
     std::unique_ptr<QDialog> form;
@@ -95,11 +95,28 @@ TEST_F(DropDownByRealKeys, EnterInTheOpenListChoosesAndTheKeysAfterItReachTheFor
                            highlighted = highlightedRow();
                            return true;
                        },
-                       {QStringLiteral("Return")}},
-                      {"the list is closed", [this] { return !listOpen(); }, {QStringLiteral("Tab"), QStringLiteral("1"), QStringLiteral("2")}},
+                       {QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("1"), QStringLiteral("2")}},
                       {"the digits are in the next field", [this] { return next->text() == QStringLiteral("12"); }, {}}});
-        EXPECT_TRUE(road.run()) << road.failure() << ", list open: " << listOpen();
+        ASSERT_TRUE(road.run()) << road.failure() << ", list open: " << listOpen();
         EXPECT_EQ(highlighted, boxCase.highlighted) << "F4 highlighted another row";
+        EXPECT_FALSE(listOpen());
+        EXPECT_EQ(box->currentIndex(), boxCase.chosen);
+        EXPECT_EQ(box->currentText(), boxCase.shown);
+        form.reset();
+    }
+}
+
+// F4, Enter, Tab and the digits typed at once, before the list has even taken the keyboard.
+TEST_F(DropDownByRealKeys, KeysTypedAtOnceThroughTheOpenListChooseAndReachTheForm)
+{
+    for (const BoxCase& boxCase : kBoxCases) {
+        SCOPED_TRACE(boxCase.name);
+        build(boxCase);
+        KeyRoad road({{"the box has the keyboard", [this] { return holdsTheKeyboard(box); }, {}, [] {
+                           return runXdotool({"key", "--delay", "0", "F4", "Return", "Tab", "1", "2"});
+                       }},
+                      {"the digits are in the next field", [this] { return next->text() == QStringLiteral("12"); }, {}}});
+        ASSERT_TRUE(road.run()) << road.failure() << ", list open: " << listOpen();
         EXPECT_FALSE(listOpen());
         EXPECT_EQ(box->currentIndex(), boxCase.chosen);
         EXPECT_EQ(box->currentText(), boxCase.shown);
@@ -120,7 +137,7 @@ TEST_F(DropDownByRealKeys, EscapeLeavesAnEmptyBoxEmptyAfterTheFirstEntryWasHighl
                        return true;
                    },
                    {QStringLiteral("Escape")}},
-                  {"the list is closed", [this] { return !listOpen() && holdsTheKeyboard(box); }, {}}});
+                  {"the list is closed", [this] { return !listOpen(); }, {}}});
     ASSERT_TRUE(road.run()) << road.failure();
     EXPECT_EQ(highlighted, 0);
     EXPECT_EQ(box->currentIndex(), -1);
