@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVariant>
 #include <utility>
 
@@ -44,9 +45,12 @@ public:
         if (typed && watched != box_) {
             if (!box_->view()->isVisible())
                 return typedAfterClosing(*static_cast<QKeyEvent*>(event));
-            // A key given to the list's window before the list took the keyboard is the list's.
-            if (watched != box_->view() && event->type() != QEvent::ShortcutOverride)
+            // A key given to the list's window before the list took the keyboard is the list's
+            // (one the list leaves comes back to its window on its way up: that one goes on).
+            if (watched != box_->view() && event->type() != QEvent::ShortcutOverride && !passingToList_) {
+                const QScopedValueRollback passing(passingToList_, true);
                 return passOn(*static_cast<QKeyEvent*>(event), box_->view());
+            }
             if (event->type() != QEvent::KeyRelease)
                 lastKey_ = static_cast<QKeyEvent*>(event)->key();
         }
@@ -185,6 +189,7 @@ private:
     QComboBox* box_;
     int lastKey_ = 0;     // the last key pressed in the open list
     int closingKey_ = 0;  // the key that closed it, until its release
+    bool passingToList_ = false;
 };
 
 }  // namespace
