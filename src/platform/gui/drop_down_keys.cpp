@@ -23,33 +23,36 @@ constexpr const char* kKeysGiven = "velmDropDownKeys";
 
 class DropDownKeys : public QObject {
 public:
-    explicit DropDownKeys(QComboBox* box) : QObject(box), box_(box) {}
+    explicit DropDownKeys(QComboBox* box) : QObject(box), box_(box), list_(box->view()) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == box_->view()) {
+        // The list is named as it was given the keys: the box may be on its way out.
+        if (!list_)
+            return false;
+        if (event->type() == QEvent::Show && watched == list_.data()) {
             closingKey_ = 0;
             highlightOnOpening();
             return false;
         }
-        if (event->type() == QEvent::Hide && watched == box_->view()) {
+        if (event->type() == QEvent::Hide && watched == list_.data()) {
             closingKey_ = std::exchange(lastKey_, 0);
             // The keyboard goes back to the box, also where the list closed before it had
             // taken the keyboard itself (keys typed at once).
-            if (QApplication::focusWidget() == box_->view())
+            if (QApplication::focusWidget() == list_.data())
                 box_->setFocus(Qt::PopupFocusReason);
             return false;
         }
         const bool typed = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
                            event->type() == QEvent::ShortcutOverride;
         if (typed && watched != box_) {
-            if (!box_->view()->isVisible())
+            if (!list_->isVisible())
                 return typedAfterClosing(*static_cast<QKeyEvent*>(event));
             // A key given to the list's window before the list took the keyboard is the list's
             // (one the list leaves comes back to its window on its way up: that one goes on).
-            if (watched != box_->view() && event->type() != QEvent::ShortcutOverride && !passingToList_) {
+            if (watched != list_.data() && event->type() != QEvent::ShortcutOverride && !passingToList_) {
                 const QScopedValueRollback passing(passingToList_, true);
-                return passOn(*static_cast<QKeyEvent*>(event), box_->view());
+                return passOn(*static_cast<QKeyEvent*>(event), list_.data());
             }
             if (event->type() != QEvent::KeyRelease)
                 lastKey_ = static_cast<QKeyEvent*>(event)->key();
@@ -57,13 +60,13 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == box_->view() && isEnter(*key))
+        if (watched == list_.data() && isEnter(*key))
             return enterWhileOpen();
         if (box_->isEditable())
             return false;
         if (watched == box_)
             return typedBlank(*key);
-        if (watched == box_->view())
+        if (watched == list_.data())
             return mnemonicWhileOpen(*key);
         return false;
     }
@@ -187,6 +190,7 @@ private:
     }
 
     QComboBox* box_;
+    QPointer<QAbstractItemView> list_;
     int lastKey_ = 0;     // the last key pressed in the open list
     int closingKey_ = 0;  // the key that closed it, until its release
     bool passingToList_ = false;
