@@ -317,7 +317,9 @@ bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
     } else if (!data::lockRecordForSave(*OSRV)) {
         if (OSRV->recordDeleted())
             return false;  // deleted at another station just before the lock
-        toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
+        toolkit::STOPBOX(std::string(kExamLockedForEditText) + "\r\n" + OSRV->STATUS() + "\r\n" +
+                             std::string(kExamShownReadOnlyText),
+                         kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
     } else if (!dbs::isListed(*OSRV, exam, data::PRSTAMM::entryKey())) {
         // The lock read the exam again: deleted at another station just before.

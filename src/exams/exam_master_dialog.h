@@ -46,6 +46,11 @@ inline constexpr std::string_view kWithoutSequenceLabel = "Best./n.Bestanden";
 inline constexpr std::string_view kExamLockedForEditText =
     "Der Datensatz konnte nicht gesperrt werden, weil ein anderer Benutzer darauf zugreift.";
 inline constexpr std::string_view kExamLockedForEditCaption = "Sie k\xF6nnen nicht speichern";
+// Below the refusal and what the other station holds: how the dialog opens, and the way on.
+inline constexpr std::string_view kExamShownReadOnlyText =
+    "Die Pr\xFC" "fung wird nur angezeigt, ohne \x84Speichern\x93. \xC4ndern k\xF6nnen Sie sie, sobald die andere "
+    "Station sie freigegeben hat: Schlie\xDF" "en Sie dieses Fenster und w\xE4hlen Sie dann erneut \x84"
+    "Abzeichen \xE4ndern\x93.";
 inline constexpr std::string_view kNoLkQuestion =
     "Sie haben noch keinen Richter f\xFCr die LK eingegeben. Wollen Sie trotzdem speichern ?";
 inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x m\xF6glich";

@@ -110,11 +110,19 @@ WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& 
     return check;
 }
 
-void ERGDAT::refuseWrite(WriteCheck check, std::string_view inUseText)
+void ERGDAT::refuseInUse(std::string_view text, std::string_view wayOn)
+{
+    std::string refusal = std::string(text) + "\r\n" + OSERVER->STATUS();
+    if (!wayOn.empty())
+        refusal += "\r\n" + std::string(wayOn);
+    toolkit::STOPBOX(refusal);
+}
+
+void ERGDAT::refuseWrite(WriteCheck check, std::string_view inUseText, std::string_view wayOn)
 {
     switch (check) {
     case WriteCheck::Ready: break;
-    case WriteCheck::InUse: toolkit::STOPBOX(inUseText); break;
+    case WriteCheck::InUse: refuseInUse(inUseText, wayOn); break;
     case WriteCheck::ParticipantGone: participantGone(withNothingSaved(data::kParticipantGoneText)); break;
     case WriteCheck::ExamGone: examGone(ExamGoneNotice::NothingSaved); break;
     case WriteCheck::Unreadable: toolkit::STOPBOX(withNothingSaved(data::unreadableText(*OPR, "APRSTAMM.DBF"))); break;
@@ -327,7 +335,7 @@ void ERGDAT::TLNNEU()
         if (check == WriteCheck::InUse) {
             DATENSATZINBEARBEITUNG();
         } else if (check != WriteCheck::Ready) {
-            refuseWrite(check, kRecordInUseText);
+            refuseWrite(check, kRecordInUseText, {});
             return;
         } else if (!OSERVER->PRNUM(CPRNUMMER) || !OSERVER->COMMIT()) {
             toolkit::STOPBOX(
@@ -412,9 +420,9 @@ void ERGDAT::TLNDELETE()
         std::uint32_t record = 0;
         const WriteCheck check = lockForWrite(entryListed(item), record);
         if (check == WriteCheck::InUse) {
-            toolkit::STOPBOX(kParticipantInUseText);
+            refuseInUse(kParticipantInUseText, kDeleteAgainText);
         } else if (check != WriteCheck::Ready) {
-            refuseWrite(check, kParticipantInUseText);
+            refuseWrite(check, kParticipantInUseText, kDeleteAgainText);
             return;
         } else if (!OSERVER->DELETE() || !OSERVER->COMMIT()) {
             // The deletion mark is thrown away: the record stays as the file holds it.
@@ -497,7 +505,7 @@ bool ERGDAT::confirmStoredValues(std::uint32_t& record)
         loadedGrades_ = stored;
         const WriteCheck check = lockForWrite(shown_, record);
         if (check != WriteCheck::Ready) {
-            refuseWrite(check, kSaveLockedText);
+            refuseWrite(check, kSaveLockedText, kSaveAgainText);
             return false;
         }
     }
@@ -545,7 +553,7 @@ bool ERGDAT::saveShown()
     std::uint32_t record = 0;
     const WriteCheck check = lockForWrite(shown_, record);
     if (check != WriteCheck::Ready) {
-        refuseWrite(check, kSaveLockedText);
+        refuseWrite(check, kSaveLockedText, kSaveAgainText);
         return false;
     }
     if (!confirmStoredValues(record))

@@ -67,6 +67,11 @@ inline constexpr std::string_view kNoParticipantText =
     "einen Teilnehmer an.";
 inline constexpr std::string_view kSaveLockedText =
     "Ein anderer Bearbeiter benutzt diesen Datensatz - Das Speichern ist fehlgeschlagen.";
+// Below a refusal for another station's lock, after what it holds: the way on.
+inline constexpr std::string_view kSaveAgainText =
+    "Die Eingaben stehen weiter im Fenster: Speichern Sie erneut, sobald die andere Station fertig ist.";
+inline constexpr std::string_view kDeleteAgainText =
+    "L\xF6schen Sie den Teilnehmer erneut, sobald die andere Station fertig ist.";
 inline constexpr std::string_view kSavedText = "Speichern OK";
 inline constexpr std::string_view kRecordInUseText =
     "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
@@ -243,7 +248,11 @@ private:
     // Ready leaves the record unlocked.
     WriteCheck lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& record);
     // Tells the user why a write did not take place and refreshes or closes the window.
-    void refuseWrite(WriteCheck check, std::string_view inUseText);
+    // Says why a write was refused; a lock another station holds is named (the record or the
+    // whole table) below `inUseText`, with `wayOn`.
+    void refuseWrite(WriteCheck check, std::string_view inUseText, std::string_view wayOn);
+    // The refusal of a lock another station holds: `text`, what it holds and `wayOn`.
+    void refuseInUse(std::string_view text, std::string_view wayOn);
     void participantGone(std::string_view text);
     // What the user is told when the window finds its exam deleted at another station.
     enum class ExamGoneNotice {

@@ -508,6 +508,13 @@ TEST_F(ExamMasterData, AStoredTimeIsShownAndSavedAsStoredUntilATimeIsEntered)
     }
 }
 
+// What another station holds, as a refused lock names it: the exam's record, or the whole
+// exams table.
+const std::string kExamHeldText =
+    "Der Datensatz der Tabelle \"APRSTAMM.DBF\" wird gerade von einer anderen Station bearbeitet.";
+const std::string kExamsTableHeldText = "Die Tabelle \"APRSTAMM.DBF\" ist gerade an einer anderen Station als Ganzes "
+                                        "gesperrt (eine Speicherung vieler Zeilen oder eine Sicherung).";
+
 TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingReleasesTheLock)
 {
     const std::uint32_t exam =
@@ -518,7 +525,9 @@ TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingRel
         exams::PRSTAMMDAT dialog(nullptr, *host);
         dialog.SETDATAEDIT(exam);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, exams::kExamLockedForEditText);
+        // The refusal names what the other station holds and says how the dialog opens.
+        EXPECT_EQ(boxes.boxes[0].text, std::string(exams::kExamLockedForEditText) + "\r\n" + kExamHeldText + "\r\n" +
+                                           std::string(exams::kExamShownReadOnlyText));
         EXPECT_EQ(boxes.boxes[0].caption, exams::kExamLockedForEditCaption);
         EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
         dialog.SPEICHERN();
@@ -563,7 +572,9 @@ TEST_F(ExamMasterData, AnExamHeldElsewhereAsItsDialogOpensIsWaitedFor)
                 dialog.ABBRUCH();
             } else {
                 ASSERT_EQ(boxes.boxes.size(), 1u);
-                EXPECT_EQ(boxes.boxes[0].text, exams::kExamLockedForEditText);
+                EXPECT_EQ(boxes.boxes[0].text, std::string(exams::kExamLockedForEditText) + "\r\n" +
+                                                   (wholeTable ? kExamsTableHeldText : kExamHeldText) + "\r\n" +
+                                                   std::string(exams::kExamShownReadOnlyText));
                 EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
                 EXPECT_TRUE(elsewhere.UNLOCK());
             }

@@ -350,7 +350,7 @@ TEST_F(ResultWindowInput, NothingTypedAsksNothingAndARefusedSaveKeepsTheEntries)
         key(Qt::Key_Down);
         gui::processPendingEvents();
         ASSERT_EQ(answers.boxes.size(), 2u);
-        EXPECT_EQ(answers.boxes[1].text, exams::kSaveLockedText);
+        EXPECT_TRUE(answers.boxes[1].text.starts_with(exams::kSaveLockedText)) << answers.boxes[1].text;
     }
     EXPECT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
     EXPECT_EQ(window->chosenEntry(), 2);

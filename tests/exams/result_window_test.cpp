@@ -323,12 +323,32 @@ TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
     const std::uint32_t record = addParticipant("001", "Meier", "Anna");
     auto window = open("001");
     window->gradeEdit(1)->setTEXTVALUE("7");
+    // The refusal names what the other station holds, the participant's record or the whole
+    // results table, and the way on.
+    const std::string wayOn =
+        "Die Eingaben stehen weiter im Fenster: Speichern Sie erneut, sobald die andere Station fertig ist.";
     {
         LockingStation station(dataFolder() / "S000000001APR.DBF", record);
         ASSERT_TRUE(station.locked());
         window->SPEICHERN();
     }
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kSaveLockedText)}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{std::string(exams::kSaveLockedText) +
+                                        "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" wird gerade von einer "
+                                        "anderen Station bearbeitet.\r\n" + wayOn}));
+    EXPECT_EQ(read<data::APR>(record, "FELD1"), "");
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "7");
+    boxes.boxes.clear();
+    {
+        dbs::DbServer backup(dbs::OpenSpec{dataFolder() / "S000000001APR.DBF"});
+        ASSERT_TRUE(backup.lockOutWriters());
+        window->SPEICHERN();
+    }
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{std::string(exams::kSaveLockedText) +
+                                        "\r\nDie Tabelle \"S000000001APR.DBF\" ist gerade an einer anderen Station "
+                                        "als Ganzes gesperrt (eine Speicherung vieler Zeilen oder eine Sicherung).\r\n" +
+                                        wayOn}));
     EXPECT_EQ(read<data::APR>(record, "FELD1"), "");
     EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "7");
 
@@ -388,7 +408,10 @@ TEST_F(ResultWindow, RemovingAParticipantAsksTwiceAndRespectsAnotherStationsLock
         ASSERT_TRUE(station.locked());
         window->TLNDELETE();
     }
-    EXPECT_EQ(boxTexts().back(), exams::kParticipantInUseText);
+    EXPECT_EQ(boxTexts().back(), std::string(exams::kParticipantInUseText) +
+                                     "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" wird gerade von einer "
+                                     "anderen Station bearbeitet.\r\nL\xF6schen Sie den Teilnehmer erneut, sobald "
+                                     "die andere Station fertig ist.");
     EXPECT_EQ(entries(*window).size(), 2u);
     // Removed from the form's first grade field: the keyboard goes to the list, not into a
     // field of the emptied form.

@@ -327,6 +327,7 @@ const std::vector<OtherText>& otherTexts()
          events::kDeleteExamBeingAddedText},
         {"Der Datensatz ist in Bearbeitung"},
         {"Ein anderer Bearbeiter benutzt diesen Datensatz", exams::kSaveLockedText},
+        {"Der Datensatz konnte nicht gesperrt werden", exams::kExamLockedForEditText},
         {"Das Fenster der Prüfung wird geschlossen.", exams::kExamWindowClosesText},
         {"Bitte legen Sie die richtige Urkunde in den Drucker und bestätigen Sie mit Ja",
          exams::kRightPaperQuestion},

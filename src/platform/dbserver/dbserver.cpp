@@ -551,7 +551,7 @@ bool DbServer::autoLockForWrite()
     if (concurrency_ == ccNone || !table.shared() || table.fileLocked() || table.isLocked(table.recNo()))
         return true;
     if (!table.rlock(0, false)) {
-        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
+        failRecordLocked();
         return false;
     }
     impl_->autoLockedRecord = table.recNo();
@@ -749,7 +749,7 @@ bool DbServer::lockRecord(std::uint32_t recordNumber, bool deletedToo)
     const bool heldBefore = impl_->table->isLocked(locked);
     // Other locks of this server are kept; UNLOCK releases them.
     if (!impl_->table->rlock(recordNumber, false)) {
-        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
+        failRecordLocked();
         return false;
     }
     // The lock read the record fresh: one deleted meanwhile is refused, its lock let go.
@@ -803,7 +803,7 @@ bool DbServer::FLOCK()
     if (!refuseReadOnlyLock())
         return false;
     if (!impl_->table->flock()) {
-        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
+        failTableLocked();
         return false;
     }
     succeed();
@@ -814,11 +814,30 @@ bool DbServer::lockOutWriters()
 {
     VELM_REQUIRE_OPEN(false)
     if (!impl_->table->lockOutWriters()) {
-        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
+        failTableLocked();
         return false;
     }
     succeed();
     return true;
+}
+
+void DbServer::failRecordLocked()
+{
+    // Named as failure() recognises a reason that names its table already.
+    const std::string table = "\"" + path_.filename().string() + "\"";
+    if (impl_->table->heldWholeElsewhere())
+        fail("Die Tabelle " + table + " ist gerade an einer anderen Station als Ganzes gesperrt (eine Speicherung "
+             "vieler Zeilen oder eine Sicherung).",
+             rt::ErrorKind::Locked);
+    else
+        fail("Der Datensatz der Tabelle " + table + " wird gerade von einer anderen Station bearbeitet.",
+             rt::ErrorKind::Locked);
+}
+
+void DbServer::failTableLocked()
+{
+    fail("Die Tabelle \"" + path_.filename().string() + "\" wird gerade von einer anderen Station bearbeitet.",
+         rt::ErrorKind::Locked);
 }
 
 bool DbServer::isLocked(std::uint32_t recordNumber) const

@@ -315,6 +315,11 @@ private:
     void failNotOpen();
     // False, with the reason, for a lock on a table opened read-only.
     bool refuseReadOnlyLock();
+    // The reason of a record lock another station refused: its lock of the record, or of the
+    // whole table (a save of many rows, a backup), with the table named.
+    void failRecordLocked();
+    // ... and of a file lock refused.
+    void failTableLocked();
     void afterMove(Notice notice);
     bool autoLockForWrite();
     // The lock of `recordNumber` (0: the current record), refused on a record marked deleted

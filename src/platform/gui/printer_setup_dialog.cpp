@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/gui/drop_down_keys.h"
 #include "platform/gui/mnemonics.h"
 
 namespace velm::gui {
@@ -50,6 +51,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* owner, QStrin
     auto* printerGroup = new QGroupBox(QStringLiteral("Drucker"), this);
     name_ = new QComboBox(printerGroup);
     name_->setObjectName(QStringLiteral("printerName"));
+    useWindowsDropDownKeys(name_);
     type_ = new QLabel(printerGroup);
     type_->setObjectName(QStringLiteral("printerType"));
     auto* printerGrid = new QGridLayout(printerGroup);
@@ -75,6 +77,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* owner, QStrin
     auto* paperGroup = new QGroupBox(QStringLiteral("Papier"), this);
     paper_ = new QComboBox(paperGroup);
     paper_->setObjectName(QStringLiteral("paperSize"));
+    useWindowsDropDownKeys(paper_);
     auto* paperRow = new QHBoxLayout(paperGroup);
     paperRow->addWidget(fieldLabel(QStringLiteral("&Gr\u00F6\u00DFe:"), paper_, paperGroup));
     paperRow->addWidget(paper_, 1);

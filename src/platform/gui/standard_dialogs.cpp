@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "platform/gui/application.h"
+#include "platform/gui/drop_down_keys.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/mnemonics.h"
 #include "platform/gui/printer_setup_dialog.h"
@@ -262,6 +263,7 @@ bool runPrintDialog(QWidget* owner, QPrinter& printer)
 {
     PrintDialog dialog(printer, owner);
     keepMnemonicsUnique(&dialog);
+    useWindowsDropDownKeysIn(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -287,6 +289,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
     }
     keepMnemonicsUnique(&dialog);
+    useWindowsDropDownKeysIn(&dialog);
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return answer;
@@ -321,6 +324,7 @@ std::string folderDialog(const FolderDialogRequest& request)
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     keepMnemonicsUnique(&dialog);
+    useWindowsDropDownKeysIn(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return fromQt(QDir::toNativeSeparators(dialog.chosenFile()));

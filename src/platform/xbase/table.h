@@ -317,6 +317,10 @@ public:
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
     bool fileLocked() const;
+    // Whether another handle holds the whole table: its file lock, or a reader's lock that
+    // keeps the writers out. A record lock refused while it is held was refused for the
+    // table, not for the record. False when it cannot be told.
+    bool heldWholeElsewhere() const;
 
     // ---- runs of reads in shared use ---------------------------------------------
     // While a ReadBatch lives, the table keeps the read lock of its controlling order's

@@ -165,6 +165,16 @@ bool Table::isLocked(std::uint32_t recno) const
     return !impl_->shared || impl_->fileLocked || impl_->locks.count(recno) > 0;
 }
 
+bool Table::heldWholeElsewhere() const
+{
+    if (!impl_->shared || !impl_->dbf.isOpen())
+        return false;
+    // The first byte of the file lock's range lies below every record's lock byte: only a
+    // lock over the whole range holds it.
+    const auto held = impl_->dbf.isLockedByOther(lockscheme::kFileStart, 1, true);
+    return held && *held;
+}
+
 std::vector<std::uint32_t> Table::lockList() const
 {
     return {impl_->locks.begin(), impl_->locks.end()};

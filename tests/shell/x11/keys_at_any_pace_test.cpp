@@ -26,8 +26,10 @@
 #include "toolkit/sle_numeric.h"
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QThread>
+#include <QWindow>
 #include <cstdlib>
 
 namespace velm::test {
@@ -258,6 +260,64 @@ TEST_P(VelmKeysAtAnyPace, TheAgeQuestionTakesNoKeyPressedBeforeItCouldBeRead)
     ASSERT_TRUE(road.run()) << road.failure();
     EXPECT_GE(beeps, 1) << "the keys pressed before the question could be read were dropped without a beep";
     EXPECT_EQ(result->nameBox()->count(), 1) << "the participant born today was stored";
+}
+
+// The new participant's save waits for another station's header lock on the results table:
+// its wait shows itself within a moment, whether the save was started by Alt+S or by two
+// clicks on "Speichern".
+TEST_F(VelmKeysAtAnyPace, ASavesWaitForTheHeaderLockShowsItselfWhetherClickedOrKeyed)
+{
+    for (const bool clicked : {true, false}) {
+        SCOPED_TRACE(clicked ? "two clicks on Speichern" : "Alt+S");
+        const int before = result->nameBox()->count();
+        QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+        QElapsedTimer sinceStart;
+        qint64 shownAfter = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (shownAfter >= 0 || !sinceStart.isValid())
+                return;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* wait = qobject_cast<toolkit::INFODIALOG*>(widget);
+                    wait && wait->isVisible() && wait->windowHandle() && wait->windowHandle()->isExposed() &&
+                    wait->controlText("INFOTEXT1") == "Warte auf")
+                    shownAfter = sinceStart.elapsed();
+        });
+        watch.start(5);
+        KeyRoad road({
+            {"the participant dialog is filled",
+             [&] {
+                 persons::VAREITER* dialog = filledParticipantDialog("ORT");
+                 if (!dialog)
+                     return false;
+                 lockElsewhere = std::make_unique<HeaderLockElsewhere>(dataFolder() / "S000000001APR.DBF");
+                 QTimer::singleShot(1500, [this] { lockElsewhere->release(); });
+                 QWidget* save = dialog->control("SPEICHERN");
+                 const QPoint centre = save->mapToGlobal(save->rect().center());
+                 if (clicked && !runXdotool({"mousemove", "--sync", QString::number(centre.x()),
+                                             QString::number(centre.y())}))
+                     return false;
+                 // Pressed on their own while the program goes on, as the user's keys come.
+                 sinceStart.start();
+                 typist.start(QStringLiteral("xdotool"),
+                              clicked ? QStringList{"click", "--repeat", "2", "--delay", "120", "1"}
+                                      : QStringList{"key", "alt+s"});
+                 return typist.waitForStarted(kRealKeyPatienceMs);
+             },
+             {}, [] { return true; }},
+            {"the participant is saved",
+             [&] {
+                 return !qobject_cast<persons::VAREITER*>(QApplication::activeWindow()) &&
+                        result->nameBox()->count() == before + 1;
+             },
+             {}},
+        });
+        ASSERT_TRUE(road.run()) << road.failure();
+        ASSERT_TRUE(parkPointer());
+        lockElsewhere.reset();
+        EXPECT_GE(shownAfter, 0) << "the wait never showed itself";
+        EXPECT_LT(shownAfter, 1000) << "the wait showed itself only after " << shownAfter << " ms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysApart, VelmKeysAtAnyPace, ::testing::Values(12, 100, 120),
