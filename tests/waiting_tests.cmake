@@ -112,3 +112,13 @@ set(VELM_WAITING_TESTS_turnier
   "TurnierStart.AMenuEntrysLetterActsOnlyInsideItsOpenMenu"
   "TurnierStart.KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow"
   "TurnierStart.ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow")
+
+# Real keys on an X server of their own while a save waits out another handle's lock.
+set(VELM_WAITING_TESTS_gui_x11
+  "ClickedDuringASave.*"
+  "Commands/KeysTypedAheadTest.TheKeysGoWhereTheUserMeantThem/ButtonLetterWaitsForALockAfter*")
+
+set(VELM_WAITING_TESTS_shell_x11
+  "Commands/TypedAheadSweep.TheKeysGoWhereTheUserMeantThem/*HeaderLock*"
+  "KeysApart/VelmKeysAtAnyPace.GradesTypedWithEnterWhileTheSaveWaitsForTheHeaderLockLandEachInItsField/*"
+  "VelmKeysAtAnyPace.ASavesWaitForTheHeaderLockShowsItselfWhetherClickedOrKeyed")

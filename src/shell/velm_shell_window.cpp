@@ -23,6 +23,7 @@
 #include "platform/report/report_printer.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
@@ -145,8 +146,12 @@ void registerShellDialogClasses()
 // write-protected file, a folder Velm may not write): another folder, or the protection
 // removed. Empty when both take writes: then a table stopped the report, and its message
 // says what to do.
-std::string reportFileWayOn(const rt::FileSpec& file)
+std::string reportFileWayOn(const rt::FileSpec& file, const rt::Error& failure)
 {
+    if (rt::isOutOfSpace(failure))
+        return "\nSchaffen Sie auf dem Datentr\xE4ger Platz (etwa indem Sie nicht mehr ben\xF6tigte Dateien l\xF6schen) "
+               "und w\xE4hlen Sie \"R\xFC" "ckmeldung\" erneut, oder w\xE4hlen Sie dort einen Ordner auf einem anderen "
+               "Datentr\xE4ger.";
     const std::filesystem::path path = rt::toNativePath(file.fullPath());
     bool refused = false;
     if (rt::findExisting(path)) {
@@ -616,7 +621,7 @@ void VELMSHELLWINDOW::DOLVDTA()
     file.setFileName("AEX" + _CVANUMMER + ".XML");
     if (const rt::Status written = shellServices().reportFileWriter(*this, file); !written) {
         toolkit::STOPBOX("Die Datei " + file.fullPath() + " konnte nicht geschrieben werden.\n" +
-                         written.error() + reportFileWayOn(file));
+                         written.error() + reportFileWayOn(file, written.failure()));
         return;
     }
     INFOBOX("Ausgabe in das Verzeichnis " + file.fullPath() + " erfolgt");

@@ -273,7 +273,7 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
         const dbs::ListedRecord chosen = local ? host_.GELDREITERAUSWAHL(this).rider : host_.PARCHIVREITER(this);
-        if (!chosen.empty() && (riders = lookUps_.open(local ? "RT" : "REITER")) &&
+        if (!chosen.empty() && (riders = lookUps_.open(local ? "RT" : "REITER", edit("RPNR"))) &&
             findChosenRider(*riders, chosen)) {
             LLOCAL = LLOCAL || local;
             READARCHIV(*riders);
@@ -292,7 +292,7 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
         edit("TEILSCHECK")->setFocus();
         return true;
     };
-    if ((riders = lookUps_.open(local ? "RT" : "REITER")) && take(*riders))
+    if ((riders = lookUps_.open(local ? "RT" : "REITER", edit("NAME"))) && take(*riders))
         return;
     // A key the rider archive lacks may be one of the event's riders, as the payment dialog
     // seeks it there too: looked up quietly where the event has no riders table.

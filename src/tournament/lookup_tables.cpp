@@ -59,7 +59,8 @@ std::string lookUpTableRefusal(const dbs::DbServer& server, std::string_view cla
     return text;
 }
 
-std::unique_ptr<data::tournament::TournamentServer> LookUpTables::open(std::string_view className)
+std::unique_ptr<data::tournament::TournamentServer> LookUpTables::open(std::string_view className,
+                                                                      QWidget* byHand)
 {
     auto server =
         std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host_);
@@ -69,6 +70,8 @@ std::unique_ptr<data::tournament::TournamentServer> LookUpTables::open(std::stri
         toolkit::STOPBOX(lookUpTableRefusal(*server, className, host_));
     else
         toolkit::MessageBeep(toolkit::kSimpleBeep);
+    if (byHand)
+        byHand->setFocus();
     return nullptr;
 }
 

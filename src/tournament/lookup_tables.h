@@ -8,6 +8,8 @@
 #include "data/data_host.h"
 #include "data/tournament/tournament_server.h"
 
+#include <QWidget>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -26,8 +28,9 @@ class LookUpTables {
 public:
     explicit LookUpTables(const data::DataHost& host) : host_(host) {}
 
-    // The table of the class, open; none when it cannot be opened (said the first time).
-    std::unique_ptr<data::tournament::TournamentServer> open(std::string_view className);
+    // The table of the class, open; none when it cannot be opened (said the first time), and
+    // then the keyboard goes to `byHand`, the field the user types into instead.
+    std::unique_ptr<data::tournament::TournamentServer> open(std::string_view className, QWidget* byHand);
 
 private:
     const data::DataHost& host_;

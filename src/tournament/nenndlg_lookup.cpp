@@ -97,7 +97,7 @@ void NENNDLG::lookUpRider(bool eventRiders)
 {
     const std::string_view table = eventRiders ? "RT" : "REITER";
     if (keyIsLookedUp()) {
-        auto riders = lookUps_.open(table);
+        auto riders = lookUps_.open(table, control("NAME"));
         if (!riders)
             return;  // named once; the key stays for the user to go on by hand
         if (seekRider(*riders, lookupKey())) {
@@ -111,22 +111,25 @@ void NENNDLG::lookUpRider(bool eventRiders)
     }
     if (!eventRiders) {
         if (const dbs::ListedRecord chosen = host_.PARCHIVREITER(this); !chosen.empty()) {
-            auto riders = lookUps_.open(table);
-            if (riders && findChosenRider(*riders, chosen))
-                READARCHIV(*riders);
-            control("BAR")->setFocus();
+            if (auto riders = lookUps_.open(table, control("RPNR"))) {
+                if (findChosenRider(*riders, chosen))
+                    READARCHIV(*riders);
+                control("BAR")->setFocus();
+            }
         }
     } else {
         const EventRiderChoice choice = host_.GELDREITERAUSWAHL(this);
         if (!choice.rider.empty()) {
-            {
-                auto riders = lookUps_.open(table);
-                if (riders && findChosenRider(*riders, choice.rider))
+            bool taken = false;
+            if (auto riders = lookUps_.open(table, control("RPNR"))) {
+                taken = true;
+                if (findChosenRider(*riders, choice.rider))
                     READARCHIV(*riders);
             }
             if (choice.NGELDRECNO > 0)
                 switchToPayment(choice.NGELDRECNO);
-            control("BAR")->setFocus();
+            if (taken)
+                control("BAR")->setFocus();
         }
     }
     raise();

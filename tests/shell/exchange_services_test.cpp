@@ -137,6 +137,32 @@ TEST_F(ExchangeCommands, AWriteProtectedReportFileStaysAndTheBoxSaysTheWayOn)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "alt");
 }
 
+// A report file the disk has no room for: the box names the file and the reason, and the way
+// on is to make room or to choose a folder on another disk; nothing is left in the folder.
+TEST_F(ExchangeCommands, AFullDiskIsNamedWithTheWayOnAndLeavesNoFile)
+{
+    struct FullDisk : rt::FaultInjector {
+        std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+        {
+            if (op != rt::FileOp::Write || path.filename().string().find("AEXS000000001") == std::string::npos)
+                return std::nullopt;
+            return rt::osError("Schreiben", path, ENOSPC);
+        }
+    } fullDisk;
+    rt::ScopedFaultInjector faults(fullDisk);
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_NE(boxes.boxes[0].text.find(output.string() + "/AEXS000000001.XML"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find(rt::systemErrorText(ENOSPC)), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("Schaffen Sie auf dem Datentr\xE4ger Platz"), std::string::npos)
+        << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("einen Ordner auf einem anderen Datentr\xE4ger"), std::string::npos);
+    EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
+    EXPECT_EQ(filesIn(output), 0u);
+}
+
 // A results table the system refuses stops the report with a box that names the table; the
 // status window's line that says the export runs goes at once instead of standing for its
 // 60000 seconds.

@@ -1045,7 +1045,9 @@ TEST(TablesTool, AFolderNameWithUmlautsIsWrittenInTheTerminalsCharacterSet)
     else
         unsetenv("LC_ALL");
     EXPECT_EQ(check.code, 1) << check.out << check.err;
-    EXPECT_NE(check.out.find("VelmTables repair " + folder.string() + "\xE2\x80\x9C"), std::string::npos) << check.out;
+    // The folder holds a blank: the command names it in single quotes, so that a shell takes
+    // it back as one argument.
+    EXPECT_NE(check.out.find("VelmTables repair '" + folder.string() + "'\xE2\x80\x9C"), std::string::npos) << check.out;
     EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
     EXPECT_NE(repaired.out.find("im Ordner " + folder.string() + ".\n"), std::string::npos) << repaired.out;
     for (const std::string& said : {check.out, check.err, repaired.out, repaired.err})

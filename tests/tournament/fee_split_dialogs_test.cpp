@@ -503,8 +503,12 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
     EXPECT_NE(boxes.boxes[0].text.find("Turnierprogramm"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_TRUE(dialog.isVisible());
 
+    // Pressed as a click presses it, the button has the keyboard: after the box the keyboard
+    // is in the field the user types into instead (the name, as the key is typed already).
+    dialog.control("ARCHIVLOKAL")->setFocus();
     dialog.ARCHIVLOKAL();  // the event's riders are missing too
     ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("NAME"));
     EXPECT_NE(boxes.boxes[1].text.find("rt.dbf"), std::string::npos) << boxes.boxes[1].text;
     // With both tables missing neither box sends the user to the other: each says to type the
     // rider by hand and that the other table is missing too.
@@ -512,8 +516,10 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
         EXPECT_EQ(box.text.find("w\xE4hlen"), std::string::npos) << box.text;
         EXPECT_NE(box.text.find("geben Sie PK und Name von Hand ein; auch die "), std::string::npos) << box.text;
     }
+    dialog.control("ARCHIVGLOBAL")->setFocus();
     dialog.ARCHIVGLOBAL();  // named already: a beep
     EXPECT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("NAME"));
 
     stop.stop();
     typeShare(dialog, "1200000", "Von Hand", "10", "");

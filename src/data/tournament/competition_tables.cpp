@@ -63,6 +63,10 @@ dbs::TableLayout makeCompetitionDetailsLayout()
          {"DATUM", 'C', 10, 0},
          {"AUFGABE", 'C', 20, 0},
          {"STECHYN", 'C', 1, 0},
+         // The rounds and jump-offs the results were computed with, kept for the next run
+         // and for the result export.
+         {"ANZSTECH", 'C', 1, 0},
+         {"ANZUM", 'C', 1, 0},
          {"FEIKUER", 'C', 1, 0},
          {"SABSTAND", 'C', 5, 0},
          {"XINFO", 'C', 27, 0},

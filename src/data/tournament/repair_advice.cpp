@@ -22,31 +22,44 @@ std::string shown(const std::filesystem::path& folder)
     return rt::fromUtf8(folder.string());
 }
 
+// A folder as the argument of a command the user pastes into a shell: in single quotes where
+// the shell would otherwise split it at a blank or read one of its characters itself.
+std::string commandArgument(const std::filesystem::path& folder)
+{
+    const std::string text = shown(folder);
+    if (text.find_first_of(" \t'\"\\$`!*?[]{}()&;|<>~#") == std::string::npos)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
 
 std::string repairAdvice(const std::filesystem::path& tableFile)
 {
-    return "Reparieren Sie die Tabelle mit \x84VelmTables repair " + shown(folderOf(tableFile)) +
+    return "Reparieren Sie die Tabelle mit \x84VelmTables repair " + commandArgument(folderOf(tableFile)) +
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
 std::string folderRepairAdvice(const std::filesystem::path& folder)
 {
-    return "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + shown(folder) +
+    return "Reparieren Sie die besch\xE4" "digten Tabellen mit \x84VelmTables repair " + commandArgument(folder) +
            "\x93, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
 }
 
 rt::Error olderLayoutRefusal(const std::filesystem::path& tableFile)
 {
     return rt::fail(rt::ErrorKind::ReadOnly,
-                    std::string(kOlderTournamentLayoutReasonStart) + shown(folderOf(tableFile)) +
+                    std::string(kOlderTournamentLayoutReasonStart) + commandArgument(folderOf(tableFile)) +
                         "\x93, wenn kein Programm diesen Ordner benutzt, auch an keinem anderen Arbeitsplatz; vorher "
                         "werden ihre Dateien gesichert)");
 }
 
 std::string folderAdaptationAdvice(const std::filesystem::path& folder)
 {
-    return "Passen Sie die Tabellen \xE4lteren Aufbaus mit \x84VelmTables repair " + shown(folder) +
+    return "Passen Sie die Tabellen \xE4lteren Aufbaus mit \x84VelmTables repair " + commandArgument(folder) +
            "\x93 an, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz); vorher werden "
            "ihre Dateien gesichert.";
 }

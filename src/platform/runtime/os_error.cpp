@@ -73,6 +73,11 @@ std::string systemErrorText(const std::error_code& error)
     return "Systemfehler " + std::to_string(error.value());
 }
 
+bool isOutOfSpace(const Error& error)
+{
+    return error.systemError == ENOSPC || error.systemError == EDQUOT;
+}
+
 std::string reasonText(const Error& error)
 {
     if (error.systemError != 0)

@@ -23,6 +23,10 @@ std::string systemErrorText(int error);
 // an empty text for success.
 std::string systemErrorText(const std::error_code& error);
 
+// Whether the operating system refused a write because the disk (or the user's share of it)
+// is full: the way on is to make room or to write elsewhere, not to ask for rights.
+bool isOutOfSpace(const Error& error);
+
 // The German reason of an error for a message box: the system error's text when the
 // operating system gave one, otherwise the short name of its kind.
 std::string reasonText(const Error& error);
