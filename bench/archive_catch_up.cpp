@@ -19,6 +19,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
+#include "table_fill.h"
 #include "shell/badge_type_check.h"
 #include "shell/judges_tables.h"
 #include "shell/shell_state.h"
@@ -38,16 +39,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velm;
+using velm::bench::appendRows;
+using velm::bench::padded;
+using velm::bench::put;
 
 constexpr long long kToCatchUp = 20000;
 constexpr long long kOthersArchived = 30000;
 const std::string kEvent = "S000000001";
-
-std::string padded(long long value, std::size_t width)
-{
-    std::string text = std::to_string(value);
-    return std::string(width - text.size(), '0') + text;
-}
 
 // Identifiers spread over the archive's ID order.
 std::string personId(long long person)
@@ -55,22 +53,6 @@ std::string personId(long long person)
     return "P" + padded(person * 7919 % 1000003, 18);
 }
 
-template <typename Fill>
-void appendRows(const fs::path& file, long long count, Fill fill)
-{
-    dbs::DbServer table(dbs::OpenSpec{file, false});
-    for (long long row = 0; row < count; ++row) {
-        require(table.APPEND());
-        fill(table, row);
-    }
-    require(table.COMMIT());
-    table.CLOSE();
-}
-
-void put(dbs::DbServer& table, const char* field, const std::string& value)
-{
-    require(table.FIELDPUT(field, dbs::FieldValue(value)));
-}
 
 class CatchUpFolder {
 public:

@@ -17,6 +17,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
+#include "table_fill.h"
 #include "shell/active_event_judges.h"
 #include "shell/badge_type_check.h"
 #include "shell/judges_tables.h"
@@ -36,18 +37,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velm;
+using velm::bench::appendRows;
+using velm::bench::padded;
+using velm::bench::put;
 
 constexpr int kEvents = 100;
 constexpr int kExamsPerEvent = 20;
 constexpr int kResults = 5000;
 constexpr int kActiveEvent = 50;
 constexpr int kJudgesAndClubs = 300;
-
-std::string padded(long long value, std::size_t width)
-{
-    std::string text = std::to_string(value);
-    return std::string(width - text.size(), '0') + text;
-}
 
 std::string eventNumber(int event)
 {
@@ -59,23 +57,6 @@ std::string personId(long long person)
     return "P" + padded(person, 18);
 }
 
-// Appends rows to a table under exclusive use, which is fast; `fill` sets the fields of row n.
-template <typename Fill>
-void appendRows(const fs::path& file, long long count, Fill fill)
-{
-    dbs::DbServer table(dbs::OpenSpec{file, false});
-    for (long long row = 0; row < count; ++row) {
-        require(table.APPEND());
-        fill(table, row);
-    }
-    require(table.COMMIT());
-    table.CLOSE();
-}
-
-void put(dbs::DbServer& table, const char* field, const std::string& value)
-{
-    require(table.FIELDPUT(field, dbs::FieldValue(value)));
-}
 
 class OfficeFolder {
 public:
