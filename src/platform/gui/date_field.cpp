@@ -350,6 +350,11 @@ void DateField::calendarOpened()
     // closes it with the date (or the kept text) it opened on.
     dateBeforeCalendar_ = date();
     keptBeforeCalendar_ = kept_;
+    // The field's empty date is no day to choose: the calendar offers the days the field takes.
+    {
+        const QSignalBlocker quiet(calendar);
+        calendar->setDateRange(firstDate(), maximumDate());
+    }
     // A field that shows no date (its empty date or a kept text) opens its calendar on today
     // rather than on its lowest date; the field changes only when a day is chosen.
     if (date() == minimumDate() && !specialValueText().isEmpty()) {

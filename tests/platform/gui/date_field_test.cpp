@@ -186,6 +186,24 @@ TEST_F(DateFieldTest, ADateOrACalendarYearOutsideTheRangeIsNamedWithTheRange)
     EXPECT_EQ(field->date(), shown);
 }
 
+// A field that may stay empty keeps its lowest date for "no date": its calendar offers the
+// days from the day after, the first the field takes when typed.
+TEST_F(DateFieldTest, TheCalendarOffersNoDayTheFieldRefusesWhenTyped)
+{
+    const QDate empty(1752, 9, 14), last(9999, 12, 31);
+    field->setDateRange(empty, last);
+    field->setSpecialValueText(QStringLiteral(" "));
+    field->setDate(empty);
+    focusFromBefore();
+    press(Qt::Key_F4);
+    QCalendarWidget* calendar = field->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->minimumDate(), empty.addDays(1));
+    EXPECT_EQ(calendar->maximumDate(), last);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(field->date(), empty);
+}
+
 TEST_F(DateFieldTest, EnterTakesTheDateForTheDefaultButtonAndARefusalKeepsTheButtonFromIt)
 {
     BoxRecorder boxes;
