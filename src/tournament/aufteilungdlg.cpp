@@ -266,14 +266,15 @@ bool AUFTEILUNGDLG::onPayerRow(bool removing)
     return true;
 }
 
-void AUFTEILUNGDLG::lookUpRider(bool local)
+void AUFTEILUNGDLG::lookUpRider(bool local, bool pressed)
 {
     forgetLookUpOfAnotherPerson();
     const std::string typed = controlText("RPNR");
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
         const dbs::ListedRecord chosen = local ? host_.GELDREITERAUSWAHL(this).rider : host_.PARCHIVREITER(this);
-        if (!chosen.empty() && (riders = lookUps_.open(local ? "RT" : "REITER", edit("RPNR"))) &&
+        if (!chosen.empty() &&
+            (riders = lookUps_.open(local ? "RT" : "REITER", pressed ? edit("RPNR") : nullptr)) &&
             findChosenRider(*riders, chosen)) {
             LLOCAL = LLOCAL || local;
             READARCHIV(*riders);
@@ -292,7 +293,7 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
         edit("TEILSCHECK")->setFocus();
         return true;
     };
-    if ((riders = lookUps_.open(local ? "RT" : "REITER", edit("NAME"))) && take(*riders))
+    if ((riders = lookUps_.open(local ? "RT" : "REITER", pressed ? edit("NAME") : nullptr)) && take(*riders))
         return;
     // A key the rider archive lacks may be one of the event's riders, as the payment dialog
     // seeks it there too: looked up quietly where the event has no riders table.
@@ -618,7 +619,7 @@ bool AUFTEILUNGDLG::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             !rt::AllTrim(controlText("RPNR")).empty())
-            ARCHIVGLOBAL();
+            lookUpRider(false, false);
     }
     return _AUFTEILUNGDLG::eventFilter(watched, event);
 }

@@ -88,7 +88,9 @@ protected:
 private:
     static const gui::MethodTable<AUFTEILUNGDLG>& methods();
     // Looks a rider up in REITER.DBF (`local` false) or the event's riders.
-    void lookUpRider(bool local);
+    // `pressed`: run by "G" or "L", whose refusal leaves the keyboard in the field to type
+    // into by hand; a look-up run by the name field's focus change moves no focus.
+    void lookUpRider(bool local, bool pressed = true);
     void READARCHIV(dbs::DbServer& riders);
     // Drops what the last look-up brought (address, competitions, the event-rider mark)
     // once the key or the name shown is no longer that rider's: a new person starts clean.

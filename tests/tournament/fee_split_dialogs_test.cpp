@@ -508,7 +508,7 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
     dialog.control("ARCHIVLOKAL")->setFocus();
     dialog.ARCHIVLOKAL();  // the event's riders are missing too
     ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("NAME"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.edit("NAME"));
     EXPECT_NE(boxes.boxes[1].text.find("rt.dbf"), std::string::npos) << boxes.boxes[1].text;
     // With both tables missing neither box sends the user to the other: each says to type the
     // rider by hand and that the other table is missing too.
@@ -519,7 +519,7 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
     dialog.control("ARCHIVGLOBAL")->setFocus();
     dialog.ARCHIVGLOBAL();  // named already: a beep
     EXPECT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("NAME"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.edit("NAME"));
 
     stop.stop();
     typeShare(dialog, "1200000", "Von Hand", "10", "");
