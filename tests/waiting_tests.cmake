@@ -43,7 +43,8 @@ set(VELM_WAITING_TESTS_exchange
 
 set(VELM_WAITING_TESTS_gui
   "DataDialogTest.WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock"
-  "TableRowSourceTest.WriteIsRefusedWhileAnotherHandleHoldsTheLock")
+  "TableRowSourceTest.WriteIsRefusedWhileAnotherHandleHoldsTheLock"
+  "UserChoice.TypedLettersReportTheEntryTheyFoundOnceTheTypingEnds")
 
 set(VELM_WAITING_TESTS_persons
   "Clubs.AClubLockedElsewhereCanOnlyBeViewed"
@@ -58,7 +59,8 @@ set(VELM_WAITING_TESTS_persons
   "ParticipantDialog.AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored"
   "ParticipantDialog.AParticipantEditedAtTwoStationsKeepsOneStationsValuesWhole"
   "ParticipantDialog.AParticipantHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"
-  "ParticipantDialog.ARecordLockedElsewhereShowsItsMessageAndSavesNothing")
+  "ParticipantDialog.ARecordLockedElsewhereShowsItsMessageAndSavesNothing"
+  "ParticipantDialog.NoBoxOfASaveHoldsTheClubAnotherStationsSaveNeeds")
 
 set(VELM_WAITING_TESTS_print
   "ListenbaseTest.AHeldRecordIsWaitedForThenWrittenOrRefusedWithNothingWritten")
@@ -111,7 +113,9 @@ set(VELM_WAITING_TESTS_turnier
   "FeeServices.*"
   "TurnierStart.AMenuEntrysLetterActsOnlyInsideItsOpenMenu"
   "TurnierStart.KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow"
-  "TurnierStart.ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow")
+  "TurnierStart.ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow"
+  "TurnierEntryFile.NennungenReadsTheChosenFileThroughTheMappingDialogAndShowsTheStartPlaces"
+  "FeeCaptureWorkflow.APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAndFeesAndSettled")
 
 # Real keys on an X server of their own while a save waits out another handle's lock.
 set(VELM_WAITING_TESTS_gui_x11
