@@ -18,6 +18,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
+#include "office_tables.h"
 #include "scratch_folder.h"
 #include "table_fill.h"
 #include "shell/badge_type_check.h"
@@ -63,20 +64,7 @@ public:
         fs::create_directories(rt::settings().scratchFolder);
         const fs::path data = host_.CDATAPATH();
         fs::create_directories(data);
-        require(data::seedInstallationTables(host_).ok());
-        {
-            data::ABZEICHENTYP badgeTypes(host_);
-            require(data::seedIfCreated(badgeTypes, data::badgeTypeSeedRows()).ok());
-        }
-        {
-            data::NOTFOL sequences(host_);
-            require(data::seedIfCreated(sequences, data::markSequenceSeedRows()).ok());
-        }
-        data::VASTAMM(host_).CLOSE();
-        data::VASTAMMLOC(host_).CLOSE();
-        data::PRSTAMM(host_).CLOSE();
-        data::TARCHIV(host_).CLOSE();
-        data::APR(host_).CLOSE();
+        velm::bench::makeOfficeTables(host_);
         require(shell::ensureJudgesTable(data).ok());
         require(shell::ensureClubsTable(data).ok());
         appendRows(data / data::VASTAMM::LAYOUT().fileName, 1,

@@ -16,6 +16,7 @@
 #include "data/ve.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/settings.h"
+#include "office_tables.h"
 #include "scratch_folder.h"
 #include "table_fill.h"
 #include "shell/active_event_judges.h"
@@ -68,20 +69,7 @@ public:
         const fs::path data = host_.CDATAPATH();
         fs::create_directories(data);
         // Every table made once by its server (with its tags), then filled.
-        require(data::seedInstallationTables(host_).ok());
-        {
-            data::ABZEICHENTYP badgeTypes(host_);
-            require(data::seedIfCreated(badgeTypes, data::badgeTypeSeedRows()).ok());
-        }
-        {
-            data::NOTFOL sequences(host_);
-            require(data::seedIfCreated(sequences, data::markSequenceSeedRows()).ok());
-        }
-        data::VASTAMM(host_).CLOSE();
-        data::VASTAMMLOC(host_).CLOSE();
-        data::PRSTAMM(host_).CLOSE();
-        data::TARCHIV(host_).CLOSE();
-        data::APR(host_).CLOSE();
+        velm::bench::makeOfficeTables(host_);
         appendRows(data / data::VASTAMM::LAYOUT().fileName, kEvents,
                    [](dbs::DbServer& t, long long n) { put(t, "VANUM", eventNumber(int(n) + 1)); });
         appendRows(data / data::VASTAMMLOC::LAYOUT().fileName, 1,
