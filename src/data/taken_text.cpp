@@ -49,4 +49,9 @@ bool putFormText(dbs::DbServer& table, int position, std::string_view text, cons
     return table.putCopiedField(position, value, typed, rt::CopiedFor::TypedText);
 }
 
+bool putEditedText(dbs::DbServer& table, int position, const EditedText& edited)
+{
+    return putFormText(table, position, edited.text(), {}, edited.readBy());
+}
+
 }  // namespace velm::data

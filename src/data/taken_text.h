@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velm::data {
 
@@ -46,5 +47,23 @@ dbs::SourcedText formText(std::string_view text, const dbs::SourcedText& taken);
 [[nodiscard]] bool putFormText(dbs::DbServer& table, int position, std::string_view text,
                                const dbs::SourcedText& taken, rt::TextPage readBy = rt::CodePage::Windows1252,
                                std::string_view formField = {});
+
+// What the user left in a field that showed a table's text to change it: the text with the
+// page the field read it by (gui::editPage). It is made with both, so that no write of such a
+// text takes it as Windows-1252 and refuses or changes a letter the table holds.
+class EditedText {
+public:
+    EditedText(std::string text, rt::TextPage readBy) : text_(std::move(text)), readBy_(readBy) {}
+    const std::string& text() const { return text_; }
+    rt::TextPage readBy() const { return readBy_; }
+
+private:
+    std::string text_;
+    rt::TextPage readBy_;
+};
+
+// Writes the edited text into field `position` (putFormText by the page it was read by): a
+// letter of that page Windows-1252 lacks is kept where this table holds it.
+[[nodiscard]] bool putEditedText(dbs::DbServer& table, int position, const EditedText& edited);
 
 }  // namespace velm::data

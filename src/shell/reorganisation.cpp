@@ -23,6 +23,7 @@
 #include "toolkit/message_boxes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -265,8 +266,7 @@ void normaliseResults(const data::DataHost& host, std::string& failures, std::st
             continue;
         }
         const exams::ExamDefinition& exam = examDefinitions.of(rt::AllTrim(results.PRNUM()));
-        const double highest = exams::GradeModel(exam).highestGrade();
-        const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1, highest) &&
+        const bool written = FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1, exams::GradeModel(exam)) &&
                              FILLAVERAGE(results, exam) && results.COMMIT();
         if (!written) {
             ++refused;
@@ -334,13 +334,19 @@ bool FILLAVERAGE(dbs::DbServer& results, const exams::ExamDefinition& exam)
     return results.FIELDPUT(field, dbs::FieldValue(reading.average));
 }
 
-bool FILLREORG(dbs::DbServer& results, int decimals, double highest)
+bool FILLREORG(dbs::DbServer& results, int decimals, const exams::GradeModel& layout)
 {
+    // An item shown as a check box reads as its box: another program's "0" says what "false"
+    // says (an unticked box, printed and reported as such) and is kept as "false" is.
+    const std::array<exams::StoredGrade, exams::kPositions> readings =
+        exams::readStoredGrades(layout, exams::readGradeRecord(results));
     bool written = true;
     for (int position = 1; position <= 9; ++position) {
+        if (readings[position - 1].kind == exams::StoredGradeKind::Item)
+            continue;
         const std::string field = "FELD" + std::to_string(position);
         const std::string stored = dbs::asText(results.FIELDGET(field));
-        const std::optional<std::string> grade = normalisedGrade(stored, decimals, highest);
+        const std::optional<std::string> grade = normalisedGrade(stored, decimals, layout.highestGrade());
         if (grade && rt::RTrim(*grade) != rt::RTrim(stored))
             written = results.FIELDPUT(field, dbs::FieldValue(*grade)) && written;
     }

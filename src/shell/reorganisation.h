@@ -6,6 +6,7 @@
 // tags the packs removed.
 
 #include "exams/model/exam_definition.h"
+#include "exams/model/grade_model.h"
 #include "platform/dbserver/dbserver.h"
 
 #include <optional>
@@ -51,9 +52,11 @@ bool gradedInWholeNumbers(std::string_view badgeTypeId);
 // reorganisation names it.
 std::optional<std::string> normalisedGrade(std::string_view stored, int decimals, double highest);
 
-// Normalises FELD1..FELD9 of the results record the caller has locked; writes only the
-// fields whose value changes. False when a field write failed.
-[[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals, double highest);
+// Normalises FELD1..FELD9 of the results record the caller has locked, each grade read as the
+// result window laid out by `layout` reads it: an item shown as a check box keeps what its box
+// reads ("true", "false" and another program's "0" for an unticked box); every other field is
+// normalisedGrade's. Writes only the fields whose value changes. False when a field write failed.
+[[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals, const exams::GradeModel& layout);
 // Writes into the average position of the results record the caller has locked the average
 // the result window computes from the record's grades as they stand (empty without grades),
 // so that the lists and the report file, which print the stored average, show the window's.

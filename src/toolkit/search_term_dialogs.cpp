@@ -1,6 +1,7 @@
 #include "toolkit/search_term_dialogs.h"
 
 #include "platform/gui/edit_text.h"
+#include "platform/gui/unstorable_text.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
@@ -21,7 +22,7 @@ const gui::ControlSpec kSuchDialogControls[] = {
      .style = style::Hidden | style::Password},
     {.id = 103, .kind = ControlKind::Edit, .name = "SUCHE", .x = 24, .y = 24, .width = 150, .height = 13},
     {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch", .x = 109, .y = 45,
-     .width = 53, .height = 14},
+     .width = 53, .height = 14, .style = style::Dismisses},
     {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 31, .y = 45,
      .width = 53, .height = 14},
 };
@@ -42,7 +43,8 @@ const gui::ControlSpec kSuchenControls[] = {
     {.id = 101, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "OK",
      .tooltip = "Eingabe verwenden und Dialog beenden.", .x = 14, .y = 32, .width = 54, .height = 12},
     {.id = 102, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch",
-     .tooltip = "Auswahl verwerfen und Eingabe beenden", .x = 116, .y = 32, .width = 53, .height = 12},
+     .tooltip = "Auswahl verwerfen und Eingabe beenden", .x = 116, .y = 32, .width = 53, .height = 12,
+     .style = style::Dismisses},
 };
 // clang-format on
 
@@ -97,6 +99,17 @@ void SUCHDLG::SETSUCHWERT(std::string_view text)
 {
     // Shown by the page of the table searched, where the edit is a search box.
     setControlText("SUCHE", text, gui::editPage(control("SUCHE")));
+}
+
+void SUCHDLG::editStoredText(std::string_view text, rt::TextPage page, std::string_view table)
+{
+    gui::setEditTable(control("SUCHE"), table);
+    setControlText("SUCHE", text, page);
+}
+
+data::EditedText SUCHDLG::edited() const
+{
+    return {CSUCHE, gui::editPage(control("SUCHE"))};
 }
 
 void SUCHDLG::searchIn(rt::TextPage page)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/taken_text.h"
 #include "platform/gui/method_target.h"
 #include "platform/runtime/text_page.h"
 #include "platform/gui/resource_dialog.h"
@@ -41,6 +42,13 @@ public:
     void OK();
     // Presets the edit with the text, blanks and all.
     void SETSUCHWERT(std::string_view text);
+    // Presets the edit with a text read from the table `table`, shown in `page`, for the user to
+    // change and store there: the edit reads by that page (gui::setEditText), so that a letter of
+    // the table Windows-1252 lacks is shown, typed and kept, and one the page lacks is refused
+    // as it is typed and at "OK", naming the table, with what was typed left in the edit.
+    void editStoredText(std::string_view text, rt::TextPage page, std::string_view table);
+    // CSUCHE with the page the edit read it by, for the write into the table it was read from.
+    data::EditedText edited() const;
     // Makes the edit a search box over a table shown in `page` (gui::setSearchPage): it takes
     // every letter, and CSUCHE holds the term as that table's text.
     void searchIn(rt::TextPage page);

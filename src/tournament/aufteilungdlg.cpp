@@ -577,11 +577,14 @@ void AUFTEILUNGDLG::CELLDOUBLECLICK()
         return;
     const std::uint32_t record = currentRecord();
     toolkit::SUCHDLG remark(this);
-    remark.SETSUCHWERT(rt::AllTrim(dbs::asText(list_->FIELDGET("BEMERKUNG"))));
+    // Shown and read by the payments table's page: the letters it holds that Windows-1252 lacks
+    // go back as they are, changed remark or not.
+    remark.editStoredText(rt::AllTrim(dbs::asText(list_->FIELDGET("BEMERKUNG"))), list_->textPage(),
+                          list_->filePath().filename().string());
     remark.setCaption(toolkit::GETCAPTIONTEXT(kRemarkCaption, 1234));
     if (remark.showModal() != 1)
         return;
-    showFailure(fees::writeRemark(*list_, record, remark.CSUCHE));
+    showFailure(fees::writeRemark(*list_, record, remark.edited()));
 }
 
 void AUFTEILUNGDLG::BUTTONCLICK()

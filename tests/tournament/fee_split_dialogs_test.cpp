@@ -30,9 +30,11 @@
 #include "support/internal_names.h"
 #include "support/label_fit.h"
 #include "support/lock_let_go.h"
+#include "support/marked_table.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/search_term_dialogs.h"
 #include "toolkit/typing_limit.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
@@ -1521,6 +1523,60 @@ TEST_F(FeeSplitDialogs, ARowDeletedElsewhereIsSaidGoneByEveryCommand)
         }
     }
     EXPECT_EQ(field(*payments, payer, "NAME"), "Muster") << "the payer stays";
+}
+
+// A split row's remark another program stored in a payments table marked 852 ("Łódź"): the remark
+// edit shows it with its letters, and the remark changed there keeps them, byte for byte. A
+// letter the page lacks (the euro sign) is refused naming it, with what was typed left in the
+// edit and nothing written.
+TEST_F(FeeSplitDialogs, TheRemarkEditKeepsTheLettersOfItsTableAndRefusesOnesItLacks)
+{
+    velm::test::BoxRecorder boxes;
+    const std::uint32_t row = add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"NAME", "Reiter Eins"},
+                                              {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BUKEY", "00021111111"},
+                                              {"BEMERKUNG", "####"}});
+    const std::filesystem::path file = payments->filePath();
+    const std::string lodz852 = "\x9D\xA2\x64\xAB";
+    payments.reset();
+    velm::test::storeMarked(file, 0x64, {{"####", lodz852}});
+    payments = open("SCHECK");
+    ASSERT_EQ(payments->textPage().marked, 852);
+    const QString lodz = QString::fromUtf8("Łódź");
+
+    const auto editRemark = [&](const QString& typed, QString& shown, QString& keptAfterOk) {
+        AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+        dialog.SETDATAAUFTEILUNG();
+        ASSERT_TRUE(dialog.ODB()->GOTO(row));
+        whenModal([&](QWidget* modal) {
+            auto* remark = qobject_cast<toolkit::SUCHDLG*>(modal);
+            ASSERT_NE(remark, nullptr);
+            auto* edit = remark->control<QLineEdit>("SUCHE");
+            shown = edit->text();
+            edit->setText(typed);
+            remark->control<QPushButton>("OK")->click();
+            if (remark->isVisible()) {
+                keptAfterOk = edit->text();
+                remark->control<QPushButton>("ABBRUCH")->click();
+            }
+        });
+        dialog.CELLDOUBLECLICK();
+    };
+
+    QString shown;
+    QString kept;
+    editRemark(lodz + QStringLiteral(" Nord"), shown, kept);
+    EXPECT_EQ(shown, lodz);
+    EXPECT_TRUE(kept.isNull()) << "the dialog stayed open";
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_NE(velm::test::tableFileBytes(file).find(lodz852 + " Nord"), std::string::npos);
+
+    const QString withEuro = lodz + QStringLiteral(" 5 \u20AC");
+    editRemark(withEuro, shown, kept);
+    EXPECT_EQ(shown, lodz + QStringLiteral(" Nord"));
+    EXPECT_EQ(kept, withEuro);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("U+20AC"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(velm::test::tableFileBytes(file).find(lodz852 + " Nord "), std::string::npos);
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {

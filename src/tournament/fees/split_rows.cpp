@@ -271,12 +271,14 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
                                              notBack);
 }
 
-rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark)
+rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, const data::EditedText& remark)
 {
     payments.GOTO(record);
     if (!data::lockRecordForSave(payments, record))
         return lockFailure(payments);
-    return dbs::RecordWrite(payments).put("BEMERKUNG", dbs::FieldValue(std::string(remark))).commitAndUnlock(record);
+    dbs::RecordWrite row(payments);
+    row.take(data::putEditedText(payments, payments.FIELDPOS("BEMERKUNG"), remark));
+    return row.commitAndUnlock(record);
 }
 
 }  // namespace velm::tournament::fees

@@ -101,7 +101,8 @@ ParticipantFees participantFees(dbs::DbServer& bookedFees, std::string_view part
 rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record,
                           const ParticipantFees* asked = nullptr, rt::HeldTexts* quoted = nullptr);
 
-// BEMERKUNG of the row `record`.
-rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark);
+// BEMERKUNG of the row `record`, as the user left it in the field that showed it: a letter of
+// the payments table's page that Windows-1252 lacks (the "Ł" of "Łódź" in a table marked 852) is kept.
+rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, const data::EditedText& remark);
 
 }  // namespace velm::tournament::fees

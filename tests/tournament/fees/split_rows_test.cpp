@@ -138,13 +138,13 @@ TEST_F(SplitRows, ARecordHeldElsewhereLeavesEverythingAsItWas)
     EXPECT_TRUE(
         saveSplitRow(*payments, payerAnchor(), {.participant = "1111111", .name = "Neu", .cash = "9"}, row)
             .is(rt::ErrorKind::Locked));
-    EXPECT_TRUE(writeRemark(*payments, row, "Bemerkung").is(rt::ErrorKind::Locked));
+    EXPECT_TRUE(writeRemark(*payments, row, {"Bemerkung", rt::CodePage::Windows1252}).is(rt::ErrorKind::Locked));
     EXPECT_TRUE(removeSplitRow(*payments, *bookedFees, row).is(rt::ErrorKind::Locked));
     EXPECT_EQ(field(row, "NAME"), "Eins");
     EXPECT_EQ(field(row, "BEMERKUNG"), "");
     EXPECT_TRUE(otherPayments->UNLOCK(row));
 
-    ASSERT_TRUE(writeRemark(*payments, row, "Bemerkung").ok());
+    ASSERT_TRUE(writeRemark(*payments, row, {"Bemerkung", rt::CodePage::Windows1252}).ok());
     EXPECT_EQ(field(row, "BEMERKUNG"), "Bemerkung");
 }
 
