@@ -125,4 +125,4 @@ set(VELM_WAITING_TESTS_gui_x11
 set(VELM_WAITING_TESTS_shell_x11
   "Commands/TypedAheadSweep.TheKeysGoWhereTheUserMeantThem/*HeaderLock*"
   "KeysApart/VelmKeysAtAnyPace.GradesTypedWithEnterWhileTheSaveWaitsForTheHeaderLockLandEachInItsField/*"
-  "VelmKeysAtAnyPace.ASavesWaitForTheHeaderLockShowsItselfWhetherClickedOrKeyed")
+  "VelmKeysAtAnyPace.ASavesWaitForTheHeaderLockShowsItself*")

@@ -52,9 +52,17 @@ const FieldSpecTable& aprFieldSpecs()
 
 const ServerDecl& APR::DECL()
 {
-    static const ServerDecl decl{
-        "APR", "APR", &LAYOUT,       ServerBase::BadgeBase, FolderSource::DataPath, Creation::IfMissing,
-        true,  0,     &aprFieldSpecs};
+    static const ServerDecl decl{.className = "APR",
+                                 .caption = "APR",
+                                 .layout = &LAYOUT,
+                                 .base = ServerBase::BadgeBase,
+                                 .folder = FolderSource::DataPath,
+                                 .creation = Creation::IfMissing,
+                                 .perEvent = true,
+                                 .NORDER = 0,
+                                 .fieldSpecs = &aprFieldSpecs,
+                                 .recordLabel = "Teilnehmer",
+                                 .recordKey = {"VNAME", "NNAME"}};
     return decl;
 }
 

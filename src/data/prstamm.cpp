@@ -60,9 +60,18 @@ const IndexList& prstammIndexList()
 
 const ServerDecl& PRSTAMM::DECL()
 {
-    static const ServerDecl decl{
-        "PRSTAMM",           "PrStamm", &LAYOUT, ServerBase::BadgeBase, FolderSource::DataPath,
-        Creation::IfMissing, false,     1,       &prstammFieldSpecs,    &prstammIndexList};
+    static const ServerDecl decl{.className = "PRSTAMM",
+                                 .caption = "PrStamm",
+                                 .layout = &LAYOUT,
+                                 .base = ServerBase::BadgeBase,
+                                 .folder = FolderSource::DataPath,
+                                 .creation = Creation::IfMissing,
+                                 .perEvent = false,
+                                 .NORDER = 1,
+                                 .fieldSpecs = &prstammFieldSpecs,
+                                 .indexList = &prstammIndexList,
+                                 .recordLabel = "Pr\xFC" "fung",
+                                 .recordKey = {"PRNUM"}};
     return decl;
 }
 

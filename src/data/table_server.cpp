@@ -57,6 +57,8 @@ TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenA
         refuseOpen(*choice.failure);
     else
         openChosen(args, choice.writesRefused);
+    if (decl_.recordLabel)
+        nameRecordsBy(decl_.recordLabel, {decl_.recordKey.begin(), decl_.recordKey.end()});
     if (decl_.POSTINIT)
         decl_.POSTINIT(*this);
 }

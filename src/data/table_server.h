@@ -91,6 +91,10 @@ struct ServerDecl {
     const char* driver = "DBFCDX";
     // The hook run at the end of every construction, also after a failed open.
     void (*POSTINIT)(TableServer&) = nullptr;
+    // How a refused record lock names the record besides the table (dbs::DbServer::
+    // nameRecordsBy): the word before its key and the fields of the key; none: the table only.
+    const char* recordLabel = nullptr;
+    std::vector<const char*> recordKey{};
 };
 
 struct OpenArgs {

@@ -206,6 +206,10 @@ data::LockWait lockWaitDialog(QWidget* owner, rt::LockWaitPlace place)
             [owner = QPointer<QWidget>(owner), shown, eventsRun](std::string_view table) {
                 QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 *shown = std::make_unique<INFODIALOG>(owner.data());
+                // Kept above the window it waits for: a window manager raises the window a
+                // click lands in (the second click on a save button, during the wait) above
+                // its new dialogs, and a wait shown without the keyboard would stay hidden.
+                (*shown)->setWindowFlag(Qt::WindowStaysOnTopHint);
                 if (eventsRun)
                     (*shown)->setModal(true);
                 else

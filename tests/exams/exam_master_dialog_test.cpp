@@ -508,10 +508,10 @@ TEST_F(ExamMasterData, AStoredTimeIsShownAndSavedAsStoredUntilATimeIsEntered)
     }
 }
 
-// What another station holds, as a refused lock names it: the exam's record, or the whole
-// exams table.
-const std::string kExamHeldText =
-    "Der Datensatz der Tabelle \"APRSTAMM.DBF\" wird gerade von einer anderen Station bearbeitet.";
+// What another station holds, as a refused lock names it: the exam's record by its number, or
+// the whole exams table.
+const std::string kExamHeldText = "Der Datensatz der Tabelle \"APRSTAMM.DBF\" (Pr\xFC"
+                                  "fung 001) wird gerade von einer anderen Station bearbeitet.";
 const std::string kExamsTableHeldText = "Die Tabelle \"APRSTAMM.DBF\" ist gerade an einer anderen Station als Ganzes "
                                         "gesperrt (eine Speicherung vieler Zeilen oder eine Sicherung).";
 

@@ -334,8 +334,8 @@ TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
     }
     EXPECT_EQ(boxTexts(),
               (std::vector<std::string>{std::string(exams::kSaveLockedText) +
-                                        "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" wird gerade von einer "
-                                        "anderen Station bearbeitet.\r\n" + wayOn}));
+                                        "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" (Teilnehmer Anna Meier) "
+                                        "wird gerade von einer anderen Station bearbeitet.\r\n" + wayOn}));
     EXPECT_EQ(read<data::APR>(record, "FELD1"), "");
     EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "7");
     boxes.boxes.clear();
@@ -409,8 +409,9 @@ TEST_F(ResultWindow, RemovingAParticipantAsksTwiceAndRespectsAnotherStationsLock
         window->TLNDELETE();
     }
     EXPECT_EQ(boxTexts().back(), std::string(exams::kParticipantInUseText) +
-                                     "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" wird gerade von einer "
-                                     "anderen Station bearbeitet.\r\nL\xF6schen Sie den Teilnehmer erneut, sobald "
+                                     "\r\nDer Datensatz der Tabelle \"S000000001APR.DBF\" (Teilnehmer Anna Abel) "
+                                     "wird gerade von einer anderen Station bearbeitet.\r\nL\xF6schen Sie den "
+                                     "Teilnehmer erneut, sobald "
                                      "die andere Station fertig ist.");
     EXPECT_EQ(entries(*window).size(), 2u);
     // Removed from the form's first grade field: the keyboard goes to the list, not into a

@@ -4,6 +4,7 @@
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_naming.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
@@ -551,7 +552,7 @@ bool DbServer::autoLockForWrite()
     if (concurrency_ == ccNone || !table.shared() || table.fileLocked() || table.isLocked(table.recNo()))
         return true;
     if (!table.rlock(0, false)) {
-        failRecordLocked();
+        failRecordLocked(table.recNo());
         return false;
     }
     impl_->autoLockedRecord = table.recNo();
@@ -749,7 +750,7 @@ bool DbServer::lockRecord(std::uint32_t recordNumber, bool deletedToo)
     const bool heldBefore = impl_->table->isLocked(locked);
     // Other locks of this server are kept; UNLOCK releases them.
     if (!impl_->table->rlock(recordNumber, false)) {
-        failRecordLocked();
+        failRecordLocked(locked);
         return false;
     }
     // The lock read the record fresh: one deleted meanwhile is refused, its lock let go.
@@ -821,17 +822,56 @@ bool DbServer::lockOutWriters()
     return true;
 }
 
-void DbServer::failRecordLocked()
+void DbServer::nameRecordsBy(std::string label, std::vector<std::string> fields)
+{
+    recordLabel_ = std::move(label);
+    recordFields_ = std::move(fields);
+}
+
+std::string DbServer::recordName(std::uint32_t record, rt::HeldTexts& held) const
+{
+    // Only the current record is read: naming another would move the server, and a name
+    // guessed from elsewhere could name the wrong record.
+    if (recordFields_.empty() || record == 0 || record != impl_->table->recNo() || impl_->table->eof())
+        return {};
+    std::string key;
+    for (const std::string& field : recordFields_) {
+        const int position = FIELDPOS(field);
+        if (position == 0)
+            return {};
+        const FieldValue value = FIELDGET(position);
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text)
+            return {};
+        const std::string part = rt::AllTrim(*text);
+        if (part.empty())
+            continue;
+        // A key with a letter Windows-1252 lacks (an OEM table's stand-in) is left out: a
+        // caller that shows STATUS() alone would show another letter than the table holds.
+        const rt::HeldTexts asHeld{{part, textPage()}};
+        if (rt::shownUtf8(part, asHeld) != rt::shownUtf8(part, {}))
+            return {};
+        held.push_back(asHeld.front());
+        key += (key.empty() ? "" : " ") + part;
+    }
+    return key.empty() ? std::string() : recordLabel_ + " " + key;
+}
+
+void DbServer::failRecordLocked(std::uint32_t record)
 {
     // Named as failure() recognises a reason that names its table already.
     const std::string table = "\"" + path_.filename().string() + "\"";
-    if (impl_->table->heldWholeElsewhere())
+    if (impl_->table->heldWholeElsewhere()) {
         fail("Die Tabelle " + table + " ist gerade an einer anderen Station als Ganzes gesperrt (eine Speicherung "
              "vieler Zeilen oder eine Sicherung).",
              rt::ErrorKind::Locked);
-    else
-        fail("Der Datensatz der Tabelle " + table + " wird gerade von einer anderen Station bearbeitet.",
-             rt::ErrorKind::Locked);
+        return;
+    }
+    rt::HeldTexts held;
+    const std::string name = recordName(record, held);
+    const std::string message = "Der Datensatz der Tabelle " + table + (name.empty() ? "" : " (" + name + ")") +
+                                " wird gerade von einer anderen Station bearbeitet.";
+    fail(rt::withHeld(rt::Error{message, rt::ErrorKind::Locked}, std::move(held)));
 }
 
 void DbServer::failTableLocked()

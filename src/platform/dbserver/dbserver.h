@@ -72,6 +72,12 @@ public:
     // name ("RESULTS.DBF: ..."), with statusKind(). A write or lock that answered false
     // is reported through this.
     rt::Error failure() const;
+    // How a record lock another station refuses names the record besides its table: the word
+    // before its key ("Pr\xFC" "fung") and the fields that hold the key, read from the record
+    // the lock was asked for where it is the current one. Without them the table alone is
+    // named.
+    void nameRecordsBy(std::string label, std::vector<std::string> fields);
+
     // The last failure as it stands in STATUS(), with its kind and system error, without the
     // file name in front.
     rt::Error statusError() const
@@ -315,9 +321,13 @@ private:
     void failNotOpen();
     // False, with the reason, for a lock on a table opened read-only.
     bool refuseReadOnlyLock();
-    // The reason of a record lock another station refused: its lock of the record, or of the
-    // whole table (a save of many rows, a backup), with the table named.
-    void failRecordLocked();
+    // The reason of a record lock another station refused: its lock of record `record`, or of
+    // the whole table (a save of many rows, a backup), with the table named, and the record
+    // by its key where it is the current one (nameRecordsBy).
+    void failRecordLocked(std::uint32_t record);
+    // The record's key as nameRecordsBy says it ("Pr\xFC" "fung 003"), with the key's texts as
+    // the table holds them; empty where the current record is not `record` or has no key.
+    std::string recordName(std::uint32_t record, rt::HeldTexts& held) const;
     // ... and of a file lock refused.
     void failTableLocked();
     void afterMove(Notice notice);
@@ -341,6 +351,8 @@ private:
     rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
     int statusSystemError_ = 0;  // errno behind STATUS(), 0 when none
     std::shared_ptr<const rt::HeldTexts> statusHeld_;  // the texts of tables STATUS() quotes
+    std::string recordLabel_;                // nameRecordsBy
+    std::vector<std::string> recordFields_;  // nameRecordsBy
     std::optional<rt::Error> openFailure_;  // why the last open failed
     int concurrency_ = ccOptimistic;
     bool found_ = false;

@@ -4,8 +4,10 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/array_server.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/held_text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "support/another_programs_letters.h"
 #include "support/temp_folders.h"
 
 #include <functional>
@@ -250,6 +252,66 @@ TEST_F(DbServerTest, RecordLocksExcludeASecondServer)
     ASSERT_TRUE(first.UNLOCK());
     ASSERT_TRUE(second.RLOCK());  // the lock re-reads the record
     EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "X01");
+}
+
+// A record lock another station holds is refused naming the record by its key, where the
+// server was told its key fields and the record asked for is its current one. A record asked
+// for by number while the server stands elsewhere, a server told no key, a key with a letter
+// the program's page lacks, and a table held whole are named by the table alone.
+TEST_F(DbServerTest, ARefusedRecordLockNamesTheCurrentRecordByItsKey)
+{
+    const auto heldRecord = [](std::string_view key) {
+        return "Der Datensatz der Tabelle \"PERSON.DBF\"" + std::string(key) +
+               " wird gerade von einer anderen Station bearbeitet.";
+    };
+    DbServer other(spec());
+    DbServer station(spec());
+    DbServer unnamed(spec());
+    station.nameRecordsBy("Person", {"NAME", "CLUB"});
+    ASSERT_TRUE(other.GOTO(2) && other.RLOCK());
+    ASSERT_TRUE(station.GOTO(2));
+    EXPECT_FALSE(station.RLOCK());
+    EXPECT_EQ(station.STATUS(), heldRecord(" (Person Anna A01)"));
+    EXPECT_TRUE(station.statusKind() == rt::ErrorKind::Locked);
+    const rt::HeldTexts held = rt::heldTexts(station.failure());
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].text, "Anna");
+    EXPECT_EQ(held[1].text, "A01");
+    ASSERT_TRUE(station.GOTO(1));
+    EXPECT_FALSE(station.RLOCK(2));
+    EXPECT_EQ(station.STATUS(), heldRecord(""));
+    ASSERT_TRUE(unnamed.GOTO(2));
+    EXPECT_FALSE(unnamed.RLOCK());
+    EXPECT_EQ(unnamed.STATUS(), heldRecord(""));
+    ASSERT_TRUE(other.UNLOCK());
+
+    ASSERT_TRUE(other.FLOCK());
+    ASSERT_TRUE(station.GOTO(2));
+    EXPECT_FALSE(station.RLOCK());
+    EXPECT_EQ(station.STATUS().rfind("Die Tabelle \"PERSON.DBF\" ist gerade an einer anderen Station als Ganzes", 0),
+              0u)
+        << station.STATUS();
+}
+
+TEST_F(DbServerTest, ARefusedRecordLockLeavesOutAKeyWithALetterTheProgramsPageLacks)
+{
+    const dbs::TableLayout layout{"OEM.DBF", {{"NAME", 'C', 20, 0}}, {}, dbs::TableCodePage::Oem};
+    const std::filesystem::path file = dataFolder() / layout.fileName;
+    ASSERT_TRUE(dbs::ensureTable(file, layout));
+    {
+        DbServer writer(dbs::OpenSpec{file, false});
+        ASSERT_TRUE(writer.APPEND());
+        ASSERT_TRUE(writer.FIELDPUT("NAME", std::string(kYildizMarker)));
+        ASSERT_TRUE(writer.COMMIT());
+    }
+    storeYildizAsAnotherProgram(file);
+    DbServer other(dbs::OpenSpec{file});
+    DbServer station(dbs::OpenSpec{file});
+    station.nameRecordsBy("Person", {"NAME"});
+    ASSERT_TRUE(other.GOTO(1) && other.RLOCK());
+    ASSERT_TRUE(station.GOTO(1));
+    EXPECT_FALSE(station.RLOCK());
+    EXPECT_EQ(station.STATUS(), "Der Datensatz der Tabelle \"OEM.DBF\" wird gerade von einer anderen Station bearbeitet.");
 }
 
 // The file lock narrowed to one record: the record stays this server's, every other record

@@ -22,6 +22,7 @@
 #include "support/lock_wait_shown.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "support/window_manager.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/sle_numeric.h"
 
@@ -29,7 +30,6 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QThread>
-#include <QWindow>
 #include <cstdlib>
 
 namespace velm::test {
@@ -129,6 +129,71 @@ protected:
         EXPECT_TRUE(rows->isOpen());
         rows->GOBOTTOM();
         return rows;
+    }
+
+    // A new participant saved, by two clicks on "Speichern" and then by Alt+S, while another
+    // station holds the results table's header lock for a moment: each time the wait is seen
+    // on the screen within a second and stays in sight while it lasts, and the participant is
+    // stored.
+    void expectTheWaitSeenWhetherClickedOrKeyed()
+    {
+        for (const bool clicked : {true, false}) {
+            SCOPED_TRACE(clicked ? "two clicks on Speichern" : "Alt+S");
+            const int before = result->nameBox()->count();
+            QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
+            // Looked at while the wait stands: when it was first seen, and the last look that
+            // did not see it (another window over it, or not yet painted).
+            QElapsedTimer sinceStart;
+            qint64 seenAfter = -1;
+            qint64 lastUnseen = -1;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!sinceStart.isValid())
+                    return;
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* wait = qobject_cast<toolkit::INFODIALOG*>(widget);
+                        wait && wait->isVisible() && wait->controlText("INFOTEXT1") == "Warte auf") {
+                        if (!seenOnTheScreen(*wait))
+                            lastUnseen = sinceStart.elapsed();
+                        else if (seenAfter < 0)
+                            seenAfter = sinceStart.elapsed();
+                    }
+            });
+            watch.start(5);
+            KeyRoad road({
+                {"the participant dialog is filled",
+                 [&] {
+                     persons::VAREITER* dialog = filledParticipantDialog("ORT");
+                     if (!dialog)
+                         return false;
+                     lockElsewhere = std::make_unique<HeaderLockElsewhere>(dataFolder() / "S000000001APR.DBF");
+                     QTimer::singleShot(1500, [this] { lockElsewhere->release(); });
+                     QWidget* save = dialog->control("SPEICHERN");
+                     const QPoint centre = save->mapToGlobal(save->rect().center());
+                     if (clicked && !runXdotool({"mousemove", "--sync", QString::number(centre.x()),
+                                                 QString::number(centre.y())}))
+                         return false;
+                     // Pressed on their own while the program goes on, as the user's keys come.
+                     sinceStart.start();
+                     typist.start(QStringLiteral("xdotool"),
+                                  clicked ? QStringList{"click", "--repeat", "2", "--delay", "200", "1"}
+                                          : QStringList{"key", "alt+s"});
+                     return typist.waitForStarted(kRealKeyPatienceMs);
+                 },
+                 {}, [] { return true; }},
+                {"the participant is saved",
+                 [&] {
+                     return !qobject_cast<persons::VAREITER*>(QApplication::activeWindow()) &&
+                            result->nameBox()->count() == before + 1;
+                 },
+                 {}},
+            });
+            ASSERT_TRUE(road.run()) << road.failure();
+            ASSERT_TRUE(parkPointer());
+            lockElsewhere.reset();
+            EXPECT_GE(seenAfter, 0) << "the wait was never seen on the screen";
+            EXPECT_LT(lastUnseen, 1000) << "the wait stood unseen still after " << lastUnseen << " ms";
+        }
     }
 
     ScopedServices services;
@@ -263,61 +328,20 @@ TEST_P(VelmKeysAtAnyPace, TheAgeQuestionTakesNoKeyPressedBeforeItCouldBeRead)
 }
 
 // The new participant's save waits for another station's header lock on the results table:
-// its wait shows itself within a moment, whether the save was started by Alt+S or by two
-// clicks on "Speichern".
+// its wait shows itself on the screen within a moment, whether the save was started by Alt+S
+// or by two clicks on "Speichern", without a window manager and with one (which raises the
+// dialog the second click lands in).
 TEST_F(VelmKeysAtAnyPace, ASavesWaitForTheHeaderLockShowsItselfWhetherClickedOrKeyed)
 {
-    for (const bool clicked : {true, false}) {
-        SCOPED_TRACE(clicked ? "two clicks on Speichern" : "Alt+S");
-        const int before = result->nameBox()->count();
-        QTimer::singleShot(0, velm.get(), [this] { velm->dispatchCommand(14588); });  // "Neuer Teilnehmer"
-        QElapsedTimer sinceStart;
-        qint64 shownAfter = -1;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (shownAfter >= 0 || !sinceStart.isValid())
-                return;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* wait = qobject_cast<toolkit::INFODIALOG*>(widget);
-                    wait && wait->isVisible() && wait->windowHandle() && wait->windowHandle()->isExposed() &&
-                    wait->controlText("INFOTEXT1") == "Warte auf")
-                    shownAfter = sinceStart.elapsed();
-        });
-        watch.start(5);
-        KeyRoad road({
-            {"the participant dialog is filled",
-             [&] {
-                 persons::VAREITER* dialog = filledParticipantDialog("ORT");
-                 if (!dialog)
-                     return false;
-                 lockElsewhere = std::make_unique<HeaderLockElsewhere>(dataFolder() / "S000000001APR.DBF");
-                 QTimer::singleShot(1500, [this] { lockElsewhere->release(); });
-                 QWidget* save = dialog->control("SPEICHERN");
-                 const QPoint centre = save->mapToGlobal(save->rect().center());
-                 if (clicked && !runXdotool({"mousemove", "--sync", QString::number(centre.x()),
-                                             QString::number(centre.y())}))
-                     return false;
-                 // Pressed on their own while the program goes on, as the user's keys come.
-                 sinceStart.start();
-                 typist.start(QStringLiteral("xdotool"),
-                              clicked ? QStringList{"click", "--repeat", "2", "--delay", "120", "1"}
-                                      : QStringList{"key", "alt+s"});
-                 return typist.waitForStarted(kRealKeyPatienceMs);
-             },
-             {}, [] { return true; }},
-            {"the participant is saved",
-             [&] {
-                 return !qobject_cast<persons::VAREITER*>(QApplication::activeWindow()) &&
-                        result->nameBox()->count() == before + 1;
-             },
-             {}},
-        });
-        ASSERT_TRUE(road.run()) << road.failure();
-        ASSERT_TRUE(parkPointer());
-        lockElsewhere.reset();
-        EXPECT_GE(shownAfter, 0) << "the wait never showed itself";
-        EXPECT_LT(shownAfter, 1000) << "the wait showed itself only after " << shownAfter << " ms";
-    }
+    expectTheWaitSeenWhetherClickedOrKeyed();
+}
+
+TEST_F(VelmKeysAtAnyPace, ASavesWaitForTheHeaderLockShowsItselfUnderAWindowManager)
+{
+    const OpenboxRunning openbox;
+    if (!openbox.running())
+        GTEST_SKIP() << "openbox is not installed";
+    expectTheWaitSeenWhetherClickedOrKeyed();
 }
 
 INSTANTIATE_TEST_SUITE_P(KeysApart, VelmKeysAtAnyPace, ::testing::Values(12, 100, 120),
