@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -377,6 +378,86 @@ TEST(Layout, AHiddenPositionShowsNoMinimum)
     }
     EXPECT_EQ(model.position(4).minimumText, "Mind. 6.00");
     EXPECT_EQ(model.position(5).minimumText, "Mind. 6.50");
+}
+
+// The second minimum ends the positions checked against the single-grade minimum and, in a
+// vaulting exam, the compulsory ones: hidden or not, it stays that boundary. As an office's
+// "VOLTI E": 1 and 2 the compulsory grades, 3 the free style ("NSG"), 4 the average.
+struct BoundaryCase {
+    const char* name;
+    std::vector<int> shown;
+    std::vector<std::string> texts;
+    std::array<const char*, 4> minimums;  // "" where none is shown
+    const char* compulsory;
+    Colour compulsoryColour;
+    bool passed;
+};
+
+void PrintTo(const BoundaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SecondMinimumBoundary : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(SecondMinimumBoundary, EndsTheCompulsoryPositions)
+{
+    const BoundaryCase& c = GetParam();
+    GradeModel model(makeExam(kPlain, "E", c.shown, {{3, "NSG"}, {4, "NDU"}}, {5, 6, 6}));
+    EXPECT_EQ(model.NSG(), 3u);
+    EXPECT_EQ(model.NNDU(), 4u);
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_EQ(model.position(p).minimumText, c.minimums[p - 1]) << p;
+        EXPECT_EQ(model.position(p).minimumShown, *c.minimums[p - 1] != '\0') << p;
+    }
+    type(model, c.texts);
+    EXPECT_EQ(model.ERGEBNISOK(), c.passed);
+    EXPECT_TRUE(model.vaultingBoxShown());
+    EXPECT_EQ(model.compulsoryAverageText(), c.compulsory);
+    EXPECT_EQ(model.compulsoryAverageColour(), c.compulsoryColour);
+    // A hidden position is not judged: its flag stays as the rule started it.
+    for (int p = 1; p <= 3; ++p) {
+        if (!model.position(p).frameShown) {
+            EXPECT_TRUE(model.position(p).passed) << p;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondMinimumBoundary,
+    ::testing::Values(
+        BoundaryCase{"Shown", {1, 2, 3, 4}, {"7", "6", "7"},
+                     {"Mind. 5.00", "Mind. 5.00", "Mind. 6.00", "Mind. 6.00"}, "6.5 von 6.00", Colour::Green, true},
+        BoundaryCase{"ShownFreeStyleLow", {1, 2, 3, 4}, {"7", "6", "5"},
+                     {"Mind. 5.00", "Mind. 5.00", "Mind. 6.00", "Mind. 6.00"}, "6.5 von 6.00", Colour::Green, false},
+        BoundaryCase{"Hidden", {1, 2, 4}, {"7", "6", "1"},
+                     {"Mind. 5.00", "Mind. 5.00", "", "Mind. 6.00"}, "6.5 von 6.00", Colour::Green, true},
+        BoundaryCase{"HiddenCompulsoryGradeLow", {1, 2, 4}, {"4", "9"},
+                     {"Mind. 5.00", "Mind. 5.00", "", "Mind. 6.00"}, "6.5 von 6.00", Colour::Green, false},
+        BoundaryCase{"HiddenCompulsoryAverageLow", {1, 2, 4}, {"5", "6"},
+                     {"Mind. 5.00", "Mind. 5.00", "", "Mind. 6.00"}, "5.5 von 6.00", Colour::Red, false},
+        BoundaryCase{"HiddenNoCompulsoryGrade", {1, 2, 4}, {},
+                     {"Mind. 5.00", "Mind. 5.00", "", "Mind. 6.00"}, "0.0 von 6.00", Colour::Red, false},
+        BoundaryCase{"HiddenCompulsoryPosition", {2, 3, 4}, {"", "7", "8"},
+                     {"", "Mind. 5.00", "Mind. 6.00", "Mind. 6.00"}, "7.0 von 6.00", Colour::Green, true}),
+    [](const ::testing::TestParamInfo<BoundaryCase>& info) { return info.param.name; });
+
+// A vaulting exam without a second minimum after position 1 computes no compulsory average:
+// it shows no box that would read as one.
+TEST(Layout, NoCompulsoryAverageNoVaultingBox)
+{
+    for (const auto& codes : {std::map<int, std::string>{{4, "NDU"}}, std::map<int, std::string>{{1, "NSG"}}}) {
+        GradeModel model(makeExam(kPlain, "E", upTo(4), codes));
+        type(model, {"7", "7", "7"});
+        model.ERGEBNISOK();
+        EXPECT_TRUE(model.LVOLTI());
+        EXPECT_FALSE(model.vaultingBoxShown());
+        EXPECT_TRUE(model.LVOLTIPFLICHT());
+    }
+    // A second minimum at a hidden position 1 shows no bare minimum there either.
+    GradeModel first(makeExam(kPlain, "M", {2, 3}, {{1, "NSG"}}));
+    first.ERGEBNISOK();
+    EXPECT_FALSE(first.position(1).minimumShown);
 }
 
 TEST(Layout, SpecialCases)

@@ -696,6 +696,28 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     EXPECT_TRUE(results.BESTANDEN());
 }
 
+// A vaulting exam whose free style ("NSG") is hidden still ends its compulsory grades there:
+// a participant stored as passed whose compulsory average (5.5) misses its minimum, though
+// the average over all shown grades (6.7) reaches it, is named before the certificates.
+TEST_F(Printing, TheDecisionQuestionReadsTheCompulsoryAverageOfAHiddenFreeStyle)
+{
+    addBadgeType({"0000000105", "E", "VOLTI E", "Voltigierabzeichen", "Voltigierabzeichen"});
+    addSequence("E", {{3, "NSG"}, {5, "NDU"}});
+    addExam({"009", "0000000105", "E", {"Pflicht 1", "Pflicht 2", "", "Technik", "Durchschnitt"}, {"Ida Neun", "", ""}});
+    const std::uint32_t vaulter = addParticipant(
+        {"009", "0000000105", "Volti", true, "1", "2001-03-07", {{1, "5.0"}, {2, "6.0"}, {4, "9.0"}, {5, "6.7"}}});
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::PassedCertificates;
+    dialogs.answer = false;
+    exams::DRUCK(host, contextOf("009"), dialogs, {vaulter, 0});
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_NE(dialogs.questions[0].find(
+                  "Pr\xFC" "fung 009: Volti, Anna (gespeichert: bestanden, nach den Noten: nicht bestanden)"),
+              std::string::npos)
+        << dialogs.questions[0];
+    EXPECT_TRUE(dialogs.prints.empty());
+}
+
 // An exam without participants: its lists are filled with one record that holds the head
 // alone (no exam number, no participant), so that they print headed and say the exam has
 // none; the certificate prints and the blank forms say there is nothing to print, without

@@ -45,7 +45,10 @@ TEST_F(ResultWindow, ShowsTheLabelledPositionsTheSortedParticipantsAndTheFirstOf
 TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWithoutSequenceShowsNoEdit)
 {
     addExamOf("001", "0000000225", "B", {"Theorie", "Fahren"});
-    addExamOf("002", "0000000105", " E19 ", {"Pflicht 1"});
+    addExamOf("002", "0000000105", "E", {"Pflicht 1", "Pflicht 2", "K\xFCr", "Durchschnitt"});
+    // A vaulting sequence the installation does not know has no second minimum, and so no
+    // compulsory average.
+    addExamOf("004", "0000000105", " E19 ", {"Pflicht 1"});
     addExamOf("003", "0000000226", "", {"Best./n.Bestanden"});
     auto licence = open("001");
     EXPECT_TRUE(licence->controlShown("FUEHRERSCHEINYES"));
@@ -53,6 +56,9 @@ TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWitho
     auto vaulting = open("002");
     EXPECT_TRUE(vaulting->controlShown("VOLTIBOX"));
     EXPECT_TRUE(vaulting->controlShown("PFLICHTAV"));
+    auto uncomputed = open("004");
+    EXPECT_FALSE(uncomputed->controlShown("VOLTIBOX"));
+    EXPECT_FALSE(uncomputed->controlShown("PFLICHTAV"));
     // Without a mark sequence nothing is graded: no frame stands empty under its label.
     auto plain = open("003");
     EXPECT_FALSE(plain->controlShown("FELD1"));
@@ -60,6 +66,29 @@ TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWitho
     EXPECT_FALSE(plain->controlShown("NOTE1"));
     EXPECT_TRUE(plain->controlShown("PRUEFUNGOK"));
     EXPECT_FALSE(plain->controlShown("FUEHRERSCHEINYES"));
+}
+
+// "VOLTI E" with its free style hidden: the compulsory grades before it still show and are
+// checked against the single-grade minimum, and their average is computed and shown.
+TEST_F(ResultWindow, AHiddenSecondMinimumStillEndsTheCompulsoryGrades)
+{
+    addExamOf("001", "0000000105", "E", {"Pflicht 1", "Pflicht 2", "", "Durchschnitt"});
+    addParticipant("001", "Meier", "Anna");
+    auto window = open("001");
+    for (const char* minimum : {"MIN1", "MIN2"}) {
+        EXPECT_TRUE(window->controlShown(minimum)) << minimum;
+        EXPECT_EQ(window->controlText(minimum), "Mind. 5.00") << minimum;
+    }
+    EXPECT_FALSE(window->controlShown("MIN3"));
+    EXPECT_FALSE(window->controlShown("NOTE3"));
+    enterGrade(*window, 1, "7");
+    enterGrade(*window, 2, "6");
+    EXPECT_TRUE(window->controlShown("PFLICHTAV"));
+    EXPECT_EQ(window->controlText("PFLICHTAV"), "6.5 von 6.00");
+    EXPECT_TRUE(window->passBox()->isChecked());
+    enterGrade(*window, 2, "4");
+    EXPECT_EQ(window->controlText("PFLICHTAV"), "5.5 von 6.00");
+    EXPECT_FALSE(window->passBox()->isChecked());
 }
 
 TEST_F(ResultWindow, GradesEnteredWithEnterShowTheAverageAndTickThePassBox)

@@ -100,17 +100,21 @@ void GradeModel::findRoles()
     if (!exam_.sequenceFound)
         return;
     // A hidden position (its label empty, as a mark-sequence text of "Note" alone leaves it)
-    // takes no role: nothing of it is shown, judged or stored.
-    auto firstWithCode = [&](std::string_view code, int from) -> std::uint32_t {
+    // shows nothing and is neither judged nor stored, so it takes no role that shows a control
+    // in its place: the item and the average are found among the shown positions only. The
+    // second minimum also marks where the grades checked against the single-grade minimum
+    // (and a vaulting exam's compulsory grades) end; that boundary stays where the sequence
+    // puts it when its own position is hidden.
+    auto firstWithCode = [&](std::string_view code, int from, bool shownOnly) -> std::uint32_t {
         for (int p = from; p <= kPositions; ++p) {
-            if (exam_.codes[p - 1] == code && judged(p))
+            if (exam_.codes[p - 1] == code && (!shownOnly || judged(p)))
                 return p;
         }
         return 0;
     };
-    itemPosition_ = firstWithCode("NSY", 1);
-    averagePosition_ = firstWithCode("NDU", 3);
-    secondMinimumPosition_ = firstWithCode("NSG", 1);
+    itemPosition_ = firstWithCode("NSY", 1, true);
+    averagePosition_ = firstWithCode("NDU", 3, true);
+    secondMinimumPosition_ = firstWithCode("NSG", 1, false);
     if (itemPosition_ >= 2) {
         at(itemPosition_).editShown = false;
         at(itemPosition_).checkShown = true;
@@ -125,7 +129,7 @@ void GradeModel::LOOKDURCHSCHNITT()
 {
     // The roles were read once; each run repeats what it shows, which for a second minimum
     // at position 1 is the bare number in MIN1.
-    if (exam_.sequenceFound && secondMinimumPosition_ == 1 && minimumsKnown()) {
+    if (exam_.sequenceFound && secondMinimumPosition_ == 1 && judged(1) && minimumsKnown()) {
         at(1).minimumShown = true;
         at(1).minimumText = minimumText(exam_.NNOTESG);
     }
@@ -321,7 +325,7 @@ void GradeModel::RECHNE()
         // neither shown nor stored.
         average.computedText = count > 0 && sum > 0 ? averageText(sum, count) : std::string();
     }
-    if (vaulting_ && secondMinimumPosition_ > 1) {
+    if (computesCompulsoryAverage()) {
         compulsoryReached_ = true;
         double sum = 0;
         int count = 0;

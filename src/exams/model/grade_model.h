@@ -142,8 +142,12 @@ public:
     bool LAVOK() const { return averageReached_; }
     bool LVOLTI() const { return vaulting_; }
     bool LVOLTIPFLICHT() const { return compulsoryReached_; }
-    // The vaulting box and its compulsory average text.
-    bool vaultingBoxShown() const { return vaulting_; }
+    // Whether a compulsory average is computed: in a vaulting exam over the positions before
+    // a second minimum after position 1.
+    bool computesCompulsoryAverage() const { return vaulting_ && secondMinimumPosition_ > 1; }
+    // The vaulting box and its compulsory average text. A vaulting exam without a compulsory
+    // average shows no box: an average it never computes would read as one.
+    bool vaultingBoxShown() const { return computesCompulsoryAverage(); }
     const std::string& compulsoryAverageText() const { return compulsoryText_; }
     Colour compulsoryAverageColour() const { return compulsoryColour_; }
     // The driving-licence box: shown for badge type "0000000225" only.

@@ -1,10 +1,15 @@
 // The fee capture's list templates laid out over the scratch account table as the runs leave
 // it: the open items in the order of their names, the box lists with the bookings they leave
-// out under their lines, and a list without rows headed and saying so.
+// out under their lines, and a list without rows headed and saying so; the account sheets and
+// the receipt over their scratch tables left empty, headed and saying why.
 #include "platform/report/report_layout.h"
 #include "platform/report/template_reader.h"
 #include "platform/xbase/table.h"
+#include "data/tournament/fee_tables.h"
+#include "platform/dbserver/table_files.h"
 #include "tournament/fees/account_overview.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/scratch_payments.h"
 #include "turnier_folders.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +116,52 @@ TEST_F(FeeListTemplates, AListWithoutRowsIsHeadedAndSaysSo)
     fillAccounts({{{"GRUPPE", "M"}, {"NAME", "Meier"}}});
     const std::vector<std::string> filled = textsOf("gutop");
     EXPECT_EQ(std::find(filled.begin(), filled.end(), empty), filled.end());
+}
+
+// The account sheets over a statement without a line, and the receipt over a copy of the
+// payments without a booking: each is headed and says in one sentence why it holds nothing.
+// A sheet with a line says nothing of the kind.
+TEST_F(FeeListTemplates, AnEmptyAccountSheetOrReceiptIsHeadedAndSaysWhy)
+{
+    // The organiser's bank account the sheets of all participants read beside the statement.
+    const dbs::TableLayout bankLayout{
+        .fileName = "vaAdr.dbf",
+        .fields = {{"VABANK", 'C', 30, 0}, {"VABLZ", 'C', 8, 0}, {"VAKONTO", 'C', 10, 0}},
+        .tags = {}};
+    ASSERT_TRUE(dbs::recreateTable(scratchFolder() / "vaAdr.dbf", bankLayout, dbs::NewTable::Scratch).ok());
+    const auto statement = scratchFolder() / std::string(tournament::fees::kStatementFile);
+    ASSERT_TRUE(tournament::fees::writeAccountStatement(statement, {}, 0).ok());
+    // The receipt's copy of the payments, made anew with the fields of SCH and no booking.
+    ASSERT_TRUE(dbs::recreateTable(scratchFolder() / std::string(tournament::fees::kScratchPaymentsFile),
+                                   data::tournament::paymentsLayout(), dbs::NewTable::Scratch)
+                    .ok());
+    const struct {
+        const char* report;
+        std::string heading;
+        std::string why;
+    } cases[] = {
+        {"rabr2", "Abrechnung",
+         "Keine Kontobl\xE4tter: Kein Teilnehmer der Auswahl hat einen Zahlungseingang mit einem Namen im "
+         "gew\xE4hlten Bereich."},
+        {"rabr4", "Kontoblatt", "F\xFCr diesen Teilnehmer gibt es keine Buchungen: Er hat keinen Zahlungseingang."},
+        {"quittung", "Quittung", "Keine Quittung: Es ist keine Buchung zum Quittieren gew\xE4hlt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EQ(among(textsOf(c.report), {c.heading, c.why}), (std::vector<std::string>{c.heading, c.why}));
+    }
+    tournament::fees::StatementHolder holder;
+    holder.key = "1000001";
+    holder.name = {"Muster, Max"};
+    tournament::fees::AccountLine line;
+    line.text = "Zahlungseingang";
+    ASSERT_TRUE(tournament::fees::writeAccountStatement(statement, {{holder, {line}}}, 0).ok());
+    for (const char* report : {"rabr2", "rabr4"}) {
+        SCOPED_TRACE(report);
+        const std::vector<std::string> texts = textsOf(report);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Muster, Max"), texts.end());
+        EXPECT_EQ(among(texts, {cases[0].why, cases[1].why}), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
