@@ -38,9 +38,15 @@ public:
         if (event->type() == QEvent::Hide && watched == list_.data()) {
             closingKey_ = std::exchange(lastKey_, 0);
             // The keyboard goes back to the box, also where the list closed before it had
-            // taken the keyboard itself (keys typed at once).
-            if (QApplication::focusWidget() == list_.data())
+            // taken the keyboard itself (keys typed at once). Where the form has not become
+            // the active window again by then (the X server's focus events of the list's
+            // grab still on their way), it is made so: until it is, Qt would keep handing
+            // the keys typed next to the closed list.
+            if (QApplication::focusWidget() == list_.data()) {
                 box_->setFocus(Qt::PopupFocusReason);
+                if (!box_->window()->isActiveWindow())
+                    box_->window()->activateWindow();
+            }
             return false;
         }
         const bool typed = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
@@ -115,7 +121,12 @@ private:
                 closingKey_ = 0;
             return true;
         }
+        // The form's own focused control: the application's may still be the closed list
+        // while the form waits to be active again, and a Tab passed on meanwhile has moved
+        // the form's focus on.
         QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() == box_->view()->window())
+            target = box_->window()->focusWidget();
         if (!target || target->window() == box_->view()->window())
             target = box_;
         return passOn(key, target);
