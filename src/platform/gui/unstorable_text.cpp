@@ -94,7 +94,9 @@ const QLabel* labelOf(const QWidget* field)
         if (!label && at.right() <= place.left() && at.top() <= middle && at.bottom() >= middle &&
             (!beside || at.right() > beside->geometry().right()))
             beside = other;
-        const bool overlapsAcross = at.left() < place.right() && at.right() > place.left();
+        // Above it: over its left half, where its label stands (a field over the right end of a
+        // wide one, as a date over a booking text, is another field's).
+        const bool overlapsAcross = at.left() < place.center().x() && at.right() > place.left();
         if (!sameRow && overlapsAcross && at.bottom() <= place.top() &&
             (!above || at.bottom() > above->geometry().bottom()))
             above = other;

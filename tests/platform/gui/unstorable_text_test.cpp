@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -38,6 +39,11 @@ const gui::ControlSpec kControls[] = {
     {.id = 106, .kind = ControlKind::FixedText, .caption = "Plz/Ort:", .x = 5, .y = 52, .width = 40, .height = 10},
     {.id = 107, .kind = ControlKind::Edit, .name = "PLZ", .x = 50, .y = 50, .width = 30, .height = 12},
     {.id = 108, .kind = ControlKind::Edit, .name = "ORT", .x = 85, .y = 50, .width = 65, .height = 12},
+    // A wide drop-down under its label, with a date field over its right end (the cash book's
+    // booking text).
+    {.id = 109, .kind = ControlKind::FixedText, .caption = "Buchungstext", .x = 5, .y = 146, .width = 60, .height = 9},
+    {.id = 110, .kind = ControlKind::Edit, .name = "DATUM", .x = 120, .y = 144, .width = 60, .height = 13},
+    {.id = 111, .kind = ControlKind::ComboBox, .name = "BUCHART", .x = 5, .y = 157, .width = 175, .height = 60},
     {.id = 104, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 5, .y = 120,
      .width = 50, .height = 14},
     {.id = 105, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 60, .y = 120,
@@ -45,7 +51,7 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kTextForm{.name = "TEXTE", .caption = "Texte", .width = 200, .height = 140,
+const gui::DialogSpec kTextForm{.name = "TEXTE", .caption = "Texte", .width = 200, .height = 180,
                             .font = gui::kShellDlgFont, .controls = kControls};
 
 class Form : public gui::ResourceDialog {
@@ -112,6 +118,10 @@ TEST_F(UnstorableText, AButtonDoesNotActOnACharacterTheProgramCannotKeepAndSaysW
         {"a field that shares the label of the field beside it",
          [](UnstorableText& t) { t.edit("ORT")->setText(QStringLiteral("\u0141\u00F3d\u017A")); },
          [](UnstorableText& t) -> QWidget* { return t.edit("ORT"); }, {"\x84Plz/Ort:\x93", "1. Zeichen", "U+0141"}, QStringLiteral("\u0141")},
+        {"a drop-down named by the label above it, past a field over its right end",
+         [](UnstorableText& t) { t.form().control<QComboBox>("BUCHART")->setEditText(QStringLiteral("\u0141\u00F3d\u017A Kasse")); },
+         [](UnstorableText& t) -> QWidget* { return t.form().control<QComboBox>("BUCHART")->lineEdit(); },
+         {"\x84" "Buchungstext\x93", "1. Zeichen", "U+0141"}, QStringLiteral("\u0141")},
         {"a text box of several lines",
          [](UnstorableText& t) { t.notes->setPlainText(QStringLiteral("Zeile\n\u03A9")); }, [](UnstorableText& t) -> QWidget* { return t.notes; },
          {"ohne Beschriftung", "7. Zeichen", "U+03A9"}, QStringLiteral("\u03A9")},
@@ -120,6 +130,7 @@ TEST_F(UnstorableText, AButtonDoesNotActOnACharacterTheProgramCannotKeepAndSaysW
         SCOPED_TRACE(c.what);
         for (const char* name : {"VNAME", "BEMERKUNG", "ORT"})
             edit(name)->clear();
+        form().control<QComboBox>("BUCHART")->setEditText(QString());
         place->clear();
         notes->clear();
         form().acted.clear();
@@ -131,7 +142,9 @@ TEST_F(UnstorableText, AButtonDoesNotActOnACharacterTheProgramCannotKeepAndSaysW
         for (const std::string& part : c.named)
             EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
         QWidget* field = c.field(*this);
-        EXPECT_EQ(QApplication::focusWidget(), field);
+        // A drop-down takes the keyboard itself and hands the typing to its edit.
+        const auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        EXPECT_EQ(box ? box->lineEdit() : QApplication::focusWidget(), field);
         if (auto* line = qobject_cast<QLineEdit*>(field))
             EXPECT_EQ(line->selectedText(), c.selected);
         else
