@@ -232,14 +232,16 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
         return kRunEnded;
     }
     const bool nobodyChosen = selection.ARECNO.size() == 1 && selection.ARECNO.front() == 0;
-    if (nobodyChosen) {
+    const std::vector<std::string> participants =
+        nobodyChosen ? std::vector<std::string>{} : fees::settlementParticipants(*payments, range, selection.ARECNO);
+    payments.reset();
+    // Nobody in the name range (or no payer at all) is told as the amounts that choose nobody
+    // are, rather than asked about a report of 0 pages and given an empty sheet.
+    if (participants.empty()) {
         toolkit::INFOBOX("Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
         progress.end();
         return kRunEnded;
     }
-    const std::vector<std::string> participants =
-        fees::settlementParticipants(*payments, range, selection.ARECNO);
-    payments.reset();
     if (!toolkit::FRAGEBOX(
             "Dieser Report wird ca. " + rt::Str(static_cast<double>(participants.size())) +
             " Seiten ben\xF6tigen. Ist der Drucker bereit, und ausreichend Papier vorhanden ?")) {

@@ -355,6 +355,24 @@ TEST_F(SettlementCommands, TheCashBookIsNoParticipantOfTheRuns)
     EXPECT_EQ(boxes.boxes[0].text, "Dieser Report wird ca.          3 Seiten ben\xF6tigen. Ist der Drucker "
                                    "bereit, und ausreichend Papier vorhanden ?");
 
+    // A name range that holds nobody is told so, with no question of a report of 0 pages.
+    boxes.boxes.clear();
+    host->calls.clear();
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<TEGELD*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->control<QAbstractButton>("AUSWAHL")->setChecked(true);
+        options->control<QLineEdit>("VON")->setText("X");
+        options->control<QLineEdit>("BIS")->setText("Y");
+        options->OK();
+    });
+    DOALLEABRECHNUNG(context());
+    EXPECT_TRUE(host->calls.empty());
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, "Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("Seiten"), std::string::npos) << box.text;
+
     host->calls.clear();
     DOGLOBALKONTO(context());
     EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt",
