@@ -190,7 +190,7 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
     TEGELD options(context.window, context.host);
     if (options.showModal() != 1) {
         toolkit::INFOBOX("Einstellungen Auswahl abgebrochen");
-        return kRunEnded;
+        return kRunRefused;
     }
     const fees::SettlementCriteria criteria = options.criteria;
     const fees::SettlementSelection selection = options.selection;
@@ -237,10 +237,11 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
     payments.reset();
     // Nobody in the name range (or no payer at all) is told as the amounts that choose nobody
     // are, rather than asked about a report of 0 pages and given an empty sheet.
+    // The box says all there is: no "Druckausgabe abgebrochen" follows it.
     if (participants.empty()) {
         toolkit::INFOBOX("Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
         progress.end();
-        return kRunEnded;
+        return kRunRefused;
     }
     if (!toolkit::FRAGEBOX(
             "Dieser Report wird ca. " + rt::Str(static_cast<double>(participants.size())) +
@@ -322,8 +323,9 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
         toolkit::STOPBOX(fees::missingSettingsCopyText(settingsCopy));
         return;
     }
-    if (GETABRECHNUNGSDATEN(context) == kRunEnded) {
-        toolkit::INFOBOX(kPrintCancelledText);
+    if (const int result = GETABRECHNUNGSDATEN(context); result == kRunEnded || result == kRunRefused) {
+        if (result == kRunEnded)
+            toolkit::INFOBOX(kPrintCancelledText);
         return;
     }
     FeeProgress progress(context.window, kAllSheetsCaption);

@@ -368,10 +368,8 @@ TEST_F(SettlementCommands, TheCashBookIsNoParticipantOfTheRuns)
     });
     DOALLEABRECHNUNG(context());
     EXPECT_TRUE(host->calls.empty());
-    ASSERT_FALSE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "one box for one cause";
     EXPECT_EQ(boxes.boxes[0].text, "Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
-    for (const auto& box : boxes.boxes)
-        EXPECT_EQ(box.text.find("Seiten"), std::string::npos) << box.text;
 
     host->calls.clear();
     DOGLOBALKONTO(context());
