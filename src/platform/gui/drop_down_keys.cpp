@@ -41,10 +41,11 @@ public:
             // taken the keyboard itself (keys typed at once). Where the form has not become
             // the active window again by then (the X server's focus events of the list's
             // grab still on their way), it is made so: until it is, Qt would keep handing
-            // the keys typed next to the closed list.
+            // the keys typed next to the closed list. Only a key's close does so: a list closed
+            // by a click elsewhere leaves the activation where the click put it.
             if (QApplication::focusWidget() == list_.data()) {
                 box_->setFocus(Qt::PopupFocusReason);
-                if (!box_->window()->isActiveWindow())
+                if (closingKey_ != 0 && !box_->window()->isActiveWindow())
                     box_->window()->activateWindow();
             }
             return false;
