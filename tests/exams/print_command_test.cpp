@@ -101,6 +101,18 @@ protected:
 
     std::string report(const char* name) const { return (reports() / name).string(); }
 
+    // One print of `examNumber` with its question answered `answer`, from a fresh scratch table.
+    RecordingDialogs printAnswering(const std::string& examNumber, exams::PrintChoice choice, bool answer,
+                                    const exams::PrintPosition& position)
+    {
+        std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
+        RecordingDialogs dialogs;
+        dialogs.choice = choice;
+        dialogs.answer = answer;
+        exams::DRUCK(host, contextOf(examNumber), dialogs, position);
+        return dialogs;
+    }
+
     // Grades of exam 001 (RA4 by A19) that pass: the item ticked, the average 7.2.
     inline static const std::map<int, std::string> kPassingGrades = {
         {1, "7.0"}, {2, "7.0"}, {3, "7.5"}, {4, "true"}, {5, "7.2"}};
@@ -666,11 +678,7 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
     for (const Case& c : cases) {
         for (const bool answer : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
-            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
-            RecordingDialogs dialogs;
-            dialogs.choice = c.choice;
-            dialogs.answer = answer;
-            exams::DRUCK(host, contextOf("001"), dialogs, {meier, c.selected});
+            RecordingDialogs dialogs = printAnswering("001", c.choice, answer, {meier, c.selected});
             const bool decisionAsked =
                 !dialogs.questions.empty() && dialogs.questions[0].find(line) != std::string::npos;
             EXPECT_EQ(decisionAsked, c.asked) << (dialogs.questions.empty() ? "" : dialogs.questions[0]);
@@ -823,11 +831,7 @@ TEST_F(Printing, AStoredAverageTheGradesDoNotGiveIsNamedBeforeThePrintsThatReadI
     for (const auto& c : cases) {
         for (const bool answer : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
-            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
-            RecordingDialogs dialogs;
-            dialogs.choice = c.choice;
-            dialogs.answer = answer;
-            exams::DRUCK(host, contextOf("007"), dialogs, {hidden, c.selected});
+            RecordingDialogs dialogs = printAnswering("007", c.choice, answer, {hidden, c.selected});
             const bool averageAsked =
                 !dialogs.questions.empty() && dialogs.questions[0].find(line) != std::string::npos;
             EXPECT_EQ(averageAsked, c.asked) << (dialogs.questions.empty() ? "" : dialogs.questions[0]);
@@ -878,11 +882,7 @@ TEST_F(Printing, AStoredTextTheWindowCountsAsNoGradeIsNamedAndNeverPrintedAsAGra
     for (const auto& c : cases) {
         for (const bool answer : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (answer ? " Ja" : " Nein"));
-            std::filesystem::remove(scratchFolder() / "TMPAPR.DBF");
-            RecordingDialogs dialogs;
-            dialogs.choice = c.choice;
-            dialogs.answer = answer;
-            exams::DRUCK(host, contextOf("008"), dialogs, {marked, c.selected});
+            RecordingDialogs dialogs = printAnswering("008", c.choice, answer, {marked, c.selected});
             ASSERT_FALSE(dialogs.questions.empty());
             EXPECT_NE(dialogs.questions[0].find(named), std::string::npos) << dialogs.questions[0];
             EXPECT_EQ(dialogs.questions[0].find(alsoNamed) != std::string::npos, c.selected == 0)
