@@ -51,17 +51,23 @@ rt::Status resultsTableUsable(const data::DataHost& host, const data::VASTAMM& e
             return {};
         cause = readable.failure();
     }
-    return rt::failAs(cause, activationRefusedText(number, data::tableErrorLine(number + "APR.DBF", cause)));
+    return rt::failAs(cause, activationRefusedText(number, data::tableErrorLine(number + "APR.DBF", cause),
+                                                   activationWayOn(cause)));
 }
 
 }  // namespace
 
-std::string activationRefusedText(std::string_view number, std::string_view reason)
+std::string_view activationWayOn(const rt::Error& cause)
+{
+    return data::isRightsRefusal(cause) ? kActivationRightsWayOn : kActivationCauseWayOn;
+}
+
+std::string activationRefusedText(std::string_view number, std::string_view reason, std::string_view wayOn)
 {
     return "Die Veranstaltung " + std::string(number) +
            " kann nicht aktiviert werden: ihre Ergebnistabelle kann nicht ge\xF6"
            "ffnet oder angelegt werden.\n" +
-           std::string(reason) + "\n" + std::string(kActiveEventStaysText);
+           std::string(reason) + "\n" + std::string(kActiveEventStaysText) + "\n" + std::string(wayOn);
 }
 
 rt::Status SETVA(EventHost& host, std::uint32_t record)

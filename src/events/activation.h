@@ -27,7 +27,19 @@ rt::Status SETVA(EventHost& host, std::uint32_t record);
 // renumbered it); one another station deleted meanwhile is said to be gone (NotFound).
 rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event);
 
-// The refusal of an activation whose results table cannot be kept; `reason` names the table.
-std::string activationRefusedText(std::string_view number, std::string_view reason);
+// The way on below the refusal of an activation: the event stays in the list, so once the
+// cause is mended it is activated with "Auswahl" of the event list.
+inline constexpr std::string_view kActivationRightsWayOn =
+    "Lassen Sie sich von Ihrem Systembetreuer Schreibrechte f\xFCr den Datenordner geben und aktivieren Sie die "
+    "Veranstaltung dann in der \x84Veranstaltungsauswahl\x93 mit \x84" "Auswahl\x93.";
+inline constexpr std::string_view kActivationCauseWayOn =
+    "Beheben Sie die genannte Ursache und aktivieren Sie die Veranstaltung dann in der "
+    "\x84Veranstaltungsauswahl\x93 mit \x84" "Auswahl\x93.";
+// The way on for the refusal `cause` of the results table: write rights for a refused right.
+std::string_view activationWayOn(const rt::Error& cause);
+
+// The refusal of an activation whose results table cannot be kept; `reason` names the table,
+// `wayOn` what the user does next.
+std::string activationRefusedText(std::string_view number, std::string_view reason, std::string_view wayOn);
 
 }  // namespace velm::events

@@ -288,7 +288,7 @@ bool STAMMTAB::PRUEFEDATEN()
     if (federationKeyValue(first->text("ODCLVBNUM")) == 0)
         return toolkit::refuseAt(first->combo("ODCLVBOX"), kNoFederationText);
     if (rt::AllTrim(first->text("ODCBTRNUM")).size() < 5)
-        return toolkit::refuseAt(first->edit("ODCBTRNUM"), kShortMemberNumberText);
+        return toolkit::refuseAt(first->edit("ODCBTRNUM"), shortMemberNumberRefusal());
     return true;
 }
 

@@ -34,6 +34,14 @@ inline constexpr std::string_view kNoFederationText =
 std::string federationGoneText(std::string_view shown);
 inline constexpr std::string_view kShortMemberNumberText =
     "Die Betriebsnummer fehlt oder hat zu wenig Zeichen (min. 5)!";
+// Below it: the field's label as the first page shows it, where the keyboard now is.
+inline constexpr std::string_view kShortMemberNumberWayOn =
+    "Tragen Sie die Betriebsnummer des ausf\xFChrenden Veranstalters im Feld \x84Mitgl.-Nr\x93 der ersten "
+    "Seite ein (mindestens 5 Zeichen).";
+inline std::string shortMemberNumberRefusal()
+{
+    return std::string(kShortMemberNumberText) + "\r\n" + std::string(kShortMemberNumberWayOn);
+}
 inline std::string templateNotSavedText(std::string_view iniFile)
 {
     return "Die Vorlage konnte nicht in " + std::string(iniFile) + " gespeichert werden.";

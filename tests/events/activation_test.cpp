@@ -152,7 +152,11 @@ TEST_F(Activation, AnEventWhoseResultsTableCannotBeMadeIsRefusedAndTheActiveEven
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
     EXPECT_EQ(boxes.boxes[0].text,
               events::activationRefusedText("S222333444",
-                                            "S222333444APR.DBF: keine Berechtigung (Zugriff verweigert)"));
+                                            "S222333444APR.DBF: keine Berechtigung (Zugriff verweigert)",
+                                            events::kActivationRightsWayOn));
+    // The way on: write rights, then the event again by "Auswahl".
+    EXPECT_NE(boxes.boxes[0].text.find("Schreibrechte"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("\x84" "Auswahl\x93"), std::string::npos);
 }
 
 // An event whose stored number another program kept in a form Velm cannot name a results

@@ -124,6 +124,7 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         std::string_view message;
         const char* field;  // the page-1 control that gets the focus; none for a number not typed
     };
+    static const std::string memberNumberRefusal = events::shortMemberNumberRefusal();
     const std::vector<Case> cases{
         {"nine-character number", [](events::STAMMTAB& d) { d.SETVANUM("S00000004"); },
          events::kWrongNumberText, nullptr},
@@ -139,7 +140,7 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         {"zero federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "0000000"); },
          events::kNoFederationText, "ODCLVBOX"},
         {"short member number", [](events::STAMMTAB& d) { d.page(1)->setText("ODCBTRNUM", " 1234 "); },
-         events::kShortMemberNumberText, "ODCBTRNUM"},
+         memberNumberRefusal, "ODCBTRNUM"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -158,6 +159,10 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         QTest::keyClick(save, Qt::Key_Return);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, testCase.message);
+        // The member number's refusal names the field by the label its page shows.
+        if (testCase.field && std::string_view(testCase.field) == "ODCBTRNUM") {
+            EXPECT_NE(boxes.boxes[0].text.find("\x84Mitgl.-Nr\x93"), std::string::npos) << boxes.boxes[0].text;
+        }
         EXPECT_EQ(recordCount(), 0);
         EXPECT_TRUE(dialog->LNEU);
         EXPECT_TRUE(dialog->isVisible());

@@ -41,6 +41,46 @@ TEST(HelpDocuments, TheHandbookIsInTheProgramFolderWithItsChapters)
         EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
+// The chapters ("## …") and sections ("### …") of a Markdown text, with their level.
+std::vector<std::pair<std::string, int>> headingsOf(const std::string& markdown)
+{
+    std::vector<std::pair<std::string, int>> headings;
+    static const std::regex heading(R"((^|\n)(###?) ([^\n]+))");
+    for (auto it = std::sregex_iterator(markdown.begin(), markdown.end(), heading); it != std::sregex_iterator(); ++it)
+        headings.emplace_back((*it)[3].str(), static_cast<int>((*it)[2].length()) - 1);
+    return headings;
+}
+
+// The handbook opens with a contents page that gives every chapter and section with the page
+// it begins on, and carries an outline (the bookmarks beside the pages) leading to each, so a
+// user finds the club archive without paging through the whole document.
+TEST(HelpDocuments, TheHandbookStartsWithItsContentsAndHasAnOutlineOfItsSections)
+{
+    const std::filesystem::path pdf = test::builtProgramFolder() / kHandbook;
+    const auto headings = headingsOf(test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md"));
+    ASSERT_GE(headings.size(), 20u);
+    // The contents: the title's line, then one line for each heading with its page number.
+    std::string contents = test::pdfPageLines(pdf, 1) + test::pdfPageLines(pdf, 2);
+    ASSERT_NE(contents.find("Inhalt"), std::string::npos);
+    const std::vector<test::PdfOutlineItem> outline = test::pdfOutline(pdf);
+    ASSERT_EQ(outline.size(), headings.size()) << "one bookmark for each chapter and section";
+    for (std::size_t index = 0; index < headings.size(); ++index) {
+        const auto& [title, level] = headings[index];
+        SCOPED_TRACE(title);
+        const std::regex line("(^|\n) *" + std::regex_replace(title, std::regex(R"([.()?*+\[\]])"), R"(\$&)") +
+                              " +([0-9]+) *(\n|$)");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(contents, found, line)) << "not in the contents";
+        const int page = std::stoi(found[2].str());
+        // The page the contents names shows the heading.
+        EXPECT_NE(test::pdfPageLines(pdf, page).find(title), std::string::npos) << "not on page " << page;
+        EXPECT_EQ(outline[index].title, title);
+        EXPECT_EQ(outline[index].level, level);
+        EXPECT_EQ(outline[index].page, page);
+        contents = found.suffix().str();
+    }
+}
+
 TEST(HelpDocuments, TheHandbookEmbedsThePicturesOfTheWindowsItNames)
 {
     const std::string markdown = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");

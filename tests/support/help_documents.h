@@ -113,6 +113,51 @@ inline std::string pdfText(const std::filesystem::path& pdf)
     return text.simplified().toStdString();
 }
 
+// The text of one page (counted from 1) of a PDF file as pdftotext reads it with its layout
+// kept, so that a line of a table stays one line; empty when the file cannot be read.
+inline std::string pdfPageLines(const std::filesystem::path& pdf, int page)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                  QString::number(page), QStringLiteral("-l"), QString::number(page),
+                  QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return {};
+    return reader.readAllStandardOutput().toStdString();
+}
+
+// The outline (bookmarks) of a PDF file as pdftohtml reads it: each entry's title, level
+// (1 for the top) and page (counted from 1), in their order; empty when there is none.
+struct PdfOutlineItem {
+    std::string title;
+    int level = 0;
+    int page = 0;
+};
+inline std::vector<PdfOutlineItem> pdfOutline(const std::filesystem::path& pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftohtml"), {QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-xml"),
+                                               QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                               QString::fromStdString(pdf.string())});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return {};
+    const std::string xml = reader.readAllStandardOutput().toStdString();
+    std::vector<PdfOutlineItem> items;
+    static const std::regex tag(R"re(<outline>|</outline>|<item page="(\d+)">([^<]*)</item>)re");
+    int level = 0;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tag); it != std::sregex_iterator(); ++it) {
+        const std::string whole = (*it)[0].str();
+        if (whole == "<outline>")
+            ++level;
+        else if (whole == "</outline>")
+            --level;
+        else
+            items.push_back({(*it)[2].str(), level, std::stoi((*it)[1].str())});
+    }
+    return items;
+}
+
 // The number of images a PDF file holds, as pdfimages (poppler-utils) lists them; -1 when
 // the file cannot be read.
 inline int pdfImageCount(const std::filesystem::path& pdf)
