@@ -46,41 +46,6 @@ constexpr std::string_view kPayersTag = "NAM";
 constexpr std::string_view kSplitTag = "BSRT";
 constexpr std::string_view kSplitRelation = "'R'+ARPNR";
 
-// The payers list NENNER: the record's kind, name, the Kwet mark and a returned debit.
-const std::vector<gui::ColumnSpec>& payerColumns()
-{
-    // clang-format off
-    static const std::vector<gui::ColumnSpec> columns{
-        {.field = "BUCHART", .caption = "St", .width = 4, .readOnly = true},
-        {.field = "NAME", .caption = "Nenner", .width = 35, .readOnly = true},
-        {.field = "XKWET", .caption = "Kwet", .width = 8, .readOnly = true,
-         .compute = [](const gui::RowSource& source, int row) {
-             return source.fieldValue(row, "DTAUS").starts_with("N") ? std::string("KWET") : std::string();
-         }},
-        {.field = "XRLAST", .caption = "R\xFC" "cklast", .width = 11, .align = gui::ColumnAlign::Right,
-         .readOnly = true, .compute = [](const gui::RowSource& source, int row) {
-             const std::string value = source.fieldValue(row, "SCHECKPL");
-             return rt::Decimal::leadingNumber(value).sign() > 0 ? rt::AllTrim(value) : std::string();
-         }},
-    };
-    // clang-format on
-    return columns;
-}
-
-// The starter-account list STARTERKONTO: the split records of the selected payer.
-const std::vector<gui::ColumnSpec>& starterAccountColumns()
-{
-    // clang-format off
-    static const std::vector<gui::ColumnSpec> columns{
-        {.field = "BUCHART", .caption = "S", .width = 3, .readOnly = true},
-        {.field = "NAME", .caption = "Starter", .width = 26, .readOnly = true},
-        {.field = "SCHECK", .caption = "Scheck/Lastschrift", .width = 17, .readOnly = true},
-        {.field = "BAR", .caption = "Bar", .width = 13, .readOnly = true},
-    };
-    // clang-format on
-    return columns;
-}
-
 const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
 {
     using W = GELDERFASSUNG;
@@ -117,6 +82,41 @@ const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
 }
 
 }  // namespace
+
+// The payers list NENNER: the record's kind, name, the Kwet mark and a returned debit.
+const std::vector<gui::ColumnSpec>& feeCapturePayerColumns()
+{
+    // clang-format off
+    static const std::vector<gui::ColumnSpec> columns{
+        {.field = "BUCHART", .caption = "St", .width = 4, .readOnly = true},
+        {.field = "NAME", .caption = "Nenner", .width = 35, .readOnly = true},
+        {.field = "XKWET", .caption = "Kwet", .width = 8, .readOnly = true,
+         .compute = [](const gui::RowSource& source, int row) {
+             return source.fieldValue(row, "DTAUS").starts_with("N") ? std::string("KWET") : std::string();
+         }},
+        {.field = "XRLAST", .caption = "R\xFC" "cklast", .width = 11, .align = gui::ColumnAlign::Right,
+         .readOnly = true, .compute = [](const gui::RowSource& source, int row) {
+             const std::string value = source.fieldValue(row, "SCHECKPL");
+             return rt::Decimal::leadingNumber(value).sign() > 0 ? rt::AllTrim(value) : std::string();
+         }},
+    };
+    // clang-format on
+    return columns;
+}
+
+// The starter-account list STARTERKONTO: the split records of the selected payer.
+const std::vector<gui::ColumnSpec>& feeCaptureAccountColumns()
+{
+    // clang-format off
+    static const std::vector<gui::ColumnSpec> columns{
+        {.field = "BUCHART", .caption = "S", .width = 3, .readOnly = true},
+        {.field = "NAME", .caption = "Starter", .width = 26, .readOnly = true},
+        {.field = "SCHECK", .caption = "Scheck/Lastschrift", .width = 17, .readOnly = true},
+        {.field = "BAR", .caption = "Bar", .width = 13, .readOnly = true},
+    };
+    // clang-format on
+    return columns;
+}
 
 GELDERFASSUNG::GELDERFASSUNG(FeeCaptureHost& host, QWidget* parent) : gui::DataWindow(parent), host_(host)
 {
@@ -240,9 +240,9 @@ bool GELDERFASSUNG::openLists()
     payments_->SETSELECTIVERELATION(accounts_.get(), kSplitRelation);
     payments_->GOTOP();
     payersSource_ = std::make_unique<gui::ServerRowSource>(*payments_);
-    payers_->setSource(payersSource_.get(), payerColumns());
+    payers_->setSource(payersSource_.get(), feeCapturePayerColumns());
     accountsSource_ = std::make_unique<gui::ServerRowSource>(*accounts_);
-    accountsGrid_->setSource(accountsSource_.get(), starterAccountColumns());
+    accountsGrid_->setSource(accountsSource_.get(), feeCaptureAccountColumns());
     return true;
 }
 

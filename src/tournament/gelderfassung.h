@@ -30,6 +30,7 @@ class DbServer;
 namespace velm::gui {
 class DataGrid;
 class ServerRowSource;
+struct ColumnSpec;
 }  // namespace velm::gui
 
 namespace velm::tournament {
@@ -40,6 +41,12 @@ struct PayerRecord;
 }
 
 class FeeCaptureHost;
+
+// The columns of the window's two lists: the payers list on the left (every record of the
+// payments table: its kind, name, the Kwet mark and a returned debit) and the starter account
+// of the marked payer on the right.
+const std::vector<gui::ColumnSpec>& feeCapturePayerColumns();
+const std::vector<gui::ColumnSpec>& feeCaptureAccountColumns();
 
 inline constexpr std::string_view kFeeCaptureCaption = "Gelderfassung";
 inline constexpr int kSearchLength = 35;

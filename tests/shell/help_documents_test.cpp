@@ -3,6 +3,7 @@
 // path it names is one the program has.
 
 #include "data/text_helpers.h"
+#include "persons/judge_dialog.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 #include "shell/menus.h"
@@ -78,6 +79,21 @@ TEST(HelpDocuments, TheHandbookStartsWithItsContentsAndHasAnOutlineOfItsSections
         EXPECT_EQ(outline[index].level, level);
         EXPECT_EQ(outline[index].page, page);
         contents = found.suffix().str();
+    }
+}
+
+// The judge dialog is described field by field: every label, box and choice it shows is quoted
+// in the handbook as the dialog shows it.
+TEST(HelpDocuments, TheHandbookNamesEveryLabelAndChoiceOfTheJudgeDialog)
+{
+    const std::string markdown = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
+    for (const gui::ControlSpec& control : persons::_RICHTERDATEN::form().controls) {
+        if (control.caption.empty() || control.kind == gui::ControlKind::PushButton)
+            continue;
+        std::string caption = test::shownMenuText(control.caption);
+        while (!caption.empty() && caption.back() == ' ')
+            caption.pop_back();
+        EXPECT_NE(markdown.find("\xE2\x80\x9E" + caption + "\xE2\x80\x9C"), std::string::npos) << caption;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
 #include "langlib/string_table.h"
+#include "platform/gui/data_grid.h"
 #include "print/listenbase.h"
 #include "support/help_documents.h"
 #include "tournament/aufteilung_form.h"
@@ -200,6 +201,26 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
     EXPECT_TRUE(help.quotes(exchange::kStartPlacesCaption)) << "the start places after an entry import";
     for (const std::string_view button : {turnier::kChooserTakeCaption, turnier::kChooserCancelCaption})
         EXPECT_TRUE(help.quotes(button)) << "the choosers: " << test::shownMenuText(button);
+}
+
+// The fee capture's help explains what its windows show beside the buttons: the label of every
+// field of the result settings and the export, and every column of the window's two lists, as
+// the window shows it, so that no field or column is left for the user to guess.
+TEST(FeeHelpDocuments, TheFeeCaptureHelpNamesEveryFieldLabelAndListColumnAsShown)
+{
+    using namespace tournament;
+    const HelpQuotes help("geldeingang.md");
+    for (const gui::DialogSpec* form :
+         {&jumpingSettingsForm().spec, &dressageSettingsForm().spec, &resultExportForm().spec}) {
+        for (const gui::ControlSpec& control : form->controls) {
+            if (control.kind == gui::ControlKind::FixedText && !control.caption.empty()) {
+                EXPECT_TRUE(help.quotes(control.caption)) << form->caption << ": " << test::shownMenuText(control.caption);
+            }
+        }
+    }
+    for (const auto* columns : {&feeCapturePayerColumns(), &feeCaptureAccountColumns()})
+        for (const gui::ColumnSpec& column : *columns)
+            EXPECT_TRUE(help.quotes(column.caption)) << "column " << test::shownMenuText(column.caption);
 }
 
 // The boxes the fee capture's commands answer or ask with are quoted in its help as they
