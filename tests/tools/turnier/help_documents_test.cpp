@@ -204,14 +204,14 @@ TEST(FeeHelpDocuments, TheFeeCaptureHelpQuotesEveryButtonAndBoxOfItsWindowsAsSho
 }
 
 // The fee capture's help explains what its windows show beside the buttons: the label of every
-// field of the result settings and the export, and every column of the window's two lists, as
+// field of the result settings, the export and the division by performance, and every column of the window's two lists, as
 // the window shows it, so that no field or column is left for the user to guess.
 TEST(FeeHelpDocuments, TheFeeCaptureHelpNamesEveryFieldLabelAndListColumnAsShown)
 {
     using namespace tournament;
     const HelpQuotes help("geldeingang.md");
     for (const gui::DialogSpec* form :
-         {&jumpingSettingsForm().spec, &dressageSettingsForm().spec, &resultExportForm().spec}) {
+         {&jumpingSettingsForm().spec, &dressageSettingsForm().spec, &resultExportForm().spec, &_ERGTELEIST::form()}) {
         for (const gui::ControlSpec& control : form->controls) {
             if (control.kind == gui::ControlKind::FixedText && !control.caption.empty()) {
                 EXPECT_TRUE(help.quotes(control.caption)) << form->caption << ": " << test::shownMenuText(control.caption);
