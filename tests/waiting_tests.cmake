@@ -39,7 +39,10 @@ set(VELM_WAITING_TESTS_exams
 set(VELM_WAITING_TESTS_exchange
   "Cases/ResultExportSweep.TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritten/outwitharesultheldbyanotherstation"
   "EntryImportTest.ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAtIt"
-  "EntryImportTest.AStartPlaceAnotherStationHoldsIsWaitedForThenWrittenOrCounted")
+  "EntryImportTest.AStartPlaceAnotherStationHoldsIsWaitedForThenWrittenOrCounted"
+  "EntryImportTest.ACompetitionRenumberedElsewhereGetsNothingUnderItsOldNumber"
+  "EntryImportTest.ARiderRenumberedElsewhereGetsNothingUnderHisOldNumber"
+  "EntryImportTest.ARowChangedWhileTheImportWaitsForItsLockIsNamedOrKeptAsChanged")
 
 set(VELM_WAITING_TESTS_gui
   "DataDialogTest.WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock"
