@@ -9,7 +9,8 @@
 # waits out a patience belongs here; one that computes does not.
 
 set(VELM_WAITING_TESTS_data
-  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone")
+  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone"
+  "TakenRowTest.IsLockedOnlyAsItWasReadAndEachDifferenceIsToldApart")
 
 set(VELM_WAITING_TESTS_dbserver
   "HeaderLockWaitTest.AnAppendThatNeverGetsTheLockNamesTheTableOnceAndTheWayOn")
