@@ -905,28 +905,17 @@ private:
         return false;
     }
 
-    // A lock or append refused because another station holds the record or the table is
-    // counted and skipped (a record the event holds named here, a new one by its caller), and
-    // so is a record another station deleted since it was read (named); any other failure
-    // stops the writes.
-    bool refused(const dbs::DbServer& server, const RecordName& name = {})
+    // An append refused because another station holds the table is counted and skipped (the
+    // row named by its caller); any other failure stops the writes.
+    bool refused(const dbs::DbServer& server)
     {
-        if (server.statusKind() == rt::ErrorKind::Locked) {
+        if (server.statusKind() == rt::ErrorKind::Locked)
             ++outcome.locksRefused;
-            if (!name.text.empty())
-                leaveOut(name.text + " (" + tableName(server) + "): nicht ge\xE4ndert", name.quoted);
-        } else if (server.statusKind() == rt::ErrorKind::Deleted && !name.text.empty())
-            gone(server, name);
         else
             note(server);
         return false;
     }
 
-    // `name` says what the record holds, should another station have deleted it meanwhile.
-    bool lock(dbs::DbServer& server, const RecordName& name)
-    {
-        return !failure_ && (lockPatience_.lockRecord(server) || refused(server, name));
-    }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
 
     // A record another station deleted while the import ran: passed over, counted and named.
