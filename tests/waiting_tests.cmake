@@ -9,7 +9,8 @@
 # waits out a patience belongs here; one that computes does not.
 
 set(VELM_WAITING_TESTS_data
-  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone")
+  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone"
+  "TakenRowTest.IsLockedOnlyAsItWasReadAndEachDifferenceIsToldApart")
 
 set(VELM_WAITING_TESTS_dbserver
   "HeaderLockWaitTest.AnAppendThatNeverGetsTheLockNamesTheTableOnceAndTheWayOn")
@@ -39,7 +40,10 @@ set(VELM_WAITING_TESTS_exams
 set(VELM_WAITING_TESTS_exchange
   "Cases/ResultExportSweep.TheFileHoldsEachRiderWhoRodeAsTheTablesSayOrIsNotWritten/outwitharesultheldbyanotherstation"
   "EntryImportTest.ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAtIt"
-  "EntryImportTest.AStartPlaceAnotherStationHoldsIsWaitedForThenWrittenOrCounted")
+  "EntryImportTest.AStartPlaceAnotherStationHoldsIsWaitedForThenWrittenOrCounted"
+  "EntryImportTest.ACompetitionRenumberedElsewhereGetsNothingUnderItsOldNumber"
+  "EntryImportTest.ARiderRenumberedElsewhereGetsNothingUnderHisOldNumber"
+  "EntryImportTest.ARowChangedWhileTheImportWaitsForItsLockIsNamedOrKeptAsChanged")
 
 set(VELM_WAITING_TESTS_gui
   "DataDialogTest.WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock"

@@ -508,6 +508,17 @@ std::string outcomeText(const EntryImportOutcome& outcome)
         for (const std::string& record : outcome.gone)
             text += "\n- " + record;
     }
+    if (!outcome.changed.empty()) {
+        text += "\n" + std::to_string(outcome.changed.size()) +
+                " Datens\xE4tze hat eine andere Station inzwischen ge\xE4ndert; in sie und unter ihre alte Nummer "
+                "wurde nichts geschrieben.";
+        for (const std::string& record : outcome.changed)
+            text += "\n- " + record;
+        for (const std::string& entry : outcome.changedOver)
+            text += "\n- " + entry;
+        text += "\nLesen Sie die Nennungsdatei erneut ein: sie findet die Pr\xFC" "fungen an ihrer FEI-ID und die "
+                "Reiter an ihrer FEI-Nummer und schreibt ihre Eintr\xE4ge unter den neuen Nummern.";
+    }
     if (!outcome.passedOver.empty()) {
         text += "\n" + std::to_string(outcome.passedOver.size()) +
                 " Eintr\xE4ge der Datei geh\xF6ren zu einem dieser gel\xF6schten Datens\xE4tze; sie wurden nicht "

@@ -98,6 +98,12 @@ struct EntryImportOutcome {
     // left alone, never written in another entry's place; each named with its table.
     int recordsGone = 0;
     std::vector<std::string> gone;
+    // Known records another station renumbered or changed while the import ran (between its
+    // look and its lock, or while the lock waited): nothing is written to them or under what
+    // they held; each named with its table, the field and what it holds now. And the entries
+    // of the file not written for them, each named.
+    std::vector<std::string> changed;
+    std::vector<std::string> changedOver;
     // The letters of the file written as their plain letters, one line per record
     // (ImportedLetters::lines).
     std::vector<std::string> changedLetters;

@@ -196,9 +196,10 @@ rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::Data
         const std::string ueln = field(vapr, "FEI_UELN");
         if (rt::AllTrim(ueln).empty())
             continue;
-        lists.starts.push_back({field(vapr, "PRNUM"),
-                                startPlaceKey(rt::PadR(field(vapr, "XINFO"), 15), field(vapr, "RPNR"), ueln),
-                                vapr.RECNO()});
+        const std::string xinfo = field(vapr, "XINFO");
+        const std::string rider = field(vapr, "RPNR");
+        lists.starts.push_back({field(vapr, "PRNUM"), startPlaceKey(rt::PadR(xinfo, 15), rider, ueln), vapr.RECNO(),
+                                xinfo, rider, ueln});
     }
 
     auto vnr = data::tournament::competitionEventKey(host.CVANUMMER());

@@ -53,6 +53,10 @@ struct KnownStartPlace {
     std::string number;  // PRNUM
     std::string key;     // startPlaceKey
     std::uint32_t record = 0;
+    // What the key is made of, as stored: a start place is found again under its lock by them.
+    std::string xinfo;
+    std::string rider;  // RPNR
+    std::string ueln;   // FEI_UELN
 };
 
 struct EventLists {

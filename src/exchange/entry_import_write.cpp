@@ -1,6 +1,7 @@
 #include "exchange/entry_import_write.h"
 
 #include "data/lock_retry.h"
+#include "data/taken_row.h"
 #include "data/text_helpers.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace velm::exchange {
@@ -170,6 +172,13 @@ std::optional<std::string> otherIdentifierOn(const dbs::DbServer& pr, const Entr
     return numberHeldText(twoDigitNumber(number), stored);
 }
 
+// Whether a start place's XINFO still names the competition it named (its last two of
+// fifteen characters, a part of the start place's key).
+bool sameCompetitionInXinfo(std::string_view stored, std::string_view read)
+{
+    return rt::Right(rt::PadR(std::string(stored), 15), 2) == rt::Right(rt::PadR(std::string(read), 15), 2);
+}
+
 // What a message names a record by ("Pferd Yildiz"), and the text in it read from a table.
 struct RecordName {
     RecordName() = default;
@@ -185,7 +194,10 @@ public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
                 ExchangeHost& host, ImportedLetters& letters)
         : lists_(lists), tables_(tables), eventNumber_(eventNumber), host_(host), letters_(letters)
-    {}
+    {
+        for (const KnownRider& rider : lists_.riders)
+            riderRows_[rt::AllTrim(rider.number)] = {rider.record, {{"RPNR", rider.number}}};
+    }
 
     EntryImportOutcome outcome;
 
@@ -209,13 +221,13 @@ public:
         const std::string name = "Pr\xFC" "fung " + rt::AllTrim(number) + rt::AllTrim(division);
         record_ = name;
         const int competitionNumber = data::tournament::storedCompetitionNumber(number).value_or(0);
+        // The record the competition is written to, with what identifies it: a known one as the
+        // lists read it, one linked by its number as its seek finds it, a new one as appended.
+        data::TakenRow row{0, {{"VNR", *vnr}, {"PRNR", number}, {"ABTLG", division}, {"FEI_ID", {}}}};
         bool created = false;
         if (known) {
-            if (!stillHolds(pr, known->record, name,
-                            [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; })) {
-                goneCompetitions_.insert(competitionNumber);
-                return;
-            }
+            row.record = known->record;
+            row.fields[3].value = known->feiId;
         } else if (!pr.SEEK(*key)) {
             if (!append(pr)) {
                 // Not written (another station held the table): nothing may point at it.
@@ -224,52 +236,84 @@ public:
                 return;
             }
             created = true;
+            row.record = pr.RECNO();
         } else if (auto refusal = otherIdentifierOn(pr, competition, number)) {
             failure_ = rt::Error{*refusal, rt::ErrorKind::Invalid};
             return;
+        } else {
+            row.record = pr.RECNO();
+            row.fields[3].value = storedField(pr, "FEI_ID");
         }
-        // A new record holds its lock from the append on.
-        bool written = false;  // the record was made, or one of its values changed
-        const bool locked = created || lock(pr, name);
-        // Deleted at another station while the lock waited: named by the lock, and neither its
-        // details nor a start place of it are written.
-        if (!locked && pr.recordDeleted()) {
-            goneCompetitions_.insert(competitionNumber);
-            pr.GOTOP();
-            return;
-        }
-        if (locked) {
-            RecordWrite locked(pr);
-            changed_ = false;
-            if (created) {
-                put(pr, "PRNR", number);
-                put(pr, "VNR", *vnr);
-                put(pr, "STARTFOL", "A");
+        // A new record holds its lock from the append on; one the event held is found again
+        // under its lock as it was read: renumbered or deleted at another station meanwhile, it
+        // is named, and neither its details nor a start place are written under the old number.
+        if (!created) {
+            const data::RowFound found = lockTaken(pr, row, {name});
+            noteCompetition(found, competitionNumber);
+            if (!found.same()) {
+                // Another station keeps it (named by lockTaken): it stays as it is, and each of its
+                // start places is written only once its own look finds the competition there.
+                if (found.found == data::RowAgain::Locked)
+                    competitionRows_[competitionNumber] = row;
+                pr.GOTOP();
+                return;
             }
-            put(pr, "FEI", "1");
-            put(pr, "FEI_ID", competition[kCompFeiId]);
-            put(pr, "RULE", competition[kCompRule]);
-            put(pr, "RNAME", competition[kCompName]);
-            // A competition the event holds already keeps a stored event code; an empty one
-            // gets the event's, so that the result file writes its event once.
-            if (created || rt::AllTrim(storedField(pr, "FEI_CODE")).empty())
-                put(pr, "FEI_CODE", event[kEventCode]);
-            if (rt::AllTrim(storedField(pr, "PRFBEZ")).empty())
-                put(pr, "PRFBEZ", competition[kCompName]);
-            if (rt::Val(storedField(pr, "GELDP")) == 0)
-                put(pr, "GELDP", without(competition[kCompTotal], known ? "," : ",."));
-            if (rt::AllTrim(storedField(pr, "PALTERVON")).empty())
-                put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
-            if (rt::AllTrim(storedField(pr, "PALTERBIS")).empty())
-                put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
-            written = finish(pr, locked) && (created || changed_);
+        }
+        // The record was made, or one of its values changed.
+        const bool written = writeCompetitionFields(pr, event, competition, known, created, number, *vnr);
+        if (failure_)
+            return;
+        row.fields[3].value = competition[kCompFeiId];
+        competitionRows_[competitionNumber] = row;
+        pr.GOTOP();
+        // The details are written under the competition's number while it is held there.
+        bool detailsAdded = false;
+        {
+            const data::TakenRowHold hold(pr, row, lockPatience_);
+            if (hold.found().same()) {
+                detailsAdded = addDetails(*key, *vnr, number, division, event);
+            } else {
+                report(pr, hold.found(), {name});
+                noteCompetition(hold.found(), competitionNumber);
+            }
         }
         pr.GOTOP();
-        const bool detailsAdded = addDetails(*key, *vnr, number, division, event);
         // A known competition counts as changed only when one of its values did, or when it
         // got back the details record it had lost.
         if (created ? written : (written || detailsAdded))
             ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
+    }
+
+    // The competition's fields on its locked record (a new one's number, event and start order
+    // too); true when the record was made or one of its values changed.
+    bool writeCompetitionFields(dbs::DbServer& pr, const EntryRow& event, const EntryRow& competition,
+                                const ExistingCompetition* known, bool created, const std::string& number,
+                                const std::string& vnr)
+    {
+        RecordWrite locked(pr);
+        changed_ = false;
+        if (created) {
+            put(pr, "PRNR", number);
+            put(pr, "VNR", vnr);
+            put(pr, "STARTFOL", "A");
+        }
+        put(pr, "FEI", "1");
+        put(pr, "FEI_ID", competition[kCompFeiId]);
+        put(pr, "RULE", competition[kCompRule]);
+        put(pr, "RNAME", competition[kCompName]);
+        // A competition the event holds already keeps a stored event code; an empty one
+        // gets the event's, so that the result file writes its event once.
+        if (created || rt::AllTrim(storedField(pr, "FEI_CODE")).empty())
+            put(pr, "FEI_CODE", event[kEventCode]);
+        if (rt::AllTrim(storedField(pr, "PRFBEZ")).empty())
+            put(pr, "PRFBEZ", competition[kCompName]);
+        if (rt::Val(storedField(pr, "GELDP")) == 0)
+            put(pr, "GELDP", without(competition[kCompTotal], known ? "," : ",."));
+        if (rt::AllTrim(storedField(pr, "PALTERVON")).empty())
+            put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
+        if (rt::AllTrim(storedField(pr, "PALTERBIS")).empty())
+            put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
+        return finish(pr, locked) && (created || changed_);
     }
 
     // The competition's details record, when the event has none for it; true when it was
@@ -299,15 +343,12 @@ public:
             return;
         const std::string name = "Reiter " + rt::AllTrim(update.number);
         record_ = name;
-        if (!stillHolds(rt, update.record, name, [&] { return storedField(rt, "RPNR") == update.number; })) {
-            goneRiders_.insert(rt::AllTrim(update.number));  // nothing is written for him
-            return;
-        }
-        if (!lock(rt, name)) {
-            // Deleted between the look and the lock: named by the lock, and nothing is
-            // written for him either.
-            if (rt.recordDeleted())
-                goneRiders_.insert(rt::AllTrim(update.number));
+        // Found again under its lock by his number: renumbered or deleted at another station
+        // meanwhile, nothing is written for him, neither his nation nor a horse or start place
+        // under the old number.
+        const data::RowFound found = lockTaken(rt, {update.record, {{"RPNR", update.number}}}, {name});
+        if (!found.same()) {
+            noteRider(found, update.number);
             return;
         }
         RecordWrite locked(rt);
@@ -371,6 +412,10 @@ public:
                 passOver(entry + " des Reiters " + rider + ": nicht geschrieben", starter);
                 continue;
             }
+            if (changedRiders_.count(rider) > 0) {
+                changedOver(entry + riderEntry(rider).changed + ": nicht geschrieben", starter);
+                continue;
+            }
             if (unwrittenRiders_.count(rider) > 0) {
                 leaveOut(entry + " des nicht angelegten Reiters " + rider + ": nicht geschrieben", starter);
                 continue;
@@ -393,6 +438,10 @@ public:
                          starter);
                 continue;
             }
+            if (changedCompetitions_.count(competition) > 0) {
+                changedOver(entry + competitionEntry(competition).changed + ": nicht geschrieben", starter);
+                continue;
+            }
             if (unwrittenCompetitions_.count(competition) > 0) {
                 leaveOut(entry +
                              " der nicht angelegten Pr\xFC"
@@ -400,19 +449,25 @@ public:
                          starter);
                 continue;
             }
+            // The competition whose number the start place is written under stays there, held,
+            // until it is written.
+            std::optional<data::TakenRowHold> competitionHeld;
+            if (!holdCompetition(competitionHeld, competition, entry, starter))
+                continue;
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
-                const auto sameStart = [&] {
-                    return startPlaceKey(rt::PadR(storedField(vapr, "XINFO"), 15), storedField(vapr, "RPNR"),
-                                         storedField(vapr, "FEI_UELN")) == known->key;
-                };
                 const RecordName name{"Startplatz " + starter.text +
                                           " (Pr\xFC"
                                           "fung " +
                                           rt::AllTrim(known->number) + ")",
                                       starter};
-                if (!stillHolds(vapr, known->record, name, sameStart))
-                    continue;
-                if (!lock(vapr, name))
+                // Found again under its lock as the lists read it: its competition, rider and
+                // horse key.
+                const data::TakenRow row{known->record,
+                                         {{"PRNUM", known->number},
+                                          {"XINFO", known->xinfo, sameCompetitionInXinfo},
+                                          {"RPNR", known->rider},
+                                          {"FEI_UELN", known->ueln}}};
+                if (!lockTaken(vapr, row, name).same())
                     continue;
                 RecordWrite locked(vapr);
                 changed_ = false;
@@ -441,6 +496,10 @@ public:
                 quote(horse->second);
                 continue;
             }
+            // Nor under the number of a rider another station renumbered meanwhile.
+            std::optional<data::TakenRowHold> riderHeld;
+            if (!holdRider(riderHeld, rider, entry, starter))
+                continue;
             if (!append(vapr)) {
                 leaveOut(entry + " (" + tableName(vapr) + "): nicht angelegt", starter);
                 continue;
@@ -470,10 +529,22 @@ public:
                          horse);
                 continue;
             }
+            if (changedRiders_.count(rt::AllTrim(rider)) > 0) {
+                changedOver("Pferd " + horse.text + riderEntry(rt::AllTrim(rider)).changed + ": nicht geschrieben",
+                            horse);
+                continue;
+            }
             if (unwrittenRiders_.count(rt::AllTrim(rider)) > 0) {
                 leaveOut("Pferd " + horse.text + " des nicht angelegten Reiters " + rt::AllTrim(rider) +
                              ": nicht geschrieben",
                          horse);
+                continue;
+            }
+            // The horse is written under his rider's number while the rider is held there.
+            std::optional<data::TakenRowHold> riderHeld;
+            if (!holdRider(riderHeld, rt::AllTrim(rider), "Pferd " + horse.text, horse)) {
+                // Nor is a start place written for him.
+                unwrittenHorses_.emplace(horseOfRider(rider, storedField(scratch, "ISOSCHL")), horse);
                 continue;
             }
             const KnownHorse* other = lists_.horseByFeiId(horseId);
@@ -554,12 +625,18 @@ public:
                 gone(pf, horse.name);
                 continue;
             }
-            if (rt::Val(storedField(pf, "KOPFNR")) != 0)
+            const std::string head = storedField(pf, "KOPFNR");
+            if (rt::Val(head) != 0)
                 continue;
-            // A horse another station deleted meanwhile refuses the lock: it is named and
-            // passed over.
-            if (!lock(pf, horse.name))
+            // Looked at again under the lock: a horse another station deleted meanwhile is named
+            // and passed over, one it numbered while the lock waited keeps that number.
+            const data::RowFound found = data::lockAgain(pf, {horse.record, {{"KOPFNR", head}}}, lockPatience_);
+            if (found.found == data::RowAgain::Changed)
                 continue;
+            if (!found.same()) {
+                report(pf, found, horse.name);
+                continue;
+            }
             RecordWrite locked(pf);
             put(pf, "KOPFNR", number);
             if (!finish(pf, locked))
@@ -590,11 +667,14 @@ public:
                 leaveOut("Reiter " + number + " (" + rider.text + ") (" + tableName(rt) + "): nicht angelegt", rider);
                 continue;
             }
+            const std::uint32_t record = rt.RECNO();
             RecordWrite locked(rt);
             record_ = "Reiter " + number + " (" + rider.text + ")";
             copyFields(scratch, rt, "RTSUCH");
-            if (finish(rt, locked))
+            if (finish(rt, locked)) {
                 ++outcome.ridersAdded;
+                riderRows_[number] = {record, {{"RPNR", number}}};
+            }
         }
     }
 
@@ -638,7 +718,11 @@ private:
             auto next = nextHeadNumber(pf);
             if (!next)
                 return number;
-            if (!pf.GOTO(record) || !lockPatience_.lockRecord(pf, record)) {
+            // Another station that numbered the horse while the lock waited has the last word.
+            const data::RowFound found = data::lockAgain(pf, {record, {{"KOPFNR", number}}}, lockPatience_);
+            if (found.found == data::RowAgain::Changed)
+                return found.now;
+            if (!found.same()) {
                 note(pf);
                 return number;
             }
@@ -676,6 +760,143 @@ private:
         return state == 'F' ? "RJ" : state == 'P' ? "PD" : number;
     }
 
+    // The row `row` of `table`, locked and found as it was read (data::lockAgain); one deleted,
+    // changed or held elsewhere is named by report() and not written.
+    data::RowFound lockTaken(dbs::DbServer& table, const data::TakenRow& row, const RecordName& name)
+    {
+        if (failure_)
+            return {};
+        data::RowFound found = data::lockAgain(table, row, lockPatience_);
+        report(table, found, name);
+        return found;
+    }
+
+    // A row of the event the import does not write as it was read: deleted or changed at
+    // another station (named with what it holds now), or kept locked there (counted).
+    void report(const dbs::DbServer& table, const data::RowFound& found, const RecordName& name)
+    {
+        switch (found.found) {
+        case data::RowAgain::Same: break;
+        case data::RowAgain::Deleted: gone(table, name); break;
+        case data::RowAgain::Changed: changed(table, name, found); break;
+        case data::RowAgain::Locked:
+            ++outcome.locksRefused;
+            leaveOut(name.text + " (" + tableName(table) + "): nicht ge\xE4ndert", name.quoted);
+            break;
+        case data::RowAgain::Failed: note(table); break;
+        }
+    }
+
+    void noteCompetition(const data::RowFound& found, int number)
+    {
+        if (found.found == data::RowAgain::Deleted)
+            goneCompetitions_.insert(number);
+        else if (found.found == data::RowAgain::Changed)
+            changedCompetitions_.insert(number);
+    }
+
+    void noteRider(const data::RowFound& found, const std::string& number)
+    {
+        if (found.found == data::RowAgain::Deleted)
+            goneRiders_.insert(rt::AllTrim(number));
+        else if (found.found == data::RowAgain::Changed)
+            changedRiders_.insert(rt::AllTrim(number));
+    }
+
+    // How an entry of the file is named that points at a row not written to.
+    struct PointedAt {
+        std::string named;    // the row in the closing text: "Prüfung 05"
+        std::string deleted;  // " der gelöschten Prüfung"
+        std::string changed;  // " der geänderten Prüfung 05"
+        std::string locked;   // ", Prüfung 05 an einer anderen Station gesperrt"
+    };
+
+    PointedAt competitionEntry(int number) const
+    {
+        const auto row = competitionRows_.find(number);
+        const std::string named = "Pr\xFC" "fung " + (row != competitionRows_.end()
+                                                          ? rt::AllTrim(row->second.fields[1].value)
+                                                          : rt::StrZero(number, 2));
+        return {named, " der gel\xF6schten Pr\xFC" "fung", " der ge\xE4nderten " + named,
+                ", " + named + " an einer anderen Station gesperrt"};
+    }
+
+    static PointedAt riderEntry(const std::string& rider)
+    {
+        const std::string named = "Reiter " + rider;
+        return {named, " des Reiters " + rider, " des ge\xE4nderten Reiters " + rider,
+                ", " + named + " an einer anderen Station gesperrt"};
+    }
+
+    // The entry `entry` of the file, not written for the row it points at (`found`), named;
+    // the row itself is named too, once.
+    void refuseEntry(const dbs::DbServer& table, const data::RowFound& found, const PointedAt& row,
+                     const std::string& entry, const rt::HeldText& quoted)
+    {
+        switch (found.found) {
+        case data::RowAgain::Same: return;
+        case data::RowAgain::Deleted:
+            gone(table, {row.named});
+            passOver(entry + row.deleted + ": nicht geschrieben", quoted);
+            return;
+        case data::RowAgain::Changed:
+            changed(table, {row.named}, found);
+            changedOver(entry + row.changed + ": nicht geschrieben", quoted);
+            return;
+        case data::RowAgain::Locked:
+            ++outcome.locksRefused;
+            leaveOut(entry + row.locked + ": nicht geschrieben", quoted);
+            return;
+        case data::RowAgain::Failed: note(table); return;
+        }
+    }
+
+    // The competition an entry is written under, held there while it is written (data::
+    // TakenRowHold); false, with the entry named, when it is not as the import wrote it.
+    bool holdCompetition(std::optional<data::TakenRowHold>& hold, int number, const std::string& entry,
+                         const rt::HeldText& quoted)
+    {
+        const auto row = competitionRows_.find(number);
+        if (row == competitionRows_.end())
+            return true;  // one the import has no record of (its key could not be formed)
+        hold.emplace(*tables_.PR, row->second, lockPatience_);
+        if (hold->found().same())
+            return true;
+        refuseEntry(*tables_.PR, hold->found(), competitionEntry(number), entry, quoted);
+        noteCompetition(hold->found(), number);
+        return false;
+    }
+
+    // The rider an entry is written under, held there while it is written.
+    bool holdRider(std::optional<data::TakenRowHold>& hold, const std::string& rider, const std::string& entry,
+                   const rt::HeldText& quoted)
+    {
+        const auto row = riderRows_.find(rider);
+        if (row == riderRows_.end())
+            return true;  // one not in the event's riders (nor appended): named where it was left out
+        hold.emplace(*tables_.RT, row->second, lockPatience_);
+        if (hold->found().same())
+            return true;
+        refuseEntry(*tables_.RT, hold->found(), riderEntry(rider), entry, quoted);
+        noteRider(hold->found(), rider);
+        return false;
+    }
+
+    // A row another station renumbered or changed while the import ran, with what it holds now.
+    void changed(const dbs::DbServer& table, const RecordName& name, const data::RowFound& found)
+    {
+        outcome.changed.push_back(name.text + " (" + tableName(table) + "): " + found.field + " jetzt \x84" +
+                                  found.now + "\x93");
+        quote(name.quoted);
+    }
+
+    // An entry of the file not written for such a row.
+    void changedOver(std::string line, const rt::HeldText& quoted)
+    {
+        outcome.changedOver.push_back(std::move(line));
+        quote(quoted);
+    }
+
     // Keeps the first failure with the table's name and the server's message.
     bool note(const dbs::DbServer& server)
     {
@@ -684,28 +905,17 @@ private:
         return false;
     }
 
-    // A lock or append refused because another station holds the record or the table is
-    // counted and skipped (a record the event holds named here, a new one by its caller), and
-    // so is a record another station deleted since it was read (named); any other failure
-    // stops the writes.
-    bool refused(const dbs::DbServer& server, const RecordName& name = {})
+    // An append refused because another station holds the table is counted and skipped (the
+    // row named by its caller); any other failure stops the writes.
+    bool refused(const dbs::DbServer& server)
     {
-        if (server.statusKind() == rt::ErrorKind::Locked) {
+        if (server.statusKind() == rt::ErrorKind::Locked)
             ++outcome.locksRefused;
-            if (!name.text.empty())
-                leaveOut(name.text + " (" + tableName(server) + "): nicht ge\xE4ndert", name.quoted);
-        } else if (server.statusKind() == rt::ErrorKind::Deleted && !name.text.empty())
-            gone(server, name);
         else
             note(server);
         return false;
     }
 
-    // `name` says what the record holds, should another station have deleted it meanwhile.
-    bool lock(dbs::DbServer& server, const RecordName& name)
-    {
-        return !failure_ && (lockPatience_.lockRecord(server) || refused(server, name));
-    }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
 
     // A record another station deleted while the import ran: passed over, counted and named.
@@ -800,18 +1010,6 @@ private:
     std::optional<rt::Error> failure_;
     // A record another station holds is waited for as a save waits, once for the whole import.
     data::SavePatience lockPatience_;
-    // The record of a known entry still holds it: another station may have deleted it while
-    // the import asked (a pack needs the table to itself, which the import holds open). One
-    // that does not is counted, named and left alone, so that nothing lands on another entry.
-    bool stillHolds(dbs::DbServer& table, std::uint32_t record, const RecordName& name,
-                    const std::function<bool()>& same)
-    {
-        if (table.GOTO(record) && !table.deleted() && same())
-            return true;
-        gone(table, name);
-        return false;
-    }
-
     bool changed_ = false;  // a put of the record being written changed a stored value
     // The riders (RPNR, trimmed) and the horses' head numbers (each form) of the file that
     // another station deleted while the import ran: nothing is written for them.
@@ -820,6 +1018,15 @@ private:
     // The horses among them as their start places name them (horseOfRider), with their names.
     std::map<std::string, rt::HeldText> goneHorses_;
     std::set<int> goneCompetitions_;  // the known competitions deleted meanwhile, by number
+    // The riders (RPNR, trimmed) and competitions (by number) another station renumbered or
+    // changed while the import ran: nothing is written to them or under their old numbers.
+    std::set<std::string> changedRiders_;
+    std::set<int> changedCompetitions_;
+    // What identifies the rows entries of the file point at, found again under their locks
+    // while an entry is written: the competitions the import wrote (by number) and the riders
+    // of the event and those it added (RPNR, trimmed).
+    std::map<int, data::TakenRow> competitionRows_;
+    std::map<std::string, data::TakenRow> riderRows_;
     // The new competitions (by number), riders (RPNR, trimmed) and horses (horseOfRider, with
     // the horse's name) whose append another station's lock refused: nothing that points at
     // them is written.

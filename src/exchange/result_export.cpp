@@ -46,6 +46,26 @@ const Discipline* exportDisciplineOf(const std::string& kind)
     return nullptr;
 }
 
+// The codes the event's driving events have, each with its field, and how one is chosen: the
+// box that refuses a code names those there are.
+std::string drivingCodesText(dbs::DbServer& va)
+{
+    std::string codes;
+    for (const char* slot : {"CAI1", "CAI2", "CAI3", "CAIW"}) {
+        const std::string name = "CODE_" + std::string(slot);
+        const std::string code = rt::RTrim(dbs::asText(va.FIELDGET(name)));
+        if (!rt::EmptyText(code))
+            codes += (codes.empty() ? "" : ", ") + ("\"" + code + "\" (" + name + ")");
+    }
+    if (codes.empty())
+        return "Sie hat keine: CODE_CAI1, CODE_CAI2, CODE_CAI3 und CODE_CAIW in VA.DBF sind leer. Bitte tragen Sie "
+               "den Code der Fahrveranstaltung in den Veranstaltungsdaten des Turnierprogramms ein und exportieren "
+               "Sie dann.";
+    return "Sie hat " + codes +
+           " in VA.DBF. Bitte geben Sie unter \"Fahrveranstaltung (Code)\" einen davon ein; es z\xE4hlen seine ersten "
+           "f\xFCnf Zeichen.";
+}
+
 }  // namespace
 
 std::string utcOffsetText(int minutes)
@@ -301,7 +321,7 @@ std::string GENXML::READVA()
         }
         if (suffix.empty())
             return "keine Fahrveranstaltung der Veranstaltung " + event + " hat den Code \"" +
-                   s.request.drivingEventCode + "\".";
+                   s.request.drivingEventCode + "\". " + drivingCodesText(va);
     }
     const std::string idField = "ID_" + suffix;
     s.CIDEVENT = trimmed(va, idField.c_str());

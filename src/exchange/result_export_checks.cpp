@@ -672,53 +672,45 @@ std::vector<std::string> GENXML::documentProblems()
     std::set<std::uint32_t> seen;
     // The event codes of each event (the FEI identifier before its last "_"), by competition.
     std::map<std::string, std::map<std::string, std::string>> codes;
+    // Every problem of every competition is named, not the first alone: one box says all that
+    // keeps the file back, each with its way on below.
+    struct Check {
+        std::string (GENXML::*problem)();
+        bool* flagged;
+        bool dividedOnly;
+    };
+    const Check checks[] = {
+        {&GENXML::startersUnderOtherNumbers, &formsDiffer, false},
+        {&GENXML::jumpOffSettingProblem, &jumpOffUnanswered, false},
+        {&GENXML::unreadRides, &ridesUnread, false},
+        {&GENXML::uncomputedResults, &uncomputed, false},
+        {&GENXML::turnoutsWithoutPhases, &uncomputed, false},
+        {&GENXML::missingTeamResults, &teamsUncomputed, false},
+        {&GENXML::teamsInTwoRows, &teamsDoubled, false},
+        {&GENXML::unknownTest, &testUnknown, false},
+        {&GENXML::divisionProblem, &divisionsOld, true},
+        {&GENXML::startersWithoutRiderOrHorse, &referencesMissing, false},
+    };
     for (const State::Row& row : s.APREVENT) {
+        // A divided competition has a row per division; it is looked at once.
+        if (!seen.insert(row.pr).second)
+            continue;
         pr.GOTO(row.pr);
         pr1.GOTO(row.pr1);
         s.NABTLEIST = 0;
-        const bool first = seen.insert(row.pr).second;
         if (const std::string problem = feiIdProblem(); !problem.empty()) {
-            if (first)
-                lines.push_back(problem);
-            badId = true;
-            continue;
-        }
-        if (!first)
-            continue;
-        if (!row.code.empty())
-            codes[row.eventId].emplace(row.code, competitionName());
-        if (const std::string forms = startersUnderOtherNumbers(); !forms.empty()) {
-            lines.push_back(forms);
-            formsDiffer = true;
-        } else if (const std::string jumpOff = jumpOffSettingProblem(); !jumpOff.empty()) {
-            lines.push_back(jumpOff);
-            jumpOffUnanswered = true;
-        } else if (const std::string unread = unreadRides(); !unread.empty()) {
-            lines.push_back(unread);
-            ridesUnread = true;
-        } else if (const std::string problem = uncomputedResults(); !problem.empty()) {
             lines.push_back(problem);
-            uncomputed = true;
-        } else if (const std::string phases = turnoutsWithoutPhases(); !phases.empty()) {
-            lines.push_back(phases);
-            uncomputed = true;
-        } else if (const std::string teams = missingTeamResults(); !teams.empty()) {
-            lines.push_back(teams);
-            teamsUncomputed = true;
-        } else if (const std::string doubledTeams = teamsInTwoRows(); !doubledTeams.empty()) {
-            lines.push_back(doubledTeams);
-            teamsDoubled = true;
-        } else if (const std::string test = unknownTest(); !test.empty()) {
-            lines.push_back(test);
-            testUnknown = true;
-        } else if (const std::string division = row.divisionId.empty() ? std::string() : divisionProblem();
-                   !division.empty()) {
-            lines.push_back(division);
-            divisionsOld = true;
+            badId = true;
+        } else if (!row.code.empty()) {
+            codes[row.eventId].emplace(row.code, competitionName());
         }
-        if (const std::string missing = startersWithoutRiderOrHorse(); !missing.empty()) {
-            lines.push_back(missing);
-            referencesMissing = true;
+        for (const Check& check : checks) {
+            if (check.dividedOnly && row.divisionId.empty())
+                continue;
+            if (const std::string problem = (this->*check.problem)(); !problem.empty()) {
+                lines.push_back(problem);
+                *check.flagged = true;
+            }
         }
     }
     bool codesDiffer = false;

@@ -59,7 +59,7 @@ std::map<std::string, std::string> GENXML::turnoutFields() const
     std::map<std::string, std::string> row;
     for (const char* name : {"SBEREIT", "DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG", "GEWINN",
                              "PLATZ", "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6", "TEILABT",
-                             "RUENUM", "RPNR"})
+                             "TLPLATZ", "RUENUM", "RPNR"})
         row[name] = field(*tables_.turnouts, name);
     return row;
 }
@@ -212,7 +212,9 @@ void GENXML::RESULTDRV(bool secondPass)
         add("<Complement IsWNominated=\"false\"/>");
         const bool out = outOfCombination || s.phaseOut[0] || s.phaseOut[1] || s.phaseOut[2];
         std::string position = "<Position Status=" + xmlValue(out ? "EL" : "R");
-        const rt::Decimal placing = figure(row["PLATZ"]);
+        // In a division the turnout's place in it, as jumping and dressage send theirs: the
+        // overall place would leave a division without its first.
+        const rt::Decimal placing = figure(row[s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ"]);
         if (placing.sign() > 0)
             position += " Rank=" + xmlValue(placing.toString());
         add(position + "/>");

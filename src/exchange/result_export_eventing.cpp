@@ -93,7 +93,9 @@ void GENXML::RESULTEV()
     add("</Tests>");
     add("<Result>");
     add("<Total Penalty=" + xmlValue(oneDecimal(total)) + "/>");
-    add("<Position Status=\"R\" Rank=" + xmlValue(wholeText(textNumber(field(starters, "PLATZ")))) + "/>");
+    // In a division the starter's place in it, as the other disciplines send theirs.
+    const char* const place = s_->NABTLEIST > 0 ? "TLPLATZ" : "PLATZ";
+    add("<Position Status=\"R\" Rank=" + xmlValue(wholeText(textNumber(field(starters, place)))) + "/>");
     add("</Result>");
 }
 

@@ -820,12 +820,19 @@ TEST_F(EntryImportTest, ARowAnotherStationsLockKeepsOutIsNamedAndNothingPointsAt
         {"S000000001rt.dbf",
          {"\n- Reiter F100000 (Van Der Berg,Anna) (S000000001rt.dbf): nicht angelegt",
           "\n- Pferd Berta des nicht angelegten Reiters F100000: nicht geschrieben",
-          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Reiters F100000: nicht geschrieben"},
-         2, 3},
+          "\n- Startplatz Van Der Berg,Anna (Pr\xFC" "fung 07) des nicht angelegten Reiters F100000: nicht geschrieben",
+          // The event's own rider is held by the station too: nothing is written under his
+          // number that the import could not see there under his lock.
+          "\n- Pferd Anton, Reiter F012345 an einer anderen Station gesperrt: nicht geschrieben",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) des nicht angelegten Pferdes Anton: nicht geschrieben"},
+         0, 0},
         {"PR.DBF",
          {"\n- Pr\xFC" "fung 07 (PR.DBF): nicht angelegt",
-          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) der nicht angelegten Pr\xFC" "fung: nicht geschrieben"},
-         4, 4},
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) der nicht angelegten Pr\xFC" "fung: nicht geschrieben",
+          "\n- Pr\xFC" "fung 05 (PR.DBF): nicht ge\xE4ndert",
+          "\n- Startplatz Meier,Anna (Pr\xFC" "fung 05), Pr\xFC" "fung 05 an einer anderen Station gesperrt: nicht "
+          "geschrieben"},
+         4, 0},
         {"S000000001pf.dbf",
          {"\n- Pferd Anton (104AA01) (S000000001pf.dbf): nicht angelegt",
           "\n- Pferd Berta (104BB02) (S000000001pf.dbf): nicht angelegt",
@@ -904,6 +911,183 @@ TEST_F(EntryImportTest, ACompetitionDeletedWhileTheImportWaitsForItsLockGetsNoSt
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
     EXPECT_EQ(liveRowsOf("PR1.DBF", "PRNR", "05"), 0);
     EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "07"), 2) << "the other competition's accepted start places";
+}
+
+// Another station renumbers the competition the file's "Speed" is found as (05), or gives it
+// another FEI id, while the mapping is shown or while the import waits for its lock: the
+// competition is named with what it holds now and the way on, and nothing is written into it
+// or under 05, neither details nor a start place; the rest of the file is written.
+TEST_F(EntryImportTest, ACompetitionRenumberedElsewhereGetsNothingUnderItsOldNumber)
+{
+    const auto saved = eventTableBytes();
+    const struct {
+        const char* name;
+        bool duringTheLockWait;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"renumbered while the mapping is shown", false, "PRNR", "09"},
+        {"given another FEI id while the mapping is shown", false, "FEI_ID", "2026_CI_0001_S_S_01_09"},
+        {"renumbered while the import waits for its lock", true, "PRNR", "09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreEventTables(saved);
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "PR.DBF"});
+        const auto change = [&] {
+            EXPECT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+            EXPECT_TRUE(station.FIELDPUT(c.field, dbs::FieldValue(std::string(c.value))) && station.COMMIT() &&
+                        station.UNLOCK());
+        };
+        std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+        if (c.duringTheLockWait) {
+            ASSERT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+            velm::test::LockLetGo held(change, std::chrono::milliseconds(500));
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            EXPECT_TRUE(held.letGone());
+        } else {
+            ui.whileAsked = change;
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            ui.whileAsked = {};
+        }
+        const auto& outcome = *result;
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        const std::string text = exchange::outcomeText(*outcome);
+        EXPECT_NE(text.find("\n1 Datens\xE4tze hat eine andere Station inzwischen ge\xE4ndert; in sie und unter ihre "
+                            "alte Nummer wurde nichts geschrieben.\n- Pr\xFC" "fung 05 (PR.DBF): " +
+                            std::string(c.field) + " jetzt \x84" + c.value + "\x93"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\n- Startplatz Meier,Anna (Pr\xFC" "fung 05) der ge\xE4nderten Pr\xFC" "fung 05: nicht "
+                            "geschrieben"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("\nLesen Sie die Nennungsdatei erneut ein"), std::string::npos) << text;
+        EXPECT_EQ(outcome->competitionsUpdated, 0);
+        EXPECT_EQ(outcome->competitionsCreated, 1);
+        EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "05"), 0);
+        EXPECT_EQ(liveRowsOf("PR1.DBF", "PRNR", "05"), 0);
+        EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "PRNUM", "07"), 2) << "the other competition's start places";
+        const auto competitions = rows("PR.DBF", {"PRNR", "RULE", "FEI"});
+        EXPECT_EQ(competitions[0].at("RULE"), "");
+        EXPECT_EQ(competitions[0].at("FEI"), "");
+    }
+}
+
+// Another station gives the file's known rider F012345 another number while the mapping is
+// shown or while the import waits for his lock: he is named with his new number and the way
+// on, and neither his nation nor a horse or start place is written under F012345.
+TEST_F(EntryImportTest, ARiderRenumberedElsewhereGetsNothingUnderHisOldNumber)
+{
+    const auto saved = eventTableBytes();
+    for (const bool duringTheLockWait : {false, true}) {
+        SCOPED_TRACE(duringTheLockWait ? "while the import waits for his lock" : "while the mapping is shown");
+        restoreEventTables(saved);
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001rt.dbf"});
+        const auto renumber = [&] {
+            EXPECT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+            EXPECT_TRUE(station.FIELDPUT("RPNR", dbs::FieldValue(std::string("F012399"))) && station.COMMIT() &&
+                        station.UNLOCK());
+        };
+        std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+        if (duringTheLockWait) {
+            ASSERT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+            velm::test::LockLetGo held(renumber, std::chrono::milliseconds(500));
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            EXPECT_TRUE(held.letGone());
+        } else {
+            ui.whileAsked = renumber;
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            ui.whileAsked = {};
+        }
+        const auto& outcome = *result;
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        const std::string text = exchange::outcomeText(*outcome);
+        for (const char* line : {"\n- Reiter F012345 (S000000001rt.dbf): RPNR jetzt \x84" "F012399\x93",
+                                 "\n- Pferd Anton des ge\xE4nderten Reiters F012345: nicht geschrieben",
+                                 "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) des ge\xE4nderten Reiters F012345: nicht "
+                                 "geschrieben"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        EXPECT_EQ(outcome->ridersUpdated, 0);
+        for (const char* file : {"S000000001pf.dbf", "S000000001vapr.dbf"}) {
+            EXPECT_EQ(liveRowsOf(file, "RPNR", "F012345"), 0) << file;
+            EXPECT_EQ(liveRowsOf(file, "RPNR", "F012399"), 0) << file;
+        }
+        const auto riders = rows("S000000001rt.dbf", {"RPNR", "FEINAT"});
+        EXPECT_EQ(riders[0].at("RPNR"), "F012399");
+        EXPECT_EQ(riders[0].at("FEINAT"), "");
+        EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "RPNR", "F100000"), 2) << "the other riders' start places";
+    }
+}
+
+// While the import waits for a row's lock another station changes it: a known start place is
+// moved to competition 09 (second import), a new horse is given head number 0077 (the import
+// numbers horse by horse while the station holds a lock in the horses table). The start place
+// is named and keeps 09; the horse keeps the other station's number.
+TEST_F(EntryImportTest, ARowChangedWhileTheImportWaitsForItsLockIsNamedOrKeptAsChanged)
+{
+    const auto saved = eventTableBytes();
+    {
+        SCOPED_TRACE("a known start place moved to another competition");
+        ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001vapr.dbf"});
+        ASSERT_TRUE(station.GOTO(1) && station.RLOCK(1)) << station.STATUS();
+        ASSERT_EQ(rt::AllTrim(field(station, "PRNUM")), "07");
+        std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+        {
+            velm::test::LockLetGo held(
+                [&] {
+                    EXPECT_TRUE(station.GOTO(1) && station.FIELDPUT("PRNUM", dbs::FieldValue(std::string("09"))) &&
+                                station.COMMIT() && station.UNLOCK(1));
+                },
+                std::chrono::milliseconds(500));
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            EXPECT_TRUE(held.letGone());
+        }
+        const auto& outcome = *result;
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        const std::string text = exchange::outcomeText(*outcome);
+        EXPECT_NE(text.find("\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) (S000000001vapr.dbf): PRNUM jetzt \x84"
+                            "09\x93"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(outcome->startPlacesUpdated, 0);
+        EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"})[0].at("PRNUM"), "09");
+    }
+    {
+        SCOPED_TRACE("a new horse numbered elsewhere");
+        restoreEventTables(saved);
+        const auto horses = dataFolder() / "S000000001pf.dbf";
+        dbs::DbServer station(dbs::OpenSpec{horses});
+        ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();  // the import writes horse by horse
+        bool holding = false;
+        host->whilePending = [&] {
+            dbs::DbServer pf(dbs::OpenSpec{horses});
+            if (holding || pf.LASTREC() != 5)
+                return;  // the horses are not all in yet
+            holding = true;
+            ASSERT_TRUE(station.RLOCK(3)) << station.STATUS();  // Berta of F100000, before her number
+        };
+        std::optional<rt::Result<exchange::EntryImportOutcome>> result;
+        {
+            velm::test::LockLetGo held(
+                [&] {
+                    EXPECT_TRUE(station.GOTO(3) && station.FIELDPUT("KOPFNR", dbs::FieldValue(std::string("0077"))) &&
+                                station.COMMIT() && station.UNLOCK(3));
+                },
+                std::chrono::milliseconds(500));
+            result = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+            EXPECT_TRUE(held.letGone());
+        }
+        host->whilePending = {};
+        EXPECT_TRUE(station.UNLOCK());
+        ASSERT_TRUE(holding);
+        ASSERT_TRUE(result->ok()) << result->error();
+        const auto numbered = rows("S000000001pf.dbf", {"PFNAM", "RPNR", "KOPFNR"});
+        ASSERT_EQ(numbered.size(), 5u);
+        EXPECT_EQ(numbered[2].at("PFNAM") + " " + numbered[2].at("RPNR") + " " + numbered[2].at("KOPFNR"),
+                  "Berta F100000 0077");
+    }
 }
 
 // The second import of the file, while the mapping is shown another station deletes a horse

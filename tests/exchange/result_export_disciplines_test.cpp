@@ -593,9 +593,18 @@ TEST_F(ResultExportDisciplines, TheDrivingEventEqualsTheGoldenFile)
     EXPECT_NE(std::search(lines.begin(), lines.end(), phases.begin(), phases.end()), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "<PrizeMoney Value=\"175.5\"/>"), lines.end());
 
-    // An event code of no driving event writes nothing.
-    r.drivingEventCode = "CAI9*";
-    EXPECT_TRUE(writer.MAKEXML(r).is(rt::ErrorKind::NotFound));
+    // An event code of no driving event writes nothing, and the box lists the codes the event
+    // has; "CAI2" is no "CAI2*".
+    for (const char* typed : {"CAI9*", "CAI2"}) {
+        boxes_.infos.clear();
+        r.drivingEventCode = typed;
+        EXPECT_TRUE(writer.MAKEXML(r).is(rt::ErrorKind::NotFound));
+        ASSERT_EQ(boxes_.infos.size(), 1u);
+        EXPECT_EQ(boxes_.infos[0], "Es gibt nichts zu exportieren: keine Fahrveranstaltung der Veranstaltung S000000001 "
+                                   "hat den Code \"" + std::string(typed) + "\". Sie hat \"CAI1*-X\" (CODE_CAI1), "
+                                   "\"CAI2*-Four\" (CODE_CAI2) in VA.DBF. Bitte geben Sie unter \"Fahrveranstaltung "
+                                   "(Code)\" einen davon ein; es z\xE4hlen seine ersten f\xFCnf Zeichen.");
+    }
 }
 
 // A driving competition is written with participants only when its starters, their turnouts

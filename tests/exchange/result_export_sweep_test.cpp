@@ -188,6 +188,20 @@ std::vector<Case> cases()
          {}, {}, {},
          {"Pr\xFC" "fung 6: \x84Stechen (J/N)\x93 ist als \x84" "1\x93 gespeichert (STECHYN in ",
           "unter \"Stechen (J/N)\" J oder N ein"}},
+        // Every problem of every competition in one box: the answer stored as "1", a time after
+        // a blank in the same competition, a starter of another competition not computed.
+        {"jump-off setting stored as 1 beside a time after a blank and another competition not computed", "JMP",
+         {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "CSI3*"}}, {{"STECHYN", "1"}}}},
+         {},
+         {entry("0002", {{"PRNUM", "06"}, {"ZEIT1", " 71.2"}, {"FEHLER", "4"}}),
+          entry("0003", {{"RPNR", "100003"}, {"ZEIT1", "71.2"}, {"FEHLER", "4"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 5: 1 startbereite Starter mit Zeit, Fehlern oder Platz ohne berechnetes Ergebnis "
+          "(Kopfnummer 0003; ERGVISUMME in S000000001vapr.dbf ist leer).",
+          "Pr\xFC" "fung 6: \x84Stechen (J/N)\x93 ist als \x84" "1\x93 gespeichert (STECHYN in ",
+          "Pr\xFC" "fung 6: Starter mit Zeiten oder Fehlern, die die Berechnung und die Datei nicht als Ritt lesen "
+          "(Kopfnummer 0002: ZEIT1 \x84 71.2\x93 beginnt nicht mit einer Ziffer in S000000001vapr.dbf).",
+          "unter \"Stechen (J/N)\" J oder N ein", kEnterRidesAgain, kComputeFirst}},
         {"jump-off setting J", "JMP", {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "CSI3*"}}, {{"STECHYN", "j"}}}},
          {}, {entry("0002", {{"PRNUM", "06"}, {"ZEIT1", "71.2"}, {"FEHLER", "0"}, {"ZEIT3", "40.1"}, {"FEHLER3", "4"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}})},
          {}, {"<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"4\" Time=\"40.1\"/>"}},
@@ -283,6 +297,18 @@ std::vector<Case> cases()
          {uncomputed(kDressage)}},
         {"dressage, computed and placed", "DRE", {}, {}, {entry("0002", kComputedDressage)}, {},
          {after(2, "<Position Status=\"R\" Rank=\"2\"/>"), "<Total Score=\"70.000\""}, {"Status=\"WD\""}},
+        {"dressage, divided, each starter with his place in his division", "DRE", {},
+         {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", [] {
+              Row divided = kComputedDressage;
+              divided["TEILABT"] = "2";
+              divided["TLPLATZ"] = "  1";
+              return divided;
+          }())},
+         {},
+         {"<Competition FEIID=\"2026_CDI_0042_D_01_01\"", after(1, "<Position Status=\"R\" Rank=\"1\"/>"),
+          "<Competition FEIID=\"2026_CDI_0042_D_01_02\"", after(2, "<Position Status=\"R\" Rank=\"1\"/>")},
+         {"<Position Status=\"R\" Rank=\"2\"/>"}, {}, 2},
         {"dressage, hors concours with judges' points and marks", "DRE", {}, {},
          {entry("0002", {{"AK", "X"}, {"DRE_H", "14"}})}, {marks("05", "0002", "H", {"7"})}, {},
          {"HeadNumber=\"2\""}, {}, 1},
@@ -311,6 +337,15 @@ std::vector<Case> cases()
         {"eventing, computed and placed", "EV", {}, {},
          {entry("0002", {{"ERGSPEZ", "45"}, {"ZEIT1", "80"}, {"FEHLER", "4"}, {"ERGVISUMME", "2"}, {"PLATZ", "  2"}})},
          {}, {"<Total Penalty=\"49.0\"/>\r\n<Position Status=\"R\" Rank=\"2\"/>"}},
+        {"eventing, divided, each starter with his place in his division", "EV", {},
+         {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"ERGSPEZ", "45"}, {"ZEIT1", "80"}, {"FEHLER", "4"}, {"ERGVISUMME", "2"}, {"PLATZ", "  2"},
+                         {"TEILABT", "2"}, {"TLPLATZ", "  1"}})},
+         {},
+         {"<Competition FEIID=\"2026_CCI_0042_E_01_01\"", "<Position Status=\"R\" Rank=\"1\"/>",
+          "<Competition FEIID=\"2026_CCI_0042_E_01_02\"",
+          "<Total Penalty=\"49.0\"/>\r\n<Position Status=\"R\" Rank=\"1\"/>"},
+         {"<Position Status=\"R\" Rank=\"2\"/>"}, {}, 2},
         {"eventing, out-marked", "EV", {}, {}, {entry("0002", {{"SBEREIT", "\x12"}})}, {},
          {"<Position Status=\"EL\" Complement=\"\"/>"}},
         // Driving: a turnout in the combination; its phases' rows tell who was out where.
@@ -334,12 +369,15 @@ std::vector<Case> cases()
          {turnout("0102", "100002", {{"SBEREIT", " "}, {"DRE_B", "50"}})}, {}, {"<Athlete FEIID=\"10054321\""}, {}, 1},
         {"driving, no turnout row", "A", {}, {}, {entry("0002", {{"RUENUM", "0102"}})}, {}, {},
          {"<Athlete FEIID=\"10054321\""}, {}, 1},
+        // Each turnout with its place in its division (TLPLATZ), never the overall one: the
+        // second division's only turnout is its first.
         {"driving, divided, each turnout in its division", "A", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
          {entry("0002", {{"RUENUM", "0102"}})},
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}})},
          {"<Competition FEIID=\"2026_CAI_0042_A_01_01\"", "<Athlete FEIID=\"10012345\"",
-          "<Competition FEIID=\"2026_CAI_0042_A_01_02\"", "<Athlete FEIID=\"10054321\""},
-         {}, {}, 2},
+          "<Position Status=\"R\" Rank=\"1\"/>", "<Competition FEIID=\"2026_CAI_0042_A_01_02\"",
+          "<Athlete FEIID=\"10054321\"", "<Position Status=\"R\" Rank=\"1\"/>"},
+         {"<Position Status=\"R\" Rank=\"2\"/>"}, {}, 2},
         {"driving, divided, a placed turnout in no division", "A", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
          {entry("0002", {{"RUENUM", "0102"}}), entry("0003", {{"RUENUM", "0103"}, {"RPNR", "100003"}})},
          {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),

@@ -303,13 +303,15 @@ TEST_F(ResultExport, NothingToExportWritesNoFileAndSaysWhichLookUpFailed)
     EXPECT_EQ(boxes_.infos[1],
               "Es gibt nichts zu exportieren: die Veranstaltung S000000002 steht nicht in VA.DBF.");
 
-    // Driving: no driving event of the event has the code asked for.
+    // Driving: no driving event of the event has the code asked for, nor any other code.
     ResultExportRequest driving = request("A");
     driving.drivingEventCode = "CAI2*";
     EXPECT_TRUE(writer.MAKEXML(driving).is(rt::ErrorKind::NotFound));
     ASSERT_EQ(boxes_.infos.size(), 3u);
     EXPECT_EQ(boxes_.infos[2], "Es gibt nichts zu exportieren: keine Fahrveranstaltung der Veranstaltung "
-                               "S000000001 hat den Code \"CAI2*\".");
+                               "S000000001 hat den Code \"CAI2*\". Sie hat keine: CODE_CAI1, CODE_CAI2, CODE_CAI3 "
+                               "und CODE_CAIW in VA.DBF sind leer. Bitte tragen Sie den Code der Fahrveranstaltung "
+                               "in den Veranstaltungsdaten des Turnierprogramms ein und exportieren Sie dann.");
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 
     auto otherKind = writer.MAKEXML(request("XYZ"));
