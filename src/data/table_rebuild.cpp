@@ -307,9 +307,9 @@ struct ReadBack {
 };
 
 // The first value of the new table that does not read back as the old record holds it
-// (converted where the type changed; a text's trailing blanks aside), and the first number
-// stored as an overflow, named for the user; nothing when every value arrived whole. The
-// new table's records follow the carried ones of the old table one by one.
+// (converted where the type changed; a text's trailing blanks aside), or, in a field the
+// fill writes itself, that is stored as an overflow, named for the user; nothing when every
+// value arrived whole. The new table's records follow the carried ones of the old table.
 std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& rebuilt, const RebuildRequest& request)
 {
     std::vector<ReadBack> fields;
@@ -335,14 +335,17 @@ std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& re
                              read.error();
                 return false;
             }
-            if (isNumeric(field.to.type) && overflowed(rebuilt.storedField(field.position))) {
-                difference = where + " h\xE4lt die neue Tabelle im Feld " + field.to.name + " " +
-                             shownValue(rebuilt, field.position, now) + ": der Wert passt nicht in das Feld mit " +
-                             std::to_string(field.to.length) + " Stellen.";
-                return false;
-            }
-            if (!field.compared)
+            if (!field.compared) {
+                // A value of the fill's own is its own, but a number too wide for its field
+                // is lost all the same.
+                if (isNumeric(field.to.type) && overflowed(rebuilt.storedField(field.position))) {
+                    difference = where + " h\xE4lt die neue Tabelle im Feld " + field.to.name + " " +
+                                 shownValue(rebuilt, field.position, now) + ": der Wert passt nicht in das Feld mit " +
+                                 placesText(field.to) + ".";
+                    return false;
+                }
                 continue;
+            }
             const dbs::FieldValue was = old.FIELDGET(field.source);
             if (auto read = old.lastRead(); !read) {
                 difference = where + " kann das Feld " + field.to.name + " der bisherigen Tabelle nicht gelesen werden: " +
