@@ -220,14 +220,19 @@ TEST_F(TableUpgrade, AFieldOfAnotherTypeIsNamedInTheQuestionAndConvertedOrTheTab
 
 // The start-up adaptation rebuilds in the program's own layout and reads every value back: a
 // value of the older table that the layout's field cannot hold whole (a number with more
-// places before its decimal point, a text wider than its field, also where the exams'
-// conversion fills the rows) is named and nothing replaced; one at the field's limit arrives.
+// places before its decimal point or more decimals, a text wider than its field, also where
+// the exams' conversion fills the rows) is named and nothing replaced; one at the field's
+// limit, or with decimals the layout's field holds, arrives.
 TEST_F(TableUpgrade, AValueTheLayoutCannotHoldIsNamedWithNothingReplacedAndOneAtItsLimitArrives)
 {
     dbs::TableLayout badgeTypes = olderBadgeTypes();
     for (auto& field : badgeTypes.fields)
         if (field.name == "NOTEMIN")
             field = {"NOTEMIN", 'N', 12, 0};
+    dbs::TableLayout badgeTypesWithMoreDecimals = olderBadgeTypes();
+    for (auto& field : badgeTypesWithMoreDecimals.fields)
+        if (field.name == "NOTEMIN")
+            field = {"NOTEMIN", 'N', 12, 4};
     dbs::TableLayout exams = olderExamsLayout();
     for (auto& field : exams.fields)
         if (field.name == "RICHTER1")
@@ -242,6 +247,8 @@ TEST_F(TableUpgrade, AValueTheLayoutCannotHoldIsNamedWithNothingReplacedAndOneAt
     const Case cases[] = {
         {"a number at the limit of N(12,2)", &badgeTypes, "NOTEMIN", 999999999.0, true},
         {"a number one place wider", &badgeTypes, "NOTEMIN", 1234567890.0, false},
+        {"more decimals, the value within the layout's", &badgeTypesWithMoreDecimals, "NOTEMIN", 5.25, true},
+        {"more decimals, the value beyond the layout's", &badgeTypesWithMoreDecimals, "NOTEMIN", 5.1234, false},
         {"a text wider than its field, under the exams' conversion", &exams, "RICHTER1",
          std::string(61, 'R'), false},
     };
