@@ -60,8 +60,9 @@ fs::path writeTable(const fs::path& folder, const std::vector<dbs::FieldDef>& fi
     EXPECT_TRUE(server.isOpen()) << server.STATUS();
     for (std::size_t index = 0; index < rows.size(); ++index) {
         EXPECT_TRUE(server.APPEND());
+        // Another program's bytes as they are (a picture in a memo among them).
         for (const auto& [name, value] : rows[index])
-            EXPECT_TRUE(server.FIELDPUT(name, value)) << name << ": " << server.STATUS();
+            EXPECT_TRUE(server.putCopiedField(server.FIELDPOS(name), value)) << name << ": " << server.STATUS();
         if (std::find(deleted.begin(), deleted.end(), static_cast<int>(index)) != deleted.end()) {
             EXPECT_TRUE(server.DELETE());
         }
@@ -227,7 +228,7 @@ TEST(TableRebuild, AFillsOwnValuesAndARowBeyondTheCountArriveInTheNewTable)
 }
 
 // A table with memo fields is adapted with its memo file: every text arrives (a long one over
-// several blocks, an empty one, one with umlauts, one of a row marked deleted), the new memo
+// several blocks, every byte value, an empty one, one of a row marked deleted), the new memo
 // file takes the old one's place, and the old memo file lies in the backups.
 TEST(TableRebuild, ATableWithMemoFieldsKeepsEveryMemoText)
 {
@@ -235,12 +236,15 @@ TEST(TableRebuild, ATableWithMemoFieldsKeepsEveryMemoText)
     std::string longText;
     for (int line = 1; line <= 40; ++line)
         longText += "Zeile " + std::to_string(line) + ": \xC4nderungen vorbehalten.\r\n";
-    const std::vector<std::string> texts{longText, "", "Gr\xFC\xDF" "e aus M\xFCnchen"};
+    std::string everyByte;  // a picture's bytes, as the picture memos hold them
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    const std::vector<std::string> texts{longText, everyByte, "", "Gr\xFC\xDF" "e aus M\xFCnchen"};
     std::vector<Row> rows;
     for (std::size_t index = 0; index < texts.size(); ++index)
         rows.push_back({{"STICHWORT", std::string("Text ") + std::to_string(index + 1)}, {"BLOB1", texts[index]}});
     const fs::path table =
-        writeTable(folder.path(), {{"STICHWORT", 'C', 20, 0}, {"BLOB1", 'M', 10, 0}}, rows, {2});
+        writeTable(folder.path(), {{"STICHWORT", 'C', 20, 0}, {"BLOB1", 'M', 10, 0}}, rows, {3});
     const std::string oldMemo = folderBytes(folder.path()).at("LISTE.FPT");
 
     const dbs::TableLayout current = layoutOf({{"STICHWORT", 'C', 40, 0}, {"BLOB1", 'M', 10, 0}, {"BLOB2", 'M', 10, 0}});
@@ -260,7 +264,7 @@ TEST(TableRebuild, ATableWithMemoFieldsKeepsEveryMemoText)
         ASSERT_TRUE(server.GOTO(record));
         EXPECT_EQ(dbs::asText(server.FIELDGET("BLOB1")), texts[record - 1]) << record;
         EXPECT_TRUE(server.lastRead()) << record;
-        EXPECT_EQ(server.deleted(), record == 3);
+        EXPECT_EQ(server.deleted(), record == 4);
     }
     server.CLOSE();
     const auto files = folderBytes(folder.path());
