@@ -406,8 +406,8 @@ private:
         return false;
     }
 
-    // Rebuilds one table (its backups first, then the records a crash left beyond its count
-    // counted in, then the copy). False when the upgrade has to stop.
+    // Rebuilds one table (its backups first, then the copy with the records a crash left
+    // beyond its count, every value read back). False when the upgrade has to stop.
     bool rebuild(const fs::path& table, const dbs::TableLayout& layout, const data::OwnFill& fill)
     {
         if (!mayRebuild(table))
