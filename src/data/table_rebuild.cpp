@@ -27,6 +27,12 @@ fs::path temporaryPathFor(const fs::path& table)
     return table.parent_path() / (table.stem().string() + "~NEU.DBF");
 }
 
+// Where the records of a table whose file holds records beyond its count are read from.
+fs::path countedCopyPathFor(const fs::path& table)
+{
+    return table.parent_path() / (table.stem().string() + "~ALT.DBF");
+}
+
 // Where the old table waits during the swap, so that a failed swap can put it back.
 fs::path asidePathFor(const fs::path& table)
 {
@@ -70,6 +76,32 @@ void removeQuietly(const fs::path& path)
     fs::remove(path, ignored);
 }
 
+// Removes a table this rebuild made, with its memo file.
+void removeTableQuietly(const fs::path& table)
+{
+    if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
+        removeQuietly(*memo);
+    removeQuietly(table);
+}
+
+// A table made for one rebuild (its file and memo file), removed when the rebuild ends.
+class ScratchTable {
+public:
+    explicit ScratchTable(fs::path path) : path_(std::move(path)) {}
+    ScratchTable(const ScratchTable&) = delete;
+    ScratchTable& operator=(const ScratchTable&) = delete;
+    ~ScratchTable() { removeTableQuietly(path_); }
+
+private:
+    fs::path path_;
+};
+
+// The places before the decimal point of a number field, its sign among them.
+int wholePlaces(int length, int decimals)
+{
+    return length - (decimals > 0 ? decimals + 1 : 0);
+}
+
 }  // namespace
 
 std::string fieldTypeName(char type)
@@ -88,7 +120,14 @@ std::string fieldTypeName(char type)
 namespace {
 
 bool isNumeric(char type);
+bool isBlankValue(const dbs::FieldValue& value);
 std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to);
+
+bool ownsField(const RebuildRequest& request, std::string_view name)
+{
+    return std::any_of(request.ownFields.begin(), request.ownFields.end(),
+                       [name](const std::string& own) { return rt::Upper(own) == rt::Upper(std::string(name)); });
+}
 
 // Calls `each` with every record the rebuild carries over current, in record order: the
 // visible ones, and those marked deleted when the request keeps them (taken by number, as a
@@ -116,6 +155,16 @@ struct Changed {
     dbs::FieldInfo to;
 };
 
+// A field's width as the user reads it: "10 Stellen", a number's with its decimals
+// ("10 Stellen, davon 2 nach dem Komma").
+std::string placesText(const dbs::FieldInfo& field)
+{
+    std::string text = std::to_string(field.length) + " Stellen";
+    if (isNumeric(field.type) && field.decimals > 0)
+        text += ", davon " + std::to_string(field.decimals) + " nach dem Komma";
+    return text;
+}
+
 // Whether `value` of the old field arrives whole in the new one: converted when the type
 // changes, else not cut by a narrower width (a text's trailing blanks are no loss).
 bool arrivesWhole(const dbs::FieldValue& value, const Changed& field)
@@ -140,9 +189,11 @@ std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest&
         if (position == 0)
             continue;
         const dbs::FieldInfo from = old.fieldInfo(position);
-        const bool narrower = from.length > field.length || from.decimals > field.decimals;
-        // A fill of the caller's own decides itself what goes into a narrower field.
-        if (from.type == field.type && (request.fill || !narrower))
+        const bool narrower = from.length > field.length || from.decimals > field.decimals ||
+                              (isNumeric(from.type) &&
+                               wholePlaces(from.length, from.decimals) > wholePlaces(field.length, field.decimals));
+        // A field the caller's fill writes a value of its own into is the fill's to fill.
+        if ((from.type == field.type && !narrower) || ownsField(request, field.name))
             continue;
         changed.push_back({position, from, {field.name, field.type, field.length, field.decimals}});
     }
@@ -154,13 +205,12 @@ std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest&
             const dbs::FieldValue value = old.FIELDGET(field.position);
             if (arrivesWhole(value, field))
                 continue;
-            const std::string was = field.from.type == field.to.type
-                                        ? std::to_string(field.from.length) + " Stellen"
-                                        : fieldTypeName(field.from.type);
+            const std::string was =
+                field.from.type == field.to.type ? placesText(field.from) : fieldTypeName(field.from.type);
             refused = "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" +
                       rt::AllTrim(dbs::displayText(value, field.from.decimals)) + "\" des Feldes " + field.to.name +
                       " (bisher " + was + ") nicht in ein Feld des Typs " + fieldTypeName(field.to.type) +
-                      " mit " + std::to_string(field.to.length) + " Stellen \xFC" "bernommen werden.";
+                      " mit " + placesText(field.to) + " \xFC" "bernommen werden.";
             return false;
         }
         return true;
@@ -182,7 +232,7 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     newSpec.shared = false;
     dbs::DbServer rebuilt(newSpec);
     if (!rebuilt.isOpen()) {
-        removeQuietly(temporary);
+        removeTableQuietly(temporary);
         return rt::fail(rebuilt.STATUS());
     }
     const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
@@ -202,14 +252,14 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     });
     if (refused) {
         rebuilt.CLOSE();
-        removeQuietly(temporary);
+        removeTableQuietly(temporary);
         return rt::fail(*refused);
     }
     const std::uint32_t expected = request.keepDeleted ? old.LASTREC() : outcome.records;
     const bool complete = rebuilt.LASTREC() == outcome.records && outcome.records == expected;
     rebuilt.CLOSE();
     if (!complete) {
-        removeQuietly(temporary);
+        removeTableQuietly(temporary);
         return rt::fail(
             "nicht alle Datens\xE4tze wurden \xFC"
             "bertragen.");
@@ -217,36 +267,212 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     return {};
 }
 
-// Moves the old table aside to `aside` and the new one into its place; on a failure the
-// old table is put back and the new one removed. When the old table cannot be put back
-// either, the failure says where it lies.
+// Whether two values are the same, a text's trailing blanks aside.
+bool sameValue(const dbs::FieldValue& a, const dbs::FieldValue& b)
+{
+    const auto* textA = std::get_if<std::string>(&a);
+    const auto* textB = std::get_if<std::string>(&b);
+    if (textA && textB)
+        return rt::RTrim(*textA) == rt::RTrim(*textB);
+    return a == b;
+}
+
+// A value as the message that names it shows it: a number as the file stores it (an
+// overflow as its stars), a long text (a memo) cut.
+std::string shownValue(const dbs::DbServer& server, int position, const dbs::FieldValue& value)
+{
+    const dbs::FieldInfo field = server.fieldInfo(position);
+    std::string shown = isNumeric(field.type) ? rt::AllTrim(server.storedField(position))
+                                              : rt::AllTrim(dbs::displayText(value, field.decimals));
+    constexpr std::size_t kShownLength = 60;
+    if (shown.size() > kShownLength)
+        shown = shown.substr(0, kShownLength) + "...";
+    return "\"" + shown + "\"";
+}
+
+// Whether a number field's stored text is the stars a value too wide for it leaves.
+bool overflowed(const std::string& stored)
+{
+    const std::string trimmed = rt::AllTrim(stored);
+    return !trimmed.empty() && trimmed.find_first_not_of('*') == std::string::npos;
+}
+
+// A field of the new table and the field of the old one it is read back against (0: none).
+struct ReadBack {
+    int position;
+    int source;
+    dbs::FieldInfo to;
+    dbs::FieldInfo from;
+    bool compared;  // false for a field the caller's fill writes a value of its own into
+};
+
+// The first value of the new table that does not read back as the old record holds it
+// (converted where the type changed; a text's trailing blanks aside), or, in a field the
+// fill writes itself, that is stored as an overflow, named for the user; nothing when every
+// value arrived whole. The new table's records follow the carried ones of the old table.
+std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& rebuilt, const RebuildRequest& request)
+{
+    std::vector<ReadBack> fields;
+    for (int position = 1; position <= rebuilt.FCOUNT(); ++position) {
+        const dbs::FieldInfo to = rebuilt.fieldInfo(position);
+        const int source = old.FIELDPOS(to.name);
+        fields.push_back({position, source, to, source == 0 ? dbs::FieldInfo{} : old.fieldInfo(source),
+                          source != 0 && !ownsField(request, to.name)});
+    }
+    std::uint32_t record = 0;
+    std::optional<std::string> difference;
+    forEachCarried(old, request, [&] {
+        ++record;
+        const std::string where = "im Datensatz " + std::to_string(old.RECNO());
+        if (!rebuilt.GOTO(record) || rebuilt.deleted() != old.deleted()) {
+            difference = where + " liest die neue Tabelle nicht den Datensatz der bisherigen.";
+            return false;
+        }
+        for (const ReadBack& field : fields) {
+            const dbs::FieldValue now = rebuilt.FIELDGET(field.position);
+            if (auto read = rebuilt.lastRead(); !read) {
+                difference = where + " kann die neue Tabelle das Feld " + field.to.name + " nicht lesen: " +
+                             read.error();
+                return false;
+            }
+            if (!field.compared) {
+                // A value of the fill's own is its own, but a number too wide for its field
+                // is lost all the same.
+                if (isNumeric(field.to.type) && overflowed(rebuilt.storedField(field.position))) {
+                    difference = where + " h\xE4lt die neue Tabelle im Feld " + field.to.name + " " +
+                                 shownValue(rebuilt, field.position, now) + ": der Wert passt nicht in das Feld mit " +
+                                 placesText(field.to) + ".";
+                    return false;
+                }
+                continue;
+            }
+            const dbs::FieldValue was = old.FIELDGET(field.source);
+            if (auto read = old.lastRead(); !read) {
+                difference = where + " kann das Feld " + field.to.name + " der bisherigen Tabelle nicht gelesen werden: " +
+                             read.error();
+                return false;
+            }
+            const std::optional<dbs::FieldValue> expected =
+                field.from.type == field.to.type ? std::optional<dbs::FieldValue>(was)
+                                                 : convertedValue(was, field.from, field.to);
+            if (expected && sameValue(*expected, now))
+                continue;
+            difference = where + " liest die neue Tabelle im Feld " + field.to.name + " " +
+                         shownValue(rebuilt, field.position, now) + " statt " +
+                         shownValue(old, field.source, was) + ".";
+            return false;
+        }
+        return true;
+    });
+    if (!difference && rebuilt.LASTREC() != record)
+        difference = "die neue Tabelle h\xE4lt " + std::to_string(rebuilt.LASTREC()) + " statt " +
+                     std::to_string(record) + " Datens\xE4tze.";
+    return difference;
+}
+
+// Reads every value of the new table at `temporary` back from its file and holds it against
+// the old record it was copied from, before the new table may take the old one's place.
+rt::Status provenCopy(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request)
+{
+    dbs::OpenSpec spec{temporary};
+    spec.shared = false;
+    spec.readOnly = true;
+    dbs::DbServer rebuilt(spec);
+    if (!rebuilt.isOpen())
+        return rt::fail(rebuilt.STATUS());
+    rebuilt.SETORDER(0);
+    const auto difference = firstDifference(old, rebuilt, request);
+    rebuilt.CLOSE();
+    if (difference)
+        return rt::fail(rt::ErrorKind::Invalid, *difference);
+    return {};
+}
+
+// A file moved under another name for the swap: from where, to where.
+struct Move {
+    fs::path from;
+    fs::path to;
+};
+
+// Moves the old table (and its memo file) aside to `aside` and the new one (with its memo
+// file) into its place, in that order; on a failure every move made is taken back, so that
+// the old table is where it was. When it cannot be put back, the failure says where it lies.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
     // The old index belongs to the old records; without it the owner builds a new one.
-    if (auto status = dbs::deleteIndexFile(table); !status) {
-        removeQuietly(temporary);
+    if (auto status = dbs::deleteIndexFile(table); !status)
         return status;
-    }
-    if (auto moved = rt::renameFile(table, aside); !moved) {
-        removeQuietly(temporary);
+    std::vector<Move> moves{{table, aside}};
+    if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
+        moves.push_back({*memo, aside.parent_path() / (aside.stem().string() + ".FPT")});
+    moves.push_back({temporary, table});
+    if (const auto memo = dbs::findFile(dbs::memoPathFor(temporary)))
+        moves.push_back({*memo, dbs::memoPathFor(table)});
+    for (std::size_t done = 0; done < moves.size(); ++done) {
+        auto moved = rt::renameFile(moves[done].from, moves[done].to);
+        if (moved)
+            continue;
+        for (std::size_t back = done; back-- > 0;) {
+            if (auto undone = rt::renameFile(moves[back].to, moves[back].from); !undone)
+                return rt::failAs(moved.failure(),
+                                  moved.error() + " Die bisherige Tabelle liegt unter \"" + aside.string() +
+                                      "\" und kann nicht zur\xFC" "ckbenannt werden: " +
+                                      rt::reasonOrMessage(undone.failure()));
+        }
         return moved;
-    }
-    if (auto swapped = rt::renameFile(temporary, table); !swapped) {
-        removeQuietly(temporary);
-        if (auto back = rt::renameFile(aside, table); !back)
-            return rt::failAs(swapped.failure(),
-                              swapped.error() + " Die bisherige Tabelle liegt unter \"" + aside.string() +
-                                  "\" und kann nicht zur\xFC" "ckbenannt werden: " +
-                                  rt::reasonOrMessage(back.failure()));
-        return swapped;
     }
     return {};
 }
 
-}  // namespace
+// The records of the table held as `old` as the rebuild reads them: from the table itself,
+// or, when its file holds records beyond its count (a save a crash cut), from a copy of its
+// files in which they are counted in, so that nothing of the old table is written before its
+// replacement has proved itself.
+class CarriedRecords {
+public:
+    CarriedRecords(dbs::DbServer& old, const fs::path& table) : source_(&old), table_(table) {}
 
-namespace {
-bool isBlankValue(const dbs::FieldValue& value);
+    rt::Status countUncounted()
+    {
+        if (source_->recordsBeyondCount() == 0)
+            return {};
+        const fs::path copy = countedCopyPathFor(table_);
+        removeTableQuietly(copy);
+        scratch_.emplace(copy);
+        if (auto copied = rt::copyFileChecked(table_, copy); !copied)
+            return copied;
+        if (const auto memo = dbs::findFile(dbs::memoPathFor(table_)))
+            if (auto copied = rt::copyFileChecked(*memo, dbs::memoPathFor(copy)); !copied)
+                return copied;
+        dbs::OpenSpec spec{copy};
+        spec.shared = false;
+        spec.driver = "DBFNTX";  // the records alone: the copy has no index file
+        counted_.emplace(spec);
+        if (!counted_->isOpen())
+            return rt::fail(counted_->STATUS());
+        if (auto taken = counted_->takeInUncounted(); !taken)
+            return taken.failure();
+        source_ = &*counted_;
+        return {};
+    }
+
+    dbs::DbServer& source() { return *source_; }
+
+    ~CarriedRecords()
+    {
+        if (counted_)
+            counted_->CLOSE();
+    }
+    CarriedRecords(const CarriedRecords&) = delete;
+    CarriedRecords& operator=(const CarriedRecords&) = delete;
+
+private:
+    dbs::DbServer* source_;
+    fs::path table_;
+    std::optional<ScratchTable> scratch_;  // declared before counted_: removed after it closed
+    std::optional<dbs::DbServer> counted_;
+};
+
 }  // namespace
 
 bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
@@ -406,6 +632,16 @@ rt::Result<dbs::TableLayout> keepingLayout(const fs::path& table, const dbs::Tab
         });
         if (found == held->end() || found->type != field.type)
             continue;
+        if (isNumeric(field.type)) {
+            // The places before the decimal point and the decimals are each kept: N(8,0)
+            // against N(10,2) is N(11,2), not N(10,2), which holds a whole part of 7 places.
+            const int decimals = std::max(field.decimals, found->decimals);
+            const int whole = std::max(wholePlaces(field.length, field.decimals),
+                                       wholePlaces(found->length, found->decimals));
+            field.length = whole + (decimals > 0 ? decimals + 1 : 0);
+            field.decimals = decimals;
+            continue;
+        }
         field.length = std::max(field.length, found->length);
         field.decimals = std::max(field.decimals, found->decimals);
     }
@@ -421,10 +657,6 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
     if (!found)
         return rebuildFailure(request.table, "die Datei ist nicht vorhanden.", rt::ErrorKind::NotFound);
     const fs::path table = *found;
-    // A memo file follows its table's name, which the swap below does not carry over.
-    for (const auto& field : request.layout->fields)
-        if (field.type == 'M')
-            return rebuildFailure(table, "Tabellen mit Memofeldern werden so nicht umgebaut.");
     const fs::path temporary = temporaryPathFor(table);
 
     RebuildOutcome outcome;
@@ -444,33 +676,33 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
                                        : rt::Result<std::vector<fs::path>>(std::vector<fs::path>());
         if (!backups)
             return rebuildFailure(table, backups.error(), backups.kind());
-        // A save a crash cut left its record beyond the count: it is counted in, so that the
-        // copy carries it over.
-        auto taken = old.takeInUncounted();
-        const bool changed = taken && !taken->empty();
-        const auto dropBackups = [&] {
-            // The backups go only when the old table is back under its name as it was.
-            if (!changed && rt::findExisting(table))
+        // Nothing of the old table is written before its replacement is in place: on any
+        // failure it is as it was, and its backups go.
+        const auto failed = [&](const rt::Status& status) {
+            if (rt::findExisting(table))
                 for (const auto& backup : *backups)
                     removeQuietly(backup);
-        };
-        if (!taken) {
-            dropBackups();
-            return rebuildFailure(table, taken.error(), taken.kind());
-        }
-        if (auto status = copyRecords(old, temporary, request, outcome); !status) {
-            dropBackups();
             return rebuildFailure(table, status.error(), status.kind());
+        };
+        // A save a crash cut left its record beyond the count: it is carried over too.
+        CarriedRecords records(old, table);
+        if (auto status = records.countUncounted(); !status)
+            return failed(status);
+        if (auto status = copyRecords(records.source(), temporary, request, outcome); !status)
+            return failed(status);
+        if (auto status = provenCopy(records.source(), temporary, request); !status) {
+            removeTableQuietly(temporary);
+            return failed(status);
         }
         if (auto status = swapIn(table, temporary, aside); !status) {
-            dropBackups();
-            return rebuildFailure(table, status.error(), status.kind());
+            removeTableQuietly(temporary);
+            return failed(status);
         }
         outcome.backups = std::move(*backups);
         old.CLOSE();
     }
-    // The backups hold the old table; the file moved aside for the swap is not needed.
-    removeQuietly(aside);
+    // The backups hold the old table; the files moved aside for the swap are not needed.
+    removeTableQuietly(aside);
     return outcome;
 }
 

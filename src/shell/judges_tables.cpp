@@ -125,9 +125,9 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder
     return openFirstOrder(clubsPath(dataFolder), exclusive);
 }
 
-data::RecordFill judgesMigrationFill()
+data::OwnFill judgesMigrationFill()
 {
-    return fillMigratedJudge;
+    return {fillMigratedJudge, {"SUCHNAME", "NF"}};
 }
 
 bool judgesTableIsOld(const fs::path& dataFolder)
@@ -140,7 +140,9 @@ rt::Result<data::RebuildOutcome> migrateJudgesTable(const fs::path& dataFolder,
                                               const std::function<void()>& onRecord)
 {
     const fs::path table = judgesPath(dataFolder);
-    data::RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
+    const data::OwnFill fill = judgesMigrationFill();
+    data::RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fill.fill, onRecord};
+    request.ownFields = fill.ownFields;
     auto rebuilt = data::rebuildTable(request);
     if (!rebuilt)
         return rebuilt.failure();

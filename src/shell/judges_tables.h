@@ -39,8 +39,8 @@ bool judgesTableIsOld(const std::filesystem::path& dataFolder);
 
 // Fills a judge of the current layout from one of the older layout: fields of the same name
 // are taken over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from
-// surname and first name, an empty NF becomes "GER".
-data::RecordFill judgesMigrationFill();
+// surname and first name, an empty NF becomes "GER" (SUCHNAME and NF are its own values).
+data::OwnFill judgesMigrationFill();
 
 // Rebuilds an older judges table in the current layout: fields of the same name are taken
 // over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from NAME, an

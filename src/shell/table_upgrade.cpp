@@ -52,9 +52,13 @@ constexpr std::string_view kReplacedBadgeType = "0000000225";
 
 // Exams and results of the retired badge type 199 move to its successor; exams keep the old
 // identifier in KFSA.
-data::RecordFill badgeTypeConversion(bool keepOldId)
+// ID (and, keeping the old identifier, KFSA) are the conversion's own values.
+data::OwnFill badgeTypeConversion(bool keepOldId)
 {
-    return [keepOldId](const dbs::DbServer& old, dbs::DbServer& record) {
+    std::vector<std::string> own{"ID"};
+    if (keepOldId)
+        own.emplace_back("KFSA");
+    return {[keepOldId](const dbs::DbServer& old, dbs::DbServer& record) {
         if (!data::copyFieldsByName(old, record))
             return false;
         const dbs::TableText id = dbs::TableText::read(old, "ID");
@@ -63,7 +67,7 @@ data::RecordFill badgeTypeConversion(bool keepOldId)
         if (keepOldId && !record.putCopiedField(record.FIELDPOS("KFSA"), id))
             return false;
         return record.FIELDPUT("ID", dbs::FieldValue(std::string(kReplacedBadgeType)));
-    };
+    }, std::move(own)};
 }
 
 // The mark of an older layout: a field missing (`length` 0) or shorter than `length`.
@@ -207,7 +211,7 @@ private:
         fs::path table;
         const dbs::TableLayout* layout;
         bool asked;
-        data::RecordFill fill;
+        data::OwnFill fill;
         std::function<bool()> after;
     };
 
@@ -229,7 +233,7 @@ private:
 
         std::vector<Step> steps;
         const auto add = [this, &steps](const TableLook& look, std::initializer_list<LayoutMark> marks,
-                                        const dbs::TableLayout& layout, bool asked, data::RecordFill fill = {},
+                                        const dbs::TableLayout& layout, bool asked, data::OwnFill fill = {},
                                         std::function<bool()> after = {}) {
             if (std::any_of(marks.begin(), marks.end(), [&](const LayoutMark& mark) { return due(look, mark); }))
                 steps.push_back({look.table(), &layout, asked, std::move(fill), std::move(after)});
@@ -252,7 +256,7 @@ private:
             [this] { return widenArchiveClubNumbers(); });
         if (withResults)
             add(results, {kNoTwelfthGrade, kShortClubNumber}, data::APR::LAYOUT(), true,
-                due(results, kNoTwelfthGrade) ? badgeTypeConversion(false) : data::RecordFill(), [this] {
+                due(results, kNoTwelfthGrade) ? badgeTypeConversion(false) : data::OwnFill(), [this] {
                     data::APR(host_).CLOSE();
                     return true;
                 });
@@ -402,13 +406,15 @@ private:
         return false;
     }
 
-    // Rebuilds one table (its backups first, then the records a crash left beyond its count
-    // counted in, then the copy). False when the upgrade has to stop.
-    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, data::RecordFill fill = {})
+    // Rebuilds one table (its backups first, then the copy with the records a crash left
+    // beyond its count, every value read back). False when the upgrade has to stop.
+    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, const data::OwnFill& fill)
     {
         if (!mayRebuild(table))
             return false;
-        auto rebuilt = data::rebuildTable(data::RebuildRequest{table, &layout, std::move(fill), {}});
+        data::RebuildRequest request{table, &layout, fill.fill, {}};
+        request.ownFields = fill.ownFields;
+        auto rebuilt = data::rebuildTable(request);
         if (!rebuilt) {
             fail(rebuilt.error());
             return false;

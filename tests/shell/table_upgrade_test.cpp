@@ -218,6 +218,74 @@ TEST_F(TableUpgrade, AFieldOfAnotherTypeIsNamedInTheQuestionAndConvertedOrTheTab
     }
 }
 
+// The start-up adaptation rebuilds in the program's own layout and reads every value back: a
+// value of the older table that the layout's field cannot hold whole (a number with more
+// places before its decimal point or more decimals, a text wider than its field, also where
+// the exams' conversion fills the rows) is named and nothing replaced; one at the field's
+// limit, or with decimals the layout's field holds, arrives.
+TEST_F(TableUpgrade, AValueTheLayoutCannotHoldIsNamedWithNothingReplacedAndOneAtItsLimitArrives)
+{
+    dbs::TableLayout badgeTypes = olderBadgeTypes();
+    for (auto& field : badgeTypes.fields)
+        if (field.name == "NOTEMIN")
+            field = {"NOTEMIN", 'N', 12, 0};
+    dbs::TableLayout badgeTypesWithMoreDecimals = olderBadgeTypes();
+    for (auto& field : badgeTypesWithMoreDecimals.fields)
+        if (field.name == "NOTEMIN")
+            field = {"NOTEMIN", 'N', 12, 4};
+    dbs::TableLayout exams = olderExamsLayout();
+    for (auto& field : exams.fields)
+        if (field.name == "RICHTER1")
+            field.length = 80;
+    struct Case {
+        const char* name;
+        const dbs::TableLayout* older;
+        std::string field;
+        dbs::FieldValue value;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"a number at the limit of N(12,2)", &badgeTypes, "NOTEMIN", 999999999.0, true},
+        {"a number one place wider", &badgeTypes, "NOTEMIN", 1234567890.0, false},
+        {"more decimals, the value within the layout's", &badgeTypesWithMoreDecimals, "NOTEMIN", 5.25, true},
+        {"more decimals, the value beyond the layout's", &badgeTypesWithMoreDecimals, "NOTEMIN", 5.1234, false},
+        {"a text wider than its field, under the exams' conversion", &exams, "RICHTER1",
+         std::string(61, 'R'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeOlderTable(events, olderEventLayout(data::VASTAMM::LAYOUT()), {{{"VANUM", "S000000003"}}});
+        const fs::path table = dataFolder() / c.older->fileName;
+        writeOlderTable(table, *c.older, {{{"ID", "0000000950"}}});
+        {
+            dbs::DbServer written(dbs::OpenSpec{.file = table, .shared = false});
+            ASSERT_TRUE(written.isOpen()) << written.STATUS();
+            written.GOTOP();
+            ASSERT_TRUE(written.FIELDPUT(c.field, c.value) && written.COMMIT()) << written.STATUS();
+        }
+        const std::string oldBytes = fileBytes(table);
+        BoxRecorder boxes;
+        const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+        if (c.arrives) {
+            EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Upgraded) << boxes.captionsAndTexts();
+            const auto records = recordsOf(table);
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].at(c.field), c.value);
+        } else {
+            EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Failed);
+            ASSERT_FALSE(boxes.boxes.empty());
+            const std::string& text = boxes.boxes.back().text;
+            for (const std::string& part : {c.older->fileName, std::string("Datensatz 1"), c.field,
+                                           std::string("unver\xE4ndert erhalten")})
+                EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            EXPECT_TRUE(fileBytes(table) == oldBytes);
+            EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
+        }
+        for (const auto& entry : fs::directory_iterator(dataFolder()))
+            fs::remove(entry.path());
+    }
+}
+
 TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
 {
     {

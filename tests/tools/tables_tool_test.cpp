@@ -1024,6 +1024,96 @@ TEST(TablesTool, AnAdaptationThatCannotKeepAValueNamesItAndWritesNothing)
     EXPECT_NE(repaired.err.find("im Datensatz 1 kann der Wert \"12345\" des Feldes PRNUM"), std::string::npos)
         << repaired.err;
     EXPECT_EQ(snapshot(folder), before);
+    // No backup was made, and none is named.
+    EXPECT_EQ(repaired.out.find("Sicherungen"), std::string::npos) << repaired.out;
+    EXPECT_NE(repaired.out.find("Es wurde nichts ge\xE4ndert."), std::string::npos) << repaired.out;
+}
+
+// The tables of older releases that `check` sends to the repair are adapted by it with every
+// value read back: a fee catalogue whose GEBDM held 8 places before its decimal point keeps
+// 12345678 (the layout's N(10,2) holds 7), and a text-block table with memo fields keeps
+// every memo text, the memo file carried over with the table. Both then check OK.
+TEST(TablesTool, TheRepairAdaptsOlderTablesWithTheirAmountsAndMemoTextsWhole)
+{
+    std::string longText;
+    for (int line = 1; line <= 30; ++line)
+        longText += "Absatz " + std::to_string(line) + ": Pr\xFC" "fung der Reiter\r\n";
+    struct Case {
+        const char* table;
+        std::vector<dbs::FieldDef> changed;  // the older release's fields in place of the layout's
+        std::vector<std::string> dropped;    // fields the older release did not have
+        std::vector<std::map<std::string, dbs::FieldValue>> rows;
+        std::string older;  // what check names
+    };
+    const Case cases[] = {
+        {"GST",
+         {{"GEBDM", 'N', 8, 0}},
+         {},
+         {{{"GEBSCHL", std::string("A1")}, {"GEBDM", 12345678.0}}, {{"GEBSCHL", std::string("A2")}, {"GEBDM", -1234567.0}}},
+         "das Feld GEBDM hat 8 statt 10 Stellen"},
+        {"RBTXT",
+         {{"TEXT1", 'C', 100, 0}},
+         {"BLOB2"},
+         {{{"STICHWORT", std::string("LANG")}, {"SUCHSTICH", std::string("LANG")}, {"BLOB1", longText}},
+          {{"STICHWORT", std::string("LEER")}, {"SUCHSTICH", std::string("LEER")}, {"BLOB1", std::string()}},
+          {{"STICHWORT", std::string("GRUSS")},
+           {"SUCHSTICH", std::string("GRUSS")},
+           {"TEXT1", std::string("Gr\xFC\xDF" "e")},
+           {"BLOB1", std::string("Mit freundlichen Gr\xFC\xDF" "en")}}},
+         "das Feld TEXT1 hat 100 statt 254 Stellen; das Feld BLOB2 fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        test::TempDir root;
+        const fs::path folder = root / "sample";
+        ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+        const tt::TournamentTable& kind = *tt::findTable(c.table);
+        const fs::path table = dbs::existingOrGiven(*tt::pathIn(kind, folder, "S000000001"));
+        const std::string name = table.filename().string();
+        dbs::TableLayout older = kind.layout();
+        std::erase_if(older.fields, [&](const dbs::FieldDef& field) {
+            return std::find(c.dropped.begin(), c.dropped.end(), field.name) != c.dropped.end();
+        });
+        for (dbs::FieldDef& field : older.fields)
+            for (const dbs::FieldDef& changed : c.changed)
+                if (field.name == changed.name)
+                    field = changed;
+        ASSERT_TRUE(dbs::recreateTable(table, older));
+        {
+            dbs::DbServer written(dbs::OpenSpec{table, false});
+            ASSERT_TRUE(written.isOpen()) << written.STATUS();
+            for (const auto& row : c.rows) {
+                ASSERT_TRUE(written.APPEND());
+                for (const auto& [field, value] : row)
+                    ASSERT_TRUE(written.FIELDPUT(field, value)) << field << ": " << written.STATUS();
+                ASSERT_TRUE(written.COMMIT() && written.UNLOCK());
+            }
+        }
+        ASSERT_TRUE(dbs::ensureTable(table, older));
+        const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
+        EXPECT_NE(check.out.find(name + ": \xC4LTERER AUFBAU: " + c.older), std::string::npos) << check.out;
+
+        const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+        EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+        EXPECT_NE(repaired.out.find(name + ": an den aktuellen Aufbau angepasst"), std::string::npos) << repaired.out;
+        dbs::DbServer adapted(dbs::OpenSpec{table, true, true});
+        ASSERT_TRUE(adapted.isOpen()) << adapted.STATUS();
+        ASSERT_EQ(adapted.LASTREC(), c.rows.size());
+        for (std::uint32_t record = 1; record <= c.rows.size(); ++record) {
+            ASSERT_TRUE(adapted.GOTO(record));
+            for (const auto& [field, value] : c.rows[record - 1]) {
+                const dbs::FieldValue read = adapted.FIELDGET(field);
+                if (std::holds_alternative<double>(value)) {
+                    EXPECT_EQ(read, value) << field << " " << adapted.storedField(adapted.FIELDPOS(field));
+                } else {
+                    EXPECT_EQ(rt::RTrim(dbs::asText(read)), rt::RTrim(dbs::asText(value))) << field << " " << record;
+                }
+            }
+        }
+        adapted.CLOSE();
+        const ToolRun after = run({"check", folder.string(), "--event", "S000000001"});
+        EXPECT_NE(after.out.find(name + ": OK"), std::string::npos) << after.out;
+    }
 }
 
 // A folder whose name holds "ü" and "Ö", under a UTF-8 locale: the shipped program writes the

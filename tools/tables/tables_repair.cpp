@@ -7,7 +7,9 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
 #include "platform/runtime/result.h"
+#include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -69,6 +71,18 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
             found.toRepair.push_back({table, std::move(*held), *fault, std::move(older)});
     }
     return found;
+}
+
+// The backups ("*.bak") in the folder, by name: the closing line names the folder only when
+// the run has left backups there.
+std::set<std::string> backupsIn(const fs::path& folder)
+{
+    std::set<std::string> backups;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (const std::string name = entry.path().filename().string(); rt::Upper(name).ends_with(".BAK"))
+            backups.insert(name);
+    return backups;
 }
 
 // Whether a table is sound after its repair, as its full check (`fault`) finds it; names it
@@ -192,12 +206,12 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         err << line << " " << kUnrepairableMark << '\n';
     if (found.unopenedDamaged)
         err << data::unrepairableTableAdvice(shown(command.folder)) << '\n';
-    bool backedUp = !found.toRepair.empty();
-    for (const CheckedTable& empty : found.empty) {
+    // A repair or adaptation that was refused leaves no backup behind, one that failed midway
+    // may: the closing line goes by the backups that are there.
+    const std::set<std::string> backupsBefore = backupsIn(command.folder);
+    for (const CheckedTable& empty : found.empty)
         if (!renewEmpty(command, empty, out, err))
             result = kExitTableFault;
-        backedUp = backedUp || !dbs::isEmptyFile(empty.path);  // the empty file went to its backup
-    }
     for (HeldTable& held : found.toRepair) {
         const std::string name = shown(held.repair.path().filename());
         // A table of an older layout that is otherwise whole is adapted; its index comes with
@@ -220,6 +234,10 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         } else if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;
     }
+    const std::set<std::string> backupsAfter = backupsIn(command.folder);
+    const bool backedUp = std::any_of(backupsAfter.begin(), backupsAfter.end(), [&](const std::string& name) {
+        return !backupsBefore.contains(name);
+    });
     if (!backedUp)
         // A table that could not even be held for its check, or a table of no bytes this
         // program does not make, is no sound one: the lines above name it, and nothing was

@@ -10,7 +10,8 @@
 // create  runs the create-when-missing steps of the tables this program creates;
 // repair  checks the tables check takes in full, each held for exclusive use, and repairs
 //         those that are damaged or lack the index file their layout gives them, and adapts
-//         those of an older layout (every row kept) (a backup of each table's files first,
+//         those of an older layout (every row and memo text kept, every value read back
+//         before the old table is replaced) (a backup of each table's files first,
 //         "<file>.<n>.bak"); while another program has one of them open it changes nothing;
 // sample  fills an empty folder with every table and a few rows; a folder that is not there
 //         is made when the folder above it is there.

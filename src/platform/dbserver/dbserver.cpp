@@ -198,6 +198,11 @@ rt::Result<std::vector<std::uint32_t>> DbServer::takeInUncounted()
     return impl_->table->takeInUncounted();
 }
 
+std::uint32_t DbServer::recordsBeyondCount() const
+{
+    return impl_->table ? impl_->table->recordsBeyondCount() : 0;
+}
+
 bool DbServer::isShared() const
 {
     return impl_->table && impl_->table->shared();

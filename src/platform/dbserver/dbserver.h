@@ -104,6 +104,8 @@ public:
     // save cut by a crash shows at the next start; appends write over such records. The
     // numbers of the records taken in; Locked while another station appends.
     rt::Result<std::vector<std::uint32_t>> takeInUncounted();
+    // How many whole records the file holds beyond the table's count; nothing is written.
+    std::uint32_t recordsBeyondCount() const;
     // The alias of the server's work area: the file's base name, numbered when taken.
     std::string ALIAS() const;
 

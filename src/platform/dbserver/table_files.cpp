@@ -210,6 +210,13 @@ std::filesystem::path indexPathFor(const std::filesystem::path& tablePath)
     return existingOrGiven(index);
 }
 
+std::filesystem::path memoPathFor(const std::filesystem::path& tablePath)
+{
+    std::filesystem::path memo = tablePath;
+    memo.replace_extension(".FPT");
+    return existingOrGiven(memo);
+}
+
 rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, const TableLayout& layout,
                                       NewTable kind)
 {
@@ -350,7 +357,7 @@ rt::Result<std::vector<std::filesystem::path>> backUpTable(const std::filesystem
     if (!table)
         return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle \"" + tablePath.filename().string() + "\" fehlt");
     std::vector<std::filesystem::path> files{*table};
-    for (const auto& companion : {std::filesystem::path(*table).replace_extension("FPT"), indexPathFor(*table)})
+    for (const auto& companion : {memoPathFor(*table), indexPathFor(*table)})
         if (const auto found = findFile(companion))
             files.push_back(*found);
     return xbase::backUpFiles(files);

@@ -27,6 +27,9 @@ std::optional<std::filesystem::path> findFile(const std::filesystem::path& path)
 std::filesystem::path existingOrGiven(const std::filesystem::path& path);
 // The index file that belongs to a table: same folder and name, extension "CDX".
 std::filesystem::path indexPathFor(const std::filesystem::path& tablePath);
+// The memo file that belongs to a table: same folder and name, extension "FPT" (the existing
+// file when there is one, found without regard to case).
+std::filesystem::path memoPathFor(const std::filesystem::path& tablePath);
 // An index file a server names ("8064VAPR", "GRBMP.CDX"): the name as given, then, when it
 // has no extension, with ".CDX"; each without regard to case.
 std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& indexFile);

@@ -200,6 +200,9 @@ public:
     // there on stays beyond the count for the next append to write over. In shared use it
     // runs under the header lock and the records' locks. The numbers of the records taken in.
     rt::Result<std::vector<std::uint32_t>> takeInUncounted();
+    // How many whole records the file holds beyond the count this handle reads (those a
+    // takeInUncounted() would look at); nothing is read or written.
+    std::uint32_t recordsBeyondCount() const;
     const std::vector<FieldInfo>& fields() const;
     const DbfHeader& header() const;
     std::uint16_t headerLength() const;

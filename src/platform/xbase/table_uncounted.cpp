@@ -49,6 +49,12 @@ rt::Status Table::dropUncounted(std::uint32_t inHeader, std::uint32_t inFile)
     return impl_->dbf.truncate(end + 1);
 }
 
+std::uint32_t Table::recordsBeyondCount() const
+{
+    const std::uint32_t inFile = fileRecordCount();
+    return inFile > impl_->count ? inFile - impl_->count : 0;
+}
+
 rt::Result<std::vector<std::uint32_t>> Table::takeInUncounted()
 {
     if (auto status = requireWritable(); !status)
