@@ -121,21 +121,20 @@ ParsedLine parseLine(std::string_view line, bool first)
     return parsed;
 }
 
-// The lines of a file, without their line ends (LF or CR LF).
+// The lines of a file, without their line ends: CR LF, LF and CR alone each end a line (a
+// file saved with old Macintosh line ends is as readable as one saved on Windows).
 class IniLines {
 public:
     static IniLines fromContent(std::string_view content)
     {
         IniLines lines;
         while (!content.empty()) {
-            const auto end = content.find('\n');
-            std::string_view line = content.substr(0, end);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            lines.lines_.emplace_back(line);
+            const auto end = content.find_first_of("\r\n");
+            lines.lines_.emplace_back(content.substr(0, end));
             if (end == std::string_view::npos)
                 break;
-            content.remove_prefix(end + 1);
+            const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
+            content.remove_prefix(end + (crLf ? 2 : 1));
         }
         return lines;
     }
@@ -285,7 +284,7 @@ bool hasLineBreak(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> unreadableProfileReason(const fs::path& file)
+std::optional<ProfileRefusal> unreadableProfileReason(const fs::path& file)
 {
     const fs::path used = resolveProfileFile(file);
     std::error_code error;
@@ -293,21 +292,29 @@ std::optional<std::string> unreadableProfileReason(const fs::path& file)
         return std::nullopt;
     std::ifstream in(used, std::ios::binary);
     if (!in)
-        return std::string("sie kann nicht ge\xF6" "ffnet werden (") +
-               std::generic_category().message(errno) + ")";
+        return ProfileRefusal{std::string("sie kann nicht ge\xF6" "ffnet werden (") +
+                              std::generic_category().message(errno) + ")"};
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        return std::string("sie kann nicht gelesen werden");
+        return ProfileRefusal{"sie kann nicht gelesen werden"};
     const auto foreign = std::find_if(content.begin(), content.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A;
     });
     if (foreign == content.end())
         return std::nullopt;
+    // An editor's "Unicode" saves two bytes a letter: a byte-order mark first, or a NUL
+    // beside every ASCII letter.
+    const bool utf16 = content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+                       (content.size() >= 2 && (content[0] == '\0') != (content[1] == '\0'));
+    if (utf16)
+        return ProfileRefusal{"sie ist als Unicode-Text (UTF-16) gespeichert; gelesen wird sie nur als ANSI-Text "
+                              "(Windows-1252)",
+                              true};
     char shown[8];
     std::snprintf(shown, sizeof shown, "%02X", static_cast<unsigned>(static_cast<unsigned char>(*foreign)));
-    return "sie enth\xE4lt Bytes, die in keinem Text stehen (das erste, 0x" + std::string(shown) +
-           ", an Stelle " + std::to_string(foreign - content.begin() + 1) + ")";
+    return ProfileRefusal{"sie enth\xE4lt Bytes, die in keinem Text stehen (das erste, 0x" + std::string(shown) +
+                          ", an Stelle " + std::to_string(foreign - content.begin() + 1) + ")"};
 }
 
 fs::path resolveProfileFile(const fs::path& file)
