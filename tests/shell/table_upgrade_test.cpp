@@ -11,7 +11,6 @@
 #include "startup_check_support.h"
 #include "platform/runtime/text_page.h"
 #include "support/fault_plan.h"
-#include "support/first_file_op.h"
 #include "platform/runtime/os_faults.h"
 #include "support/marked_table.h"
 #include "support/temp_folders.h"
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -478,6 +478,34 @@ TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersons
     EXPECT_TRUE(idle.shown.empty());
 }
 
+// Runs `action` once, right before the catch-up locks a result row it has read: at the first
+// lock of the results table after the archive was opened and a row read again.
+class RowLockAfterItsRead : public rt::FaultInjector {
+public:
+    explicit RowLockAfterItsRead(std::function<void()> action) : action_(std::move(action)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        const std::string name = path.filename().string();
+        if (ran)
+            return std::nullopt;
+        if (name.ends_with("QMARCHIV.DBF"))
+            archiveSeen_ = true;
+        else if (archiveSeen_ && name.ends_with("APR.DBF") && op == rt::FileOp::Read)
+            rowRead_ = true;
+        else if (rowRead_ && name.ends_with("APR.DBF") && op == rt::FileOp::Lock) {
+            ran = true;
+            action_();
+        }
+        return std::nullopt;
+    }
+    bool ran = false;
+
+private:
+    std::function<void()> action_;
+    bool archiveSeen_ = false;
+    bool rowRead_ = false;
+};
+
 // Another station's start gives a participant without an identifier its own and archives
 // him while this start has read the row and not yet locked it: this start keeps that
 // identifier (it decides under the row's lock, from the row as the lock reads it), and the
@@ -503,7 +531,7 @@ TEST_F(TableUpgrade, TheCatchUpDecidesAnIdentifierUnderTheRowsLock)
         ASSERT_TRUE(archive.ID(theirs) && archive.NNAME("Berg") && archive.COMMIT() && archive.UNLOCK());
     };
     {
-        test::OnFirstOp meanwhile(rt::FileOp::Lock, "APR.DBF", otherStationsCatchUp);
+        RowLockAfterItsRead meanwhile(otherStationsCatchUp);
         rt::ScopedFaultInjector faults(meanwhile);
         const auto passed = shell::updateResultsAndArchive(eventHost);
         ASSERT_TRUE(passed.ok()) << passed.error();
