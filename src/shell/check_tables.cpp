@@ -93,9 +93,12 @@ public:
     {
         persons_ = persons;
         units_ = 0;
+        // A press before the catch-up (also one still waiting while the catch-up looked for
+        // the persons to take, the dialog still showing the check) was the check's, which
+        // goes on without its dialog; the catch-up shows its own. One the user stopped in
+        // this check stays stopped.
+        gui::processPendingEvents();
         catchingUp_ = true;
-        // A press before the catch-up was the check's, which goes on without its dialog; the
-        // catch-up shows its own. One the user stopped in this check stays stopped.
         if (!userStopped_ && (!dialog_ || dialog_->hasEnded())) {
             if (dialog_)
                 dialog_->deleteLater();
