@@ -10,7 +10,9 @@
 // - a read returns at most bufferSize - 1 characters, as Windows does with its buffer;
 // - a write creates the file, the section and the key when missing and keeps every other
 //   line and comment in place and in order;
-// - text is stored as it is given (Windows-1252 bytes), lines end with CR LF when written;
+// - a file that begins with the UTF-8 byte-order mark holds UTF-8: its names and values are
+//   read as Windows-1252 and written as UTF-8 (a value that is no UTF-8 is read as it is);
+// - other text is stored as it is given (Windows-1252 bytes), lines end with CR LF when written;
 //   CR LF, LF and CR alone each end a line when read.
 //
 // A write never changes the file in place: it writes a temporary file in the same folder and

@@ -105,6 +105,21 @@ TEST_F(ProfileTest, EveryLineEndEndsALineForReadsAndWrites)
         EXPECT_TRUE(readProfileValue("Datei", key, ini).has_value()) << key;
 }
 
+// A file an editor saved as UTF-8 with its byte-order mark: its values read as the program's
+// Windows-1252 text, and a value written goes in as UTF-8 with the mark kept, so that the
+// office's folder "D:\Büro" is found and the file stays one encoding. A value another program
+// wrote in Windows-1252 is read as it is.
+TEST_F(ProfileTest, AUtf8FileWithItsMarkIsReadAndWrittenAsUtf8)
+{
+    writeFile(ini, "\xEF\xBB\xBF[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\nAlt=Gr\xFCn\r\n");
+    EXPECT_EQ(readProfileValue("Datei", "DataFiles", ini), std::optional<std::string>("D:\\B\xFCro"));
+    EXPECT_EQ(readProfileValue("Datei", "Alt", ini), std::optional<std::string>("Gr\xFCn"));
+    ASSERT_TRUE(writePrivateProfileString("Datei", "Bitmap", "D:\\Gr\xFC" "n", ini));
+    EXPECT_EQ(readProfileFile(ini), "\xEF\xBB\xBF[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\nAlt=Gr\xFCn\r\n"
+                                    "Bitmap=D:\\Gr\xC3\xBCn\r\n");
+    EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>("D:\\Gr\xFCn"));
+}
+
 // A file no text reader takes is named with the reason; one saved as UTF-16 says so, with or
 // without its byte-order mark, so that the way on can be to save it as ANSI again.
 TEST_F(ProfileTest, AFileOfNoTextIsNamedAndUnicodeSaysSo)

@@ -1,6 +1,7 @@
 // Every program that starts from "Velm.ini" (Velm and VelmTurnier) takes one path through
 // the file's check: for each way the file can be saved, both give the same answer, and none
 // makes or writes anything in place of the office's data folder the file names.
+#include "platform/runtime/codepage.h"
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
 #include "shell/shell_test_support.h"
@@ -90,14 +91,16 @@ protected:
         return result;
     }
 
-    const fs::path office = root() / "Server" / "DATA";
+    // The office's folder, with a letter that tells the file's encodings apart.
+    const fs::path office = root() / "B\xC3\xBCro" / "DATA";
+    const std::string officeText = rt::fromUtf8(office.string());  // as Velm.ini names it in ANSI
     const fs::path guard = root() / "guard";
 };
 
 TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
 {
     const fs::path ini = programFolder() / "Velm.ini";
-    const std::string entry = "DataFiles=" + office.string();
+    const std::string entry = "DataFiles=" + officeText;
     std::string random(512, '\0');
     std::mt19937 generator(134);
     for (char& byte : random)
@@ -110,7 +113,7 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
     const Case cases[] = {
         {"random bytes", random, "Bytes, die in keinem Text stehen"},
         {"UTF-16", utf16Le("[Datei]\r\n" + entry + "\r\n"), "Unicode-Text (UTF-16)"},
-        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Datei]\r\n" + entry + "\r\n", nullptr},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Datei]\r\nDataFiles=" + office.string() + "\r\n", nullptr},
         {"CR line ends", "[Sytem]\rLastLog=01.12.2026\r[Datei]\r" + entry + "\r", nullptr},
         {"CR LF line ends", "[Sytem]\r\nLastLog=01.12.2026\r\n[Datei]\r\n" + entry + "\r\n", nullptr},
     };
@@ -139,10 +142,10 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
                 continue;
             }
             EXPECT_TRUE(started.started);
-            EXPECT_EQ(started.dataFolder, office.string());
+            EXPECT_EQ(started.dataFolder, officeText);
             for (const std::string& text : started.boxes)
                 EXPECT_EQ(text.find("Velm.ini"), std::string::npos) << text;
-            EXPECT_EQ(win::readProfileValue("Datei", "DataFiles", ini), office.string());
+            EXPECT_EQ(win::readProfileValue("Datei", "DataFiles", ini), officeText);
             const auto sections = win::getPrivateProfileSections(ini);
             EXPECT_EQ(std::count(sections.begin(), sections.end(), "Datei"), 1) << bytesOf(ini);
         }
@@ -163,7 +166,7 @@ TEST_F(VelmIniStarts, ARefusedStartWritesNothing)
     };
     const Case cases[] = {
         {"a missing data folder", "[Datei]\nDataFiles=" + missing.string() + "\n", "ist nicht erreichbar"},
-        {"a malformed scrambler key", "[Datei]\nDataFiles=" + office.string() + "\nScramblerKey=12345\n",
+        {"a malformed scrambler key", "[Datei]\nDataFiles=" + officeText + "\nScramblerKey=12345\n",
          "[Datei] ScramblerKey"},
     };
     const std::pair<const char*, std::function<Started()>> programs[] = {
