@@ -170,9 +170,7 @@ public:
     UpgradeRun run()
     {
         steps();
-        UpgradeRun run;
-        run.outcome = outcome_;
-        run.adapted = adapted_;
+        UpgradeRun run{outcome_, {}, adapted_};
         // What is left in an older layout is read, not written, until a start adapts it: a
         // table the stop left, and a damaged one, which waits for its repair first.
         run.olderLayout = tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER);

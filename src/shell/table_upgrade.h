@@ -79,15 +79,15 @@ struct AdaptedTable {
 
 struct UpgradeRun {
     UpgradeOutcome outcome = UpgradeOutcome::Unchanged;
-    // The catch-up of participants into the archive stopped before its end (the user's
-    // "Abbruch", another station holding the archive or rows): a box said so, and that the
-    // next start goes on.
-    bool catchUpLeft = false;
     // The tables still in an older layout when the upgrade was refused or stopped: the
     // program reads them but takes no write into them until a start adapts them.
     std::vector<std::filesystem::path> olderLayout;
     // The tables adapted in this run (those of `adaptedBefore` first), with their backups.
     std::vector<AdaptedTable> adapted;
+    // The catch-up of participants into the archive stopped before its end (the user's
+    // "Abbruch", another station holding the archive or rows): a box said so, and that the
+    // next start goes on.
+    bool catchUpLeft = false;
 };
 
 // The paragraph of a closing message that names where the adapted tables' files in their
