@@ -59,11 +59,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The progress dialog of the check; every step also lets pending window events run. It shows
-// the catch-up of participants into the archive as well, whose "Abbruch" stops it.
+// The progress dialog of the check; every step also lets pending window events run. The
+// check does not heed its "Abbruch": a press closes the dialog and the check runs on. The
+// catch-up of participants into the archive, which can take long, is shown in it as well
+// (in a new one when the first was closed), and only a press during the catch-up stops it.
 class CheckProgress : public CatchUpProgress {
 public:
-    explicit CheckProgress(QWidget* owner) : dialog_(new toolkit::WARTE1(owner))
+    explicit CheckProgress(QWidget* owner) : owner_(owner), dialog_(new toolkit::WARTE1(owner))
     {
         dialog_->SETTEXT(kCheckProgressText1, kCheckProgressText2, 10);
         dialog_->SHOW();
@@ -91,6 +93,18 @@ public:
     {
         persons_ = persons;
         units_ = 0;
+        // A press before the catch-up (also one still waiting while the catch-up looked for
+        // the persons to take, the dialog still showing the check) was the check's, which
+        // goes on without its dialog; the catch-up shows its own. One the user stopped in
+        // this check stays stopped.
+        gui::processPendingEvents();
+        catchingUp_ = true;
+        if (!userStopped_ && (!dialog_ || dialog_->hasEnded())) {
+            if (dialog_)
+                dialog_->deleteLater();
+            dialog_ = new toolkit::WARTE1(owner_);
+            dialog_->SHOW();
+        }
         if (dialog_ && !dialog_->hasEnded())
             dialog_->SETTEXT(kCatchUpProgressText1, catchUpLine(0), kCatchUpUnits);
         gui::processPendingEvents();
@@ -107,8 +121,13 @@ public:
         units_ = units;
         gui::processPendingEvents();
     }
-    // "Abbruch" ends the dialog.
-    bool stopped() override { return !dialog_ || dialog_->hasEnded(); }
+    // "Abbruch" during the catch-up ends the dialog.
+    bool stopped() override
+    {
+        if (catchingUp_ && (!dialog_ || dialog_->hasEnded()))
+            userStopped_ = true;
+        return userStopped_;
+    }
 
 private:
     static constexpr int kCatchUpUnits = 1000;
@@ -120,7 +139,10 @@ private:
         return std::to_string(done) + " " + line;
     }
 
+    QWidget* owner_;
     QPointer<toolkit::WARTE1> dialog_;
+    bool catchingUp_ = false;
+    bool userStopped_ = false;
     std::size_t persons_ = 0;
     int units_ = 0;
 };
@@ -544,7 +566,8 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName, std
     return false;
 }
 
-std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem problem, std::string_view iniFile)
+std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem problem, std::string_view iniFile,
+                                      std::string_view program)
 {
     struct Wording {
         DataFolderProblem problem;
@@ -571,11 +594,11 @@ std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem
             wording = &candidate;
     return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar: " + std::string(wording->what) +
            "\n" + dataFolderEntryText(iniFile) + "\n" + std::string(wording->how) +
-           " (mit einem Texteditor, solange Velm nicht l\xE4uft), und starten Sie Velm dann neu.\n" +
-           std::string(kProgramEndsText);
+           " (mit einem Texteditor, solange " + std::string(program) + " nicht l\xE4uft), und starten Sie " +
+           std::string(program) + " dann neu.\n" + std::string(program) + " wird beendet.";
 }
 
-bool dataFolderReachable(const ShellState& state)
+bool dataFolderReachable(const ShellState& state, std::string_view program)
 {
     const fs::path folder = rt::toNativePath(state.CDATAPATH);
     std::error_code error;
@@ -585,7 +608,7 @@ bool dataFolderReachable(const ShellState& state)
         if (rt::probeReadable(folder))
             return true;
         STOPBOX(dataFolderUnreachableText(state.CDATAPATH, DataFolderProblem::Unreadable,
-                                          state._CAPPLPATH + "Velm.ini"));
+                                          state._CAPPLPATH + "Velm.ini", program));
         return false;
     }
     if (!state.dataFolderNamedInIni) {
@@ -600,7 +623,7 @@ bool dataFolderReachable(const ShellState& state)
     const DataFolderProblem problem = rt::AllTrim(state.CDATAPATH).empty() ? DataFolderProblem::Empty
                                       : fs::exists(folder, error)          ? DataFolderProblem::File
                                                                            : DataFolderProblem::Missing;
-    STOPBOX(dataFolderUnreachableText(state.CDATAPATH, problem, state._CAPPLPATH + "Velm.ini"));
+    STOPBOX(dataFolderUnreachableText(state.CDATAPATH, problem, state._CAPPLPATH + "Velm.ini", program));
     return false;
 }
 
@@ -866,7 +889,8 @@ CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& re
     const bool heldBack = events == TableState::HeldBack || active == TableState::HeldBack;
     const UpgradeRun upgrade =
         adaptTables(window, host, problems, progress, heldBack ? eventToBeActive(host) : std::string());
-    named = named || upgrade.outcome == UpgradeOutcome::Refused || upgrade.outcome == UpgradeOutcome::Failed;
+    named = named || upgrade.outcome == UpgradeOutcome::Refused || upgrade.outcome == UpgradeOutcome::Failed ||
+            upgrade.catchUpLeft;
     // The event tables' writes held back for their adaptation follow it; the servers refuse
     // them while a table is still in its older layout. An active event filled only now is
     // loaded, and its results table gets the upgrade's test and pass, unless the upgrade
@@ -878,7 +902,8 @@ CheckRun checkTables(VELMSHELLWINDOW& window, const std::vector<std::string>& re
         loadIntoWindow(window, host, problems, progress);
         if (upgrade.outcome != UpgradeOutcome::Refused && upgrade.outcome != UpgradeOutcome::Failed) {
             const UpgradeRun results = adaptTables(window, host, problems, progress);
-            named = named || results.outcome == UpgradeOutcome::Refused || results.outcome == UpgradeOutcome::Failed;
+            named = named || results.outcome == UpgradeOutcome::Refused ||
+                    results.outcome == UpgradeOutcome::Failed || results.catchUpLeft;
         }
     }
     if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())

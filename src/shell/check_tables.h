@@ -163,14 +163,14 @@ enum class DataFolderProblem {
 
 // The stop box of a start whose data folder cannot be used: the folder and what is wrong
 // with it, the entry of "Velm.ini" (`iniFile`, its full path) it comes from, and how to
-// change that entry; the program then ends.
+// change that entry; the program (`program`) then ends.
 std::string dataFolderUnreachableText(std::string_view folder, DataFolderProblem problem,
-                                      std::string_view iniFile);
+                                      std::string_view iniFile, std::string_view program = "Velm");
 
 // Whether the data folder is there. On a first start (no data folder named in "Velm.ini"
 // yet) the default folder is made; a named folder that is missing, or a file in its place,
-// is shown in a stop box and nothing is made.
-bool dataFolderReachable(const ShellState& state);
+// is shown in a stop box naming `program` as the program that ends, and nothing is made.
+bool dataFolderReachable(const ShellState& state, std::string_view program = "Velm");
 
 // Why `folder` cannot be written to, naming the folder and the system's reason; none when it
 // can: a probe file is created and removed; when that fails the folder is created, with the

@@ -191,10 +191,15 @@ public:
             std::string text(kUpgradeDoneText);
             if (const std::string kept = keptTablesText(adapted_); !kept.empty())
                 text += "\n\n" + kept;
+            if (!catchUpLeft_.empty())
+                text += "\n\n" + catchUpLeft_;
             INFOBOX(text, std::string_view("Information"));
             if (outcome_ == UpgradeOutcome::Unchanged)
                 run.outcome = UpgradeOutcome::Upgraded;
+        } else if (!catchUpLeft_.empty()) {
+            INFOBOX(catchUpLeft_, std::string_view("Information"));
         }
+        run.catchUpLeft = !catchUpLeft_.empty();
         return run;
     }
 
@@ -263,9 +268,13 @@ private:
         if (!adapt(steps))
             return;
 
-        if (withResults && !results.unusable() && !archive.unusable())
-            if (auto updated = updateResultsAndArchive(host_, catchUp_); !updated)
+        if (withResults && !results.unusable() && !archive.unusable()) {
+            auto updated = updateResultsAndArchive(host_, catchUp_);
+            if (!updated)
                 return fail(std::string(kUpgradeWriteFailedText) + "\r\n" + updated.error());
+            if (updated->left())
+                catchUpLeft_ = catchUpLeftText(*updated);
+        }
     }
 
     // Asks once for every table to adapt, then adapts them in their order. False when the
@@ -460,6 +469,7 @@ private:
     std::vector<fs::path> damaged_;  // in an older layout and damaged: left as they are
     std::optional<Stop> stop_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
+    std::string catchUpLeft_;  // what the catch-up left for the next start, said at the end
 };
 
 }  // namespace
@@ -663,17 +673,27 @@ namespace {
 // for all of them, and another station waits for the archive no longer than one batch takes.
 constexpr std::size_t kCatchUpBatch = 2000;
 
-// Gives a result row its identifier when it has none and its club number in nine digits,
-// under the row's own lock. False when another station holds the row (the next pass takes
-// it); a refused write is the pass's failure.
-rt::Result<bool> mendResultRow(data::APR& results, data::TARCHIV& archive, const ResultRow& row, std::string& id)
+// What mending a result row came to.
+enum class Mend { Done, Held, Gone };
+
+// Gives a result row its identifier when it has none and its club number in nine digits.
+// Both are decided under the row's own lock, from the row as the lock reads it: another
+// station's catch-up may have given the row an identifier since it was read, which is kept
+// (a second one would archive the person twice). `id` gets the row's identifier. Held when
+// another station holds the row (the next pass takes it), Gone when it was deleted there
+// meanwhile; a refused write is the pass's failure.
+rt::Result<Mend> mendResultRow(data::APR& results, data::TARCHIV& archive, const ResultRow& row, std::string& id)
 {
+    id = rt::RTrim(results.TID());
+    if (!rowNeedsFix(id, results.VNUMMER()))
+        return Mend::Done;  // mended meanwhile at another station: nothing to lock
+    if (!results.RLOCK())
+        return results.recordDeleted() ? Mend::Gone : Mend::Held;
+    // The lock has read the row afresh.
+    id = rt::RTrim(results.TID());
     const std::string clubNumber = MAKEVNUMMER(rt::AllTrim(results.VNUMMER()));
     const bool newId = rt::AllTrim(id).empty();
-    if (!newId && rt::RTrim(clubNumber) == rt::RTrim(results.VNUMMER()))
-        return true;
-    if (!results.RLOCK())
-        return false;  // another station edits it; the next pass catches up
+    const bool widen = rt::RTrim(clubNumber) != rt::RTrim(results.VNUMMER());
     if (newId) {
         // Drawn again while the archive holds the identifier already.
         id = data::MAKEUNIQUEID(row.running, [&archive](std::string_view candidate) {
@@ -682,9 +702,9 @@ rt::Result<bool> mendResultRow(data::APR& results, data::TARCHIV& archive, const
         if (!results.TID(id))
             return results.failure();
     }
-    if (!results.VNUMMER(clubNumber) || !results.COMMIT() || !results.UNLOCK())
+    if ((widen && !results.VNUMMER(clubNumber)) || ((newId || widen) && !results.COMMIT()) || !results.UNLOCK())
         return results.failure();
-    return true;
+    return Mend::Done;
 }
 
 // A person of the results table to take into the archive.
@@ -754,16 +774,17 @@ rt::Result<std::optional<std::size_t>> archiveBatch(data::APR& results, data::TA
 
 }  // namespace
 
-rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress)
+rt::Result<CatchUpEnd> updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress)
 {
+    CatchUpEnd end;
     data::APR results(host);
     data::TARCHIV archive(host);
     if (!results.isOpen() || !archive.isOpen())
-        return {};
+        return end;
     // A table found damaged, its repair declined, takes no writes until it is repaired: the
     // start has named it already, and the first start after the repair does this work.
     if (results.isDamaged() || archive.isDamaged())
-        return {};
+        return end;
     results.SETORDER(0);
     archive.SETORDER(3);
     // A read-only pass finds the rows with work to do; at most starts that is none, and
@@ -772,36 +793,55 @@ rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* 
     markArchived(rows, archive);
     std::erase_if(rows, [](const ResultRow& row) { return row.archived; });
     if (rows.empty())
-        return {};
+        return end;
+    end.due = rows.size();
     if (progress)
         progress->begin(rows.size());
-    std::size_t done = 0;
     std::vector<Missing> batch;
+    const auto userStopped = [&end, progress] {
+        if (progress && progress->stopped())
+            end.stop = CatchUpEnd::Stop::User;
+        return end.stop == CatchUpEnd::Stop::User;
+    };
+    // False when the pass ends here (the user's stop, the archive held elsewhere).
     const auto writeBatch = [&]() -> rt::Result<bool> {
         auto taken = archiveBatch(results, archive, std::move(batch), progress);
         batch.clear();
         if (!taken)
             return taken.failure();
-        if (!*taken)
+        if (!*taken) {
+            end.stop = CatchUpEnd::Stop::ArchiveHeld;
             return false;
-        done += **taken;
+        }
+        end.dealt += **taken;
         if (progress)
-            progress->advance(done);
-        return !(progress && progress->stopped());
+            progress->advance(end.dealt);
+        return !userStopped();
     };
     for (const ResultRow& row : rows) {
         std::string id = row.id;
         // A row to mend is read again under its lock; the others as the read-only pass found
         // them (the batch reads each again to copy it).
         if (row.needsFix) {
-            if (!results.GOTO(row.record) || results.deleted())
+            if (userStopped())
+                break;
+            if (!results.GOTO(row.record))
+                continue;  // left for the next pass
+            if (results.deleted()) {
+                ++end.dealt;  // another station took the participant out meanwhile
                 continue;
-            id = rt::RTrim(results.TID());
+            }
             auto mended = mendResultRow(results, archive, row, id);
             if (!mended)
                 return mended.failure();
-            if (!*mended || (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND()))
+            if (*mended == Mend::Held) {
+                ++end.rowsHeld;
                 continue;
+            }
+            if (*mended == Mend::Gone || (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND())) {
+                ++end.dealt;
+                continue;
+            }
         }
         batch.push_back({row.record, id});
         if (batch.size() < kCatchUpBatch)
@@ -810,14 +850,34 @@ rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* 
         if (!goesOn)
             return goesOn.failure();
         if (!*goesOn)
-            return {};
+            return end;
     }
-    if (!batch.empty())
+    if (!batch.empty() && end.stop != CatchUpEnd::Stop::User)
         if (auto written = writeBatch(); !written)
             return written.failure();
     archive.CLOSE();
     results.CLOSE();
-    return {};
+    return end;
+}
+
+std::string catchUpLeftText(const CatchUpEnd& end)
+{
+    std::string why;
+    switch (end.stop) {
+    case CatchUpEnd::Stop::User: why = "Sie haben sie mit \"Abbruch\" beendet."; break;
+    case CatchUpEnd::Stop::ArchiveHeld:
+        why = "Das Teilnehmerarchiv wird gerade an einem anderen Arbeitsplatz ge\xE4ndert.";
+        break;
+    case CatchUpEnd::Stop::None: break;
+    }
+    if (end.rowsHeld > 0)
+        why += std::string(why.empty() ? "" : " ") + std::to_string(end.rowsHeld) +
+               (end.rowsHeld == 1 ? " Teilnehmer wird" : " Teilnehmer werden") +
+               " gerade an einem anderen Arbeitsplatz bearbeitet.";
+    const std::size_t left = end.due - std::min(end.dealt, end.due);
+    return "Velm hat " + std::to_string(std::min(end.dealt, end.due)) + " von " + std::to_string(end.due) +
+           " Teilnehmern der aktiven Veranstaltung ins Teilnehmerarchiv \xFC" "bernommen. " + why +
+           "\nDer n\xE4" "chste Start von Velm \xFC" "bernimmt die \xFC" "brigen " + std::to_string(left) + ".";
 }
 
 }  // namespace velm::shell

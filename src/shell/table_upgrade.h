@@ -84,6 +84,10 @@ struct UpgradeRun {
     std::vector<std::filesystem::path> olderLayout;
     // The tables adapted in this run (those of `adaptedBefore` first), with their backups.
     std::vector<AdaptedTable> adapted;
+    // The catch-up of participants into the archive stopped before its end (the user's
+    // "Abbruch", another station holding the archive or rows): a box said so, and that the
+    // next start goes on.
+    bool catchUpLeft = false;
 };
 
 // The paragraph of a closing message that names where the adapted tables' files in their
@@ -120,13 +124,34 @@ UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
 std::vector<std::filesystem::path> tablesInOlderLayout(const std::filesystem::path& folder,
                                                        std::string_view eventNumber);
 
+// How far a catch-up of participants into the archive came.
+struct CatchUpEnd {
+    enum class Stop {
+        None,         // ran to its end
+        User,         // "Abbruch"
+        ArchiveHeld,  // another station writes the archive
+    };
+    std::size_t due = 0;     // participants the archive lacked (or rows to mend) when it began
+    std::size_t dealt = 0;   // of these, those in the archive now (or gone meanwhile)
+    std::size_t rowsHeld = 0;  // rows another station held: left for the next pass
+    Stop stop = Stop::None;
+
+    bool left() const { return dealt < due; }
+};
+
+// What the start says when its catch-up left participants for the next start: how many it
+// took, why it stopped, and that the next start goes on with the rest.
+std::string catchUpLeftText(const CatchUpEnd& end);
+
 // The results pass alone: every results record gets an identifier when it has none and a
 // nine-digit club number, and every participant the archive lacks is copied into it, in
 // batches of whole persons each written under one table lock (one wait for the disk per
-// batch). Records locked by another station are left for the next pass, and so is the rest
-// when another station holds the archive or the user stops the pass (`progress`); the next
-// start goes on where it ended. A refused write stops the pass with the server's failure
+// batch). A row's identifier is decided under the row's lock, from the row as the lock reads
+// it: one another station gave it meanwhile is kept. Records locked by another station are
+// left for the next pass, and so is the rest when another station holds the archive or the
+// user stops the pass (`progress`); the next start goes on where it ended, and the answer
+// says how far this one came. A refused write stops the pass with the server's failure
 // (what was written before it stays).
-rt::Status updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress = nullptr);
+rt::Result<CatchUpEnd> updateResultsAndArchive(const data::DataHost& host, CatchUpProgress* progress = nullptr);
 
 }  // namespace velm::shell

@@ -66,17 +66,9 @@ bool App::startUp()
 
     settings_ = std::make_unique<GLOBINIFILE>(*window_);
     OGLOBINIFILE = settings_.get();
-    // A settings file that cannot be read stops the start before anything reads or writes it.
-    if (auto readable = settings_->READABLE(); !readable) {
-        toolkit::STOPBOX(readable.error());
-        window_->close();
-        stoppedByFatalMessage_ = true;
-        return false;
-    }
-    settings_->SETSTART();
-    // A wrong key would write the scrambled fields so that the other stations misread them.
-    if (auto key = settings_->SETSCRAMBLERKEY(); !key) {
-        toolkit::STOPBOX(key.error() + "\nVelm wird beendet.");
+    // "Velm.ini" unreadable, a malformed scrambler key, a data folder that is not there: the
+    // start stops with its box, and neither the file nor a folder has been written.
+    if (!settings_->STARTUP()) {
         window_->close();
         stoppedByFatalMessage_ = true;
         return false;

@@ -7,6 +7,8 @@
 #include "platform/runtime/strings.h"
 #include "platform/win/process.h"
 #include "platform/win/profile.h"
+#include "shell/check_tables.h"
+#include "toolkit/message_boxes.h"
 
 namespace velm::start {
 namespace {
@@ -51,21 +53,64 @@ GLOBINIFILE::GLOBINIFILE(shell::ShellState& mainWindow) : main_(mainWindow)
     OINIFILE.emplace(CAPPLPATH + std::string(kIniFileName));
 }
 
-rt::Status GLOBINIFILE::READABLE() const
+bool GLOBINIFILE::STARTUP(std::string_view program)
+{
+    const std::string ends = "\n" + std::string(program) + " wird beendet.";
+    if (auto readable = READABLE(program); !readable) {
+        toolkit::STOPBOX(readable.error() + ends);
+        return false;
+    }
+    READFOLDERS();
+    // A wrong key would write the scrambled fields so that the other stations misread them.
+    if (auto key = SETSCRAMBLERKEY(); !key) {
+        toolkit::STOPBOX(key.error() + ends);
+        return false;
+    }
+    if (!shell::dataFolderReachable(main_, program))
+        return false;
+    SETSTART();
+    return true;
+}
+
+rt::Status GLOBINIFILE::READABLE(std::string_view program) const
 {
     if (!OINIFILE)
         return {};
     const std::string file = OINIFILE->FULLPATH();
-    const auto reason = win::unreadableProfileReason(rt::toNativePath(file));
-    if (!reason)
+    const auto refused = win::unreadableProfileReason(rt::toNativePath(file));
+    if (!refused)
         return {};
+    const std::string name(program);
+    // Saved as Unicode, the same text saved again as ANSI is the office's file.
+    const std::string wayOn =
+        refused->unicode
+            ? "Speichern Sie die Datei mit einem Texteditor in der Codierung \"ANSI\" (Windows-1252), oder "
+              "ersetzen Sie sie durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, der denselben "
+              "Datenordner benutzt), und starten Sie " + name + " erneut."
+            : "Ersetzen Sie die Datei durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, der "
+              "denselben Datenordner benutzt) und starten Sie " + name + " erneut.";
     return rt::fail(rt::ErrorKind::Damaged,
-                    "Die Einstellungsdatei \"" + file + "\" kann nicht gelesen werden: " + *reason +
-                        ".\nVelm startet nicht, damit es nicht mit einem anderen Datenordner arbeitet als dem, "
-                        "den die Datei nennt; an der Datei und an den Datenordnern wurde nichts ge\xE4ndert.\n"
-                        "Ersetzen Sie die Datei durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, "
-                        "der denselben Datenordner benutzt) und starten Sie Velm erneut. Ohne die Datei startet "
-                        "Velm mit dem Datenordner \"" + baseFolder() + "DATA\" und legt sie neu an.");
+                    "Die Einstellungsdatei \"" + file + "\" kann nicht gelesen werden: " + refused->reason + ".\n" +
+                        name + " startet nicht, damit es nicht mit einem anderen Datenordner arbeitet als dem, "
+                        "den die Datei nennt; an der Datei und an den Datenordnern wurde nichts ge\xE4ndert.\n" +
+                        wayOn + " Ohne die Datei startet " + name + " mit dem Datenordner \"" + baseFolder() +
+                        "DATA\" und legt sie neu an.");
+}
+
+GLOBINIFILE& GLOBINIFILE::READFOLDERS()
+{
+    if (!OINIFILE)
+        return *this;
+    const std::string base = baseFolder();
+    const std::filesystem::path file = rt::toNativePath(OINIFILE->FULLPATH());
+    const auto read = [&file](std::string_view section, std::string_view key, const std::string& fallback) {
+        return win::getPrivateProfileString(section, key, fallback, file);
+    };
+    main_.dataFolderNamedInIni = hasEntry(*OINIFILE, "Datei", "DataFiles");
+    main_.CDATAPATH = read("Datei", "DataFiles", base + "DATA");
+    main_.CBITMAPPATH = read("Datei", "Bitmap", base + "Bitmap");
+    main_.CREPORTPATH = read("Report", "Berichte", reportFolder(base));
+    return *this;
 }
 
 std::string GLOBINIFILE::baseFolder() const

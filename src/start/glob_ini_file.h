@@ -27,12 +27,25 @@ public:
     // Sets the main window's program folder (_CAPPLPATH) and backup folder (_CBACKUPPATH).
     explicit GLOBINIFILE(shell::ShellState& mainWindow);
 
+    // The start of every program of the folder that works with "Velm.ini" (Velm and
+    // VelmTurnier; `program` names it in the messages) takes this one path: the file must read
+    // as text, the folders are read into the main window without writing anything, the
+    // scrambler key is taken, the data folder must be there (a first start makes the default
+    // one); only then does SETSTART write the folders back and stamp LastLog. A refused start
+    // has said why in a stop box, ending with "<program> wird beendet.", and returns false:
+    // "Velm.ini" keeps its bytes, and no folder is made.
+    bool STARTUP(std::string_view program = "Velm");
+
     // Whether "Velm.ini" reads as text (a missing one does: the defaults are written into a
     // new one). One whose bytes are no text is named with the way on: read on, its keys would
     // give the default folders, and the start would work on another data folder than the
-    // office's and append its settings to the file.
-    rt::Status READABLE() const;
-    // Reads the three folders into the main window and writes today's date as LastLog.
+    // office's and append its settings to the file. `program` is the program that does not
+    // start.
+    rt::Status READABLE(std::string_view program = "Velm") const;
+    // Reads the three folders into the main window, writing nothing.
+    GLOBINIFILE& READFOLDERS();
+    // Reads the three folders into the main window, writes them back and writes today's
+    // date as LastLog.
     GLOBINIFILE& SETSTART();
     // Sets the field scrambler's key from "Velm.ini" when the file names one (read without
     // write-back: the built-in key is not written out). A malformed key is refused with a

@@ -12,6 +12,10 @@
 #include "data/prstamm.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "data/apr.h"
+#include "data/tarchiv.h"
+#include "platform/gui/text.h"
+#include "toolkit/wait_dialogs.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/settings.h"
@@ -24,6 +28,9 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +38,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <cstdio>
+#include <functional>
 
 namespace velm::test {
 namespace {
@@ -476,6 +485,101 @@ TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
     BoxRecorder boxes;
     (void)window->CHECKTABLES();
     EXPECT_EQ(window->_CVANUMMER, "S000000001");
+}
+
+// Presses "Abbruch" of the first visible progress dialog that `when` accepts, as soon as the
+// pending events run; `pressed` says whether it did.
+class AbbruchPress {
+public:
+    AbbruchPress(std::function<bool(toolkit::WARTE1&)> when, bool& pressed) : when_(std::move(when)), pressed_(pressed)
+    {
+        pressed_ = false;
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<toolkit::WARTE1*>(widget);
+                if (dialog && dialog->isVisible() && !dialog->hasEnded() && when_(*dialog)) {
+                    timer_.stop();
+                    pressed_ = true;
+                    dialog->ABBRUCH();
+                    return;
+                }
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    std::function<bool(toolkit::WARTE1&)> when_;
+    bool& pressed_;
+    QTimer timer_;
+};
+
+// "Abbruch" of the check's progress dialog: pressed at the first moment of a start with
+// participants to catch up into the archive, the check does not heed it and every
+// participant is taken; pressed while the catch-up runs, the catch-up stops, a box says how
+// far it came and that the next start goes on, and the next start takes the rest. Before, a
+// press at the first moment stopped the catch-up before its first person without a word.
+TEST_F(StartupCheck, AbbruchIsHeardOnlyDuringTheCatchUpWhichSaysWhereItStopped)
+{
+    constexpr int kPersons = 30;
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+    }
+    const auto fixed = host();
+    {
+        data::APR results(fixed);
+        ASSERT_TRUE(results.FLOCK());
+        for (int person = 1; person <= kPersons; ++person) {
+            char id[24];
+            std::snprintf(id, sizeof id, "A%018d", person);
+            ASSERT_TRUE(results.APPEND(false));
+            ASSERT_TRUE(results.TID(id) && results.NNAME("Reiter " + std::to_string(person)) &&
+                        results.VNUMMER("123451067") && results.COMMIT());
+        }
+        ASSERT_TRUE(results.UNLOCK());
+    }
+    const auto archived = [&fixed] { return data::TARCHIV(fixed).LASTREC(); };
+    const auto catchUpShown = [](toolkit::WARTE1& dialog) {
+        const QLabel* line = dialog.control<QLabel>("STEXT");
+        return line && line->text().startsWith(gui::toQt(shell::kCatchUpProgressText1));
+    };
+    bool pressed = false;
+    struct Case {
+        const char* what;
+        std::function<bool(toolkit::WARTE1&)> when;
+        int archivedAfter;
+    };
+    const Case cases[] = {
+        {"at the first moment", [](toolkit::WARTE1&) { return true; }, kPersons},
+        {"during the catch-up", catchUpShown, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fs::remove(dataFolder() / "QMARCHIV.DBF"));
+        fs::remove(dataFolder() / "QMARCHIV.CDX");
+        BoxRecorder boxes;
+        {
+            const AbbruchPress press(c.when, pressed);
+            EXPECT_EQ(shell::startupCheck(*window), c.archivedAfter == kPersons ? shell::CheckEnd::Clean
+                                                                                : shell::CheckEnd::Named);
+        }
+        EXPECT_EQ(archived(), std::uint32_t(c.archivedAfter));
+        EXPECT_TRUE(pressed) << "no progress dialog to press";
+        if (c.archivedAfter == kPersons) {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text, "Velm hat 0 von 30 Teilnehmern der aktiven Veranstaltung ins Teilnehmerarchiv "
+                                       "\xFC" "bernommen. Sie haben sie mit \"Abbruch\" beendet.\nDer n\xE4" "chste "
+                                       "Start von Velm \xFC" "bernimmt die \xFC" "brigen 30.");
+        BoxRecorder next;
+        EXPECT_EQ(shell::startupCheck(*window), shell::CheckEnd::Clean);
+        EXPECT_EQ(archived(), std::uint32_t(kPersons));
+        EXPECT_TRUE(next.boxes.empty()) << next.captionsAndTexts();
+    }
 }
 
 // A table of no bytes (a copy that stopped before it wrote anything) is named once, with

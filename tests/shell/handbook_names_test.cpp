@@ -245,6 +245,9 @@ const std::vector<OtherText>& otherTexts()
         {"VelmTables create"},
         {"[Datei]"},
         {"ScramblerKey="},
+        {"ScramblerKey"},
+        // The encoding an editor saves "Velm.ini" in, as the start's message names it.
+        {"ANSI"},
         {"AEX"},
         {".XML"},
         {"APR.DBF"},

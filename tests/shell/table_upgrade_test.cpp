@@ -11,6 +11,7 @@
 #include "startup_check_support.h"
 #include "platform/runtime/text_page.h"
 #include "support/fault_plan.h"
+#include "platform/runtime/os_faults.h"
 #include "support/marked_table.h"
 #include "support/temp_folders.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -360,7 +362,7 @@ TEST_F(TableUpgrade, ResultsPassArchivesAnotherProgramsLettersAsTheyAreHeld)
         EXPECT_TRUE(results.COMMIT());
         EXPECT_TRUE(results.UNLOCK());
     }
-    const rt::Status passed = shell::updateResultsAndArchive(eventHost);
+    const auto passed = shell::updateResultsAndArchive(eventHost);
     ASSERT_TRUE(passed.ok()) << passed.error();
     data::TARCHIV archive(eventHost);
     ASSERT_EQ(archive.LASTREC(), 1u);
@@ -392,7 +394,7 @@ TEST_F(TableUpgrade, ResultsPassGivesAMarkedArchivePlainSearchNames)
         archiveFile = archive.filePath();
     }
     storeMarked(archiveFile, 0x64, {});
-    const rt::Status passed = shell::updateResultsAndArchive(eventHost);
+    const auto passed = shell::updateResultsAndArchive(eventHost);
     ASSERT_TRUE(passed.ok()) << passed.error();
     data::TARCHIV archive(eventHost);
     ASSERT_EQ(archive.textPage().marked, 852);
@@ -542,6 +544,110 @@ TEST_F(TableUpgrade, TheCatchUpIntoTheArchiveShowsItsProgressStopsBetweenPersons
     ASSERT_TRUE(shell::updateResultsAndArchive(eventHost, &idle).ok());
     EXPECT_TRUE(idle.begun.empty());
     EXPECT_TRUE(idle.shown.empty());
+}
+
+// Runs `action` once, right before the catch-up locks a result row it has read: at the first
+// lock of the results table after the archive was opened and a row read again.
+class RowLockAfterItsRead : public rt::FaultInjector {
+public:
+    explicit RowLockAfterItsRead(std::function<void()> action) : action_(std::move(action)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        const std::string name = path.filename().string();
+        if (ran)
+            return std::nullopt;
+        if (name.ends_with("QMARCHIV.DBF"))
+            archiveSeen_ = true;
+        else if (archiveSeen_ && name.ends_with("APR.DBF") && op == rt::FileOp::Read)
+            rowRead_ = true;
+        else if (rowRead_ && name.ends_with("APR.DBF") && op == rt::FileOp::Lock) {
+            ran = true;
+            action_();
+        }
+        return std::nullopt;
+    }
+    bool ran = false;
+
+private:
+    std::function<void()> action_;
+    bool archiveSeen_ = false;
+    bool rowRead_ = false;
+};
+
+// Another station's start gives a participant without an identifier its own and archives
+// him while this start has read the row and not yet locked it: this start keeps that
+// identifier (it decides under the row's lock, from the row as the lock reads it), and the
+// person is in the archive once. Before, the identifier read before the lock was trusted: a
+// new one overwrote the other station's, and the person was archived twice. A row the other
+// station holds throughout is left for the next start, which the answer says.
+TEST_F(TableUpgrade, TheCatchUpDecidesAnIdentifierUnderTheRowsLock)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    const std::string theirs = "B000000000000000077";
+    {
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.APPEND());
+        ASSERT_TRUE(results.NNAME("Berg") && results.VNAME("Ida") && results.VNUMMER("123451067") &&
+                    results.COMMIT() && results.UNLOCK());
+    }
+    const auto otherStationsCatchUp = [&] {
+        data::APR results(eventHost);
+        ASSERT_TRUE(results.GOTO(1) && results.RLOCK());
+        ASSERT_TRUE(results.TID(theirs) && results.COMMIT() && results.UNLOCK());
+        data::TARCHIV archive(eventHost);
+        ASSERT_TRUE(archive.APPEND());
+        ASSERT_TRUE(archive.ID(theirs) && archive.NNAME("Berg") && archive.COMMIT() && archive.UNLOCK());
+    };
+    {
+        RowLockAfterItsRead meanwhile(otherStationsCatchUp);
+        rt::ScopedFaultInjector faults(meanwhile);
+        const auto passed = shell::updateResultsAndArchive(eventHost);
+        ASSERT_TRUE(passed.ok()) << passed.error();
+        ASSERT_TRUE(meanwhile.ran);
+        EXPECT_FALSE(passed->left());
+    }
+    data::APR results(eventHost);
+    ASSERT_TRUE(results.GOTO(1));
+    EXPECT_EQ(rt::RTrim(results.TID()), theirs);
+    data::TARCHIV archive(eventHost);
+    std::vector<std::string> archived;
+    for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
+        archived.push_back(rt::RTrim(archive.ID()));
+    EXPECT_EQ(archived, std::vector<std::string>{theirs});
+}
+
+TEST_F(TableUpgrade, ARowHeldAtAnotherStationIsLeftForTheNextStartAndSaidSo)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        for (const char* surname : {"Berg", "Tal"}) {
+            ASSERT_TRUE(results.APPEND());
+            ASSERT_TRUE(results.NNAME(surname) && results.VNUMMER("123451067") && results.COMMIT() &&
+                        results.UNLOCK());
+        }
+    }
+    {
+        data::APR otherStation(eventHost);
+        ASSERT_TRUE(otherStation.GOTO(2) && otherStation.RLOCK());
+        const auto passed = shell::updateResultsAndArchive(eventHost);
+        ASSERT_TRUE(passed.ok()) << passed.error();
+        EXPECT_EQ(passed->due, 2u);
+        EXPECT_EQ(passed->dealt, 1u);
+        EXPECT_EQ(passed->rowsHeld, 1u);
+        EXPECT_EQ(shell::catchUpLeftText(*passed),
+                  "Velm hat 1 von 2 Teilnehmern der aktiven Veranstaltung ins Teilnehmerarchiv \xFC"
+                  "bernommen. 1 Teilnehmer wird gerade an einem anderen Arbeitsplatz bearbeitet.\nDer n\xE4"
+                  "chste Start von Velm \xFC"
+                  "bernimmt die \xFC"
+                  "brigen 1.");
+        EXPECT_TRUE(otherStation.UNLOCK());
+    }
+    const auto again = shell::updateResultsAndArchive(eventHost);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->due, 1u);
+    EXPECT_FALSE(again->left());
+    EXPECT_EQ(data::TARCHIV(eventHost).LASTREC(), 2u);
 }
 
 TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNothing)

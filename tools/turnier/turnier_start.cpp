@@ -2,7 +2,6 @@
 
 #include "shell/check_tables.h"
 #include "start/glob_ini_file.h"
-#include "toolkit/message_boxes.h"
 #include "turnier/turnier_window.h"
 
 namespace velm::turnier {
@@ -11,20 +10,15 @@ bool startTurnier(VELMTURNIERWINDOW& window)
 {
     shell::ShellState& state = window.state();
     {
+        // The same start as Velm's: a refused one has said why and written nothing.
         start::GLOBINIFILE settings(state);
-        settings.SETSTART();
-        // A wrong key would write the scrambled fields so that the other stations misread them.
-        if (auto key = settings.SETSCRAMBLERKEY(); !key) {
-            toolkit::STOPBOX(key.error() + "\nVelmTurnier wird beendet.");
+        if (!settings.STARTUP("VelmTurnier"))
             return false;
-        }
         settings.DESTROY();
     }
     state._CDATAPATH = state.CDATAPATH;
     // The program version the result file names, as Velm gives it.
     state.NVERSION = shell::kProgramVersion;
-    if (!shell::dataFolderReachable(state))
-        return false;
     shell::loadActiveEvent(state, window.dataHost());
     window.loadModes();
     return true;

@@ -1,5 +1,6 @@
 #include "platform/win/profile.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/file_system.h"
 
 #include <sys/stat.h>
@@ -121,21 +122,36 @@ ParsedLine parseLine(std::string_view line, bool first)
     return parsed;
 }
 
-// The lines of a file, without their line ends (LF or CR LF).
+// Whether `text` is well-formed UTF-8.
+bool wellFormedUtf8(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        if (rt::decodeUtf8(text, pos) == 0xFFFD && text.substr(at, 3) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
+// The lines of a file, without their line ends: CR LF, LF and CR alone each end a line (a
+// file saved with old Macintosh line ends is as readable as one saved on Windows). A file
+// that begins with the UTF-8 byte-order mark (an editor's "UTF-8") holds UTF-8 text: names
+// and values are read as Windows-1252 and written as UTF-8, so that the file stays one
+// encoding; a value that is no UTF-8 (written into it by a program that did not know) is
+// read as it is.
 class IniLines {
 public:
     static IniLines fromContent(std::string_view content)
     {
         IniLines lines;
+        lines.utf8_ = content.starts_with("\xEF\xBB\xBF");
         while (!content.empty()) {
-            const auto end = content.find('\n');
-            std::string_view line = content.substr(0, end);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            lines.lines_.emplace_back(line);
+            const auto end = content.find_first_of("\r\n");
+            lines.lines_.emplace_back(content.substr(0, end));
             if (end == std::string_view::npos)
                 break;
-            content.remove_prefix(end + 1);
+            const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
+            content.remove_prefix(end + (crLf ? 2 : 1));
         }
         return lines;
     }
@@ -151,6 +167,13 @@ public:
     }
 
     std::size_t size() const { return lines_.size(); }
+
+    // Program text (Windows-1252) as the file holds it, and back.
+    std::string encoded(std::string_view text) const { return utf8_ ? rt::toUtf8(text) : std::string(text); }
+    std::string decoded(std::string_view text) const
+    {
+        return utf8_ && wellFormedUtf8(text) ? rt::fromUtf8(text) : std::string(text);
+    }
     ParsedLine parsed(std::size_t index) const { return parseLine(lines_[index], index == 0); }
 
     // Index of the first header of the section, or size() when there is none.
@@ -187,17 +210,20 @@ public:
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const
     {
-        const std::size_t header = findSection(section);
+        const std::size_t header = findSection(encoded(section));
         if (header == lines_.size())
             return std::nullopt;
-        const std::size_t line = findKey(header, key);
+        const std::size_t line = findKey(header, encoded(key));
         if (line == lines_.size())
             return std::nullopt;
-        return std::string(parsed(line).value);
+        return decoded(parsed(line).value);
     }
 
-    void setValue(std::string_view section, std::string_view key, std::string_view value)
+    void setValue(std::string_view programSection, std::string_view programKey, std::string_view programValue)
     {
+        const std::string section = encoded(programSection);
+        const std::string key = encoded(programKey);
+        const std::string value = encoded(programValue);
         const std::size_t header = findSection(section);
         if (header == lines_.size()) {
             lines_.push_back("[" + std::string(section) + "]");
@@ -224,17 +250,17 @@ public:
 
     void removeKey(std::string_view section, std::string_view key)
     {
-        const std::size_t header = findSection(section);
+        const std::size_t header = findSection(encoded(section));
         if (header == lines_.size())
             return;
-        const std::size_t line = findKey(header, key);
+        const std::size_t line = findKey(header, encoded(key));
         if (line != lines_.size())
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
     }
 
     void removeSection(std::string_view section)
     {
-        const std::size_t header = findSection(section);
+        const std::size_t header = findSection(encoded(section));
         if (header == lines_.size())
             return;
         const std::size_t end = sectionEnd(header);
@@ -244,6 +270,7 @@ public:
 
 private:
     std::vector<std::string> lines_;
+    bool utf8_ = false;
 };
 
 std::optional<std::string> readContent(const fs::path& file)
@@ -285,7 +312,7 @@ bool hasLineBreak(std::string_view text)
 
 }  // namespace
 
-std::optional<std::string> unreadableProfileReason(const fs::path& file)
+std::optional<ProfileRefusal> unreadableProfileReason(const fs::path& file)
 {
     const fs::path used = resolveProfileFile(file);
     std::error_code error;
@@ -293,21 +320,29 @@ std::optional<std::string> unreadableProfileReason(const fs::path& file)
         return std::nullopt;
     std::ifstream in(used, std::ios::binary);
     if (!in)
-        return std::string("sie kann nicht ge\xF6" "ffnet werden (") +
-               std::generic_category().message(errno) + ")";
+        return ProfileRefusal{std::string("sie kann nicht ge\xF6" "ffnet werden (") +
+                              std::generic_category().message(errno) + ")"};
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        return std::string("sie kann nicht gelesen werden");
+        return ProfileRefusal{"sie kann nicht gelesen werden"};
     const auto foreign = std::find_if(content.begin(), content.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A;
     });
     if (foreign == content.end())
         return std::nullopt;
+    // An editor's "Unicode" saves two bytes a letter: a byte-order mark first, or a NUL
+    // beside every ASCII letter.
+    const bool utf16 = content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+                       (content.size() >= 2 && (content[0] == '\0') != (content[1] == '\0'));
+    if (utf16)
+        return ProfileRefusal{"sie ist als Unicode-Text (UTF-16) gespeichert; gelesen wird sie nur als ANSI-Text "
+                              "(Windows-1252)",
+                              true};
     char shown[8];
     std::snprintf(shown, sizeof shown, "%02X", static_cast<unsigned>(static_cast<unsigned char>(*foreign)));
-    return "sie enth\xE4lt Bytes, die in keinem Text stehen (das erste, 0x" + std::string(shown) +
-           ", an Stelle " + std::to_string(foreign - content.begin() + 1) + ")";
+    return ProfileRefusal{"sie enth\xE4lt Bytes, die in keinem Text stehen (das erste, 0x" + std::string(shown) +
+                          ", an Stelle " + std::to_string(foreign - content.begin() + 1) + ")"};
 }
 
 fs::path resolveProfileFile(const fs::path& file)
@@ -389,7 +424,7 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, const f
                                                std::size_t bufferSize)
 {
     const IniLines lines = loadLines(file);
-    const std::size_t header = lines.findSection(trimBlanks(section));
+    const std::size_t header = lines.findSection(lines.encoded(trimBlanks(section)));
     std::vector<std::string> names;
     if (header == lines.size())
         return names;
@@ -397,7 +432,7 @@ std::vector<std::string> getPrivateProfileKeys(std::string_view section, const f
     for (std::size_t i = header + 1; i < end; ++i) {
         const ParsedLine line = lines.parsed(i);
         if (line.kind == ParsedLine::Kind::Key)
-            names.emplace_back(line.name);
+            names.push_back(lines.decoded(line.name));
     }
     return fitNameList(std::move(names), bufferSize);
 }
@@ -409,7 +444,7 @@ std::vector<std::string> getPrivateProfileSections(const fs::path& file, std::si
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ParsedLine line = lines.parsed(i);
         if (line.kind == ParsedLine::Kind::Section)
-            names.emplace_back(line.name);
+            names.push_back(lines.decoded(line.name));
     }
     return fitNameList(std::move(names), bufferSize);
 }

@@ -10,8 +10,10 @@
 // - a read returns at most bufferSize - 1 characters, as Windows does with its buffer;
 // - a write creates the file, the section and the key when missing and keeps every other
 //   line and comment in place and in order;
-// - text is stored as it is given (Windows-1252 bytes), lines end with CR LF when written;
-//   LF and CR LF are both read.
+// - a file that begins with the UTF-8 byte-order mark holds UTF-8: its names and values are
+//   read as Windows-1252 and written as UTF-8 (a value that is no UTF-8 is read as it is);
+// - other text is stored as it is given (Windows-1252 bytes), lines end with CR LF when written;
+//   CR LF, LF and CR alone each end a line when read.
 //
 // A write never changes the file in place: it writes a temporary file in the same folder and
 // renames it over the old one, so a reader sees either the old or the new file. Writers of one
@@ -70,10 +72,15 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
 // Why the profile file `file` cannot be read as text, or nothing when it can (a missing
 // file reads as an empty one): it cannot be opened or read, or it holds bytes no text file
 // holds (NUL and the control characters other than tab, the line breaks, form feed and the
-// end-of-file mark Ctrl-Z), as random bytes or a binary file copied over it hold them. The
+// end-of-file mark Ctrl-Z), as random bytes or a binary file copied over it hold them, and as
+// a file saved as UTF-16 ("Unicode") holds them, which the reason then names. The
 // reads above take such a file for one without its keys and give their defaults; a caller
 // that must not work on with them asks this first.
-std::optional<std::string> unreadableProfileReason(const std::filesystem::path& file);
+struct ProfileRefusal {
+    std::string reason;
+    bool unicode = false;  // saved as UTF-16: the same text saved as ANSI reads
+};
+std::optional<ProfileRefusal> unreadableProfileReason(const std::filesystem::path& file);
 
 // The file that a profile call on `file` uses: the existing file whose name matches without
 // regard to case when there is no exact match (INI files copied from Windows), else `file`.

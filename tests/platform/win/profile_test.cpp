@@ -81,6 +81,79 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
     EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>(""));
 }
 
+// CR LF, LF and CR alone each end a line, in one file too: a file saved with CR line ends
+// was read as one line, every key missed, and a write appended a second [Datei] section.
+TEST_F(ProfileTest, EveryLineEndEndsALineForReadsAndWrites)
+{
+    const std::pair<const char*, const char*> ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const auto& [what, end] : ends) {
+        SCOPED_TRACE(what);
+        const std::string eol = end;
+        writeFile(ini, "[Datei]" + eol + "DataFiles=D:\\Office" + eol + "Bitmap=B" + eol + eol + "[Sytem]" + eol +
+                           "LastLog=01.01.2026" + eol);
+        EXPECT_EQ(readProfileValue("Datei", "DataFiles", ini), std::optional<std::string>("D:\\Office"));
+        EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>("B"));
+        EXPECT_EQ(readProfileValue("Sytem", "LastLog", ini), std::optional<std::string>("01.01.2026"));
+        EXPECT_EQ(getPrivateProfileSections(ini), (std::vector<std::string>{"Datei", "Sytem"}));
+        EXPECT_FALSE(unreadableProfileReason(ini).has_value());
+        ASSERT_TRUE(writePrivateProfileString("Sytem", "LastLog", "02.01.2026", ini));
+        EXPECT_EQ(readProfileFile(ini),
+                  "[Datei]\r\nDataFiles=D:\\Office\r\nBitmap=B\r\n\r\n[Sytem]\r\nLastLog=02.01.2026\r\n");
+    }
+    writeFile(ini, "[Datei]\rA=1\nB=2\r\nC=3\r\r\nD=4");
+    for (const char* key : {"A", "B", "C", "D"})
+        EXPECT_TRUE(readProfileValue("Datei", key, ini).has_value()) << key;
+}
+
+// A file an editor saved as UTF-8 with its byte-order mark: its values read as the program's
+// Windows-1252 text, and a value written goes in as UTF-8 with the mark kept, so that the
+// office's folder "D:\Büro" is found and the file stays one encoding. A value another program
+// wrote in Windows-1252 is read as it is.
+TEST_F(ProfileTest, AUtf8FileWithItsMarkIsReadAndWrittenAsUtf8)
+{
+    writeFile(ini, "\xEF\xBB\xBF[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\nAlt=Gr\xFCn\r\n");
+    EXPECT_EQ(readProfileValue("Datei", "DataFiles", ini), std::optional<std::string>("D:\\B\xFCro"));
+    EXPECT_EQ(readProfileValue("Datei", "Alt", ini), std::optional<std::string>("Gr\xFCn"));
+    ASSERT_TRUE(writePrivateProfileString("Datei", "Bitmap", "D:\\Gr\xFC" "n", ini));
+    EXPECT_EQ(readProfileFile(ini), "\xEF\xBB\xBF[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\nAlt=Gr\xFCn\r\n"
+                                    "Bitmap=D:\\Gr\xC3\xBCn\r\n");
+    EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>("D:\\Gr\xFCn"));
+}
+
+// A file no text reader takes is named with the reason; one saved as UTF-16 says so, with or
+// without its byte-order mark, so that the way on can be to save it as ANSI again.
+TEST_F(ProfileTest, AFileOfNoTextIsNamedAndUnicodeSaysSo)
+{
+    const auto utf16 = [](std::string_view text, bool bigEndian, bool mark) {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : text) {
+            bytes += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return bytes;
+    };
+    const std::string text = "[Datei]\r\nDataFiles=D:\\Office\r\n";
+    struct Case {
+        const char* what;
+        std::string content;
+        bool unicode;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with its mark", utf16(text, false, true), true},
+        {"UTF-16 BE with its mark", utf16(text, true, true), true},
+        {"UTF-16 LE without a mark", utf16(text, false, false), true},
+        {"a NUL in a value", std::string("[Datei]\r\nA=\0\r\n", 14), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(ini, c.content);
+        const auto refused = unreadableProfileReason(ini);
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->unicode, c.unicode);
+        EXPECT_NE(refused->reason.find(c.unicode ? "UTF-16" : "Bytes, die in keinem Text stehen"), std::string::npos)
+            << refused->reason;
+    }
+}
+
 TEST_F(ProfileTest, MissingFileGivesDefaultsAndStaysMissing)
 {
     EXPECT_EQ(getPrivateProfileString("Datei", "DataFiles", "D:\\DATA", ini), "D:\\DATA");

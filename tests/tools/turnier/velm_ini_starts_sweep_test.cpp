@@ -1,0 +1,197 @@
+// Every program that starts from "Velm.ini" (Velm and VelmTurnier) takes one path through
+// the file's check: for each way the file can be saved, both give the same answer, and none
+// makes or writes anything in place of the office's data folder the file names.
+#include "platform/runtime/codepage.h"
+#include "platform/win/profile.h"
+#include "shell/check_tables.h"
+#include "shell/shell_test_support.h"
+#include "start/app.h"
+#include "turnier/turnier_start.h"
+#include "turnier/turnier_window.h"
+#include "turnier_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string utf16Le(std::string_view text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text)
+        bytes += std::string(1, c) + '\0';
+    return bytes;
+}
+
+// What one program's start came to.
+struct Started {
+    bool started = false;
+    std::string dataFolder;              // the folder it works on, when it started
+    std::vector<std::string> boxes;      // the texts of the boxes it showed
+};
+
+class VelmIniStarts : public TurnierFolders {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        fs::remove_all(dataFolder());  // the default folder, which no start may make here
+        fs::create_directories(office);
+        fs::create_directories(guard);
+        fs::permissions(guard, fs::perms::owner_all, fs::perm_options::replace);
+    }
+
+    Started startVelm()
+    {
+        test::ScopedServices services;
+        shell::installStartupServices(*services);
+        test::BoxRecorder boxes;
+        Started result;
+        {
+            start::App app;
+            app.setGuardFolder(guard);
+            result.started = app.startUp();
+            if (result.started) {
+                result.dataFolder = app.mainWindow()->CDATAPATH;
+                app.mainWindow()->FILEEXIT();
+            }
+            app.shutDown();
+        }
+        for (const auto& box : boxes.boxes)
+            result.boxes.push_back(box.text);
+        return result;
+    }
+
+    Started startVelmTurnier()
+    {
+        test::BoxRecorder boxes;
+        Started result;
+        {
+            VELMTURNIERWINDOW window;
+            result.started = startTurnier(window);
+            if (result.started)
+                result.dataFolder = window.state().CDATAPATH;
+        }
+        for (const auto& box : boxes.boxes)
+            result.boxes.push_back(box.text);
+        return result;
+    }
+
+    // The office's folder, with a letter that tells the file's encodings apart.
+    const fs::path office = root() / "B\xC3\xBCro" / "DATA";
+    const std::string officeText = rt::fromUtf8(office.string());  // as Velm.ini names it in ANSI
+    const fs::path guard = root() / "guard";
+};
+
+TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
+{
+    const fs::path ini = programFolder() / "Velm.ini";
+    const std::string entry = "DataFiles=" + officeText;
+    std::string random(512, '\0');
+    std::mt19937 generator(134);
+    for (char& byte : random)
+        byte = static_cast<char>(generator() & 0xFF);
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* refusal;  // what the stop box says is wrong; none when the start goes on
+    };
+    const Case cases[] = {
+        {"random bytes", random, "Bytes, die in keinem Text stehen"},
+        {"UTF-16", utf16Le("[Datei]\r\n" + entry + "\r\n"), "Unicode-Text (UTF-16)"},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Datei]\r\nDataFiles=" + office.string() + "\r\n", nullptr},
+        {"CR line ends", "[Sytem]\rLastLog=01.12.2026\r[Datei]\r" + entry + "\r", nullptr},
+        {"CR LF line ends", "[Sytem]\r\nLastLog=01.12.2026\r\n[Datei]\r\n" + entry + "\r\n", nullptr},
+    };
+    const std::pair<const char*, std::function<Started()>> programs[] = {
+        {"Velm", [this] { return startVelm(); }},
+        {"VelmTurnier", [this] { return startVelmTurnier(); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [program, start] : programs) {
+            SCOPED_TRACE(std::string(c.what) + ", " + program);
+            {
+                std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+                out.write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
+            }
+            const Started started = start();
+            EXPECT_FALSE(fs::exists(dataFolder())) << "a data folder made in place of the office's";
+            if (c.refusal) {
+                EXPECT_FALSE(started.started);
+                ASSERT_EQ(started.boxes.size(), 1u);
+                const std::string& text = started.boxes[0];
+                EXPECT_NE(text.find("\"" + ini.string() + "\" kann nicht gelesen werden: "), std::string::npos)
+                    << text;
+                EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
+                EXPECT_TRUE(text.ends_with("\n" + std::string(program) + " wird beendet.")) << text;
+                EXPECT_TRUE(bytesOf(ini) == c.content) << "the file was written";
+                continue;
+            }
+            EXPECT_TRUE(started.started);
+            EXPECT_EQ(started.dataFolder, officeText);
+            for (const std::string& text : started.boxes)
+                EXPECT_EQ(text.find("Velm.ini"), std::string::npos) << text;
+            EXPECT_EQ(win::readProfileValue("Datei", "DataFiles", ini), officeText);
+            const auto sections = win::getPrivateProfileSections(ini);
+            EXPECT_EQ(std::count(sections.begin(), sections.end(), "Datei"), 1) << bytesOf(ini);
+        }
+    }
+}
+
+// A start that refuses to go on (the data folder the file names is not there, the scrambler
+// key is malformed) leaves "Velm.ini" byte for byte as it was: no line end turned into CR LF,
+// no default added; and makes no folder.
+TEST_F(VelmIniStarts, ARefusedStartWritesNothing)
+{
+    const fs::path ini = programFolder() / "Velm.ini";
+    const fs::path missing = root() / "Unmounted" / "DATA";
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a missing data folder", "[Datei]\nDataFiles=" + missing.string() + "\n", "ist nicht erreichbar"},
+        {"a malformed scrambler key", "[Datei]\nDataFiles=" + officeText + "\nScramblerKey=12345\n",
+         "[Datei] ScramblerKey"},
+    };
+    const std::pair<const char*, std::function<Started()>> programs[] = {
+        {"Velm", [this] { return startVelm(); }},
+        {"VelmTurnier", [this] { return startVelmTurnier(); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [program, start] : programs) {
+            SCOPED_TRACE(std::string(c.what) + ", " + program);
+            {
+                std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+                out << c.content;
+            }
+            const Started started = start();
+            EXPECT_FALSE(started.started);
+            ASSERT_EQ(started.boxes.size(), 1u);
+            EXPECT_NE(started.boxes[0].find(c.refusal), std::string::npos) << started.boxes[0];
+            EXPECT_TRUE(started.boxes[0].ends_with(std::string(program) + " wird beendet.")) << started.boxes[0];
+            EXPECT_EQ(bytesOf(ini), c.content);
+            EXPECT_FALSE(fs::exists(missing));
+            EXPECT_FALSE(fs::exists(dataFolder()));
+            EXPECT_TRUE(fs::is_empty(office));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velm::turnier
