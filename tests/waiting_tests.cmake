@@ -9,7 +9,8 @@
 # waits out a patience belongs here; one that computes does not.
 
 set(VELM_WAITING_TESTS_data
-  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone")
+  "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone"
+  "ReferenceTakenAtItsRecord.AKeyThatMovedDuringTheLockWaitIsHeldAtTheRowThatCarriesItNow")
 
 set(VELM_WAITING_TESTS_dbserver
   "HeaderLockWaitTest.AnAppendThatNeverGetsTheLockNamesTheTableOnceAndTheWayOn")
@@ -54,8 +55,10 @@ set(VELM_WAITING_TESTS_persons
   "JudgeDialog.AJudgeHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"
   "JudgeDialog.AJudgeHeldElsewhereIsShownForReadingOnly"
   "JudgeDialog.AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim"
+  "JudgeDialog.AnEditedJudgesNewNumberIsCheckedUnderTheTableLockAtEveryTry"
   "ParticipantArchive.APersonHeldElsewhereIsWaitedForThenDeletedOrKept"
   "ParticipantDialog.AClubAndThenAnArchivePersonHeldElsewhereAreWaitedForWithOnePatience"
+  "ParticipantDialog.AClubRenamedElsewhereIsListedAndStoredUnderItsNameNow"
   "ParticipantDialog.AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored"
   "ParticipantDialog.AParticipantEditedAtTwoStationsKeepsOneStationsValuesWhole"
   "ParticipantDialog.AParticipantHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"

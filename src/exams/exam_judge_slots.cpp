@@ -134,9 +134,19 @@ void PRSTAMMDAT::takeJudgeRows(const std::vector<std::string>& numbers)
 {
     // The dialog only reads the judges here; a table that cannot be read leaves the numbers to
     // be looked for by themselves at the save.
-    auto judges = data::openForReading<data::RICHTERDB>(host_.dataHost());
-    if (judges.readable())
-        data::addTakenRows(judgeRows_, *judges.server, kJudgeFields, numbers);
+    if (data::RICHTERDB* judges = keptJudges())
+        data::addTakenRows(judgeRows_, *judges, kJudgeFields, numbers);
+}
+
+data::RICHTERDB* PRSTAMMDAT::keptJudges()
+{
+    if (!keptJudges_) {
+        auto judges = data::openForReading<data::RICHTERDB>(host_.dataHost());
+        if (!judges.readable())
+            return nullptr;
+        keptJudges_ = std::move(judges.server);
+    }
+    return keptJudges_.get();
 }
 
 void PRSTAMMDAT::showJudge(int slot, const EventJudge& judge)
@@ -277,6 +287,9 @@ bool PRSTAMMDAT::holdJudges(toolkit::BoxesAfterRelease& boxes, std::optional<dat
 
 void PRSTAMMDAT::takeFromArchive(int slot)
 {
+    // Kept open from before the choice on, the judges table is packed by no station until the
+    // save: the record chosen holds the judge whatever another station changes in it.
+    const bool kept = keptJudges() != nullptr;
     persons::ARCHIVRICHTER archive(this, host_.dataHost());
     archive.SHOWAUSWAHL();
     if (archive.showModal() == 1) {
@@ -285,7 +298,7 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
-        judgeRows_.insert_or_assign(number, data::RowTaken{archive.NRECNO, name});
+        judgeRows_.insert_or_assign(number, data::RowTaken{archive.NRECNO, name, kept});
         const EventJudge judge{name, number, archive.CVNAMEFROM};
         rememberedNumber(slot) = number;
         // A judge the list lacks joins it and every box is filled anew; one it holds already

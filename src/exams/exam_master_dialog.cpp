@@ -493,6 +493,7 @@ void PRSTAMMDAT::CLOSEDB()
     ODB.reset();
     ODB1.reset();
     OSRV.reset();
+    keptJudges_.reset();
 }
 
 void PRSTAMMDAT::dialogClosing()

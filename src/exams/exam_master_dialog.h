@@ -191,6 +191,10 @@ private:
     // federation's file named) is looked for by itself, and a judge of the same name under
     // another number is another person.
     data::TakenRows judgeRows_;
+    // The judges table, kept open (for reading) while the dialog is open, so that no pack
+    // renumbers the rows judgeRows_ took; null when it cannot be read.
+    std::unique_ptr<data::RICHTERDB> keptJudges_;
+    data::RICHTERDB* keptJudges();
     // How many choices in the judge boxes were refused as a judge another box shows.
     int judgeRefusals_ = 0;
     // The position labels as the save writes them, each with the table it was read from: a
