@@ -223,12 +223,19 @@ void PRSTAMMDAT::loadJudgeSlots()
     }
 }
 
-void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
+void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row,
+                                 const std::array<std::optional<data::ReferenceHold>, 4>& holds)
 {
     static constexpr std::array<std::string_view, 4> kNames{"", "RICHTER1", "RICHTER2", "RICHTER3"};
     static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
     for (int slot = 1; slot <= 3; ++slot) {
-        const dbs::SourcedText name = judgeName(slot);
+        // The name copied with the person number is the judge's row's, read under its lock: a
+        // judge renamed at another station is stored under his name now.
+        const auto& hold = holds[static_cast<std::size_t>(slot)];
+        const bool held = hold && hold->found() == data::ReferenceFound::There && hold->name() &&
+                          !rt::AllTrim(hold->name()->text).empty();
+        const dbs::SourcedText name =
+            held ? dbs::SourcedText{rt::AllTrim(hold->name()->text), hold->name()->from} : judgeName(slot);
         if (!name.text.empty())
             rememberedNumber(slot) = selectedNumber(judgeBox(slot));
         row.putText(kNames[slot], name, rt::CopiedFor::FormSave)

@@ -156,8 +156,9 @@ private:
     // The name the slot's box shows, with the table and record it was read from: a name taken
     // unchanged from a table is written into the exam as a copy from there.
     dbs::SourcedText judgeName(int slot);
-    // Writes the judge slots into the record.
-    void storeJudgeSlots(dbs::RecordWrite& row);
+    // Writes the judge slots into the record: a judge held in his table (`holds`, by slot) under
+    // the name his row holds, read under its lock; another as the box shows him.
+    void storeJudgeSlots(dbs::RecordWrite& row, const std::array<std::optional<data::ReferenceHold>, 4>& holds);
     // Writes the exam's fields (without the judges) into the locked record.
     void storeExamFields(dbs::RecordWrite& row, const rt::Date& date);
     void takeFromArchive(int slot);
