@@ -586,6 +586,17 @@ TEST_F(JudgeDialog, AnEditedJudgesNewNumberIsCheckedUnderTheTableLockAtEveryTry)
     EXPECT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
     EXPECT_TRUE(elsewhere.UNLOCK());
+    // A write the disk refuses under the table lock keeps the judge held, the table let go.
+    EXPECT_TRUE(failingWrites("RICHTER.DBF", [&] { dialog->SPEICHERN(); }));
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+    ASSERT_TRUE(elsewhere.RLOCK()) << "the table is let go after the refused write";
+    EXPECT_TRUE(elsewhere.UNLOCK());
+    {
+        data::RICHTERDB stillHeld(host);
+        ASSERT_TRUE(stillHeld.GOTO(highlighted));
+        EXPECT_FALSE(stillHeld.RLOCK()) << "the judge stays held after the refused write";
+    }
     boxes.boxes.clear();
     dialog->SPEICHERN();
     EXPECT_EQ(dialog->dialogResult(), 1) << boxes.captionsAndTexts();
