@@ -45,10 +45,11 @@ constexpr bool referenceGone(Referenced found, bool takenFromTable)
 // What a save finds of the row it stores the key of, looked again under that row's lock.
 enum class ReferenceFound {
     There,       // a row that is not deleted carries the key; its lock is held
-    KeyChanged,  // the row the key was taken from carries another key now
+    KeyChanged,  // no row carries the key any more, and the row it was taken from carries another now
     Deleted,     // only rows marked deleted carry the key, or the row it was taken from is gone
     Missing,     // no row carries the key, and it was not taken from a row of the table
-    Locked,      // the row is being edited at another station: its key may change any moment
+    Locked,      // the row is being edited at another station (its key may change any moment), or the
+                 // key moved on from row to row while its lock was waited for
     Unreadable,  // the table cannot be read (failure() says why)
 };
 
