@@ -10,7 +10,8 @@
 
 set(VELM_WAITING_TESTS_data
   "ClubsTable.DeleteUniqueLeavesARecordLockedElsewhereAlone"
-  "TakenRowTest.IsLockedOnlyAsItWasReadAndEachDifferenceIsToldApart")
+  "TakenRowTest.IsLockedOnlyAsItWasReadAndEachDifferenceIsToldApart"
+  "ReferenceTakenAtItsRecord.AKeyThatMovedDuringTheLockWaitIsHeldAtTheRowThatCarriesItNow")
 
 set(VELM_WAITING_TESTS_dbserver
   "HeaderLockWaitTest.AnAppendThatNeverGetsTheLockNamesTheTableOnceAndTheWayOn")
@@ -58,8 +59,10 @@ set(VELM_WAITING_TESTS_persons
   "JudgeDialog.AJudgeHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"
   "JudgeDialog.AJudgeHeldElsewhereIsShownForReadingOnly"
   "JudgeDialog.AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim"
+  "JudgeDialog.AnEditedJudgesNewNumberIsCheckedUnderTheTableLockAtEveryTry"
   "ParticipantArchive.APersonHeldElsewhereIsWaitedForThenDeletedOrKept"
   "ParticipantDialog.AClubAndThenAnArchivePersonHeldElsewhereAreWaitedForWithOnePatience"
+  "ParticipantDialog.AClubRenamedElsewhereIsListedAndStoredUnderItsNameNow"
   "ParticipantDialog.AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored"
   "ParticipantDialog.AParticipantEditedAtTwoStationsKeepsOneStationsValuesWhole"
   "ParticipantDialog.AParticipantHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"

@@ -33,53 +33,80 @@ rt::Result<Referenced> lookUpReference(dbs::DbServer& table, std::string_view fi
     return found;
 }
 
+namespace {
+
+// How often a key that left the row whose lock was waited for is looked for again: a key that
+// keeps moving on is being changed at another station, which is said as a row held there.
+constexpr int kLookRounds = 4;
+
+}  // namespace
+
 ReferenceHold::ReferenceHold(dbs::DbServer& table, ReferenceFields fields, ReferenceTaken taken,
                              const LockWait& wait, std::chrono::milliseconds patience)
     : table_(table), fields_(fields), scope_(rt::AllTrim(fields.scope)), key_(rt::AllTrim(taken.key)),
-      name_(fields.name.empty() ? std::string() : rt::AllTrim(taken.name)), at_(taken.record)
+      takenName_(fields.name.empty() ? std::string() : rt::AllTrim(taken.name)), at_(taken.record),
+      kept_(taken.kept)
 {
     fields_.scope = scope_;
-    Scan seen;
-    if (!scan(seen))
-        return;
-    if (seen.live == 0) {
-        classify(seen);
-        return;
+    const auto giveUp = std::chrono::steady_clock::now() + patience;
+    for (int round = 0; round < kLookRounds; ++round) {
+        Scan seen;
+        if (!scan(seen))
+            return;
+        if (seen.live == 0) {
+            classify(seen);
+            return;
+        }
+        const auto left = std::max(std::chrono::milliseconds::zero(),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       giveUp - std::chrono::steady_clock::now()));
+        switch (lockRow(seen.live, wait, left)) {
+        case Lock::Held:
+            found_ = ReferenceFound::There;
+            if (!fields_.name.empty())
+                name_ = dbs::sourcedText(table_, fields_.name);
+            return;
+        case Lock::Refused: found_ = ReferenceFound::Locked; return;
+        case Lock::Unreadable: return;
+        case Lock::KeyLeft: break;  // looked for again: another row may carry it now
+        }
     }
-    const std::uint32_t record = seen.live;
-    const bool held = table.isLocked(record);
-    const bool locked =
-        held || retryLock([&] { return table.RLOCK(record) || table.statusKind() != rt::ErrorKind::Locked; },
-                          patience, table.filePath().filename().string(), wait);
-    if (!locked) {
-        found_ = ReferenceFound::Locked;
-        return;
-    }
-    // A lock refused for another reason than another station's (a table opened for reading, a
-    // row deleted just now) holds nothing: the row is read once more without it.
-    if (!held && table.isLocked(record))
-        held_ = record;
-    // The lock read the row fresh: its key may have changed, or the row gone, just before it.
-    if (!table.GOTO(record)) {
-        failure_ = table.failure();
-        found_ = ReferenceFound::Unreadable;
-        return;
-    }
-    if (!table.deleted() && inScope() && carriesKey()) {
-        found_ = ReferenceFound::There;
-        return;
-    }
-    if (held_ != 0)
-        (void)table.UNLOCK(std::exchange(held_, 0));  // nothing was written under it
-    seen = {};
-    if (scan(seen))
-        classify(seen);
+    found_ = ReferenceFound::Locked;
 }
 
 ReferenceHold::~ReferenceHold()
 {
     if (held_ != 0)
         (void)table_.UNLOCK(held_);  // nothing was written through this server under the lock
+}
+
+ReferenceHold::Lock ReferenceHold::lockRow(std::uint32_t record, const LockWait& wait,
+                                           std::chrono::milliseconds patience)
+{
+    const bool held = table_.isLocked(record);
+    const bool locked =
+        held || retryLock([&] { return table_.RLOCK(record) || table_.statusKind() != rt::ErrorKind::Locked; },
+                          patience, table_.filePath().filename().string(), wait);
+    if (!locked)
+        return Lock::Refused;
+    // A lock refused for another reason than another station's (a table opened for reading, a
+    // row deleted just now) holds nothing: the row is read once more without it.
+    if (!held && table_.isLocked(record))
+        held_ = record;
+    // The lock read the row fresh: its key may have changed, or the row gone, while it was
+    // waited for.
+    if (!table_.GOTO(record)) {
+        failure_ = table_.failure();
+        found_ = ReferenceFound::Unreadable;
+        return Lock::Unreadable;
+    }
+    if (readFails())
+        return Lock::Unreadable;
+    if (!table_.deleted() && inScope() && carriesKey())
+        return Lock::Held;
+    if (held_ != 0)
+        (void)table_.UNLOCK(std::exchange(held_, 0));  // nothing was written under it
+    return Lock::KeyLeft;
 }
 
 bool ReferenceHold::scan(Scan& seen)
@@ -93,9 +120,9 @@ bool ReferenceHold::scan(Scan& seen)
     if (at_ != 0) {
         if (!lookAtTaken(seen))
             return false;
-        // A record that holds the row, or one the row is found by alone, is the answer; one
-        // holding another row now leaves the key to be looked for by itself.
-        if (seen.live != 0 || seen.keyNow || name_.empty())
+        // The record taken that carries the key is the row; where rows of one key stand side
+        // by side, it is the row whatever it carries, and no other row stands for it.
+        if (seen.live != 0 || fields_.name.empty())
             return true;
     }
     const std::uint32_t count = table_.LASTREC();
@@ -137,10 +164,10 @@ bool ReferenceHold::lookAtTaken(Scan& seen)
     } else if (carriesKey()) {
         seen.live = at_;
     } else {
-        // The row still there under another key; one holding another name is another row now,
-        // and a row whose key was emptied is no row a key can name.
+        // The row still there under another key, which counts only when no row carries the
+        // key any more; a row whose key was emptied is no row a key can name.
         std::string keyNow = rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.key)));
-        if (!keyNow.empty() && (name_.empty() || carriesName()))
+        if (!keyNow.empty() && stillTheRowTaken())
             seen.keyNow = std::move(keyNow);
         else
             seen.deleted = true;
@@ -169,9 +196,12 @@ bool ReferenceHold::carriesKey() const
     return fields_.sameKey ? fields_.sameKey(stored, key_) : rt::AllTrim(stored) == key_;
 }
 
-bool ReferenceHold::carriesName() const
+bool ReferenceHold::stillTheRowTaken() const
 {
-    return rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == name_;
+    // A table kept open since the take was packed by nobody: its record is the row. Else a
+    // pack may have moved another row there, told by another name.
+    return kept_ || takenName_.empty() ||
+           rt::AllTrim(dbs::asText(table_.FIELDGET(fields_.name))) == takenName_;
 }
 
 void ReferenceHold::classify(const Scan& seen)
@@ -208,7 +238,7 @@ void addTakenRows(TakenRows& rows, dbs::DbServer& table, ReferenceFields fields,
                 continue;
             std::string name =
                 fields.name.empty() ? std::string() : rt::AllTrim(dbs::asText(table.FIELDGET(fields.name)));
-            found.emplace(std::move(key), RowTaken{record, std::move(name)});
+            found.emplace(std::move(key), RowTaken{record, std::move(name), true});
         }
     }
     table.GOTOP();

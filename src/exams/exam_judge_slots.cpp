@@ -134,9 +134,19 @@ void PRSTAMMDAT::takeJudgeRows(const std::vector<std::string>& numbers)
 {
     // The dialog only reads the judges here; a table that cannot be read leaves the numbers to
     // be looked for by themselves at the save.
-    auto judges = data::openForReading<data::RICHTERDB>(host_.dataHost());
-    if (judges.readable())
-        data::addTakenRows(judgeRows_, *judges.server, kJudgeFields, numbers);
+    if (data::RICHTERDB* judges = keptJudges())
+        data::addTakenRows(judgeRows_, *judges, kJudgeFields, numbers);
+}
+
+data::RICHTERDB* PRSTAMMDAT::keptJudges()
+{
+    if (!keptJudges_) {
+        auto judges = data::openForReading<data::RICHTERDB>(host_.dataHost());
+        if (!judges.readable())
+            return nullptr;
+        keptJudges_ = std::move(judges.server);
+    }
+    return keptJudges_.get();
 }
 
 void PRSTAMMDAT::showJudge(int slot, const EventJudge& judge)
@@ -213,12 +223,19 @@ void PRSTAMMDAT::loadJudgeSlots()
     }
 }
 
-void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row)
+void PRSTAMMDAT::storeJudgeSlots(dbs::RecordWrite& row,
+                                 const std::array<std::optional<data::ReferenceHold>, 4>& holds)
 {
     static constexpr std::array<std::string_view, 4> kNames{"", "RICHTER1", "RICHTER2", "RICHTER3"};
     static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
     for (int slot = 1; slot <= 3; ++slot) {
-        const dbs::SourcedText name = judgeName(slot);
+        // The name copied with the person number is the judge's row's, read under its lock: a
+        // judge renamed at another station is stored under his name now.
+        const auto& hold = holds[static_cast<std::size_t>(slot)];
+        const bool held = hold && hold->found() == data::ReferenceFound::There && hold->name() &&
+                          !rt::AllTrim(hold->name()->text).empty();
+        const dbs::SourcedText name =
+            held ? dbs::SourcedText{rt::AllTrim(hold->name()->text), hold->name()->from} : judgeName(slot);
         if (!name.text.empty())
             rememberedNumber(slot) = selectedNumber(judgeBox(slot));
         row.putText(kNames[slot], name, rt::CopiedFor::FormSave)
@@ -277,6 +294,9 @@ bool PRSTAMMDAT::holdJudges(toolkit::BoxesAfterRelease& boxes, std::optional<dat
 
 void PRSTAMMDAT::takeFromArchive(int slot)
 {
+    // Kept open from before the choice on, the judges table is packed by no station until the
+    // save: the record chosen holds the judge whatever another station changes in it.
+    const bool kept = keptJudges() != nullptr;
     persons::ARCHIVRICHTER archive(this, host_.dataHost());
     archive.SHOWAUSWAHL();
     if (archive.showModal() == 1) {
@@ -285,7 +305,7 @@ void PRSTAMMDAT::takeFromArchive(int slot)
         // without them, so a short number compares equal only when trimmed.
         const std::string number = rt::AllTrim(archive.CVSCHL);
         judgesFromArchive_.insert(number);
-        judgeRows_.insert_or_assign(number, data::RowTaken{archive.NRECNO, name});
+        judgeRows_.insert_or_assign(number, data::RowTaken{archive.NRECNO, name, kept});
         const EventJudge judge{name, number, archive.CVNAMEFROM};
         rememberedNumber(slot) = number;
         // A judge the list lacks joins it and every box is filled anew; one it holds already

@@ -407,9 +407,9 @@ void PRSTAMMDAT::SPEICHERN()
     std::array<std::optional<data::ReferenceHold>, 4> judgeHolds;
     if (!holdJudges(boxes, judges, judgeHolds))
         return;
-    const auto writeFields = [this, &date](dbs::RecordWrite& row) {
+    const auto writeFields = [this, &date, &judgeHolds](dbs::RecordWrite& row) {
         storeExamFields(row, date);
-        storeJudgeSlots(row);
+        storeJudgeSlots(row, judgeHolds);
     };
     if (LNEU) {
         // The exam's fields are written with its number: a field the table refuses takes the
@@ -493,6 +493,7 @@ void PRSTAMMDAT::CLOSEDB()
     ODB.reset();
     ODB1.reset();
     OSRV.reset();
+    keptJudges_.reset();
 }
 
 void PRSTAMMDAT::dialogClosing()

@@ -156,8 +156,9 @@ private:
     // The name the slot's box shows, with the table and record it was read from: a name taken
     // unchanged from a table is written into the exam as a copy from there.
     dbs::SourcedText judgeName(int slot);
-    // Writes the judge slots into the record.
-    void storeJudgeSlots(dbs::RecordWrite& row);
+    // Writes the judge slots into the record: a judge held in his table (`holds`, by slot) under
+    // the name his row holds, read under its lock; another as the box shows him.
+    void storeJudgeSlots(dbs::RecordWrite& row, const std::array<std::optional<data::ReferenceHold>, 4>& holds);
     // Writes the exam's fields (without the judges) into the locked record.
     void storeExamFields(dbs::RecordWrite& row, const rt::Date& date);
     void takeFromArchive(int slot);
@@ -191,6 +192,10 @@ private:
     // federation's file named) is looked for by itself, and a judge of the same name under
     // another number is another person.
     data::TakenRows judgeRows_;
+    // The judges table, kept open (for reading) while the dialog is open, so that no pack
+    // renumbers the rows judgeRows_ took; null when it cannot be read.
+    std::unique_ptr<data::RICHTERDB> keptJudges_;
+    data::RICHTERDB* keptJudges();
     // How many choices in the judge boxes were refused as a judge another box shows.
     int judgeRefusals_ = 0;
     // The position labels as the save writes them, each with the table it was read from: a

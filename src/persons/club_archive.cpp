@@ -3,6 +3,7 @@
 #include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
+#include "persons/changed_key.h"
 #include "persons/key_holder.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/control_focus.h"
@@ -341,26 +342,14 @@ void VEREINEDIT::SPEICHERN()
         // other station stores the same key between the test and the write; the table lock
         // covers the club, and the club's own lock is kept when it ends.
         if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
-            if (!data::lockTableForSave(*OVEREIN)) {
-                // The table lock is asked for with the club's own lock let go; refused, the
-                // club is held again at once, so that the save can be tried again over what
-                // the form was read from (or, when another station took him meanwhile, is not).
-                const bool inUse = OVEREIN->statusKind() == rt::ErrorKind::Locked;
-                const rt::Error refusal = OVEREIN->failure();
-                if (!data::lockRecordForSave(*OVEREIN, record)) {
-                    toolkit::STOPBOX(kClubNotHeldText);
-                    endDialog(0);
-                    return;
-                }
-                if (inUse)
-                    toolkit::DATENSATZBELEGT();
-                else
-                    toolkit::STOPBOXFAILURE(refusal);
+            switch (lockTableForChangedKey(*OVEREIN, record, [&] { return refuseTakenKey(key, record); })) {
+            case ChangedKeyLock::Held: break;
+            case ChangedKeyLock::RowLost:
+                toolkit::STOPBOX(kClubNotHeldText);
+                endDialog(0);
                 return;
-            }
-            if (refuseTakenKey(key, record)) {
-                (void)OVEREIN->UNLOCKTABLEKEEPRECORD(record);  // nothing was written under the table lock
-                return;
+            case ChangedKeyLock::Taken:
+            case ChangedKeyLock::Refused: return;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "data/scrambler.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
+#include "persons/changed_key.h"
 #include "persons/judge_archive.h"
 #include "persons/key_holder.h"
 #include "platform/dbserver/record_write.h"
@@ -399,23 +400,43 @@ void RICHTERDATEN::SPEICHERN()
     }
     if (CHECKEXISTING())
         return;
+    const std::uint32_t record = server_->RECNO();
+    bool tableHeld = false;
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
-    } else if (!server_->isLocked(server_->RECNO())) {
+    } else if (!server_->isLocked(record)) {
         // Without the lock taken at the open another station may have changed the judge
         // since: the form is not written over him.
         toolkit::STOPBOX(kJudgeNotHeldText);
         endDialog(0);
         return;
+    } else if (rt::AllTrim(controlText("PNR")) != rt::AllTrim(server_->PNR())) {
+        // A changed number is checked again under the table lock, as a new judge's is, so that
+        // no other station stores the same number between the test and the write.
+        switch (lockTableForChangedKey(*server_, record, [this] { return CHECKEXISTING(); })) {
+        case ChangedKeyLock::Held: tableHeld = true; break;
+        case ChangedKeyLock::RowLost:
+            toolkit::STOPBOX(kJudgeNotHeldText);
+            endDialog(0);
+            return;
+        case ChangedKeyLock::Taken:
+        case ChangedKeyLock::Refused: return;
+        }
     }
     // Releasing the table lock of a new judge writes the record to disk. A new judge that
     // could not be written leaves no half-filled record behind, also none that waits in
     // memory for a later write; a judge being edited stays as stored, and held, so that the
-    // save can be tried again over what the form was read from.
+    // save can be tried again over what the form was read from (and his number checked again).
     if (!writeRecord() || !server_->UNLOCK()) {
-        toolkit::STOPBOXFAILURE(LNEU ? dbs::abandonRecord(*server_, server_->failure(), 0, true)
-                                     : dbs::discardAfterFailure(*server_, server_->failure()));
+        if (LNEU) {
+            toolkit::STOPBOXFAILURE(dbs::abandonRecord(*server_, server_->failure(), 0, true));
+            return;
+        }
+        rt::Error failure = dbs::discardAfterFailure(*server_, server_->failure());
+        if (tableHeld && !keepRowAfterFailure(*server_, record))
+            failure.message += "\r\n" + server_->failure().message;
+        toolkit::STOPBOXFAILURE(failure);
         return;
     }
     saved_ = server_->RECNO();

@@ -363,7 +363,7 @@ void VAREITER::READVEREIN()
     for (const Choice& club : AVEREIN)
         keys.push_back(club.value);
     takeClubRows(keys);
-    fillChoices(clubBox(), AVEREIN);
+    fillClubBox();
     clubBox()->setCurrentIndex(0);
 }
 
@@ -684,19 +684,20 @@ bool VAREITER::holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::V
     const bool fromArchive = clubsFromArchive_.contains(key);
     if (hold->stores() || hold->found() == data::ReferenceFound::Unreadable)
         return true;
+    const std::string name = listedClubName(key, club.text);
     // Taken from the archive in this dialog, the club was deleted while it showed it; one of
     // the event's list may have been deleted from the archive long before.
     std::string text;
     switch (hold->found()) {
-    case data::ReferenceFound::KeyChanged: text = clubKeyChangedText(club.text, key, hold->keyNow()); break;
-    case data::ReferenceFound::Locked: text = clubInUseText(club.text); break;
-    default: text = fromArchive ? clubGoneText(club.text) : clubDeletedFromArchiveText(club.text, key); break;
+    case data::ReferenceFound::KeyChanged: text = clubKeyChangedText(name, key, hold->keyNow()); break;
+    case data::ReferenceFound::Locked: text = clubInUseText(name); break;
+    default: text = fromArchive ? clubGoneText(name) : clubDeletedFromArchiveText(name, key); break;
     }
     hold.reset();
     // The box's entry is the club's name as its table holds it: the club archive's, or the
     // results table's for a club of the event's list.
     const rt::TextPage page = fromArchive ? clubs->textPage() : OSRV->textPage();
-    return boxes.refuseAt(clubBox(), text, std::nullopt, {{club.text, page}, {key, page}});
+    return boxes.refuseAt(clubBox(), text, std::nullopt, {{name, page}, {key, page}});
 }
 
 void VAREITER::SPEICHERN()
@@ -816,9 +817,12 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
     const gui::ShownChoice club = gui::takeShownChoice(clubBox());
     if (club.kind == gui::ShownChoice::Kind::Entry) {
-        // The entry's name as its table holds it, which the box lists it with.
-        const auto listed = clubNames_.find(rt::AllTrim(club.value));
-        CVEREINNAME = listed != clubNames_.end() ? rt::AllTrim(listed->second.text) : club.text;
+        // The club's name as its row holds it, read under the row's lock: a club renamed at
+        // another station is stored under its name now. A club the clubs table lacks keeps
+        // the name the box lists it with, as its table holds it.
+        if (clubHold && clubHold->found() == data::ReferenceFound::There && clubHold->name())
+            listClubName(club.value, *clubHold->name());
+        CVEREINNAME = listedClubName(club.value, club.text);
         CVNUMMER = club.value;
     } else if (club.kind == gui::ShownChoice::Kind::Kept && !club.value.empty()) {
         CVEREINNAME = club.value;  // stored without a key, and kept so
@@ -1017,11 +1021,14 @@ void VAREITER::ARCHIV()
 
 void VAREITER::VEREIN()
 {
+    // Kept open from before the choice on, the clubs table is packed by no station until the
+    // save: the record chosen holds the club whatever another station changes in it.
+    const bool kept = keptClubs() != nullptr;
     ARCHIVVEREIN clubs(this, host_);
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0) {
         clubRows_.insert_or_assign(rt::AllTrim(clubs.CVSCHL),
-                                   data::RowTaken{clubs.NRECNO, rt::AllTrim(clubs.CVNAME)});
+                                   data::RowTaken{clubs.NRECNO, rt::AllTrim(clubs.CVNAME), kept});
         clubsFromArchive_.insert(rt::AllTrim(clubs.CVSCHL));
         takeClub({clubs.CVNAME, clubs.nameSource}, clubs.CVSCHL);
         // A club chosen takes the place of "Keine Vereinsmitgliedschaft".
@@ -1095,9 +1102,59 @@ void VAREITER::takeClubRows(const std::vector<std::string>& keys)
 {
     // The dialog only reads the clubs here; a table that cannot be read leaves the keys to be
     // looked for by themselves at the save, which names it.
-    auto clubs = data::openForReading<data::VE>(host_);
-    if (clubs.readable())
-        data::addTakenRows(clubRows_, *clubs.server, kClubFields, keys);
+    if (data::VE* clubs = keptClubs())
+        data::addTakenRows(clubRows_, *clubs, kClubFields, keys);
+}
+
+data::VE* VAREITER::keptClubs()
+{
+    if (!keptClubs_) {
+        auto clubs = data::openForReading<data::VE>(host_);
+        if (!clubs.readable())
+            return nullptr;
+        keptClubs_ = std::move(clubs.server);
+    }
+    return keptClubs_.get();
+}
+
+std::optional<dbs::SourcedText> VAREITER::clubRowName(std::string_view key)
+{
+    const auto taken = clubRows_.find(rt::AllTrim(key));
+    if (taken == clubRows_.end() || !keptClubs_)
+        return std::nullopt;
+    data::VE& clubs = *keptClubs_;
+    if (!clubs.GOTO(taken->second.record) || !clubs.lastRead() || clubs.deleted() ||
+        rt::AllTrim(clubs.VSCHL()) != rt::AllTrim(key))
+        return std::nullopt;
+    return dbs::sourcedText(clubs, "VNAME");
+}
+
+void VAREITER::fillClubBox()
+{
+    // Each key under its club's name now (a club renamed at another station since its
+    // participants were saved shows its new name), and two clubs of one name each with its
+    // key, so that the list tells them apart; the placeholder stays as it is.
+    std::map<std::string, int, std::less<>> shown;
+    for (Choice& club : AVEREIN) {
+        if (club.value == kClubPlaceholderKey)
+            continue;
+        if (const auto name = clubRowName(club.value)) {
+            club = {rt::AllTrim(name->text), club.value, dbs::shownPage(*name)};
+            listClubName(club.value, *name);
+        }
+        ++shown[rt::Upper(rt::AllTrim(club.text))];
+    }
+    std::vector<Choice> entries = AVEREIN;
+    for (Choice& club : entries)
+        if (club.value != kClubPlaceholderKey && shown[rt::Upper(rt::AllTrim(club.text))] > 1)
+            club.text = rt::AllTrim(club.text) + " (" + rt::AllTrim(club.value) + ")";
+    fillChoices(clubBox(), entries);
+}
+
+std::string VAREITER::listedClubName(std::string_view key, std::string_view shown) const
+{
+    const auto listed = clubNames_.find(rt::AllTrim(key));
+    return listed != clubNames_.end() ? rt::AllTrim(listed->second.text) : std::string(shown);
 }
 
 void VAREITER::refillClubs(const dbs::SourcedText& name, std::string_view selectKey)
@@ -1112,7 +1169,7 @@ void VAREITER::refillClubs(const dbs::SourcedText& name, std::string_view select
         takeClubRows({std::string(selectKey)});
         AVEREIN.push_back({rt::AllTrim(name.text), std::string(selectKey), dbs::shownPage(name)});
     }
-    fillChoices(clubBox(), AVEREIN);
+    fillClubBox();
     const int index = findChoiceValue(clubBox(), selectKey, true);
     if (index >= 0)
         clubBox()->setCurrentIndex(index);
@@ -1122,7 +1179,8 @@ void VAREITER::clubSelected()
 {
     if (clubBox()->currentIndex() < 0)
         return;
-    noClubBox()->setChecked(rt::AllTrim(gui::fromQt(clubBox()->currentText())) == kNoClubName);
+    const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+    noClubBox()->setChecked(listedClubName(club.value, rt::AllTrim(club.text)) == kNoClubName);
     clubBeforeNoClub_ = {};
 }
 
@@ -1155,6 +1213,7 @@ void VAREITER::dialogClosing()
         OSRV->CLOSE();
     OSRV.reset();
     AVEREIN.clear();
+    keptClubs_.reset();
 }
 
 }  // namespace velm::persons

@@ -165,6 +165,16 @@ private:
     void listClubName(std::string_view key, const dbs::SourcedText& name);
     // Remembers the clubs table's rows of those of `keys` the dialog has none of yet.
     void takeClubRows(const std::vector<std::string>& keys);
+    // The clubs table the dialog keeps open (for reading) while it is open, so that no pack
+    // renumbers the rows it took; null when it cannot be read.
+    data::VE* keptClubs();
+    // The name the clubs table's row of `key` holds now, when a row taken carries the key.
+    std::optional<dbs::SourcedText> clubRowName(std::string_view key);
+    // Fills the club box from AVEREIN: each club under its clubs table's name where a row
+    // carries its key, and with its key where two entries would show one text.
+    void fillClubBox();
+    // The name the box lists the club `key` under (without its key), or `shown`.
+    std::string listedClubName(std::string_view key, std::string_view shown) const;
     // The club name the save writes: a listed club's name as read from its table while the
     // save writes that name, else as typed text.
     dbs::SourcedText savedClubName() const;
@@ -241,6 +251,7 @@ private:
     // another station gave it since. A key the table lacked then is looked for by itself, and
     // a club of the same name under another key is another club.
     data::TakenRows clubRows_;
+    std::unique_ptr<data::VE> keptClubs_;
 };
 
 }  // namespace velm::persons

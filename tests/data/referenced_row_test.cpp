@@ -8,6 +8,7 @@
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "server_fixture.h"
+#include "support/lock_let_go.h"
 
 #include <chrono>
 #include <filesystem>
@@ -192,6 +193,25 @@ TEST_F(ReferenceTakenAtItsRecord, ANamesakeUnderAnotherKeyIsNeverTheRowTheKeySto
         {"taken at its record, another club stands there now", 1, "123456789", "RV Test",
          [&](auto&) { elsewhere(1, [](data::VE& c) { return c.VSCHL("444444444") && c.VNAME("RV Vier"); }); },
          data::ReferenceFound::Deleted},
+        // A pack moved the club to record 1 and a namesake under another key into the record
+        // the form took it at: the key's own row is the club, the namesake's key is never its new one.
+        {"taken at its record, a pack moved a namesake there and the club on", 2, "222222222", "RV Zwei",
+         [&](auto&) {
+             addClub("333333333", "RV Zwei");
+             elsewhere(1, [](data::VE& c) { return c.DELETE(); });
+             auto held = dbs::ExclusiveTable::hold(dataFolder() / "VEREIN.DBF");
+             ASSERT_TRUE(held.ok()) << held.error();
+             ASSERT_TRUE(held->pack().ok());
+         },
+         data::ReferenceFound::There, "", 1},
+        // Older data holds the key twice: the row taken got another key, the other row still
+        // carries the key, and is the club the key names.
+        {"taken at its record, renumbered while another row carries the key too", 1, "123456789", "RV Test",
+         [&](auto&) {
+             addClub("123456789", "RV Test");
+             elsewhere(1, [](data::VE& c) { return c.VSCHL("987654321"); });
+         },
+         data::ReferenceFound::There, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,6 +235,61 @@ TEST_F(ReferenceTakenAtItsRecord, ANamesakeUnderAnotherKeyIsNeverTheRowTheKeySto
         }
         for (std::uint32_t record = 1; record <= clubs.LASTREC(); ++record)
             EXPECT_FALSE(clubs.isLocked(record)) << "the lock goes with the hold";
+    }
+}
+
+// A form that kept the clubs table open from the take on (no pack could renumber it) knows the
+// record holds the club whatever another station wrote into it: renamed and renumbered, the
+// club has a new key; a form that let the table go tells the club by its name.
+TEST_F(ReferenceTakenAtItsRecord, ARowRenamedAndRenumberedHasANewKeyWhereTheTableStayedOpen)
+{
+    elsewhere(1, [](data::VE& c) { return c.VSCHL("444444444") && c.VNAME("RV Vier"); });
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept open" : "let go");
+        data::VE clubs(host);
+        const data::ReferenceHold hold(clubs, {.key = "VSCHL", .name = "VNAME"},
+                                       {.key = "123456789", .record = 1, .name = "RV Test", .kept = kept});
+        EXPECT_EQ(hold.found(), kept ? data::ReferenceFound::KeyChanged : data::ReferenceFound::Deleted);
+        EXPECT_EQ(hold.keyNow(), kept ? "444444444" : "");
+    }
+}
+
+// The key leaves the row whose lock the save waits for (another station renumbers its club and
+// gives the key to another one meanwhile): the row that carries the key once the lock is taken
+// is found again, locked and read under its lock, its name as it holds it then; taken at its
+// record or by the key alone.
+TEST_F(ReferenceTakenAtItsRecord, AKeyThatMovedDuringTheLockWaitIsHeldAtTheRowThatCarriesItNow)
+{
+    for (const std::uint32_t takenAt : {0u, 1u}) {
+        SCOPED_TRACE(takenAt ? "taken at its record" : "by the key alone");
+        std::filesystem::remove_all(dataFolder());
+        SetUp();
+        data::VE first(host);
+        ASSERT_TRUE(first.GOTO(1) && first.RLOCK(1));
+        data::VE clubs(host);
+        std::optional<data::ReferenceHold> hold;
+        {
+            LockLetGo held(
+                [&] {
+                    data::VE second(host);
+                    ASSERT_TRUE(second.GOTO(2) && second.RLOCK(2));
+                    EXPECT_TRUE(second.VSCHL("123456789") && second.VNAME("RV Test Nord") && second.COMMIT() &&
+                                second.UNLOCK(2));
+                    EXPECT_TRUE(first.VSCHL("111111111") && first.VNAME("RV Test Alt") && first.COMMIT() &&
+                                first.UNLOCK(1));
+                },
+                std::chrono::milliseconds(300));
+            hold.emplace(clubs, data::ReferenceFields{.key = "VSCHL", .name = "VNAME"},
+                         data::ReferenceTaken{.key = "123456789", .record = takenAt, .name = "RV Test", .kept = true});
+            EXPECT_TRUE(held.letGone());
+        }
+        EXPECT_EQ(hold->found(), data::ReferenceFound::There);
+        EXPECT_TRUE(clubs.isLocked(2)) << "the row that carries the key is held while the save writes";
+        EXPECT_FALSE(clubs.isLocked(1));
+        ASSERT_TRUE(hold->name().has_value());
+        EXPECT_EQ(hold->name()->text, "RV Test Nord");
+        hold.reset();
+        EXPECT_FALSE(clubs.isLocked(2));
     }
 }
 

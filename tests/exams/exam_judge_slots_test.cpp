@@ -237,6 +237,24 @@ TEST_F(JudgeSlots, AJudgeSharingANameWithAnotherIsProposedAndStoredByNumber)
     EXPECT_EQ(read<data::PRSTAMM>(fromArchive, "RIRPNR3"), "1000009") << "a judge taken from the archive";
 }
 
+// A judge renamed at another station while the dialog shows him under the event's older name:
+// the exam stores his person number with the name his row holds, read under its lock.
+TEST_F(JudgeSlots, AJudgeRenamedElsewhereIsStoredUnderTheNameHisRowHoldsNow)
+{
+    host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}};
+    host->lk = {"Bernd Brand", "1000002"};
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) {
+        select(dialog, 1, "Anna Abel");
+        data::RICHTERDB judges(dataHost());
+        ASSERT_TRUE(judges.GOTO(abel) && judges.RLOCK());
+        ASSERT_TRUE(judges.NAME("Anna Abel-Berg") && judges.COMMIT() && judges.UNLOCK());
+    });
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Anna Abel-Berg");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000001");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Bernd Brand");
+}
+
 // Keyboard only: Tab leads into a judge box, and the first letters of a name typed there
 // choose that judge of the event. The check that no judge holds two slots looks at the judge
 // the letters found, not at those passed on the way: "Bert" passes "Bernd Brand", who is

@@ -545,6 +545,64 @@ TEST_F(JudgeDialog, AnEditedJudgeIsHeldUntilTheDialogSavesOrCloses)
     }
 }
 
+// An edited judge's new person number is checked under the judges table's lock, at every try
+// of the save: another station that gives its own judge the same number while the save waits
+// for that lock makes the save refuse it, naming that judge, and the judge keeps his number,
+// still held; a free number is stored at the next try.
+TEST_F(JudgeDialog, AnEditedJudgesNewNumberIsCheckedUnderTheTableLockAtEveryTry)
+{
+    const std::uint32_t other = add<data::RICHTERDB>({{"PNR", "0000002"}, {"NNAME", "Zweiter"}, {"VNAME", "Zora"}});
+    auto dialog = open(false);
+    dialog->setControlText("PNR", "0000009");
+    data::RICHTERDB elsewhere(host);
+    ASSERT_TRUE(elsewhere.GOTO(other) && elsewhere.RLOCK());
+    const auto takeTheNumber = [&] {
+        EXPECT_TRUE(elsewhere.PNR("0000009") && elsewhere.COMMIT() && elsewhere.UNLOCK());
+    };
+    {
+        LockLetGo held(takeTheNumber, std::chrono::milliseconds(300));
+        dialog->SPEICHERN();
+        EXPECT_TRUE(held.letGone()) << "the save waited for the table lock";
+    }
+    if (elsewhere.isLocked(other))
+        takeTheNumber();  // the other station's save, had the dialog's gone by without a wait
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "Diese Personennummer ist bereits vergeben.");
+    EXPECT_EQ(boxes.boxes[0].caption, "Zweiter,Zora");
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+    {
+        data::RICHTERDB stillHeld(host);
+        ASSERT_TRUE(stillHeld.GOTO(highlighted));
+        EXPECT_FALSE(stillHeld.RLOCK()) << "the judge stays held for the next try";
+    }
+    // The next try meets the table held by another station's save: refused, nothing written,
+    // the judge held again; once it is let go, a free number is stored.
+    boxes.boxes.clear();
+    dialog->setControlText("PNR", "0000008");
+    ASSERT_TRUE(elsewhere.RLOCK());
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+    EXPECT_TRUE(elsewhere.UNLOCK());
+    // A write the disk refuses under the table lock keeps the judge held, the table let go.
+    EXPECT_TRUE(failingWrites("RICHTER.DBF", [&] { dialog->SPEICHERN(); }));
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+    ASSERT_TRUE(elsewhere.RLOCK()) << "the table is let go after the refused write";
+    EXPECT_TRUE(elsewhere.UNLOCK());
+    {
+        data::RICHTERDB stillHeld(host);
+        ASSERT_TRUE(stillHeld.GOTO(highlighted));
+        EXPECT_FALSE(stillHeld.RLOCK()) << "the judge stays held after the refused write";
+    }
+    boxes.boxes.clear();
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), 1) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000008");
+}
+
 // A judge open at two stations is the one station's that holds him: the other is told at the
 // open, and its save, before or after the first one's, writes nothing over him; the first
 // one's save stores its form whole.

@@ -533,15 +533,17 @@ TEST_F(ParticipantDialog, AClubFromTheClubArchiveIsSavedByItsKey)
     struct Case {
         const char* name;
         const char* key;
+        const char* shown;  // a namesake of another key in the list: each shows its key
     };
-    for (const auto& [name, key] : {Case{"Reitverein Muster e.V.", "123456789"}, Case{"PSV Amt", "123451777"},
-                                    Case{"RFV Neu", "123451888"}}) {
+    for (const auto& [name, key, shown] :
+         {Case{"Reitverein Muster e.V.", "123456789", "Reitverein Muster e.V."},
+          Case{"PSV Amt", "123451777", "PSV Amt (123451777)"}, Case{"RFV Neu", "123451888", "RFV Neu"}}) {
         SCOPED_TRACE(name);
         auto dialog = open();
         fillValid(*dialog, "Paul", key);
         dialog->noClubBox()->setChecked(false);
         dialog->takeClub({std::string(name) + "   "}, key);
-        EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), name);
+        EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), shown);
         dialog->SPEICHERN();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{});
         const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
@@ -1406,6 +1408,65 @@ TEST_F(ParticipantDialog, AClubIsJudgedByItsOwnKeyNeverByANamesake)
                   std::vector<std::string>{persons::clubDeletedFromArchiveText("RV Hof", "600000006")});
         EXPECT_EQ(dialog->dialogResult(), 0);
         EXPECT_EQ(read<data::APR>(ina, "STRASSE"), "Hofweg 1");
+    }
+}
+
+// A club renamed at another station: the form lists each key under its club's name now (the
+// event's participants still hold the old one), two clubs of one name each with its key, and a
+// save stores the name the club's row holds under its lock, also one given while the save
+// waited for that row.
+TEST_F(ParticipantDialog, AClubRenamedElsewhereIsListedAndStoredUnderItsNameNow)
+{
+    const std::uint32_t alpha =
+        add<data::VE>({{"VNAME", "RV Alpha Alt"}, {"VSCHL", "111111111"}, {"VSUCHNAME", "RV ALPHA ALT"}});
+    add<data::VE>({{"VNAME", "RV Alpha"}, {"VSCHL", "222222222"}, {"VSUCHNAME", "RV ALPHA"}});
+    const std::uint32_t eva = addMember("Eva", "Frei", "Alte Gasse 1", "RV Alpha", "111111111");
+    addMember("Udo", "Zwei", "Weg 2", "RV Alpha", "222222222");
+    // Two clubs the clubs table lacks (the federation's file named them) under one name.
+    addMember("Ole", "Drei", "Weg 3", "RV Beta", "333333333");
+    addMember("Pia", "Vier", "Weg 4", "RV Beta", "444444444");
+    {
+        SCOPED_TRACE("the list");
+        auto dialog = open();
+        std::set<std::string> listed;
+        for (int row = 0; row < dialog->clubBox()->count(); ++row)
+            listed.insert(gui::fromQt(dialog->clubBox()->itemText(row)));
+        listed.erase(std::string(persons::kClubPlaceholderText));
+        EXPECT_EQ(listed, (std::set<std::string>{"RV Alpha", "RV Alpha Alt", "RV Beta (333333333)",
+                                                 "RV Beta (444444444)"}));
+    }
+    {
+        SCOPED_TRACE("an edit of the street");
+        auto dialog = open(eva);
+        EXPECT_EQ(gui::fromQt(dialog->clubBox()->currentText()), "RV Alpha Alt");
+        dialog->setControlText("STRA", "Neue Gasse 2");
+        dialog->SPEICHERN();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(dialog->dialogResult(), static_cast<int>(eva));
+        EXPECT_EQ(read<data::APR>(eva, "VEREIN"), "RV Alpha Alt");
+        EXPECT_EQ(read<data::APR>(eva, "VNUMMER"), "111111111");
+    }
+    {
+        SCOPED_TRACE("renamed while the save waits for the club");
+        auto dialog = open();
+        fillValid(*dialog, "Paul", "Neu");
+        dialog->noClubBox()->setChecked(false);
+        const int row = persons::findChoiceValue(dialog->clubBox(), "111111111");
+        ASSERT_GE(row, 0);
+        dialog->clubBox()->setCurrentIndex(row);
+        data::VE elsewhere(host);
+        ASSERT_TRUE(elsewhere.GOTO(alpha) && elsewhere.RLOCK());
+        bool renamed = false;
+        QTimer::singleShot(std::chrono::milliseconds(300), [&] {
+            renamed = elsewhere.VNAME("RV Alpha Nord") && elsewhere.COMMIT() && elsewhere.UNLOCK();
+        });
+        dialog->SPEICHERN();
+        EXPECT_TRUE(renamed) << "renamed and let go while the save waited";
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VEREIN"), "RV Alpha Nord");
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "111111111");
     }
 }
 

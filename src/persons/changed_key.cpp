@@ -1,0 +1,36 @@
+#include "persons/changed_key.h"
+
+#include "data/lock_retry.h"
+#include "platform/dbserver/dbserver.h"
+#include "toolkit/message_boxes.h"
+
+namespace velm::persons {
+
+ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
+                                      const std::function<bool()>& refuseTaken)
+{
+    if (!data::lockTableForSave(table)) {
+        // The table lock is asked for with the row's own lock let go; refused, the row is held
+        // again at once (or, when another station took it meanwhile, is not).
+        const bool inUse = table.statusKind() == rt::ErrorKind::Locked;
+        const rt::Error refusal = table.failure();
+        if (!data::lockRecordForSave(table, record))
+            return ChangedKeyLock::RowLost;
+        if (inUse)
+            toolkit::DATENSATZBELEGT();
+        else
+            toolkit::STOPBOXFAILURE(refusal);
+        return ChangedKeyLock::Refused;
+    }
+    if (!refuseTaken())
+        return ChangedKeyLock::Held;
+    // Nothing was written under the table lock.
+    return table.UNLOCKTABLEKEEPRECORD(record) ? ChangedKeyLock::Taken : ChangedKeyLock::RowLost;
+}
+
+bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record)
+{
+    return !table.fileLocked() || table.UNLOCKTABLEKEEPRECORD(record);
+}
+
+}  // namespace velm::persons

@@ -1,0 +1,35 @@
+#pragma once
+// The save of a row being edited whose key (a club's key, a judge's person number) the form
+// changed: the key is checked again under the whole table's lock, so that no other station
+// stores the same key between the check and the write, and again at every try of the save.
+// The row's own lock, held since the form opened, is let go for the table lock and is there
+// again whenever the table lock ends, without a moment between in which another station could
+// take the row.
+
+#include <cstdint>
+#include <functional>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::persons {
+
+enum class ChangedKeyLock {
+    Held,     // the table is locked and the key is free: write, commit and UNLOCK()
+    Taken,    // `refuseTaken` refused the key; the row is held again
+    Refused,  // the table lock was refused (another station holds a row of it), said; the row is held again
+    RowLost,  // the row's own lock could not be taken back: the caller says so and ends
+};
+
+// Takes the table lock for the save of row `record` with a changed key and runs
+// `refuseTaken` (true: the key is taken, and said) under it.
+[[nodiscard]] ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
+                                                    const std::function<bool()>& refuseTaken);
+
+// After the save under the table lock failed and its writes were thrown away: ends the table
+// lock and keeps the row's, so that the save can be tried again over what the form was read
+// from. False, with the table's STATUS() saying why, when that failed.
+[[nodiscard]] bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record);
+
+}  // namespace velm::persons
