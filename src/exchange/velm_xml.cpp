@@ -312,10 +312,10 @@ public:
     // and its mark sequence gives no code: the report leaves such a grade out.
     std::vector<UnsentGrades> unsentGrades()
     {
-        std::map<std::string, UnsentGrades> byExam;
-        std::map<std::string, std::array<bool, exams::kPositions>> positionsOf;
         if (!opened())
             return {};
+        std::map<std::string, UnsentGrades> byExam;  // by exam number, so in its order
+        std::map<std::string, std::array<bool, exams::kPositions>> positionsOf;
         dbs::DataServer::ReadRun run(results_);
         for (results_.GOTOP(); !results_.eof(); results_.SKIP(1)) {
             const std::string number = AllTrim(results_.PRNUM());
