@@ -308,6 +308,51 @@ public:
         return missing;
     }
 
+    // Every exam with a participant holding a grade (or an item) at a position the exam shows
+    // and its mark sequence gives no code: the report leaves such a grade out.
+    std::vector<UnsentGrades> unsentGrades()
+    {
+        if (!opened())
+            return {};
+        std::map<std::string, UnsentGrades> byExam;  // by exam number, so in its order
+        std::map<std::string, std::array<bool, exams::kPositions>> positionsOf;
+        dbs::DataServer::ReadRun run(results_);
+        for (results_.GOTOP(); !results_.eof(); results_.SKIP(1)) {
+            const std::string number = AllTrim(results_.PRNUM());
+            exams_.GOTO(examRecord(results_.PRNUM()));
+            sequences_.GOTO(sequenceRecord(exams_.NOFOL()));
+            const std::array<exams::StoredGrade, exams::kPositions> readings =
+                exams::readStoredGrades(gradeModel(number), exams::readGradeRecord(results_));
+            bool unsent = false;
+            for (int position = 1; position <= exams::kPositions; ++position) {
+                const exams::StoredGradeKind kind = readings[position - 1].kind;
+                if (!AllTrim(sequences_.code(position)).empty() ||
+                    (kind != exams::StoredGradeKind::Grade && kind != exams::StoredGradeKind::Item))
+                    continue;
+                unsent = true;
+                positionsOf[number][position - 1] = true;
+            }
+            if (!unsent)
+                continue;
+            UnsentGrades& exam = byExam[number];
+            if (exam.participants++ == 0) {
+                exam.exam = number;
+                exam.page = exams_.textPage();
+            }
+        }
+        results_.GOTOP();
+        std::vector<UnsentGrades> found;
+        for (auto& [number, exam] : byExam) {
+            exams_.GOTO(examRecord(number));
+            for (int position = 1; position <= exams::kPositions; ++position)
+                if (positionsOf[number][position - 1])
+                    exam.labels.push_back(
+                        data::positionLabel(dbs::asText(exams_.FIELDGET("FELD" + std::to_string(position)))));
+            found.push_back(std::move(exam));
+        }
+        return found;
+    }
+
 private:
 
     // Badge types and distinct judges of the event's exams in exam-number order; the first
@@ -535,6 +580,39 @@ rt::HeldTexts missingJudgesHeld(const std::vector<MissingReportJudge>& judges)
     for (const MissingReportJudge& judge : judges)
         if (!judge.name.empty())
             held.push_back({judge.name, judge.page});
+    return held;
+}
+
+std::vector<UnsentGrades> unsentReportGrades(const data::DataHost& host)
+{
+    return ReportBuilder(host).unsentGrades();
+}
+
+std::string unsentGradesQuestion(const std::vector<UnsentGrades>& exams)
+{
+    std::string text = "Die R\xFC" "ckmeldung meldet von jedem Teilnehmer nur die Noten, denen die Notenfolge der "
+                       "Pr\xFC" "fung einen Code f\xFCr den Landesverband gibt. Diese gespeicherten Noten haben "
+                       "keinen Code und stehen nicht in der Datei:\r\n";
+    for (const UnsentGrades& exam : exams) {
+        std::string labels;
+        for (const std::string& label : exam.labels)
+            labels += (labels.empty() ? "" : ", ") + label;
+        text += "- " + examName(exam.exam) + ": " + labels + " (bei " + std::to_string(exam.participants) +
+                (exam.participants == 1 ? " Teilnehmer" : " Teilnehmern") + ")\r\n";
+    }
+    return text +
+           "Ja: die R\xFC" "ckmeldung ohne diese Noten schreiben. Nein: nichts schreiben. Die Codes stehen in der "
+           "Notenfolge der Abzeichenart (Tabelle NOTENFOLGE.DBF im Datenordner, Felder XML1 bis XML12), die mit den "
+           "Abzeichenarten Ihres Landesverbands kommt; fehlt dort ein Code, melden Sie diese Noten dem "
+           "Landesverband auf anderem Weg.";
+}
+
+rt::HeldTexts unsentGradesHeld(const std::vector<UnsentGrades>& exams)
+{
+    rt::HeldTexts held;
+    for (const UnsentGrades& exam : exams)
+        for (const std::string& label : exam.labels)
+            held.push_back({label, exam.page});
     return held;
 }
 

@@ -53,6 +53,24 @@ std::string missingJudgesQuestion(const std::vector<MissingReportJudge>& judges)
 // The exams' names of the judges the question quotes, with their table's letters.
 rt::HeldTexts missingJudgesHeld(const std::vector<MissingReportJudge>& judges);
 
+// Grades of an exam the report does not carry: the file sends a grade only under the code the
+// exam's mark sequence gives its position, so a shown position without one (the plain grades
+// of the sample sequences, every position of a sequence the table lacks) is left out.
+struct UnsentGrades {
+    std::string exam;                 // the exam's number, trimmed
+    std::vector<std::string> labels;  // the positions, as the exam labels them, in order
+    int participants = 0;             // holding a grade or an item at one of them
+    rt::TextPage page = rt::CodePage::Windows1252;  // the exams table's
+};
+
+// Every exam of the event where a participant holds a grade the report would not send, looked
+// at before anything is asked: the user is asked with unsentGradesQuestion whether the report
+// goes without them.
+std::vector<UnsentGrades> unsentReportGrades(const data::DataHost& host);
+std::string unsentGradesQuestion(const std::vector<UnsentGrades>& exams);
+// The position labels the question quotes, with their table's letters.
+rt::HeldTexts unsentGradesHeld(const std::vector<UnsentGrades>& exams);
+
 class VELMXML {
 public:
     // Builds the report, telling the user in the status window that the export runs. When

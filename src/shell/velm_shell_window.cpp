@@ -606,6 +606,13 @@ void VELMSHELLWINDOW::DOLVDTA()
         !toolkit::FRAGEBOX(exchange::missingJudgesQuestion(missing), std::string_view("Frage"),
                            exchange::missingJudgesHeld(missing)))
         return;
+    // The report sends a grade only under its position's code: an exam holding grades at
+    // positions without one is named with them, and the user asked before the folder, "Nein"
+    // writing nothing.
+    if (const auto unsent = exchange::unsentReportGrades(dataHost()); !unsent.empty() &&
+        !toolkit::FRAGEBOX(exchange::unsentGradesQuestion(unsent), std::string_view("Frage"),
+                           exchange::unsentGradesHeld(unsent)))
+        return;
     // The report sends the stored decisions and averages: a participant whose stored grades
     // give other ones is named and the user asked before the folder, "Nein" writing nothing.
     if (const auto differing = exams::differingRows(dataHost(), {}); !differing.empty() &&

@@ -648,6 +648,26 @@ TEST_F(Printing, AGradeAtAPositionTheExamHidesIsPrintedNowhere)
     }
 }
 
+// An exam without a mark sequence has no graded parts: the label its exam keeps at position 1
+// ("Best./n.Bestanden", where the dialog puts it) heads no part on its blank forms or its
+// certificates.
+TEST_F(Printing, AnExamWithoutAMarkSequenceListsNoPartOnItsForms)
+{
+    addBadgeType({"0000000106", "", "LONGE", "Longierabzeichen", "Longierabzeichen"});
+    addExam({"010", "0000000106", "", {"Best./n.Bestanden"}, {"Lars Zehn", "", ""}});
+    const std::uint32_t rider = addParticipant({"010", "0000000106", "Longe", true});
+    for (const PrintChoice choice : {PrintChoice::BlankForms, PrintChoice::SelectedCertificate}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        RecordingDialogs dialogs;
+        dialogs.choice = choice;
+        exams::DRUCK(host, contextOf("010"), dialogs, {rider, rider});
+        const auto rows = reportRows({"NNAME", "HEAD1"});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("NNAME"), "Longe");
+        EXPECT_EQ(rows[0].at("HEAD1"), "");
+    }
+}
+
 // A stored decision the stored grades no longer give (the minimums or the mark sequence
 // changed since, or another program wrote the row) is named before any print that reads it,
 // by exam, name, what is stored and what the grades give: "Nein" prints nothing, "Ja" prints
@@ -670,7 +690,9 @@ TEST_F(Printing, AStoredDecisionTheGradesDoNotGiveIsNamedBeforeThePrintsThatRead
         {"SelectedOther", PrintChoice::SelectedCertificate, other, true, {"Neu"}},
         {"SelectedAgreeing", PrintChoice::SelectedCertificate, meier, false, {"Meier"}},
         {"AllPassed", PrintChoice::PassedCertificates, 0, true, {"Meier", "Abel", "Neu"}},
-        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, false, {"Schulz"}},
+        // Stored as passed, Neu is not among the failed; her grades fail her, so this print
+        // names her too before it leaves her out.
+        {"AllNotPassed", PrintChoice::FailedConfirmations, 0, true, {"Schulz"}},
         {"AllLicences", PrintChoice::AllLicences, 0, true, {"Meier", "Neu"}},
         {"ParticipantList", PrintChoice::ParticipantList, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
         {"Crib", PrintChoice::Crib, 0, false, {"Meier", "Schulz", "Abel", "Neu"}},
@@ -773,17 +795,22 @@ TEST_F(Printing, AnExamWithoutParticipantsHeadsItsListsAndRefusesEmptyCertificat
     }
 }
 
-// The question before a print names only the participants that print contains: the passed
-// certificates those stored as passed, the confirmations of the failed those stored as not
-// passed, the result list every one.
-TEST_F(Printing, EachDecisionQuestionNamesOnlyTheParticipantsItsPrintContains)
+// A print chosen by the decision prints the participants stored with it. Its question names
+// those it prints whose grades give the other decision, and also those it leaves out because
+// the other decision is stored while their grades give its own ("– wird nicht gedruckt"):
+// Neu is stored as passed and fails by her grades, Streng the other way round; Alt is stored
+// as not passed and fails by his grades, so no print names him. "Ja" prints the stored
+// decisions: a participant left out stays out.
+TEST_F(Printing, EachDecisionQuestionNamesWhomItsPrintHoldsOrLeavesOutAgainstTheGrades)
 {
     addParticipant({"001", "0000000100", "Neu", true, "1"});
     addParticipant({"001", "0000000100", "Streng", false, "1", "2001-03-07", kPassingGrades});
+    addParticipant({"001", "0000000100", "Alt", false, "1"});
+    const std::string leftOut = " \x96 wird nicht gedruckt";
     const struct {
         PrintChoice choice;
-        std::vector<std::string> named;
-        std::vector<std::string> unnamed;
+        std::vector<std::string> printed;
+        std::vector<std::string> leftOut;
     } cases[] = {
         {PrintChoice::PassedCertificates, {"Neu"}, {"Streng"}},
         {PrintChoice::AllLicences, {"Neu"}, {"Streng"}},
@@ -791,16 +818,35 @@ TEST_F(Printing, EachDecisionQuestionNamesOnlyTheParticipantsItsPrintContains)
         {PrintChoice::ResultList, {"Neu", "Streng"}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.choice));
-        RecordingDialogs dialogs;
-        dialogs.choice = c.choice;
-        dialogs.answer = false;
-        exams::DRUCK(host, contextOf("001"), dialogs, {meier, 0});
-        ASSERT_EQ(dialogs.questions.size(), 1u);
-        for (const std::string& name : c.named)
-            EXPECT_NE(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
-        for (const std::string& name : c.unnamed)
-            EXPECT_EQ(dialogs.questions[0].find(name + ", Anna"), std::string::npos) << name;
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.choice)) + (answer ? " Ja" : " Nein"));
+            RecordingDialogs dialogs = printAnswering("001", c.choice, answer, {meier, 0});
+            ASSERT_GE(dialogs.questions.size(), 1u);
+            const std::string& question = dialogs.questions[0];
+            const auto lineOf = [&](const std::string& name) {
+                const std::size_t at = question.find("001: " + name + ", Anna");
+                return at == std::string::npos ? std::string() : question.substr(at, question.find('\r', at) - at);
+            };
+            for (const std::string& name : c.printed) {
+                EXPECT_NE(lineOf(name), "") << name << "\n" << question;
+                EXPECT_FALSE(lineOf(name).ends_with(leftOut)) << lineOf(name);
+            }
+            for (const std::string& name : c.leftOut)
+                EXPECT_TRUE(lineOf(name).ends_with(leftOut)) << name << "\n" << question;
+            EXPECT_EQ(lineOf("Alt"), "");
+            // The closing text says what "wird nicht gedruckt" means where a line says it.
+            EXPECT_EQ(question.find("(\x84wird nicht gedruckt\x93)") != std::string::npos, !c.leftOut.empty());
+            std::vector<std::string> rows;
+            for (auto& row : reportRows({"NNAME"}))
+                rows.push_back(row["NNAME"]);
+            for (const std::string& name : c.leftOut)
+                EXPECT_EQ(std::find(rows.begin(), rows.end(), name), rows.end()) << name;
+            if (answer)
+                for (const std::string& name : c.printed)
+                    EXPECT_NE(std::find(rows.begin(), rows.end(), name), rows.end()) << name;
+            else
+                EXPECT_TRUE(dialogs.prints.empty());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/dbinterface.h"
+#include "data/installation_data.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "data/vastamm.h"
@@ -247,6 +248,60 @@ TEST_F(ExchangeCommands, AJudgeTheJudgesTableLacksIsNamedBeforeTheReportAndNever
     EXPECT_EQ(file.find("<Ref "), std::string::npos) << file;
 }
 
+// The report sends a grade only under the code its position has in the exam's mark sequence.
+// An exam of the sample badge type "RA A" (its sequence codes only Theorie and the average)
+// with grades typed for Dressur, Springen and Gelände is named with those positions and the
+// participants holding them before the folder is asked for: "Nein" writes nothing, "Ja"
+// writes the file with the coded grades.
+TEST_F(ExchangeCommands, TypedGradesTheFileHasNoCodeForAreNamedBeforeTheReport)
+{
+    const data::DataHost& host = window->dataHost();
+    {
+        data::ABZEICHENTYP badges(host);
+        ASSERT_TRUE(data::appendRows(badges, data::badgeTypeSeedRows()));
+        ASSERT_TRUE(badges.UNLOCK());
+        data::NOTFOL sequences(host);
+        ASSERT_TRUE(data::appendRows(sequences, data::markSequenceSeedRows()));
+        ASSERT_TRUE(sequences.UNLOCK());
+        data::PRSTAMM exams(host);
+        ASSERT_TRUE(exams.APPEND() && exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000102") &&
+                    exams.NOFOL("A") && exams.FELD1("Dressur") && exams.FELD2("Springen") &&
+                    exams.FELD3("Gel\xE4nde") && exams.FELD4("Theorie") && exams.FELD5("Durchschnitt") &&
+                    exams.COMMIT() && exams.UNLOCK());
+        data::APR results(host);
+        for (const char* name : {"Berg", "Kern"})
+            ASSERT_TRUE(results.APPEND() && results.VANUM("S000000001") && results.PRNUM("001") &&
+                        results.ID("0000000102") && results.NNAME(name) && results.VNAME("Anna") &&
+                        results.FELD1("7.5") && results.FELD2("7.0") && results.FELD3("6.5") && results.FELD4("7.0") &&
+                        results.FELD5("7.0") && results.BESTANDEN(true) && results.COMMIT() && results.UNLOCK());
+        // One without grades yet holds nothing the file leaves out.
+        ASSERT_TRUE(results.APPEND() && results.VANUM("S000000001") && results.PRNUM("001") &&
+                    results.ID("0000000102") && results.NNAME("Leer") && results.VNAME("Lena") && results.COMMIT() &&
+                    results.UNLOCK());
+    }
+    {
+        BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        window->DOLVDTA();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_NE(text.find("Diese gespeicherten Noten haben keinen Code und stehen nicht in der Datei:\r\n"
+                            "- Pr\xFC" "fung 001: Dressur, Springen, Gel\xE4nde (bei 2 Teilnehmern)\r\n"
+                            "Ja: die R\xFC" "ckmeldung ohne diese Noten schreiben. Nein: nichts schreiben."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(filesIn(output), 0u);
+    }
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[1].text.find("erfolgt"), std::string::npos);
+    std::ifstream in(output / "AEXS000000001.XML", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("<RESULTS>\r\n<N id=\"NSG\" v=\"7.0\"/>\r\n<N id=\"NDU\" v=\"7.0\"/>\r\n</RESULTS>"),
+              std::string::npos)
+        << file;
+}
+
 class StoredDecisionReport : public ExchangeCommands {
 protected:
     // Exam 001 of a badge type whose minimums the stored grade 4.0 does not reach, and Anna
@@ -312,8 +367,8 @@ TEST_F(StoredDecisionReport, AStoredAverageTheGradesDoNotGiveIsNamedBeforeTheRep
         ASSERT_TRUE(badges.APPEND() && badges.ID("0000000100") && badges.NOFOL("X3") && badges.NOTEMIN(5) &&
                     badges.NOTESP(6) && badges.NOTEAV(6) && badges.COMMIT() && badges.UNLOCK());
         data::NOTFOL sequences(host);
-        ASSERT_TRUE(sequences.APPEND() && sequences.ID("X3") && sequences.FIELDPUT("XML3", dbs::FieldValue("NDU")) &&
-                    sequences.COMMIT() && sequences.UNLOCK());
+        ASSERT_TRUE(sequences.APPEND() && sequences.ID("X3") && sequences.FIELDPUT("XML1", dbs::FieldValue("GES")) &&
+                    sequences.FIELDPUT("XML3", dbs::FieldValue("NDU")) && sequences.COMMIT() && sequences.UNLOCK());
         data::PRSTAMM exams(host);
         ASSERT_TRUE(exams.APPEND() && exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000100") &&
                     exams.NOFOL("X3") && exams.FELD1("Dressur") && exams.FELD3("Durchschnitt") && exams.COMMIT() &&

@@ -293,6 +293,7 @@ const std::vector<OtherText>& otherTexts()
         {"Dateien des Typs"},
         {"In PDF-Datei drucken"},
         {"Ausgabedatei"},
+        {"..."},
         {"Einstellungen >>"},
         // The printer set-up.
         {"OK"},
@@ -401,6 +402,10 @@ const std::vector<OtherText>& otherTexts()
         {"leer"},
         {"Das Archiv … kann nicht überschrieben werden: …"},
         {"Dieser Name kann nicht verwendet werden"},
+        {"Den Ordner … gibt es nicht …"},
+        {"… und … weitere Zeilen"},
+        // The label an exam without a mark sequence keeps at position 1.
+        {"Best./n.Bestanden", exams::kWithoutSequenceLabel},
         {"In den Ordner … kann nicht geschrieben werden: …"},
         {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},

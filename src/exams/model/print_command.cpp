@@ -158,19 +158,19 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     }
     // The passes over all participants say a missing template too, where the program
     // used to end without a word.
-    // Each question names only the participants its print contains: those stored as passed,
-    // or those stored as not passed.
+    // Each prints the participants stored with its decision; its question names them and also
+    // those whose grades give that decision while the other one is stored, which it leaves out.
     case PrintChoice::PassedCertificates:
-        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = true}))
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .decision = true}))
             command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion, kNoPassedText);
         break;
     case PrintChoice::AllLicences:
         if (command.storedValuesAccepted(
-                host, {.examNumber = context.examNumber, .licenceOnly = true, .storedPassed = true}))
+                host, {.examNumber = context.examNumber, .licenceOnly = true, .decision = true}))
             command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion, kNoLicenceText);
         break;
     case PrintChoice::FailedConfirmations:
-        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .storedPassed = false}))
+        if (command.storedValuesAccepted(host, {.examNumber = context.examNumber, .decision = false}))
             command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion, kNoFailedText);
         break;
     case PrintChoice::BlankForms: {

@@ -139,7 +139,13 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
             judges[1] = context_.eventLkJudge;
     }
     static constexpr std::array<std::string_view, 3> kJudgeFields{"RICHTER1", "RICHTER2", "RICHTER3"};
-    const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
+    // A certificate heads the parts of the exam the window shows, from the exam's labels as
+    // they stand now: a hidden position heads nothing, nor does the label an exam without a
+    // mark sequence keeps at position 1 ("Best./n.Bestanden"), which is no part of it.
+    std::array<std::string, 12> headings = context_.windowLabels;
+    if (certificate)
+        for (int p = 1; p <= 12; ++p)
+            headings[p - 1] = positionShown(exam, p) ? exam.labels[p - 1] : std::string();
     BadgeTypes badgeTypes(host_);
     const GradeModel gradeModel(exam);
     // What every record carries of the event and the exam: the heads of the lists.

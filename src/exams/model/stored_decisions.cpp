@@ -5,6 +5,7 @@
 #include "exams/model/stored_grades.h"
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <map>
 
 namespace velm::exams {
@@ -93,7 +94,8 @@ std::string differenceLine(const DifferingRow& row)
         details += (text.label.empty() ? "Position " + std::to_string(text.position) : text.label) + " \x84" +
                    text.stored + "\x93";
     }
-    return "Pr\xFC" "fung " + row.exam + ": " + row.name + " (" + details + ")";
+    return "Pr\xFC" "fung " + row.exam + ": " + row.name + " (" + details + ")" +
+           (row.leftOut ? " \x96 wird nicht gedruckt" : "");
 }
 
 std::vector<DifferingRow> differingRows(const data::DataHost& host, const DecisionScope& scope)
@@ -113,12 +115,16 @@ std::vector<DifferingRow> differingRows(const data::DataHost& host, const Decisi
     const auto look = [&] {
         if (scope.licenceOnly && rt::AllTrim(results.KFSA()) != "1")
             return;
-        if (scope.storedPassed && results.BESTANDEN() != *scope.storedPassed)
-            return;
         const std::string exam = rt::AllTrim(results.PRNUM());
-        if (StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results)); difference.named())
+        StoredDifference difference = storedDifference(examOf(exam), readGradeRecord(results));
+        // A row stored with the other decision is in the question only where its grades give
+        // the print's decision: the print leaves it out, and the user learns of it first.
+        const bool leftOut = scope.decision && results.BESTANDEN() != *scope.decision;
+        if (leftOut && !(difference.passed && difference.passedByGrades == *scope.decision))
+            return;
+        if (difference.named())
             found.push_back({exam, rt::AllTrim(results.NNAME()) + ", " + rt::AllTrim(results.VNAME()),
-                             std::move(difference), results.textPage()});
+                             std::move(difference), results.textPage(), leftOut});
     };
     if (scope.record != 0) {
         if (results.GOTO(scope.record) && !results.eof())
@@ -146,8 +152,12 @@ rt::HeldTexts heldNames(const std::vector<DifferingRow>& rows)
 
 std::string printDifferencesQuestion(const std::vector<DifferingRow>& rows)
 {
+    const bool leftOut = std::any_of(rows.begin(), rows.end(), [](const DifferingRow& row) { return row.leftOut; });
     return listed(rows) +
-           "\r\n\r\nGedruckt werden die gespeicherten Werte; ein Text, der keine Note ist, wird nicht gedruckt. "
+           "\r\n\r\nGedruckt werden die gespeicherten Werte; ein Text, der keine Note ist, wird nicht gedruckt. " +
+           (leftOut ? "Wer mit der anderen Entscheidung gespeichert ist, fehlt in diesem Druck (\x84wird nicht "
+                      "gedruckt\x93). "
+                    : "") +
            "Damit die Werte nach den Noten gelten, w\xE4hlen Sie den Teilnehmer, korrigieren Sie, was keine Note "
            "ist, und speichern Sie ihn.\r\nTrotzdem drucken?";
 }

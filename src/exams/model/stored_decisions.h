@@ -58,22 +58,27 @@ struct DifferingRow {
     std::string name;  // "Nachname, Vorname"
     StoredDifference difference;
     rt::TextPage page = rt::CodePage::Windows1252;  // of the results table the name is read from
+    // A print chosen by the decision leaves the row out: its grades give that decision, its
+    // stored one is the other.
+    bool leftOut = false;
 };
 
 // "Prüfung 001: Berg, Anna (gespeichert: bestanden, Durchschnitt 4.7, nach den Noten: nicht
 // bestanden, Durchschnitt 4.5)", naming only the values that differ, and after them each text
-// that is no grade ("keine Note: Dressur „7.5.3“").
+// that is no grade ("keine Note: Dressur „7.5.3“"); a row the print leaves out ends
+// " – wird nicht gedruckt".
 std::string differenceLine(const DifferingRow& row);
 
 // Which rows of the active event's results are looked at: those of one exam (every exam when
-// empty), one record (0: every record in scope), only those marked for the driving licence,
-// only those whose stored decision is `storedPassed` (a print of the passed or of the failed
-// reads no other rows, so its question names no other).
+// empty), one record (0: every record in scope), only those marked for the driving licence.
+// A print chosen by the decision (`decision`: the passed, or the failed) reads the rows stored
+// with that decision, and its question names as well every row whose grades give that
+// decision while the other one is stored: the print leaves such a row out (DifferingRow::leftOut).
 struct DecisionScope {
     std::string examNumber{};
     std::uint32_t record = 0;
     bool licenceOnly = false;
-    std::optional<bool> storedPassed{};
+    std::optional<bool> decision{};
 };
 
 // Every participant in scope whose stored values the grades do not give, or who has a stored

@@ -2,6 +2,7 @@
 
 #include "platform/win/process.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <atomic>
 

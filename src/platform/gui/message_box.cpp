@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/gui/application.h"
+#include "platform/gui/box_lines.h"
 #include "platform/gui/display.h"
+#include "platform/gui/screen_fit.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/codepage.h"
 
@@ -93,12 +95,21 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// A QMessageBox whose Escape and close box follow the Windows rules.
+// A QMessageBox whose Escape and close box follow the Windows rules, and that stays within
+// its screen's free area: a text too tall for it (a list of many rows) is cut to the lines that
+// fit, its first and its last ones, so that the question and the buttons stay in sight.
 class WindowsMessageBox : public QMessageBox {
 public:
     WindowsMessageBox(bool escapes, QWidget* owner) : QMessageBox(owner), escapes_(escapes) {}
 
 protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box takes its size for its text here (QMessageBox lays itself out as it shows).
+        QMessageBox::showEvent(event);
+        fitTextToScreen();
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (!escapes_ && event->key() == Qt::Key_Escape) {
@@ -117,6 +128,40 @@ protected:
     }
 
 private:
+    // The height the box may take: the screen's free height less the window's title bar and
+    // frame, which the window manager adds around it.
+    int roomOnScreen() const
+    {
+        const QScreen* shownOn = screen();
+        if (!shownOn)
+            return QWIDGETSIZE_MAX;
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        return shownOn->availableGeometry().height() - 3 * title.height();
+    }
+
+    void fitTextToScreen()
+    {
+        const int room = roomOnScreen();
+        if (height() <= room)
+            return;
+        const QStringList lines = text().split(u'\n');
+        // The most lines that fit, found by halving: each try lays the box out anew.
+        int fitting = 0;
+        for (int low = 1, high = static_cast<int>(lines.size()) - 1; low <= high;) {
+            const int kept = low + (high - low) / 2;
+            setText(keptLines(lines, kept));
+            if (height() <= room) {
+                fitting = kept;
+                low = kept + 1;
+            } else {
+                high = kept - 1;
+            }
+        }
+        setText(keptLines(lines, fitting));
+        // Placed for its first, taller size, the box comes back onto its screen.
+        fitOnScreen(*this);
+    }
+
     bool escapes_;
 };
 

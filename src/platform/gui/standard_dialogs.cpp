@@ -228,12 +228,22 @@ private:
 
 // Qt's print dialog. Printing into a PDF file, it gives a name that does not end in ".pdf"
 // that extension ("gedruckt" becomes "gedruckt.pdf"), as the save dialogs give a typed name
-// the chosen type's, and asks before replacing a file of that name.
+// the chosen type's, and asks before replacing a file of that name. A file in a folder that
+// does not exist is refused naming the folder and what to do.
 class PrintDialog : public QPrintDialog {
 public:
     PrintDialog(QPrinter& printer, QWidget* owner)
         : QPrintDialog(&printer, owner ? owner : Application::keyboardWindow())
-    {}
+    {
+        // Qt checks the file before the dialog accepts, and calls a file in a folder that does
+        // not exist write-protected: the folder is looked at first, then Qt's check runs.
+        auto* buttons = findChild<QDialogButtonBox*>();
+        if (buttons && QObject::disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields())))
+            connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+                if (fileFolderExists())
+                    QMetaObject::invokeMethod(this, "_q_checkFields");
+            });
+    }
 
     // Qt has checked the name as typed (not a folder, writable, replacing it asked for);
     // the dialog takes the name from its file field when it hands the choice to the printer.
@@ -241,10 +251,16 @@ public:
     {
         // The file field of Qt's dialog is enabled while "print to a PDF file" is chosen.
         auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (field && field->isEnabled() && !field->text().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-            const QString file = field->text() + QStringLiteral(".pdf");
-            // A relative name is taken in the home folder, as the dialog takes it.
-            const QFileInfo info(QDir::isRelativePath(file) ? QDir::homePath() + u'/' + file : file);
+        if (!field || !field->isEnabled()) {
+            QPrintDialog::accept();
+            return;
+        }
+        if (!fileFolderExists())
+            return;
+        const bool extended = !field->text().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+        const QString file = extended ? field->text() + QStringLiteral(".pdf") : field->text();
+        const QFileInfo info = fileInfo(file);
+        if (extended) {
             if (info.isDir()) {
                 QMessageBox::warning(
                     this, windowTitle(),
@@ -256,6 +272,43 @@ public:
             field->setText(file);
         }
         QPrintDialog::accept();
+    }
+
+private:
+    // A relative name is taken in the home folder, as the dialog takes it.
+    static QFileInfo fileInfo(const QString& file)
+    {
+        return QFileInfo(QDir::isRelativePath(file) ? QDir::homePath() + u'/' + file : file);
+    }
+
+    // Whether the folder of the file printed into exists (true when printing on a printer);
+    // when it does not, the folder is named with the way on, and the dialog keeps the name.
+    bool fileFolderExists()
+    {
+        auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!field || !field->isEnabled())
+            return true;
+        const QFileInfo info = fileInfo(field->text());
+        if (info.absoluteDir().exists())
+            return true;
+        refuseMissingFolder(QDir::toNativeSeparators(info.absolutePath()));
+        field->setFocus();
+        return false;
+    }
+
+    void refuseMissingFolder(const QString& folder)
+    {
+        const bool english = Application::currentLanguage() == Language::English;
+        const QString text =
+            english ? QStringLiteral("The folder \"%1\" does not exist, so no file can be printed into it.\n"
+                                     "Give a folder that exists (\"...\" beside the name chooses one), or create "
+                                     "the folder first.")
+                          .arg(folder)
+                    : QStringLiteral("Den Ordner \"%1\" gibt es nicht, darum kann keine Datei in ihn gedruckt "
+                                     "werden.\nGeben Sie einen vorhandenen Ordner an (\"...\" neben dem Namen "
+                                     "w\u00E4hlt einen aus), oder legen Sie den Ordner zuerst an.")
+                          .arg(folder);
+        showMessageBox({this, fromQt(windowTitle()), fromQt(text), MsgIcon::Warning, MsgButtons::Ok, 1});
     }
 };
 

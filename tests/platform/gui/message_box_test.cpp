@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "platform/gui/event_pump.h"
@@ -168,6 +169,58 @@ TEST_F(MessageBoxTest, ABoxIsWideEnoughForItsCaption)
     }
     EXPECT_GT(longWidth, metrics.horizontalAdvance(QString::fromStdString(longCaption)) + 2 * metrics.height());
     EXPECT_LT(shortWidth, longWidth);
+}
+
+// A box that lists more rows than its screen can show (the question before the report file
+// naming 2,000 participants) lists the rows that fit, first and last, says how many more there
+// are, and keeps its question and buttons within the screen's free area; a box that fits shows
+// its text whole.
+TEST_F(MessageBoxTest, ABoxListingMoreRowsThanFitKeepsItsQuestionAndButtonsOnTheScreen)
+{
+    constexpr int kRows = 2000;
+    std::string text = "Bei diesen Teilnehmern ergeben die gespeicherten Noten andere Werte:";
+    for (int row = 1; row <= kRows; ++row)
+        text += "\r\nPr\xFC" "fung 001: Teilnehmer " + std::to_string(row) +
+                ", Anna (gespeichert: Durchschnitt 4.7, nach den Noten: Durchschnitt 4.5)";
+    text += "\r\n\r\nGemeldet werden die gespeicherten Werte.\r\nTrotzdem ausgeben?";
+    for (const bool tall : {true, false}) {
+        SCOPED_TRACE(tall ? "2000 rows" : "3 rows");
+        const std::string shown = tall ? text : "Zwei Teilnehmer:\r\nA\r\nB\r\nTrotzdem ausgeben?";
+        QString boxText;
+        bool inSight = false;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxText = box->text();
+            const QRect area = box->screen()->availableGeometry();
+            inSight = area.contains(box->frameGeometry());
+            for (QAbstractButton* button : box->buttons())
+                inSight = inSight && button->isVisible() &&
+                          area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())) &&
+                          box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size()));
+            pressKey(box, Qt::Key_N);
+        });
+        EXPECT_EQ(gui::runMessageBox({nullptr, "Frage", shown, gui::MsgIcon::Question, MsgButtons::YesNo, 2}),
+                  MsgAnswer::No);
+        EXPECT_TRUE(inSight);
+        const QStringList lines = boxText.split(u'\n');
+        if (!tall) {
+            EXPECT_EQ(lines.size(), 4);
+            continue;
+        }
+        ASSERT_GT(lines.size(), 6);
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Bei diesen Teilnehmern")));
+        EXPECT_EQ(lines.back(), QStringLiteral("Trotzdem ausgeben?"));
+        // The rows shown and those the note counts are the 2,000.
+        const auto rowsShown = lines.filter(QStringLiteral("fung 001: Teilnehmer ")).size();
+        const QStringList notes = lines.filter(QStringLiteral("weitere Zeilen"));
+        ASSERT_EQ(notes.size(), 1) << boxText.toStdString();
+        EXPECT_EQ(notes[0], QStringLiteral("\u2026 und %1 weitere Zeilen").arg(kRows - rowsShown));
+        EXPECT_GT(rowsShown, 10);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Pr\u00FCfung 001: Teilnehmer 1, Anna (gespeichert: Durchschnitt "
+                                                  "4.7, nach den Noten: Durchschnitt 4.5)")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Pr\u00FCfung 001: Teilnehmer 2000, Anna (gespeichert: "
+                                                  "Durchschnitt 4.7, nach den Noten: Durchschnitt 4.5)")));
+    }
 }
 
 TEST_F(MessageBoxTest, ThePrintDialogMarksEachLetterOnce)

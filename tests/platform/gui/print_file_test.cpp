@@ -1,9 +1,10 @@
 // Qt's print dialog printing into a PDF file, answered as a user answers it: a file name
-// typed without ".pdf" gets it, and a file of the extended name is replaced only after the
-// dialog asked.
+// typed without ".pdf" gets it, a file of the extended name is replaced only after the
+// dialog asked, and a file in a folder that does not exist is refused naming the folder.
 
 #include "gui_test_app.h"
 #include "question_answerer.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/standard_dialogs.h"
 #include "support/temp_folders.h"
 
@@ -104,6 +105,31 @@ TEST_F(PrintFile, AFileOfTheExtendedNameIsReplacedOnlyAfterTheQuestion)
     questions.clear();
     EXPECT_EQ(print(QStringLiteral("gedruckt"), true), inFolder("gedruckt.pdf"));
     EXPECT_EQ(questions.size(), 1u);
+}
+
+// A file in a folder that does not exist (typed with or without ".pdf") is refused by a box
+// that names the folder and the way on, not as a write-protected file; the dialog stays, with
+// the name, and no folder is made.
+TEST_F(PrintFile, AFileInAFolderThatDoesNotExistIsRefusedNamingTheFolder)
+{
+    std::vector<std::string> boxes;
+    ScopedMessageBoxHook hook([&](const MessageBoxRequest& request) {
+        boxes.push_back(request.shownText());
+        return MsgAnswer::Ok;
+    });
+    for (const char* typed : {"fehlt/Liste", "fehlt/Liste.pdf"}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        questions.clear();
+        EXPECT_EQ(print(QString::fromUtf8(typed), false), "");
+        EXPECT_TRUE(questions.empty()) << questions.front().toStdString();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Den Ordner \"" + inFolder("fehlt") +
+                                "\" gibt es nicht, darum kann keine Datei in ihn gedruckt werden.\nGeben Sie "
+                                "einen vorhandenen Ordner an (\"...\" neben dem Namen w\u00E4hlt einen aus), "
+                                "oder legen Sie den Ordner zuerst an.");
+        EXPECT_FALSE(fs::exists(folder_ / "fehlt"));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Answers every message box that shows while it lives, as a user would (Yes or No), and
-// notes the box's text: for tests that drive a dialog which may ask before replacing a file.
+// notes the box's text (a box without Yes and No is closed with its button): for tests that drive a dialog which may ask before replacing a file.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,7 +21,12 @@ public:
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* question = qobject_cast<QMessageBox*>(widget); question && question->isVisible()) {
                     questions.push_back(question->text());
-                    question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                    // A box without Yes and No (a warning) is closed with its own button.
+                    QAbstractButton* answer = question->button(yes ? QMessageBox::Yes : QMessageBox::No);
+                    if (!answer)
+                        answer = question->buttons().value(0);
+                    if (answer)
+                        answer->click();
                 }
             }
         });

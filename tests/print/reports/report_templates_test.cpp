@@ -566,6 +566,39 @@ TEST_F(ReportTemplates, TheFormsListTheShownPositionsWithoutAGap)
     }
 }
 
+// An exam without a mark sequence has no parts: its blank form and its confirmation carry no
+// head of a parts list ("Prüfungsteil", "Note" and the line under them) over nothing.
+TEST_F(ReportTemplates, TheFormsOfAnExamWithoutPartsHaveNoHeadOfParts)
+{
+    std::map<std::string, int> linesWithParts;
+    for (const bool parts : {true, false}) {
+        ExamTexts exam;
+        exam.labels = parts ? std::vector<std::string>{"Dressur"} : std::vector<std::string>{};
+        fillScratchTable({{"Eva", "Klein", false, "", {"4"}}}, exam);
+        for (const char* report : {"ABZ4M-1", "Bescheinigung"}) {
+            SCOPED_TRACE(std::string(report) + (parts ? " with a part" : " without parts"));
+            const auto laidOut = pagesOf(report);
+            ASSERT_EQ(laidOut->pages.size(), 1u);
+            int heads = 0;
+            int lines = 0;
+            for (const PageElement& element : laidOut->pages[0].elements) {
+                if (element.kind == PageElement::Text &&
+                    (element.text.find("fungsteil") != std::string::npos || element.text == "Note"))
+                    ++heads;
+                if (element.kind == PageElement::Line)
+                    ++lines;
+            }
+            EXPECT_EQ(heads, parts ? 2 : 0);
+            if (parts) {
+                EXPECT_GE(lines, 1);
+                linesWithParts[report] = lines;
+            } else {
+                EXPECT_EQ(lines, linesWithParts[report] - 1) << "the line under the head goes with it";
+            }
+        }
+    }
+}
+
 // A name longer than most: the participant's name must fit where the templates show it.
 const Row kLongName{"Maximiliane", "M\xFCller-L\xFC"
                                    "denscheidt",

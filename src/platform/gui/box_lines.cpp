@@ -1,0 +1,31 @@
+#include "platform/gui/box_lines.h"
+
+#include "platform/gui/application.h"
+
+#include <algorithm>
+
+namespace velm::gui {
+
+QString keptLines(const QStringList& lines, int kept)
+{
+    const auto count = static_cast<int>(lines.size());
+    if (kept >= count)
+        return lines.join(u'\n');
+    kept = std::max(kept, 0);
+    const int tail = kept / 2;
+    const int head = kept - tail;
+    const QStringList left = lines.mid(head, count - kept);
+    const auto leftOut = std::count_if(left.begin(), left.end(), [](const QString& line) {
+        return !line.trimmed().isEmpty();
+    });
+    const QString number = QString::number(leftOut);
+    const QString note = Application::currentLanguage() == Language::English
+                             ? QStringLiteral("\u2026 and %1 more lines").arg(number)
+                             : QStringLiteral("\u2026 und %1 weitere Zeilen").arg(number);
+    QStringList shown = lines.mid(0, head);
+    shown << note;
+    shown << lines.mid(count - tail);
+    return shown.join(u'\n');
+}
+
+}  // namespace velm::gui
