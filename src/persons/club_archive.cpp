@@ -1,5 +1,6 @@
 #include "persons/club_archive.h"
 
+#include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
@@ -8,9 +9,11 @@
 #include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
+#include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/entry_check.h"
+#include "toolkit/held_record.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -42,7 +45,7 @@ const gui::ControlSpec kClubControls[] = {
     {.id = 102, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 130, .y = 55,
      .width = 53, .height = 13},
     {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 192, .y = 55,
-     .width = 54, .height = 13},
+     .width = 54, .height = 13, .style = gui::style::Dismisses},
 };
 // clang-format on
 
@@ -267,8 +270,13 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     OVEREIN->GOTO(recordNumber);
     // A table that takes no writes refuses the save with its reason; no lock is taken then.
     if (access_.writable() && !data::lockRecordForSave(*OVEREIN, recordNumber)) {
-        toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
+        if (OVEREIN->statusKind() == rt::ErrorKind::Locked)
+            toolkit::RECORDHELD(*OVEREIN, kClubHeldText, kClubShownOnlyText);
+        else
+            toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
+        // What cannot be saved cannot be typed either: the club is only shown.
         control("SPEICHERN")->setEnabled(false);
+        gui::takeNoEntries(this);
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()), OVEREIN->textPage());
     setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()), OVEREIN->textPage());
@@ -286,6 +294,14 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
                                 {{name, other.textPage()}});
     gui::focusControl(control("VSCHL"));
     return true;
+}
+
+void VEREINEDIT::refuseTableLock(const rt::Error& refusal)
+{
+    if (refusal.kind == rt::ErrorKind::Locked)
+        toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kClubSaveAgainText));
+    else
+        toolkit::STOPBOXFAILURE(refusal);
 }
 
 void VEREINEDIT::SPEICHERN()
@@ -313,7 +329,7 @@ void VEREINEDIT::SPEICHERN()
         // The key test runs again under the table lock, so that no other station stores the
         // same key between the test and the append; the new record keeps the append's lock.
         if (!data::lockTableForSave(*OVEREIN)) {
-            toolkit::LOCKREFUSED(*OVEREIN);
+            refuseTableLock(OVEREIN->failure());
             return;
         }
         if (refuseTakenKey(key, 0)) {
@@ -353,7 +369,7 @@ void VEREINEDIT::SPEICHERN()
                     return;
                 }
                 if (inUse)
-                    toolkit::DATENSATZBELEGT();
+                    refuseTableLock(refusal);
                 else
                     toolkit::STOPBOXFAILURE(refusal);
                 return;

@@ -483,7 +483,9 @@ TEST_F(JudgeDialog, AJudgeHeldElsewhereIsShownForReadingOnly)
     elsewhere.GOTO(highlighted);
     ASSERT_TRUE(elsewhere.RLOCK());
     auto dialog = open(false);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText) + "\r\n" +
+                                                   heldRecordLine("RICHTER.DBF", "Richter Emil Erster") + "\r\n" +
+                                                   std::string(persons::kJudgeShownOnlyText)});
     EXPECT_EQ(dialog->controlText("NNAME"), "Erster");
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
     for (const char* edit : {"NNAME", "FEI_ID", "TEL1", "QUAL1"})
@@ -556,7 +558,9 @@ TEST_F(JudgeDialog, AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim
         auto first = open(false);
         boxes.boxes.clear();
         auto second = open(false);
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].text.starts_with(std::string(persons::kJudgeHeldText) + "\r\n"));
+        EXPECT_TRUE(boxes.boxes[0].text.ends_with(persons::kJudgeShownOnlyText));
         first->setControlText("NNAME", "Erster " + tag);
         first->setControlText("TEL1", "0221 " + tag);
         second->setControlText("NNAME", "Zweiter " + tag);
