@@ -223,6 +223,11 @@ TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
         edit.SPEICHERN();
         EXPECT_EQ(edit.dialogResult(), 0);
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        // The refusal names what is held and the way on; the entries stay in the dialog.
+        EXPECT_EQ(boxes.boxes[0].text, "Es wurde nichts gespeichert.\r\nDie Tabelle \"VEREIN.DBF\" wird gerade von "
+                                       "einer anderen Station bearbeitet.\r\n" +
+                                           std::string(persons::kClubSaveAgainText));
+        EXPECT_EQ(edit.controlText("VSCHL"), "123451009");
         EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451001");
         // Meanwhile that club takes the key.
         ASSERT_TRUE(elsewhere.VSCHL("123451009") && elsewhere.COMMIT() && elsewhere.UNLOCK());
