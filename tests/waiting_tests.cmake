@@ -54,6 +54,7 @@ set(VELM_WAITING_TESTS_persons
   "JudgeDialog.AJudgeHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"
   "JudgeDialog.AJudgeHeldElsewhereIsShownForReadingOnly"
   "JudgeDialog.AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim"
+  "JudgeDialog.ANewJudgeRefusedTheTableLockNamesItAndKeepsTheEntries"
   "ParticipantArchive.APersonHeldElsewhereIsWaitedForThenDeletedOrKept"
   "ParticipantDialog.AClubAndThenAnArchivePersonHeldElsewhereAreWaitedForWithOnePatience"
   "ParticipantDialog.AClubWhoseKeyChangedOrWhichIsEditedElsewhereIsNamedAndNothingIsStored"
