@@ -78,8 +78,18 @@ ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view ev
     if (exams.isLocked(examRecord)) {
         // This server holds the lock already (its owner releases it).
         record_ = 0;
-    } else if (retryLock([&] { return exams.RLOCK(examRecord) || exams.recordDeleted(); }, patience, "APRSTAMM.DBF",
-                         wait)) {
+    } else if (retryLock(
+                   [&] {
+                       // Only another station's lock is waited for; a table that takes no
+                       // writes refuses at once.
+                       return exams.RLOCK(examRecord) || exams.recordDeleted() ||
+                              exams.statusKind() != rt::ErrorKind::Locked;
+                   },
+                   patience, "APRSTAMM.DBF", wait)) {
+        if (!exams.isLocked(examRecord) && !exams.recordDeleted()) {
+            refusal_ = exams.failure().message + "\r\n" + std::string(kNothingSavedText);
+            return;
+        }
         // A lock refused for the deletion mark holds nothing; the look below names the exam gone.
         record_ = exams.isLocked(examRecord) ? examRecord : 0;
     } else {

@@ -25,9 +25,14 @@ const dbs::TableLayout& RICHTERDB::LAYOUT()
 
 const ServerDecl& RICHTERDB::DECL()
 {
-    static const ServerDecl decl{
-        "RICHTERDB",   "RichterDB", &LAYOUT, ServerBase::MainServer, FolderSource::StartDataPath,
-        Creation::None};
+    static const ServerDecl decl{.className = "RICHTERDB",
+                                 .caption = "RichterDB",
+                                 .layout = &LAYOUT,
+                                 .base = ServerBase::MainServer,
+                                 .folder = FolderSource::StartDataPath,
+                                 .creation = Creation::None,
+                                 .recordLabel = "Richter",
+                                 .recordKey = {"VNAME", "NNAME"}};
     return decl;
 }
 

@@ -22,7 +22,12 @@ const dbs::TableLayout& TARCHIV::LAYOUT()
 
 const ServerDecl& TARCHIV::DECL()
 {
-    static const ServerDecl decl{"TARCHIV", "TArchiv", &LAYOUT, ServerBase::BadgeBase};
+    static const ServerDecl decl{.className = "TARCHIV",
+                                 .caption = "TArchiv",
+                                 .layout = &LAYOUT,
+                                 .base = ServerBase::BadgeBase,
+                                 .recordLabel = "Teilnehmer",
+                                 .recordKey = {"VNAME", "NNAME"}};
     return decl;
 }
 

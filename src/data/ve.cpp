@@ -24,8 +24,14 @@ const dbs::TableLayout& VE::LAYOUT()
 
 const ServerDecl& VE::DECL()
 {
-    static const ServerDecl decl{
-        "VE", "VE", &LAYOUT, ServerBase::MainServer, FolderSource::StartDataPath, Creation::None};
+    static const ServerDecl decl{.className = "VE",
+                                 .caption = "VE",
+                                 .layout = &LAYOUT,
+                                 .base = ServerBase::MainServer,
+                                 .folder = FolderSource::StartDataPath,
+                                 .creation = Creation::None,
+                                 .recordLabel = "Verein",
+                                 .recordKey = {"VNAME"}};
     return decl;
 }
 

@@ -7,7 +7,8 @@
 namespace velm::persons {
 
 ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
-                                      const std::function<bool()>& refuseTaken)
+                                      const std::function<bool()>& refuseTaken,
+                                      const std::function<void(const rt::Error&)>& refuseHeld)
 {
     if (!data::lockTableForSave(table)) {
         // The table lock is asked for with the row's own lock let go; refused, the row is held
@@ -17,7 +18,7 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
         if (!data::lockRecordForSave(table, record))
             return ChangedKeyLock::RowLost;
         if (inUse)
-            toolkit::DATENSATZBELEGT();
+            refuseHeld(refusal);
         else
             toolkit::STOPBOXFAILURE(refusal);
         return ChangedKeyLock::Refused;

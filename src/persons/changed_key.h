@@ -6,6 +6,8 @@
 // again whenever the table lock ends, without a moment between in which another station could
 // take the row.
 
+#include "platform/runtime/result.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -23,9 +25,12 @@ enum class ChangedKeyLock {
 };
 
 // Takes the table lock for the save of row `record` with a changed key and runs
-// `refuseTaken` (true: the key is taken, and said) under it.
+// `refuseTaken` (true: the key is taken, and said) under it. A table lock refused because
+// another station holds a row is said by `refuseHeld` with the server's refusal (which names
+// the table), any other refusal by its own message.
 [[nodiscard]] ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
-                                                    const std::function<bool()>& refuseTaken);
+                                                    const std::function<bool()>& refuseTaken,
+                                                    const std::function<void(const rt::Error&)>& refuseHeld);
 
 // After the save under the table lock failed and its writes were thrown away: ends the table
 // lock and keeps the row's, so that the save can be tried again over what the form was read

@@ -1,5 +1,6 @@
 #include "persons/club_archive.h"
 
+#include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "data/taken_text.h"
 #include "data/text_helpers.h"
@@ -9,9 +10,11 @@
 #include "platform/gui/control_focus.h"
 #include "platform/gui/edit_text.h"
 #include "platform/gui/event_pump.h"
+#include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/entry_check.h"
+#include "toolkit/held_record.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -43,7 +46,7 @@ const gui::ControlSpec kClubControls[] = {
     {.id = 102, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 130, .y = 55,
      .width = 53, .height = 13},
     {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 192, .y = 55,
-     .width = 54, .height = 13},
+     .width = 54, .height = 13, .style = gui::style::Dismisses},
 };
 // clang-format on
 
@@ -268,8 +271,13 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     OVEREIN->GOTO(recordNumber);
     // A table that takes no writes refuses the save with its reason; no lock is taken then.
     if (access_.writable() && !data::lockRecordForSave(*OVEREIN, recordNumber)) {
-        toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
+        if (OVEREIN->statusKind() == rt::ErrorKind::Locked)
+            toolkit::RECORDHELD(*OVEREIN, kClubHeldText, kClubShownOnlyText);
+        else
+            toolkit::LOCKREFUSED(*OVEREIN, kClubGoneText);
+        // What cannot be saved cannot be typed either: the club is only shown.
         control("SPEICHERN")->setEnabled(false);
+        gui::takeNoEntries(this);
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()), OVEREIN->textPage());
     setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()), OVEREIN->textPage());
@@ -287,6 +295,14 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
                                 {{name, other.textPage()}});
     gui::focusControl(control("VSCHL"));
     return true;
+}
+
+void VEREINEDIT::refuseTableLock(const rt::Error& refusal)
+{
+    if (refusal.kind == rt::ErrorKind::Locked)
+        toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kClubSaveAgainText));
+    else
+        toolkit::STOPBOXFAILURE(refusal);
 }
 
 void VEREINEDIT::SPEICHERN()
@@ -314,7 +330,7 @@ void VEREINEDIT::SPEICHERN()
         // The key test runs again under the table lock, so that no other station stores the
         // same key between the test and the append; the new record keeps the append's lock.
         if (!data::lockTableForSave(*OVEREIN)) {
-            toolkit::LOCKREFUSED(*OVEREIN);
+            refuseTableLock(OVEREIN->failure());
             return;
         }
         if (refuseTakenKey(key, 0)) {
@@ -342,7 +358,9 @@ void VEREINEDIT::SPEICHERN()
         // other station stores the same key between the test and the write; the table lock
         // covers the club, and the club's own lock is kept when it ends.
         if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
-            switch (lockTableForChangedKey(*OVEREIN, record, [&] { return refuseTakenKey(key, record); })) {
+            switch (lockTableForChangedKey(
+                *OVEREIN, record, [&] { return refuseTakenKey(key, record); },
+                [this](const rt::Error& refusal) { refuseTableLock(refusal); })) {
             case ChangedKeyLock::Held: break;
             case ChangedKeyLock::RowLost:
                 toolkit::STOPBOX(kClubNotHeldText);

@@ -21,6 +21,7 @@
 #include "data/ve.h"
 #include "persons/archive_master.h"
 #include "platform/dbserver/sourced_text.h"
+#include "platform/runtime/result.h"
 
 namespace velm::data {
 class DataHost;
@@ -33,6 +34,14 @@ namespace velm::persons {
 inline constexpr std::string_view kClubNotHeldText =
     "Der Verein ist hier nicht gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "
     "Ihre Eingaben werden nicht gespeichert; \xF6" "ffnen Sie den Verein erneut.";
+// A club another station holds, as the club dialog opens it (named between the two texts as
+// his table's refused lock names him), and a save whose table lock another station refuses.
+inline constexpr std::string_view kClubHeldText = "Diesen Verein bearbeitet gerade eine andere Station.";
+inline constexpr std::string_view kClubShownOnlyText =
+    "Er wird hier nur angezeigt: \xE4ndern k\xF6nnen Sie ihn, wenn die andere Station ihn gespeichert oder "
+    "geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
+inline constexpr std::string_view kClubSaveAgainText =
+    "Ihre Eingaben stehen weiter im Dialog: Speichern Sie erneut, sobald die andere Station fertig ist.";
 inline constexpr std::string_view kClubGoneText =
     "Diesen Verein gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 
@@ -106,6 +115,9 @@ protected:
     void dialogClosing() override;  // CLOSE
 
 private:
+    // A table lock a save was refused: held by another station (named, with the way on), or
+    // refused for another reason.
+    void refuseTableLock(const rt::Error& refusal);
     static const gui::MethodTable<VEREINEDIT>& methods();
     void POSTINIT();
     bool refuseTakenKey(std::string_view key, std::uint32_t except);

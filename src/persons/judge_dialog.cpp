@@ -4,6 +4,7 @@
 
 #include "data/data_host.h"
 #include "data/lock_retry.h"
+#include "data/exam_presence.h"
 #include "data/natfei.h"
 #include "data/scrambled_write.h"
 #include "data/scrambler.h"
@@ -23,6 +24,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
+#include "toolkit/held_record.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
@@ -242,7 +244,7 @@ void RICHTERDATEN::showOnly()
 {
     // Another station edits the judge: he is shown, and nothing typed here could be stored.
     if (server_->statusKind() == rt::ErrorKind::Locked)
-        toolkit::STOPBOX(kJudgeHeldText);
+        toolkit::RECORDHELD(*server_, kJudgeHeldText, kJudgeShownOnlyText);
     else
         toolkit::STOPBOXSERVER(*server_);
     control("SPEICHERN")->hide();
@@ -321,7 +323,10 @@ bool RICHTERDATEN::appendUnderTableLock()
     // The number test runs again under the table lock, so that no other station stores the
     // same number between the test and the append; the new record keeps the append's lock.
     if (!data::lockTableForSave(*server_)) {
-        toolkit::LOCKREFUSED(*server_);
+        if (server_->statusKind() == rt::ErrorKind::Locked)
+            toolkit::RECORDHELD(*server_, data::kNothingSavedText, kJudgeSaveAgainText);
+        else
+            toolkit::LOCKREFUSED(*server_);
         return false;
     }
     if (CHECKEXISTING()) {
@@ -414,7 +419,11 @@ void RICHTERDATEN::SPEICHERN()
     } else if (rt::AllTrim(controlText("PNR")) != rt::AllTrim(server_->PNR())) {
         // A changed number is checked again under the table lock, as a new judge's is, so that
         // no other station stores the same number between the test and the write.
-        switch (lockTableForChangedKey(*server_, record, [this] { return CHECKEXISTING(); })) {
+        switch (lockTableForChangedKey(
+            *server_, record, [this] { return CHECKEXISTING(); },
+            [](const rt::Error& refusal) {
+                toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kJudgeSaveAgainText));
+            })) {
         case ChangedKeyLock::Held: tableHeld = true; break;
         case ChangedKeyLock::RowLost:
             toolkit::STOPBOX(kJudgeNotHeldText);

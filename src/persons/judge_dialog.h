@@ -37,9 +37,14 @@ inline constexpr std::string_view kNationsWayOnText =
     "Die Auswahlliste \"NF\" bietet nur \"---\"; die gespeicherte Nation eines Richters bleibt erhalten. "
     "Kopieren Sie NF.DBF mit den Nationen in den Datenordner, dann bietet die Liste sie an.";
 // A judge another station has open for editing: shown here for reading only.
-inline constexpr std::string_view kJudgeHeldText =
-    "Diesen Richter bearbeitet gerade eine andere Station. Er wird hier nur angezeigt: speichern k\xF6nnen "
-    "Sie ihn, wenn die andere Station ihn gespeichert oder geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
+// Its box names the judge between the two texts, as his table's refused lock names him.
+inline constexpr std::string_view kJudgeHeldText = "Diesen Richter bearbeitet gerade eine andere Station.";
+inline constexpr std::string_view kJudgeShownOnlyText =
+    "Er wird hier nur angezeigt: speichern k\xF6nnen Sie ihn, wenn die andere Station ihn gespeichert oder "
+    "geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
+// Below a refused table lock of a save, after what is held: the way on.
+inline constexpr std::string_view kJudgeSaveAgainText =
+    "Ihre Eingaben stehen weiter im Dialog: Speichern Sie erneut, sobald die andere Station fertig ist.";
 // A save of a judge whose lock this dialog no longer holds.
 inline constexpr std::string_view kJudgeNotHeldText =
     "Der Richter ist hier nicht mehr gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "

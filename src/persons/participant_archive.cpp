@@ -4,6 +4,7 @@
 #include "data/search_name_seek.h"
 #include "platform/gui/event_pump.h"
 #include "toolkit/entry_check.h"
+#include "toolkit/held_record.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -163,8 +164,8 @@ void AARCHIV::DELETE()
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown to the user
         else if (ODB->recordDeleted())
             toolkit::ENTRYGONE(kArchivePersonGoneText);  // the list is shown anew below
-        else
-            toolkit::STOPBOX("Nich m\xF6hlich - in Bearbeitung");
+        else  // the person another station holds, named as his table's refused lock names him
+            toolkit::RECORDHELD(*ODB, "Nich m\xF6hlich - in Bearbeitung", toolkit::kEntryAgainText);
     }
     ODB->RESETNOTIFICATION();
     ODB->GOTOP();

@@ -1,6 +1,7 @@
 #include "persons/participant_dialog.h"
 
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "toolkit/edit_binding.h"
 #include "toolkit/choice_boxes.h"
 #include "toolkit/field_fit.h"
+#include "toolkit/held_record.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
@@ -170,6 +172,9 @@ constexpr EditField kEditFields[] = {
 
 constexpr std::string_view kLockedText =
     "Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen nicht speichern";
+constexpr std::string_view kShownOnlyText =
+    "Das Formular zeigt den Teilnehmer nur an: Schlie\xDF" "en Sie es mit \x84" "Abbruch\x93 und \xF6" "ffnen Sie "
+    "ihn erneut, sobald die andere Station ihn gespeichert oder geschlossen hat.";
 constexpr std::string_view kArchiveLockedText =
     "Das Archiv konnte nicht aktualisert werden. Dieses hat f\xFCr die Veranstaltung keine Bedeutung. "
     "Bitte versuchen Sie es sp\xE4ter noch einmal";
@@ -203,8 +208,17 @@ std::string shownValue(std::string_view field, const std::string& stored)
     return date.empty() ? stored : date.toText();
 }
 
-// One line for each field the archive holds otherwise than the participant: its label, the
-// archive's value and the participant's.
+// The fields the archive holds otherwise than the participant, in the form's order.
+std::vector<std::string> differingFields(const data::PersonValues& archive, const data::PersonValues& participant)
+{
+    std::vector<std::string> fields;
+    for (const auto& [field, label] : kPersonLabels)
+        if (valueIn(archive, field) != valueIn(participant, field))
+            fields.emplace_back(field);
+    return fields;
+}
+
+// One line for each of those fields: its label, the archive's value and the participant's.
 std::string personDifferences(const data::PersonValues& archive, const data::PersonValues& participant)
 {
     std::string lines;
@@ -412,7 +426,8 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
     if (data::lockRecordForSave(*OSRV, recordNumber) || OSRV->recordDeleted()) {
         checkPresence();  // a participant deleted since the list was read is named gone there
     } else {
-        toolkit::STOPBOX(kLockedText);
+        // Named as the result window names it: the table, the participant, the way on.
+        toolkit::RECORDHELD(*OSRV, kLockedText, kShownOnlyText);
         control("SPEICHERN")->hide();
         LBESETZT = true;
     }
@@ -442,11 +457,12 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
+    const std::vector<std::string> fields = differingFields(stored, personShown_);
     const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
     keepPersonShown(archive);
     if (!differences.empty() &&
         toolkit::FRAGEBOX(archiveDiffersQuestion(differences), kArchiveDiffersCaption, held))
-        fillFromArchive(archive);
+        showPersonShown(fields);
 }
 
 std::uint32_t VAREITER::examRecordNumber() const
@@ -599,6 +615,12 @@ bool VAREITER::PRUEFNAME(toolkit::BoxesAfterRelease& boxes, std::string_view per
     return true;
 }
 
+bool VAREITER::givesNumberOrPerson() const
+{
+    // The edited record is held by this dialog: what it stores is what it read.
+    return !LNEU && (rt::AllTrim(OSRV->TID()) != CTID || rt::AllTrim(OSRV->RPNR()) != rt::AllTrim(controlText("RPNR")));
+}
+
 std::string VAREITER::newPersonId() const
 {
     // The archive is only searched: one that can only be read still keeps its identifiers.
@@ -615,7 +637,7 @@ std::string archiveDiffersQuestion(std::string_view differences)
            "anderen Pr\xFC" "fung gespeichert, oder das Archiv wurde damals nicht aktualisiert):\r\n" +
            std::string(differences) +
            "Sollen die Angaben des Archivs \xFC" "bernommen werden?\r\n"
-           "Ja: das Formular zeigt die Angaben des Archivs. Nein: es zeigt die Angaben dieser Pr\xFC" "fung, und "
+           "Ja: das Formular zeigt diese Angaben des Archivs. Nein: es zeigt die Angaben dieser Pr\xFC" "fung, und "
            "Speichern \xFC" "bernimmt sie ins Archiv.";
 }
 
@@ -625,9 +647,10 @@ std::string archiveChangedQuestion(std::string_view differences)
            "zeigte, als es gef\xFCllt wurde (an einer anderen Station oder in einer anderen Pr\xFC" "fung "
            "gespeichert):\r\n" +
            std::string(differences) +
-           "Sollen die Angaben des Archivs \xFC" "bernommen werden?\r\n"
-           "Ja: das Formular zeigt die Angaben des Archivs; es wurde nichts gespeichert, pr\xFC" "fen Sie sie "
-           "und speichern Sie erneut. Nein: Speichern \xFC" "bernimmt die Angaben dieses Formulars ins Archiv.";
+           "Sollen diese Angaben des Archivs \xFC" "bernommen werden?\r\n"
+           "Ja: das Formular zeigt diese Angaben des Archivs, alle anderen Felder behalten Ihre Eingaben; es wurde "
+           "nichts gespeichert, pr\xFC" "fen Sie sie und speichern Sie erneut. Nein: Speichern \xFC" "bernimmt die "
+           "Angaben dieses Formulars ins Archiv.";
 }
 
 std::string clubGoneText(std::string_view name)
@@ -742,12 +765,10 @@ bool VAREITER::askArchiveChanged(const ArchiveChange& change)
     // waits for no answer.
     if (!toolkit::FRAGEBOX(archiveChangedQuestion(change.differences), kArchiveDiffersCaption, change.held))
         return false;
-    data::TARCHIV archive(host_, data::OpenArgs::forReading());
-    archive.SETORDER(3);
-    if (archive.isOpen() && archive.SEEK(dbs::FieldValue(CTID))) {
-        keepPersonShown(archive);
-        fillFromArchive(archive);
-    }
+    // "Ja" takes the values the question named, as the archive held them when it was asked
+    // (the values compared from now on); every other field keeps what was typed, and the next
+    // save gives it to the archive. Changed again since, the archive is asked about again then.
+    showPersonShown(change.fields);
     return true;
 }
 
@@ -765,10 +786,13 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
     if (!holdClub(boxes, clubs, clubHold, patience))
         return SaveEnd::Refused;
     // A new participant is added while the exam's record is held, so that no station
-    // deletes the exam in between; an exam found deleted ends the dialog.
+    // deletes the exam in between; an exam found deleted ends the dialog. An edit that gives
+    // the participant a person number or a person he did not have holds the exam too: every
+    // station gives a number or a person in this exam only while it holds the exam, so the
+    // checks below stay true until the write.
     data::PRSTAMM exams(host_);
     std::optional<data::ExamHold> hold;
-    if (LNEU) {
+    if (LNEU || givesNumberOrPerson()) {
         (void)patience.spending([&](std::chrono::milliseconds left) {
             hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER, toolkit::lockWaitDialog(this), left);
             return hold->held();
@@ -781,12 +805,13 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
             }
             return SaveEnd::Refused;
         }
-        // The person and the person number are looked for again while the exam is held: another
-        // station may have added the same person, or given the number, since the first look
-        // (while this save waited for the exam, say).
-        if (!IDOK(boxes))
-            return SaveEnd::Refused;
     }
+    // The person and the person number are looked for again under the locks of the write, at
+    // every try of the save (after the archive's question too): another station may have
+    // added the same person, or given the number, since the first look (while this save
+    // waited for the exam, or the user answered, say).
+    if (!IDOK(boxes))
+        return SaveEnd::Refused;
     // A participant without a person identifier (new, or stored without one) gets a new
     // one, and with it an archive record of its own.
     if (CTID.empty())
@@ -801,6 +826,9 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
         if (archiveHold == ArchiveHold::Changed)
             return SaveEnd::ArchiveChanged;
     }
+    // Why the archive person is not held: said below the note, naming him as his table does.
+    const std::optional<rt::Error> archiveRefusal =
+        archiveHold == ArchiveHold::Refused ? std::optional(archive->failure()) : std::nullopt;
     const auto letArchiveGo = [&] {
         if (archiveHold == ArchiveHold::Held || archiveHold == ArchiveHold::New)
             (void)archive->UNLOCK();  // nothing was written under these locks
@@ -864,8 +892,8 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
             reported.message += "\r\n" + std::string(kArchiveNotUpdatedText);
             boxes.failure(reported);
         }
-    } else if (archiveHold == ArchiveHold::Refused) {
-        boxes.stop(kArchiveLockedText);
+    } else if (archiveRefusal) {
+        boxes.stop(toolkit::recordHeldRefusal(*archiveRefusal, kArchiveLockedText, {}));
     }
     stored = saved;
     return SaveEnd::Stored;
@@ -964,6 +992,7 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::S
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
         change.differences = differences;
+        change.fields = differingFields(stored, personShown_);
         change.held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
         // The values compared from now on: answered with No, the save made anew gives the
         // archive every field the form holds otherwise.
@@ -1048,34 +1077,51 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
     } else {
         CTID = rt::AllTrim(archive.ID());
         keepPersonShown(archive);
-        fillFromArchive(archive);
+        showPersonShown();
     }
     archive.CLOSE();
 }
 
-void VAREITER::fillFromArchive(const data::TARCHIV& archive)
+void VAREITER::showPersonShown()
 {
+    std::vector<std::string> every;
+    for (const auto& [field, label] : kPersonLabels)
+        every.emplace_back(field);
+    showPersonShown(every);
+}
+
+void VAREITER::showPersonShown(const std::vector<std::string>& fields)
+{
+    const auto takes = [&fields](std::string_view field) {
+        return std::find(fields.begin(), fields.end(), field) != fields.end();
+    };
+    const rt::TextPage page = personShownFrom_.page;
     for (const EditField& edit : kEditFields)
-        if (edit.fromArchive)
-            setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)), archive.textPage());
-    showBirthDate(archive.GEBURT());
-    const std::string club = rt::AllTrim(archive.VEREIN());
-    if (club.empty()) {
-        // A person the archive keeps without a club leaves "Keine Vereinsmitgliedschaft"
-        // as ticked; otherwise the form asks for a club.
-        if (noClubBox()->isChecked())
-            selectChoiceText(clubBox(), kNoClubName);
-        else
-            clubBox()->setCurrentIndex(0);
-    } else {
-        noClubBox()->setChecked(club == kNoClubName);
-        clubBeforeNoClub_ = {};
-        CVEREINNAME = club;
-        CVNUMMER = rt::AllTrim(archive.VNUMMER());
-        refillClubs(dbs::sourcedText(archive, "VEREIN"), CVNUMMER);
+        if (edit.fromArchive && takes(edit.field))
+            setControlText(edit.control, valueIn(personShown_, edit.field), page);
+    if (takes("GEBURT"))
+        showBirthDate(valueIn(personShown_, "GEBURT"));
+    if (takes("VEREIN") || takes("VNUMMER")) {
+        const std::string club = valueIn(personShown_, "VEREIN");
+        if (club.empty()) {
+            // A person the archive keeps without a club leaves "Keine Vereinsmitgliedschaft"
+            // as ticked; otherwise the form asks for a club.
+            if (noClubBox()->isChecked())
+                selectChoiceText(clubBox(), kNoClubName);
+            else
+                clubBox()->setCurrentIndex(0);
+        } else {
+            noClubBox()->setChecked(club == kNoClubName);
+            clubBeforeNoClub_ = {};
+            CVEREINNAME = club;
+            CVNUMMER = valueIn(personShown_, "VNUMMER");
+            refillClubs(shownText("VEREIN"), CVNUMMER);
+        }
     }
-    selectCountry(archive.LAND());
-    selectSex(archive.SEX());
+    if (takes("LAND"))
+        selectCountry(valueIn(personShown_, "LAND"));
+    if (takes("SEX"))
+        selectSex(valueIn(personShown_, "SEX"));
 }
 
 void VAREITER::takeClub(const dbs::SourcedText& name, std::string_view key)

@@ -90,8 +90,6 @@ public:
     // Fills the form from the archive person chosen in the participant archive, found again by
     // its identifier; a person deleted meanwhile is said to be gone and fills nothing.
     void READARCHIV(const dbs::ListedRecord& person);
-    // Fills the form with the archive person the server stands on.
-    void fillFromArchive(const data::TARCHIV& archive);
     void READVEREIN();
     bool DATAOK();
     bool IDOK();
@@ -153,6 +151,11 @@ private:
     void selectCountry(std::string_view storedCode);
     void selectSex(std::string_view storedSex);
     void fillFromRecord();
+    // Shows the person as personShown_ holds him (read from the archive) in the form: every
+    // field the archive hands over (a person taken over), or only `fields` (the fields a
+    // question about the archive named), so that every other field keeps what was typed.
+    void showPersonShown();
+    void showPersonShown(const std::vector<std::string>& fields);
     // After an edited participant was read: the archive person's values become what a save
     // compares with, and where they differ from the participant's, the user chooses which the
     // form shows.
@@ -201,6 +204,7 @@ private:
     // What the archive holds otherwise than the form was filled from, to be asked about.
     struct ArchiveChange {
         std::string differences;
+        std::vector<std::string> fields;  // the fields the lines name
         rt::HeldTexts held;
     };
     ArchiveHold holdArchivePerson(data::TARCHIV& archive, dbs::SavePatience& patience, ArchiveChange& change);
@@ -223,6 +227,9 @@ private:
     // when either was deleted meanwhile.
     void checkPresence();
     std::string newPersonId() const;
+    // Whether a save of the edited participant gives him a person number or a person
+    // identifier his record does not hold.
+    bool givesNumberOrPerson() const;
 
     const data::DataHost& host_;
     // Whether the participant archive takes the saved person; said once when the dialog opens.

@@ -2,6 +2,7 @@
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/listed_record.h"
+#include "toolkit/held_record.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::toolkit {
@@ -24,7 +25,10 @@ bool lockCurrentEntry(dbs::DbServer& server, std::string_view goneText, const st
     if (data::lockRecordForSave(server))
         return true;
     if (!server.recordDeleted()) {
-        LOCKREFUSED(server);
+        if (server.statusKind() == rt::ErrorKind::Locked)
+            RECORDHELD(server, {}, kEntryAgainText);
+        else
+            LOCKREFUSED(server);
         return false;
     }
     server.GOTOP();

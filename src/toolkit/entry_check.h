@@ -16,9 +16,14 @@ namespace velm::toolkit {
 // `showAnew` reads the grid's rows again; false then. False without a box at the end of the table.
 bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew);
 
+// Below the refusal of such a command for a record another station holds: the way on.
+inline constexpr std::string_view kEntryAgainText =
+    "Es wurde nichts ge\xE4ndert; versuchen Sie es erneut, sobald die andere Station fertig ist.";
+
 // Locks the server's current record for such a command. False with a box when the lock is
-// refused: LOCKREFUSED's while another station holds the record, and currentStillThere's
-// (the list shown anew) when the record was deleted since.
+// refused: while another station holds the record, the record as the server names it
+// (RECORDHELD) with kEntryAgainText; currentStillThere's (the list shown anew) when the
+// record was deleted since; the server's reason otherwise.
 bool lockCurrentEntry(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew);
 
 }  // namespace velm::toolkit

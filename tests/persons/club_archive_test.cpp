@@ -5,9 +5,11 @@
 #include "persons_fixture.h"
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/result_list.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace velm::test {
@@ -124,18 +126,23 @@ TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
     ASSERT_TRUE(elsewhere.RLOCK());
     VEREINEDIT edit(nullptr, host);
     edit.READDATA(club);
+    // The club is named as his table holds him, with the way on; what cannot be saved cannot
+    // be typed either.
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "Problem");
-    EXPECT_EQ(boxes.boxes[0].text,
-              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
-              "sp\xE4ter noch einmal");
+    EXPECT_EQ(boxes.boxes[0].text, std::string(persons::kClubHeldText) + "\r\n" +
+                                       heldRecordLine("VEREIN.DBF", "Verein RV Lindenhof") + "\r\n" +
+                                       std::string(persons::kClubShownOnlyText));
     EXPECT_FALSE(edit.control("SPEICHERN")->isEnabled());
     EXPECT_EQ(edit.controlText("VNAME"), "RV Lindenhof");
+    for (const char* field : {"VNAME", "VSCHL"})
+        EXPECT_TRUE(edit.control<QLineEdit>(field)->isReadOnly()) << field;
+    EXPECT_TRUE(edit.control("ABBRUCH")->isEnabled());
 
     ARCHIVVEREIN archive(nullptr, host);
     archive.ODB->GOTO(club);
     archive.ENTFERNEN();
-    EXPECT_EQ(boxes.boxes.back().text, boxes.boxes[0].text);
+    EXPECT_EQ(boxes.boxes.back().text, heldRecordLine("VEREIN.DBF", "Verein RV Lindenhof") + "\r\n" +
+                                           std::string(toolkit::kEntryAgainText));
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(count<data::VE>(), 1u);
 }
@@ -216,6 +223,11 @@ TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
         edit.SPEICHERN();
         EXPECT_EQ(edit.dialogResult(), 0);
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        // The refusal names what is held and the way on; the entries stay in the dialog.
+        EXPECT_EQ(boxes.boxes[0].text, "Es wurde nichts gespeichert.\r\nDie Tabelle \"VEREIN.DBF\" wird gerade von "
+                                       "einer anderen Station bearbeitet.\r\n" +
+                                           std::string(persons::kClubSaveAgainText));
+        EXPECT_EQ(edit.controlText("VSCHL"), "123451009");
         EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451001");
         // Meanwhile that club takes the key.
         ASSERT_TRUE(elsewhere.VSCHL("123451009") && elsewhere.COMMIT() && elsewhere.UNLOCK());

@@ -6,6 +6,7 @@
 
 #include "data/scrambler.h"
 #include "persons_fixture.h"
+#include "toolkit/entry_check.h"
 #include "platform/runtime/settings.h"
 #include "support/another_programs_letters.h"
 #include "platform/gui/frozen_columns.h"
@@ -258,8 +259,7 @@ TEST_F(JudgeArchive, DeletingAsksAndRespectsAnotherStationsLock)
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[0].caption, "Sind Sie sicher ?");
         EXPECT_EQ(boxes.boxes[1].text,
-                  "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie "
-                  "es sp\xE4ter noch einmal");
+                  heldRecordLine("RICHTER.DBF", "Richter Anna Abel") + "\r\n" + std::string(toolkit::kEntryAgainText));
     }
     EXPECT_EQ(count<data::RICHTERDB>(), 4u);
     archive.ENTFERNEN();

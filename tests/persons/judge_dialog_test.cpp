@@ -86,6 +86,34 @@ TEST_F(JudgeDialog, ANewJudgeStartsAsDameFromGermanyAndIsSavedWithAPaddedNumber)
         EXPECT_EQ(read<data::RICHTERDB>(saved, role), "") << role;
 }
 
+// A new judge is added under the table lock, which another station's held judge refuses: the
+// refusal names the table and the way on, nothing is stored, and the entries stay for the
+// save once the other station is done.
+TEST_F(JudgeDialog, ANewJudgeRefusedTheTableLockNamesItAndKeepsTheEntries)
+{
+    auto dialog = open(true);
+    dialog->setControlText("PNR", "12345");
+    dialog->setControlText("NNAME", "M\xFCller");
+    {
+        data::RICHTERDB elsewhere(host);
+        elsewhere.GOTO(highlighted);
+        ASSERT_TRUE(elsewhere.RLOCK());
+        dialog->SPEICHERN();
+        EXPECT_TRUE(elsewhere.UNLOCK());
+    }
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Es wurde nichts gespeichert.\r\nDie Tabelle \"RICHTER.DBF\" wird "
+                                                   "gerade von einer anderen Station bearbeitet.\r\n" +
+                                                   std::string(persons::kJudgeSaveAgainText)});
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(count<data::RICHTERDB>(), 1u);
+    EXPECT_EQ(dialog->controlText("NNAME"), "M\xFCller");
+    boxes.boxes.clear();
+    dialog->SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(count<data::RICHTERDB>(), 2u);
+}
+
 // A new judge whose record the disk refuses at the release of the table lock: the reason
 // naming the table is shown, no success, and no judge is left, also when the disk takes
 // writes again before the dialog closes. A judge being edited keeps what it stored.
@@ -483,7 +511,9 @@ TEST_F(JudgeDialog, AJudgeHeldElsewhereIsShownForReadingOnly)
     elsewhere.GOTO(highlighted);
     ASSERT_TRUE(elsewhere.RLOCK());
     auto dialog = open(false);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText) + "\r\n" +
+                                                   heldRecordLine("RICHTER.DBF", "Richter Emil Erster") + "\r\n" +
+                                                   std::string(persons::kJudgeShownOnlyText)});
     EXPECT_EQ(dialog->controlText("NNAME"), "Erster");
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
     for (const char* edit : {"NNAME", "FEI_ID", "TEL1", "QUAL1"})
@@ -614,7 +644,9 @@ TEST_F(JudgeDialog, AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim
         auto first = open(false);
         boxes.boxes.clear();
         auto second = open(false);
-        EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeHeldText)});
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].text.starts_with(std::string(persons::kJudgeHeldText) + "\r\n"));
+        EXPECT_TRUE(boxes.boxes[0].text.ends_with(persons::kJudgeShownOnlyText));
         first->setControlText("NNAME", "Erster " + tag);
         first->setControlText("TEL1", "0221 " + tag);
         second->setControlText("NNAME", "Zweiter " + tag);

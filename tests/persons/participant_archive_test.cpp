@@ -3,6 +3,7 @@
 #include "persons/participant_archive.h"
 
 #include "persons_fixture.h"
+#include "toolkit/entry_check.h"
 #include "platform/gui/text.h"
 #include "platform/gui/unstorable_typing.h"
 #include "platform/xbase/table.h"
@@ -214,7 +215,13 @@ TEST_F(ParticipantArchive, APersonHeldElsewhereIsWaitedForThenDeletedOrKept)
                 EXPECT_EQ(count<data::TARCHIV>(), before - 1);
                 zander = add<data::TARCHIV>({{"NNAME", "Zander"}, {"VNAME", "Zoe"}, {"SUCHNAME", "ZANDERZOE"}});
             } else {
-                EXPECT_EQ(boxTexts().back(), "Nich m\xF6hlich - in Bearbeitung");
+                // The refusal names the person (or the table held whole) and the way on.
+                const std::string held = wholeTable ? "Die Tabelle \"QMARCHIV.DBF\" ist gerade an einer anderen Station "
+                                                      "als Ganzes gesperrt (eine Speicherung vieler Zeilen oder eine "
+                                                      "Sicherung)."
+                                                    : heldRecordLine("QMARCHIV.DBF", "Teilnehmer Zoe Zander");
+                EXPECT_EQ(boxTexts().back(), "Nich m\xF6hlich - in Bearbeitung\r\n" + held + "\r\n" +
+                                                 std::string(toolkit::kEntryAgainText));
                 EXPECT_TRUE(elsewhere.UNLOCK());
                 EXPECT_EQ(count<data::TARCHIV>(), before);
             }

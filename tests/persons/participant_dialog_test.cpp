@@ -811,9 +811,14 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     elsewhere.GOTO(record);
     ASSERT_TRUE(elsewhere.RLOCK());
     auto dialog = open(record);
+    // Named as the result window names a participant another station holds, with the way on.
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen "
-                                       "nicht speichern"});
+                                       "nicht speichern\r\n" +
+                                       heldRecordLine("S000000001APR.DBF", "Teilnehmer Anna Meier") +
+                                       "\r\nDas Formular zeigt den Teilnehmer nur an: Schlie\xDF" "en Sie es mit "
+                                       "\x84" "Abbruch\x93 und \xF6" "ffnen Sie ihn erneut, sobald die andere "
+                                       "Station ihn gespeichert oder geschlossen hat."});
     EXPECT_TRUE(dialog->LBESETZT);
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
     EXPECT_EQ(dialog->controlText("VNAME"), "Anna");
@@ -853,6 +858,25 @@ TEST_F(ParticipantDialog, AnEditIsSavedWhileTheExamsTableCanOnlyBeRead)
     dialog->SPEICHERN();
     EXPECT_EQ(dialog->dialogResult(), static_cast<int>(record)) << boxes.captionsAndTexts();
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Berta");
+
+    // A new person number is given only while the exam is held, which a table that can only
+    // be read does not allow: the save is refused at once, naming the table and why, and
+    // nothing is stored.
+    dialog = std::make_unique<VAREITER>(nullptr, host);
+    dialog->CPRNUMMER = "001";
+    dialog->CID = "0000000042";
+    dialog->examRecord = 1;
+    dialog->SETUP(record);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    dialog->noClubBox()->setChecked(true);
+    dialog->setControlText("RPNR", "0004711");
+    const auto start = std::chrono::steady_clock::now();
+    dialog->SPEICHERN();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes[0].text.find("APRSTAMM.DBF"), std::string::npos) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(record, "RPNR"), "");
 }
 
 // The number of records the header of a table file counts (what other stations see).
@@ -1586,6 +1610,9 @@ TEST_F(ParticipantDialog, AClubAndThenAnArchivePersonHeldElsewhereAreWaitedForWi
             EXPECT_GE(took, data::kSaveLockPatience - std::chrono::milliseconds(100));
             ASSERT_EQ(boxTexts().size(), 1u) << boxes.captionsAndTexts();
             EXPECT_NE(boxTexts()[0].find("Das Archiv konnte nicht"), std::string::npos) << boxTexts()[0];
+            // ... naming the person another station holds, as his table does.
+            EXPECT_NE(boxTexts()[0].find(heldRecordLine("QMARCHIV.DBF", "Teilnehmer Anna Berg")), std::string::npos)
+                << boxTexts()[0];
             EXPECT_TRUE(archive.UNLOCK());
         } else {
             EXPECT_TRUE(boxTexts().empty()) << boxes.captionsAndTexts();
@@ -1749,6 +1776,174 @@ TEST_F(ParticipantDialog, TakingAnotherArchivePersonWhileEditingRelinksThePartic
     EXPECT_EQ(read<data::TARCHIV>(oldPerson, "NNAME"), "Alt");
     EXPECT_EQ(read<data::TARCHIV>(newPerson, "NNAME"), "Neu");
     EXPECT_EQ(read<data::TARCHIV>(newPerson, "SUCHNAME"), "NEUNINA");
+}
+
+
+// Changes a stored archive person as another station's save would.
+void changeArchivePerson(const data::DataHost& host, std::uint32_t person, const Fields& values)
+{
+    data::TARCHIV archive(host);
+    ASSERT_TRUE(archive.GOTO(person) && archive.RLOCK());
+    for (const auto& [field, value] : values)
+        ASSERT_TRUE(archive.FIELDPUT(field, dbs::FieldValue(value))) << field;
+    ASSERT_TRUE(archive.UNLOCK());
+}
+
+void chooseValue(QComboBox* box, const char* value)
+{
+    const int entry = persons::findChoiceValue(box, value, true);
+    ASSERT_GE(entry, 0) << value;
+    box->setCurrentIndex(entry);
+}
+
+// Anna Berg open at station A, where one field is typed, while another station changes another
+// field of her archive person: A's save asks, naming only that field; "Ja" takes it into the
+// form, every other field keeps what A typed, and the next save stores both, in the exam and
+// in the archive.
+TEST_F(ParticipantDialog, JaToTheArchiveQuestionTakesOnlyTheFieldsItNames)
+{
+    add<data::VE>({{"VNAME", "RV Alpha"}, {"VSCHL", "111111111"}, {"VSUCHNAME", "RV ALPHA"}});
+    struct Case {
+        const char* name;
+        Fields changedElsewhere;            // the other station's change of the archive person
+        std::vector<const char*> named;     // the labels the question's lines begin with
+        std::function<void(VAREITER&)> typeAtA;
+        Fields stored;                      // both changes, after the next save
+    };
+    const Case cases[] = {
+        {"street there, phone here", {{"STRASSE", "Neue Str 10"}}, {"Strasse"},
+         [](VAREITER& form) { form.setControlText("TELEFON1", "02519"); },
+         {{"STRASSE", "Neue Str 10"}, {"TELEFON", "02519"}}},
+        {"phone there, street here", {{"TELEFON", "02511"}}, {"Tel1"},
+         [](VAREITER& form) { form.setControlText("STRA", "Gasse 2"); },
+         {{"STRASSE", "Gasse 2"}, {"TELEFON", "02511"}}},
+        {"sex there, country here", {{"SEX", "M"}}, {"Sex"},
+         [](VAREITER& form) { chooseValue(form.countryBox(), "A"); },
+         {{"SEX", "M"}, {"LAND", "A"}}},
+        {"country there, birth date here", {{"LAND", "B"}}, {"Land"},
+         [](VAREITER& form) { persons::setPickerDate(form.birthDate(), *rt::Date::fromYmd(1991, 6, 1)); },
+         {{"LAND", "B"}, {"GEBURT", "1991-06-01"}}},
+        {"birth date there, sex here", {{"GEBURT", "1985-01-02"}}, {"Geb.Datum"},
+         [](VAREITER& form) { chooseValue(form.sexBox(), "M"); },
+         {{"GEBURT", "1985-01-02"}, {"SEX", "M"}}},
+        {"club there, mail here", {{"VEREIN", "RV Alpha"}, {"VNUMMER", "111111111"}}, {"Verein", "Vereinsschl\xFCssel"},
+         [](VAREITER& form) { form.setControlText("EMAIL", "anna@berg.de"); },
+         {{"VEREIN", "RV Alpha"}, {"VNUMMER", "111111111"}, {"EMAIL", "anna@berg.de"}}},
+        {"mail there, club here", {{"EMAIL", "neu@berg.de"}}, {"Mail"},
+         [](VAREITER& form) {
+             form.takeClub({"RV Alpha"}, "111111111");
+             form.noClubBox()->setChecked(false);
+         },
+         {{"EMAIL", "neu@berg.de"}, {"VEREIN", "RV Alpha"}, {"VNUMMER", "111111111"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.boxes.clear();
+        const auto row = add<data::APR>(bergIn("001"));
+        const auto person = add<data::TARCHIV>(bergInArchive());
+        auto stationA = open(row, "001");
+        ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        c.typeAtA(*stationA);
+        ASSERT_NO_FATAL_FAILURE(changeArchivePerson(host, person, c.changedElsewhere));
+        {
+            BoxRecorder asked([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::Yes; });
+            stationA->SPEICHERN();
+            ASSERT_EQ(asked.boxes.size(), 1u) << asked.captionsAndTexts();
+            const std::string& question = asked.boxes[0].text;
+            std::size_t lines = 0;
+            for (std::size_t at = question.find(": Archiv \x84"); at != std::string::npos;
+                 at = question.find(": Archiv \x84", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, c.named.size()) << question;
+            for (const char* label : c.named)
+                EXPECT_NE(question.find("\n" + std::string(label) + ": Archiv"), std::string::npos) << label;
+        }
+        EXPECT_EQ(stationA->dialogResult(), 0);
+        {
+            BoxRecorder again;
+            stationA->SPEICHERN();
+            EXPECT_TRUE(again.boxes.empty()) << again.captionsAndTexts();
+        }
+        ASSERT_EQ(stationA->dialogResult(), static_cast<int>(row));
+        for (const auto& [field, value] : c.stored) {
+            EXPECT_EQ(read<data::APR>(row, field), value) << field;
+            EXPECT_EQ(read<data::TARCHIV>(person, field), value) << field << " in the archive";
+        }
+        stationA.reset();
+        ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {row}, person));
+    }
+}
+
+// One person number, or one person, given to a participant being edited at station A and to
+// a new participant at another station meanwhile: while A's save waits for the exam the
+// other station holds, or while A's user answers the archive's question with "Nein". A's
+// save looks again under the exam's lock, refuses with the check's message, and the exam
+// holds the number, or the person, once.
+TEST_F(ParticipantDialog, ANumberOrPersonGivenElsewhereDuringAnEditsSaveIsRefusedThere)
+{
+    constexpr const char* kRothId = "2025010100000000099";
+    const auto roth = add<data::TARCHIV>({{"ID", kRothId}, {"VNAME", "Carl"}, {"NNAME", "Roth"}, {"PLZ", "5"},
+                                          {"ORT", "Alt"}, {"GEBURT", "1980-02-03"}, {"SEX", "M"},
+                                          {"VEREIN", "Keine Vereinsmitgliedschaft"}, {"VNUMMER", "990001009"}});
+    enum class Given { Number, Person };
+    enum class When { ExamWait, ArchiveQuestion };
+    for (const Given given : {Given::Number, Given::Person}) {
+        for (const When when : {When::ExamWait, When::ArchiveQuestion}) {
+            SCOPED_TRACE(std::string(given == Given::Number ? "the number" : "the person") +
+                         (when == When::ExamWait ? ", while the save waits for the exam" : ", around the question"));
+            boxes.boxes.clear();
+            const auto row = add<data::APR>(bergIn("001"));
+            const auto berg = add<data::TARCHIV>(bergInArchive());
+            auto stationA = open(row, "001");
+            ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+            if (given == Given::Number)
+                stationA->setControlText("RPNR", "0004711");
+            else
+                stationA->READARCHIV({roth, {}});
+            // The other station's participant, added while it holds the exam.
+            Fields other{{"PRNUM", "001"}, {"VNAME", "Otto"}, {"NNAME", "Anders"}, {"PLZ", "1"}, {"ORT", "X"}};
+            if (given == Given::Number)
+                other["RPNR"] = "0004711";
+            else
+                other["TID"] = kRothId;
+            std::uint32_t added = 0;
+            const auto addElsewhere = [&] { added = add<data::APR>(other); };
+            if (when == When::ExamWait) {
+                // The other station holds the exam and adds its participant half a second into
+                // A's save, during the wait for the exam.
+                data::PRSTAMM exams(host);
+                ASSERT_TRUE(exams.GOTO(1) && exams.RLOCK());
+                QTimer::singleShot(std::chrono::milliseconds(500), [&] {
+                    addElsewhere();
+                    EXPECT_TRUE(exams.UNLOCK());
+                });
+                stationA->SPEICHERN();
+                EXPECT_NE(added, 0u) << "the edit's save waits for the exam";
+                ASSERT_TRUE(QTest::qWaitFor([&] { return added != 0; }, 3000));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(changeArchivePerson(host, given == Given::Number ? berg : roth,
+                                                            {{"STRASSE", "Neue Str 10"}}));
+                BoxRecorder answered([&](const gui::MessageBoxRequest& box) {
+                    if (box.text.find(": Archiv \x84") == std::string::npos)
+                        return gui::MsgAnswer::Ok;
+                    addElsewhere();
+                    return gui::MsgAnswer::No;
+                });
+                stationA->SPEICHERN();
+                ASSERT_EQ(answered.boxes.size(), 2u) << answered.captionsAndTexts();
+                boxes.boxes.push_back(answered.boxes[1]);
+            }
+            ASSERT_NE(added, 0u);
+            EXPECT_EQ(stationA->dialogResult(), 0);
+            ASSERT_FALSE(boxTexts().empty());
+            EXPECT_EQ(boxTexts().back(), given == Given::Number ? "Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben"
+                                                                : "Der Teilnehmer ist bereits in dieser Pr\xFC" "fung erfasst");
+            EXPECT_EQ(read<data::APR>(row, "RPNR"), "");
+            EXPECT_EQ(read<data::APR>(row, "TID"), kBergId);
+            stationA.reset();
+            ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {row, added}, berg));
+        }
+    }
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ inline void whenModal(std::function<void(QWidget*)> action)
 
 using Fields = std::map<std::string, std::string>;
 
+// The line a refused lock names the record with, as the other station holds it: the table and
+// the record's label and key ("Teilnehmer Anna Meier").
+inline std::string heldRecordLine(std::string_view table, std::string_view record)
+{
+    return "Der Datensatz der Tabelle \"" + std::string(table) + "\" (" + std::string(record) +
+           ") wird gerade von einer anderen Station bearbeitet.";
+}
+
 class PersonsTest : public IsolatedFolders {
 protected:
     void SetUp() override

@@ -389,6 +389,7 @@ const std::vector<OtherText>& otherTexts()
          persons::kJudgeGoneText},
         {"W\xC3\xA4hlen Sie den Richter neu.", judgeGone},
         {"Diesen Richter bearbeitet gerade eine andere Station.", persons::kJudgeHeldText},
+        {"Diesen Verein bearbeitet gerade eine andere Station.", persons::kClubHeldText},
         {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person andere Angaben als diese Pr\xC3\xBC" "fung",
          archiveDiffers},
         {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person inzwischen andere Angaben, als dieses "
