@@ -31,8 +31,8 @@ struct RankedStarters {
 // number of divisions holds one placeholder row ("---", "----", "-----") and no records.
 struct DivisionList {
     std::vector<std::string> APLATZ;   // 3-character right-aligned places
-    std::vector<std::string> AKOPFNR;  // head number (driving: turnout)
-    std::vector<std::string> APFERD;   // horse (driving: name)
+    std::vector<std::string> AKOPFNR;  // head number (driving: the turnout's horses' head numbers)
+    std::vector<std::string> APFERD;   // horse (driving: the turnout)
     std::vector<std::uint32_t> ARECNO;
     std::vector<std::string> ASORTSTRING;
 
@@ -40,8 +40,9 @@ struct DivisionList {
     bool isPlaceholder() const { return ARECNO.empty(); }
 };
 
-// A driving competition ("F...") keeps its starters in VAFA (work area "VPF") with the
-// turnout and the name in place of head number and horse.
+// A driving competition ("F...") keeps its starters in VAFA (work area "VPF"): the turnout
+// (GESPANN) in place of the horse, its horses' head numbers in KOPFNR1..KOPFNR6 and the
+// driver in STARTNAM.
 bool isDrivingCompetition(const std::string& competitionKind);
 
 class PerformanceDivision {
@@ -53,9 +54,12 @@ public:
     int NABTLEIST() const { return divisions_; }
     // The starters are a driving competition's turnouts (VAFA).
     bool driving() const { return driving_; }
-    // The starters' fields a list's head number and horse are read from (AKOPFNR, APFERD).
-    const char* headField() const { return driving_ ? "GESPANN" : "KOPFNR"; }
-    const char* horseField() const { return driving_ ? "NAME" : "PFNAM"; }
+    // The starters' fields a list's head number and horse are read from (AKOPFNR, APFERD):
+    // a turnout's first horse and the turnout itself.
+    const char* headField() const { return driving_ ? "KOPFNR1" : "KOPFNR"; }
+    const char* horseField() const { return driving_ ? "GESPANN" : "PFNAM"; }
+    // The starters' field that holds the rider (driving: the driver) by name.
+    const char* riderField() const { return driving_ ? "STARTNAM" : "NAME"; }
     const DivisionList& division(int number) const { return lists_[static_cast<std::size_t>(number - 1)]; }
 
     // Renumbers division `number` from 1 in key order; equal keys share a place.
@@ -89,6 +93,10 @@ private:
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();
+    // The head number of the current record: a turnout's horses' head numbers joined by "/".
+    std::string headOfCurrent() const;
+    // How a message names the current record's starter: "Kopfnummer 7", "Gespann Fink".
+    std::string nameOfCurrent() const;
     // Why the division no longer fits the results in the table, a line per starter.
     std::vector<std::string> resultsChanged(const std::vector<std::uint32_t>& records);
 

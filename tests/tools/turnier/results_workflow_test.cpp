@@ -320,8 +320,8 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
         std::vector<std::string>{
             "Teilung nach Leistung / DATUM / Pr\xFC"
             "fung 5  Springpr\xFC"
-            "fung Kl. L / Pl. / KoNr. / Gespann / "
-            "Pferd / Reiter / 1. Abteilung / 1 / 0004 / Reiter4, Anna / 2 / 0010 / Reiter10, Anna / 3 / 0003 "
+            "fung Kl. L / Pl. / KoNr. / Pferd / "
+            "Gespann / Reiter / 1. Abteilung / 1 / 0004 / Reiter4, Anna / 2 / 0010 / Reiter10, Anna / 3 / 0003 "
             "/ "
             "Reiter3, Anna / 4 / 0001 / Reiter1, Anna / 2. Abteilung / 1 / 0007 / Reiter7, Anna / 2 / 0002 / "
             "Reiter2, Anna / 3 / 0008 / Reiter8, Anna / 4 / 0006 / Reiter6, Anna / 5 / 0009 / Reiter9, Anna "
@@ -588,7 +588,9 @@ TEST_F(ResultsWorkflow, ACompetitionWhoseNumberStandsInTwoFormsIsRefusedByEveryR
 }
 
 // A driving competition ("FV...") keeps its starters as turnouts in "vafa.dbf": the division
-// deals out its placed turnouts and stores division and place there.
+// deals out its placed turnouts and stores division and place there. It is divided by its turnouts' placings; the grids and the list show
+// each turnout with its horses' head numbers, the turnout and its driver (vafa.dbf has no
+// NAME: the driver stands in STARTNAM).
 TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
 {
     VELMTURNIERWINDOW window;
@@ -609,6 +611,9 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
                             {"RUENUM", rt::StrZero(i + 1, 4)},
                             {"RPNR", "100000" + std::to_string(i)},
                             {"GESPANN", "Gespann " + std::to_string(i + 1)},
+                            {"STARTNAM", "Fahrer" + std::to_string(i + 1) + ",Fritz"},
+                            {"KOPFNR1", std::to_string(101 + 10 * i)},
+                            {"KOPFNR2", i % 2 == 0 ? std::to_string(102 + 10 * i) : std::string("0")},
                             {"PLATZ", placings[i]}});
     }
     std::vector<std::string> shown;
@@ -617,15 +622,18 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
                        EXPECT_NE(dialog, nullptr);
                        if (!dialog)
                            return false;
-                       for (int d = 1; d <= 2; ++d)
-                           for (const std::string& turnout : dialog->divisions().division(d).AKOPFNR)
-                               shown.push_back(rt::AllTrim(turnout));
+                       for (int d = 1; d <= 2; ++d) {
+                           const tournament::results::DivisionList& list = dialog->divisions().division(d);
+                           for (std::size_t i = 0; i < list.size(); ++i)
+                               shown.push_back(rt::AllTrim(list.AKOPFNR[i]) + " " + rt::AllTrim(list.APFERD[i]));
+                       }
                        QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
                        return true;
                    }});
     ASSERT_TRUE(window.dispatchCommand(command::kDivision));
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Gespann 1", "Gespann 2", "Gespann 3", "Gespann 4"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"101/102 Gespann 1", "111 Gespann 2", "121/122 Gespann 3",
+                                               "131 Gespann 4"}));
 
     auto turnouts = open("VAFA", host);
     std::map<std::string, int> perDivision;
@@ -636,13 +644,13 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
         EXPECT_EQ(place.empty(), division.empty()) << turnouts->RECNO();
     }
     EXPECT_EQ(perDivision, (std::map<std::string, int>{{"", 1}, {"1", 2}, {"2", 2}}));
-    // The list shows the turnouts in their places, without riders.
-    EXPECT_EQ(
-        previewPages(window.reports()),
-        std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC"
-                                 "fung 7 / Pl. / KoNr. / Gespann / Pferd / "
-                                 "Reiter / 1. Abteilung / 1 / Gespann 2 / 2 / Gespann 1 / 2. Abteilung / 1 / "
-                                 "Gespann 4 / 2 / Gespann 3 / Seite 1 von 1"});
+    // The list shows the turnouts in their places, with head numbers and drivers.
+    EXPECT_EQ(previewPages(window.reports()),
+              std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC"
+                                       "fung 7 / Pl. / KoNr. / Pferd / Gespann / "
+                                       "Reiter / 1. Abteilung / 1 / 111 / Gespann 2 / Fahrer2,Fritz / 2 / 101/102 / "
+                                       "Gespann 1 / Fahrer1,Fritz / 2. Abteilung / 1 / 131 / Gespann 4 / Fahrer4,Fritz / "
+                                       "2 / 121/122 / Gespann 3 / Fahrer3,Fritz / Seite 1 von 1"});
 }
 
 // A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's
@@ -767,7 +775,9 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(kindShown, "5");
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 3 Startern berechnet.");
+    // The eliminated rider has no result, named with his reason.
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.\r\nOhne Ergebnis blieb 1 Starter:\r\n"
+                                       "Kopfnummer 0003: ausgeschieden (AUSGRUND \x84" "1\x93)");
 
     // "Internationaler Ergebnisexport…": jumping, into the export folder.
     const fs::path folder = root() / "export";
