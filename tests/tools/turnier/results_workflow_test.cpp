@@ -8,9 +8,11 @@
 
 #include "data/data_host.h"
 #include "data/table_messages.h"
+#include "data/tournament/competition_tables.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/application.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -210,6 +212,36 @@ protected:
                 form->setControlText(name, value);
             return form->callMethod("OK");
         };
+    }
+
+    // Team competition 6 (PR without a team mark, PR1 with N and one round): riders 0011 to
+    // 0014 of teams 01 and 02, each with a ride.
+    void teamCompetition(const data::DataHost& host, const std::string& key)
+    {
+        add(*open("PR", host), {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}});
+        add(*open("PR1", host),
+            {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"PRART", "SP "}, {"STECHYN", "N"}, {"ANZUM", "1"}});
+        auto starters = open("VAPR", host);
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "06"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(11 + i, 4)},
+                            {"RPNR", "10000" + std::to_string(i)},
+                            {"MANUM", i < 2 ? "01" : "02"},
+                            {"SBEREIT", "\x11"},
+                            {"ZEIT1", std::to_string(70 + i)},
+                            {"FEHLER", "0"}});
+    }
+
+    // A field of the event's competition `number` in PR or PR1, trimmed.
+    std::string competitionField(const data::DataHost& host, const char* table, const std::string& number,
+                                 const char* name)
+    {
+        auto competitions = open(table, host);
+        for (competitions->GOTOP(); !competitions->eof(); competitions->SKIP())
+            if (dbs::asText(competitions->FIELDGET("PRNR")) == number)
+                return rt::AllTrim(dbs::asText(competitions->FIELDGET(name)));
+        return "<missing>";
     }
 
     std::string starterField(const data::DataHost& host, const std::string& head, const char* name,
@@ -438,6 +470,176 @@ TEST_F(ResultsWorkflow, TheJumpOffSettingTheComputationRanWithIsKeptAndExported)
     EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"38.20\"/>"), std::string::npos)
         << written;
     EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"40.10\"/>"), std::string::npos);
+}
+
+// The settings a run computes with (rounds, jump-offs, team) are kept with that run and no
+// other: a run refused after the form (here: a team the team results hold twice) leaves PR1
+// and PR as they were, and a run whose competition another station's run kept other settings
+// for meanwhile stores its own, compared with the record as its lock reads it.
+TEST_F(ResultsWorkflow, TheSettingsARunUsedAreKeptWithThatRunOnly)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    add(*open("MSERGEBNIS", host), {{"PRNR", "06"}, {"ABTEILUNG", " "}, {"MANUM", "1 "}});
+    add(*open("MSERGEBNIS", host), {{"PRNR", "06"}, {"ABTEILUNG", " "}, {"MANUM", "01"}});
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"},
+                                              {"ANZUM", "2"},
+                                              {"STECHYN", "J"},
+                                              {"ANZSTECH", "2"},
+                                              {"MAEI", "M"},
+                                              {"STREICH", "3"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find("Es wurde nichts berechnet."), std::string::npos) << boxes.boxes.back().text;
+    EXPECT_EQ(competitionField(host, "PR1", "06", "STECHYN") + "/" + competitionField(host, "PR1", "06", "ANZUM") +
+                  "/" + competitionField(host, "PR1", "06", "ANZSTECH"),
+              "N/1/");
+    EXPECT_EQ(competitionField(host, "PR", "06", "MAEI") + "/" + competitionField(host, "PR", "06", "STREICH"), "/");
+
+    // Competition 5: while this station's form is open, another station's run keeps "J" and
+    // two rounds; this run computes with "N" and one round, and stores them.
+    jumpingCompetition(host);
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto pr1 = open("PR1", host);
+                       EXPECT_TRUE(pr1->GOTO(pr1->LASTREC()) && pr1->RLOCK());
+                       EXPECT_TRUE(pr1->FIELDPUT("STECHYN", dbs::FieldValue(std::string("J"))));
+                       EXPECT_TRUE(pr1->FIELDPUT("ANZUM", dbs::FieldValue(std::string("2"))));
+                       EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+                       return fillForm({{"ZEIT1", "72"}, {"STECHYN", "N"}, {"ANZUM", "1"}})(modal);
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN") + "/" + competitionField(host, "PR1", "05", "ANZUM"),
+              "N/1");
+}
+
+// A setting is kept in a field of PR1 or PR as wide as that table's layout makes it: the
+// form refuses what the field cannot hold, naming the field and what it holds, and stays
+// open; a table with a wider field takes the wider value and offers it again.
+TEST_F(ResultsWorkflow, ASettingWiderThanTheFieldThatKeepsItIsRefusedByTheForm)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    struct Case {
+        const char* field;
+        const char* typed;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"ANZSTECH", "12", tournament::tooWideText("Anzahl Stechen", "12", "ANZSTECH in PR1.DBF", 1, true)},
+        {"ANZUM", "10", tournament::tooWideText("Anzahl Uml\xE4ufe", "10", "ANZUM in PR1.DBF", 1, true)},
+        {"STREICH", "12", tournament::tooWideText("Mannschaftsgr\xF6\xDF" "e", "12", "STREICH in PR.DBF", 1, true)},
+        {"MAEI", "MM", tournament::tooWideText("Mannschaft (M)", "MM", "MAEI in PR.DBF", 1, false)},
+    };
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       form->setControlText("ZEIT1", "72");
+                       form->setControlText("STECHYN", "J");
+                       for (const Case& c : cases) {
+                           SCOPED_TRACE(c.field);
+                           const std::string valid = form->controlText(c.field);
+                           form->setControlText(c.field, c.typed);
+                           form->callMethod("OK");  // refused: the form stays
+                           EXPECT_EQ(boxes.boxes.back().text, c.refusal);
+                           EXPECT_EQ(QApplication::focusWidget(), form->control(c.field));
+                           form->setControlText(c.field, valid);
+                       }
+                       form->setControlText("ANZSTECH", "3");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ANZSTECH"), "3");
+
+    // PR1 of another program, with ANZSTECH two characters wide.
+    dbs::TableLayout wider = data::tournament::competitionDetailsLayout();
+    for (dbs::FieldDef& field : wider.fields)
+        if (field.name == "ANZSTECH")
+            field.length = 2;
+    for (const char* file : {"PR1.DBF", "PR1.CDX"})
+        ASSERT_TRUE(fs::remove(dataFolder() / file)) << file;
+    ASSERT_TRUE(dbs::ensureTable(dataFolder() / "PR1.DBF", wider).ok());
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    add(*open("PR1", host), {{"VNR", key}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "SPS"}});
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}, {"ANZSTECH", "12"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ANZSTECH"), "12");
+}
+
+// "Mannschaft (M)" and the team size a run computed with are kept in PR: the next form for
+// the competition offers them again, and the export reads the team mark the run used.
+TEST_F(ResultsWorkflow, TheTeamSettingARunUsedIsOfferedAgain)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}, {"MAEI", "m"}, {"STREICH", "3"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 4 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR", "06", "MAEI") + "/" + competitionField(host, "PR", "06", "STREICH"), "M/3");
+    EXPECT_EQ(open("MSERGEBNIS", host)->LASTREC(), 2u);  // the two teams
+
+    std::string shown;
+    answerDialogs({typeSearch("6"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("MAEI") + "/" + form->controlText("STREICH");
+                       form->setControlText("ZEIT1", "72");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "M/3");
+}
+
+// The closing box names every starter a run leaves without a result, and why: a time the
+// computation does not read (" 71.2"), a team member without a ride, an eliminated rider.
+TEST_F(ResultsWorkflow, EveryStarterARunLeavesWithoutAResultIsNamedWithTheReason)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    {
+        auto starters = open("VAPR", host);
+        ASSERT_TRUE(starters->GOTO(1) && starters->RLOCK());
+        EXPECT_TRUE(starters->FIELDPUT("ZEIT1", dbs::FieldValue(std::string(" 71.2"))));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+        ASSERT_TRUE(starters->GOTO(2) && starters->RLOCK());
+        EXPECT_TRUE(starters->FIELDPUT("ZEIT1", dbs::FieldValue(std::string())));
+        EXPECT_TRUE(starters->FIELDPUT("FEHLER", dbs::FieldValue(std::string())));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+        add(*starters, {{"PRNUM", "06"},
+                        {"ABTEILUNG", " "},
+                        {"KOPFNR", "0015"},
+                        {"RPNR", "100005"},
+                        {"MANUM", "02"},
+                        {"SBEREIT", "\x12"},
+                        {"AUSGRUND", "1"}});
+    }
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}, {"MAEI", "M"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Ergebnisse von 2 Startern berechnet.\r\nOhne Ergebnis blieben 3 Starter:\r\n"
+              "Kopfnummer 0011: ZEIT1 \x84 71.2\x93 beginnt nicht mit einer Ziffer\r\n"
+              "Kopfnummer 0012: Mannschaftsmitglied ohne Ritt (keine Zeit in Umlauf 1, Umlauf 2 oder Stechen)\r\n"
+              "Kopfnummer 0015: ausgeschieden (AUSGRUND \x84" "1\x93)\r\n"
+              "Geben Sie ihre Zeiten, Fehler oder Noten ohne Zeichen davor ein und berechnen Sie erneut.");
+    for (const char* head : {"0011", "0012", "0015"})
+        EXPECT_EQ(starterField(host, head, "ERGVISUMME", "06"), "") << head;
 }
 
 // Another program stores competition 5 as "5 " and the entry import writes its starters so:
