@@ -134,8 +134,9 @@ std::string closingText(const ComputationRun& run)
         for (const std::string& name : run.skippedStarters)
             names += (names.empty() ? "" : ", ") + name;
         text += "\r\n" + std::to_string(run.skipped) +
-                " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet (" + names +
-                "); berechnen Sie erneut, wenn die andere Station sie freigegeben hat.";
+                (run.skipped == 1 ? " Starter wird gerade an einer anderen Station bearbeitet und wurde"
+                                  : " Starter werden gerade an einer anderen Station bearbeitet und wurden") +
+                " nicht berechnet (" + names + "); berechnen Sie erneut, wenn die andere Station sie freigegeben hat.";
     }
     return text;
 }

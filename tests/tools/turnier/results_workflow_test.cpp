@@ -604,6 +604,37 @@ TEST_F(ResultsWorkflow, TheTeamSettingARunUsedIsOfferedAgain)
     EXPECT_EQ(shown, "M/3");
 }
 
+// Another station holds the competition's details while this one computes: the run waits
+// for it as a save waits, then computes nothing and keeps nothing. A starter another station
+// holds through the run is passed over and named in the closing box.
+TEST_F(ResultsWorkflow, ARunWaitsForItsCompetitionAndNamesTheStartersHeldElsewhere)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto other = open("PR1", host);
+        ASSERT_TRUE(other->GOTO(other->LASTREC()) && other->RLOCK());
+        answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}})});
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+        const std::string text = boxes.boxes.back().text;
+        EXPECT_NE(text.find("Es wurde nichts berechnet."), std::string::npos) << text;
+        EXPECT_EQ(starterField(host, "0001", "ERGVISUMME"), "");
+    }
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN"), "");
+
+    auto other = open("VAPR", host);
+    ASSERT_TRUE(other->GOTO(4) && other->RLOCK());
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Ergebnisse von 9 Startern berechnet.\r\n1 Starter wird gerade an einer anderen Station bearbeitet "
+              "und wurde nicht berechnet (Kopfnummer 0004); berechnen Sie erneut, wenn die andere Station sie "
+              "freigegeben hat.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN"), "J");
+}
+
 // The closing box names every starter a run leaves without a result, and why: a time the
 // computation does not read (" 71.2"), a team member without a ride, an eliminated rider.
 TEST_F(ResultsWorkflow, EveryStarterARunLeavesWithoutAResultIsNamedWithTheReason)
