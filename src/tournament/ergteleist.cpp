@@ -177,7 +177,7 @@ void ERGTELEIST::UPDATEABT(int from, std::size_t row)
 
 void ERGTELEIST::DRUCK()
 {
-    if (auto written = model_.DRUCK(); !written) {
+    if (auto written = model_.DRUCK(keptWithDivision); !written) {
         toolkit::STOPBOX(written.failure());
         // Starters gone or results changed meanwhile: this division can no longer be stored.
         // Records another station holds (Locked) may be free on the next "Druck".

@@ -644,7 +644,15 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     // Only this competition's starters are presented when the division is stored.
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    // The number of divisions is kept in the competition's details with the division that
+    // used it, so that the result file writes the divisions the lists show (a competition
+    // without details keeps it nowhere).
+    std::vector<results::KeptSettings::Record> keptRecords;
+    if (!pr1->eof())
+        keptRecords.push_back({pr1.get(), {{"ABTLEIST", std::to_string(ranked.NABTLEIST)}}});
+    results::KeptSettings kept(std::move(keptRecords));
     ERGTELEIST dialog(owner, ranked, starters);
+    dialog.keptWithDivision = &kept;
     if (dialog.showModal() != 1)
         return;
     const results::DividedCompetition divided{

@@ -112,7 +112,8 @@ std::string starterName(const dbs::DbServer& starters)
 std::string closingText(const ComputationRun& run)
 {
     const int withResult = run.stored - static_cast<int>(run.withoutResult.size());
-    std::string text = "Ergebnisse von " + std::to_string(withResult) + " Startern berechnet.";
+    std::string text =
+        "Ergebnisse von " + std::to_string(withResult) + (withResult == 1 ? " Starter" : " Startern") + " berechnet.";
     if (!run.withoutResult.empty()) {
         text += run.withoutResult.size() == 1 ? "\r\nOhne Ergebnis blieb 1 Starter:"
                                               : "\r\nOhne Ergebnis blieben " +

@@ -1,6 +1,7 @@
 #include "tournament/results/division.h"
 
 #include "tournament/results/division_check.h"
+#include "tournament/results/kept_settings.h"
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/record_write.h"
@@ -275,7 +276,7 @@ std::vector<std::string> PerformanceDivision::resultsChanged(const std::vector<s
     return divisionOutOfStep(starters);
 }
 
-rt::Status PerformanceDivision::DRUCK()
+rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
 {
     // A record that no longer holds its listed starter is never written: the division of
     // the others would then be stored with a gap, so nothing is.
@@ -328,6 +329,16 @@ rt::Status PerformanceDivision::DRUCK()
                             ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit "
                             "\"Druck\" erneut, wenn die andere Station sie freigegeben hat.");
     }
+    if (kept)
+        if (auto held = kept->hold(); !held) {
+            releaseHeld();
+            return rt::fail(rt::ErrorKind::Locked,
+                            "Die Pr\xFC" "fung wird gerade an einer anderen Station bearbeitet; die Zahl ihrer "
+                            "Abteilungen kann nicht mit der Teilung gespeichert werden:\r\n" +
+                                held.error() +
+                                "\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" "
+                                "erneut, wenn die andere Station sie freigegeben hat.");
+        }
     for (const std::uint32_t record : records) {
         starters_.GOTO(record);
         if (auto written = dbs::RecordWrite(starters_)
@@ -354,6 +365,12 @@ rt::Status PerformanceDivision::DRUCK()
         }
     }
     releaseHeld();
+    if (kept)
+        if (auto stored = kept->store(); !stored)
+            return rt::fail(stored.failure().kind,
+                            "Die Teilung wurde bei den Startern gespeichert, die Zahl ihrer Abteilungen (ABTLEIST) "
+                            "nicht:\r\n" +
+                                stored.error() + "\r\nBitte speichern Sie sie mit \"Druck\" erneut.");
     return {};
 }
 

@@ -14,6 +14,8 @@
 
 namespace velm::tournament::results {
 
+class KeptSettings;
+
 inline constexpr int kMaxDivisions = 6;
 
 // What the caller hands over: the competition's starters in ranking order (ascending keys).
@@ -77,8 +79,11 @@ public:
     // another: NotFound), when the results the division was made from changed meanwhile or a
     // starter got a result since (another station computed them: Invalid), or when another
     // station holds a record of the competition (Locked: storing again later may succeed). A
-    // refused write stops the run with the server's failure.
-    rt::Status DRUCK();
+    // refused write stops the run with the server's failure. `kept`: the settings the
+    // division is stored with (the number of divisions in the competition's details), held
+    // before the first starter is written, once every refusal above has passed, and stored
+    // after the last (another station holding them refuses the storing as Locked).
+    rt::Status DRUCK(KeptSettings* kept = nullptr);
 
 private:
     void TEIL_KAY(RankedStarters& ranked);

@@ -516,6 +516,50 @@ TEST_F(ResultsWorkflow, TheSettingsARunUsedAreKeptWithThatRunOnly)
               "N/1");
 }
 
+// The number of divisions is kept in the competition's details (ABTLEIST, which the result
+// file reads) with the division that used it: a division refused on "Druck" (a starter
+// another station deleted meanwhile) leaves the number another program stored.
+TEST_F(ResultsWorkflow, TheNumberOfDivisionsIsKeptWithTheDivisionThatUsedIt)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(1) && pr1->RLOCK());
+        EXPECT_TRUE(pr1->FIELDPUT("ABTLEIST", dbs::FieldValue(std::string("3"))));
+        EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    const auto divide = [&](bool deleteOne) {
+        answerDialogs({typeSearch("5"), typeSearch("2"), [&, deleteOne](QWidget* modal) {
+                           auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                           EXPECT_NE(dialog, nullptr);
+                           if (!dialog)
+                               return false;
+                           if (deleteOne) {
+                               auto starters = open("VAPR", host);
+                               EXPECT_TRUE(starters->GOTO(10) && starters->RLOCK() && starters->DELETE());
+                               EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+                           }
+                           QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                           return true;
+                       }});
+        ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    };
+    divide(true);
+    EXPECT_NE(boxes.boxes.back().text.find("Die Teilung wurde nicht gespeichert"), std::string::npos)
+        << boxes.boxes.back().text;
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ABTLEIST"), "3");
+    window.reports().endPreviews();
+    divide(false);
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ABTLEIST"), "2");
+    EXPECT_EQ(starterField(host, "0001", "TEILABT").empty(), false);
+}
+
 // A setting is kept in a field of PR1 or PR as wide as that table's layout makes it: the
 // form refuses what the field cannot hold, naming the field and what it holds, and stays
 // open; a table with a wider field takes the wider value and offers it again.
