@@ -1230,6 +1230,48 @@ protected:
     }
 };
 
+// A dressage run keeps what it computed with as a jumping run does: its mark-based jump-off
+// in PR1, its team mark, team size and "Nur Bester zählt" in PR; the next form offers them,
+// and a team setting wider than its field is refused by the form.
+TEST_F(DressageCompetitions, ARunKeepsItsJumpOffAndTeamSettingsAndOffersThemAgain)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    dressageCompetition(host, "05", "1",
+                        {{"0021", "200001", "Dressur, Dora", "10300001", {"7.5"}, "0"},
+                         {"0022", "200002", "Dressur, Dirk", "10300002", {"8"}, "0"}});
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       form->setControlText("STECHWN", "J");
+                       form->setControlText("MAEI", "M");
+                       form->setControlText("MAEIMANN", "XX");
+                       form->callMethod("OK");  // refused: the form stays
+                       EXPECT_EQ(boxes.boxes.back().text,
+                                 tournament::tooWideText("Nur Bester z\xE4hlt (X)", "XX", "MAEIMANN in PR.DBF", 1, false));
+                       form->setControlText("MAEIMANN", "X");
+                       form->setControlText("STREICH", "2");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.");
+    std::string shown;
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       for (const char* field : {"STECHWN", "MAEI", "STREICH", "MAEIMANN"})
+                           shown += form->controlText(field) + "/";
+                       return form->callMethod("ABBRUCH");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "J/M/2/X/");
+}
+
 // A dressage competition is ranked by its judges' marks, the higher sum first, whatever its
 // starters' faults: a panel of three by their sum, one judge by the mark at H. The division
 // by performance deals out that order, and the dressage result file lists it.
