@@ -525,10 +525,13 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     // last refusal; a refused run lets them go unchanged.
     results::KeptSettings kept({{pr1.get(), std::move(detailsKept)}, {pr.get(), results::teamKept(settings, dressage)}});
     if (auto held = kept.hold(); !held) {
-        toolkit::STOPBOX("Die Pr\xFC" "fung wird gerade an einer anderen Station bearbeitet; ihre Einstellungen "
-                         "k\xF6nnen nicht mit den Ergebnissen gespeichert werden:\r\n" +
+        const bool heldElsewhere = held.is(rt::ErrorKind::Locked);
+        toolkit::STOPBOX("Die Einstellungen der Pr\xFC" "fung k\xF6nnen nicht mit den Ergebnissen gespeichert "
+                         "werden:\r\n" +
                              held.error() + "\r\n" + nothingComputed +
-                             " Bitte berechnen Sie erneut, wenn die andere Station sie freigegeben hat.",
+                             (heldElsewhere ? " Bitte berechnen Sie erneut, wenn die andere Station die Pr\xFC" "fung "
+                                              "freigegeben hat."
+                                            : ""),
                          std::nullopt, rt::heldTexts(held.failure()));
         return;
     }

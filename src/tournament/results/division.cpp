@@ -332,12 +332,13 @@ rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
     if (kept)
         if (auto held = kept->hold(); !held) {
             releaseHeld();
-            return rt::fail(rt::ErrorKind::Locked,
-                            "Die Pr\xFC" "fung wird gerade an einer anderen Station bearbeitet; die Zahl ihrer "
-                            "Abteilungen kann nicht mit der Teilung gespeichert werden:\r\n" +
-                                held.error() +
-                                "\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" "
-                                "erneut, wenn die andere Station sie freigegeben hat.");
+            return rt::fail(held.kind(),
+                            "Die Zahl der Abteilungen kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n" +
+                                held.error() + "\r\nDie Teilung wurde nicht gespeichert" +
+                                (held.is(rt::ErrorKind::Locked)
+                                     ? "; bitte speichern Sie sie mit \"Druck\" erneut, wenn die andere Station "
+                                       "die Pr\xFC" "fung freigegeben hat."
+                                     : "."));
         }
     for (const std::uint32_t record : records) {
         starters_.GOTO(record);
