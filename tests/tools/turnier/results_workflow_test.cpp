@@ -930,6 +930,51 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
                                        "2 / 121/122 / Gespann 3 / Fahrer3,Fritz / Seite 1 von 1"});
 }
 
+// An eventing competition ("VI"), whose results the tournament program computes, is divided
+// by the results its starters hold: the list gives each starter the place the division gives
+// him, as for jumping, dressage and driving.
+TEST_F(ResultsWorkflow, AnEventingCompetitionsListGivesEachStarterHisPlaceInTheDivision)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    add(*open("PR", host), {{"VNR", key}, {"PRNR", "08"}, {"ABTLG", " "}, {"PRFBEZ", "Vielseitigkeit"}});
+    add(*open("PR1", host), {{"VNR", key}, {"PRNR", "08"}, {"ABTLG", " "}, {"PRART", "VI "}});
+    {
+        auto starters = open("VAPR", host);
+        // Results as the tournament program stores them: 0031 best, 0033 and 0034 equal.
+        const char* results[] = {"900000100", "900000300", "900000200", "900000300"};
+        const char* places[] = {"  1", "  3", "  2", "  3"};
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "08"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(31 + i, 4)},
+                            {"RPNR", "30000" + std::to_string(i)},
+                            {"PFNAM", "Pferd " + std::to_string(31 + i)},
+                            {"SBEREIT", "\x11"},
+                            {"ERGVISUMME", results[i]},
+                            {"PLATZ", places[i]}});
+    }
+    answerDialogs({typeSearch("8"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (dialog)
+                           QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return dialog != nullptr;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    EXPECT_EQ(previewPages(window.reports()),
+              std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC" "fung 8  Vielseitigkeit / Pl. / KoNr. / "
+                                       "Pferd / Gespann / Reiter / 1. Abteilung / 1 / 0031 / Pferd 31 / 2 / 0032 / "
+                                       "Pferd 32 / 2. Abteilung / 1 / 0033 / Pferd 33 / 2 / 0034 / Pferd 34 / Seite 1 von 1"});
+    for (const auto& [head, stored] : {std::pair{"0031", "1  1"}, {"0032", "1  2"}, {"0033", "2  1"}, {"0034", "2  2"}})
+        EXPECT_EQ(starterField(host, head, "TEILABT", "08") + rt::PadL(starterField(host, head, "TLPLATZ", "08"), 3),
+                  stored)
+            << head;
+}
+
 // A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's
 // first start on it leaves it (its own tables, the sample event active). The tests enter the
 // starters of the sample's competitions themselves: the sample's own starters are taken out
