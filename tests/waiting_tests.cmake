@@ -124,7 +124,8 @@ set(VELM_WAITING_TESTS_turnier
   "TurnierStart.KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow"
   "TurnierStart.ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow"
   "TurnierEntryFile.NennungenReadsTheChosenFileThroughTheMappingDialogAndShowsTheStartPlaces"
-  "FeeCaptureWorkflow.APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAndFeesAndSettled")
+  "FeeCaptureWorkflow.APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAndFeesAndSettled"
+  "ResultsWorkflow.ARunWaitsForItsCompetitionAndNamesTheStartersHeldElsewhere")
 
 # Real keys on an X server of their own while a save waits out another handle's lock.
 set(VELM_WAITING_TESTS_gui_x11

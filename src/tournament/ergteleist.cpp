@@ -47,19 +47,27 @@ const gui::DialogSpec kErgteleistForm{.name = "_ERGTELEIST",
                                       .font = gui::kShellDlgFont,
                                       .controls = kErgteleistControls};
 
+// "KoNr" holds a turnout's head numbers too: up to six of four digits, joined by "/".
 const std::vector<dbs::FieldInfo> kColumns = {
-    {"Platz", 'C', 3, 0}, {"KoNr", 'C', 4, 0}, {"Pferd", 'C', 33, 0}};
+    {"Platz", 'C', 3, 0}, {"KoNr", 'C', 29, 0}, {"Pferd", 'C', 35, 0}};
 
-const std::vector<gui::ColumnSpec>& gridColumns()
+// A driving competition's grids give the turnout's head numbers the room a horse's name has
+// less.
+const std::vector<gui::ColumnSpec>& gridColumns(bool driving)
 {
     // clang-format off
-    static const std::vector<gui::ColumnSpec> columns = {
+    static const std::vector<gui::ColumnSpec> riding = {
         {.field = "Platz", .caption = "Pl.", .width = 4, .align = gui::ColumnAlign::Right},
         {.field = "KoNr", .caption = "KoNr.", .width = 5},
         {.field = "Pferd", .caption = "Pf./Gesp.", .width = 24},
     };
+    static const std::vector<gui::ColumnSpec> turnouts = {
+        {.field = "Platz", .caption = "Pl.", .width = 4, .align = gui::ColumnAlign::Right},
+        {.field = "KoNr", .caption = "KoNr.", .width = 10},
+        {.field = "Pferd", .caption = "Pf./Gesp.", .width = 19},
+    };
     // clang-format on
-    return columns;
+    return driving ? turnouts : riding;
 }
 
 std::vector<std::vector<dbs::FieldValue>> rowsOf(const results::DivisionList& list)
@@ -134,7 +142,7 @@ void ERGTELEIST::ABTINSTALL(int division)
     grids_[index] = grid;
     servers_[index] = std::make_unique<dbs::ArrayServer>(kColumns, rowsOf(model_.division(division)));
     rows_[index] = std::make_unique<gui::ServerRowSource>(*servers_[index]);
-    grid->setSource(rows_[index].get(), gridColumns());
+    grid->setSource(rows_[index].get(), gridColumns(model_.driving()));
     grid->setEnabled(division <= model_.NABTLEIST());
     connect(grid, &gui::DataGrid::cellDoubleClicked, this, [this, division](int row, int) {
         if (division <= model_.NABTLEIST())
@@ -169,7 +177,7 @@ void ERGTELEIST::UPDATEABT(int from, std::size_t row)
 
 void ERGTELEIST::DRUCK()
 {
-    if (auto written = model_.DRUCK(); !written) {
+    if (auto written = model_.DRUCK(keptWithDivision); !written) {
         toolkit::STOPBOX(written.failure());
         // Starters gone or results changed meanwhile: this division can no longer be stored.
         // Records another station holds (Locked) may be free on the next "Druck".

@@ -45,6 +45,10 @@ public:
     void DRUCK();
     void ABBRUCH();
 
+    // The settings "&Druck" stores with the division (results::PerformanceDivision::DRUCK);
+    // none: only the starters.
+    results::KeptSettings* keptWithDivision = nullptr;
+
     // How the target division is asked for: the search-term dialog with the caption
     // "Gewünschte Abteilung"; nothing when the user cancels.
     std::function<std::optional<std::string>(QWidget* owner)> askTarget;

@@ -495,23 +495,20 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return std::unique_ptr<dbs::DbServer>(std::move(table));
     };
     std::unique_ptr<results::ResultComputation> result;
+    std::vector<results::KeptSetting> detailsKept;
+    bool dressage = false;
     switch (results::competitionKind(prart)) {
     case results::CompetitionKind::Jumping:
         if (!askJumpingSettings(owner, *pr, *pr1, settings))
             return;
-        // The result file writes the jump-offs the ranking was computed with: what the run
-        // takes is kept first, and a run whose settings cannot be kept computes nothing.
-        if (auto kept = results::keepJumpingSettings(*pr1, settings); !kept) {
-            toolkit::STOPBOX("Die Einstellungen der Pr\xFC" "fung konnten nicht gespeichert werden:\r\n" +
-                                 kept.error() + "\r\n" + nothingComputed,
-                             std::nullopt, rt::heldTexts(kept.failure()));
-            return;
-        }
+        detailsKept = results::jumpingDetailsKept(settings);
         result = std::make_unique<results::SPRINGERGEBNIS>(settings, *starters, sink, teams);
         break;
     case results::CompetitionKind::Dressage:
         if (!askDressageSettings(owner, *pr, *pr1, settings))
             return;
+        dressage = true;
+        detailsKept = results::dressageDetailsKept(settings);
         // One judge's mark, with its mark-based jump-off; or the marks of a panel.
         if (rt::Val(settings.CANZAHLRICHTER) == 1)
             result = std::make_unique<results::WNERGEBNIS>(settings, *starters, sink, teams);
@@ -522,6 +519,22 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     }
     if (rt::AllTrim(settings.CMAEI) == "M" && !teamsInOneRowEach(teams, *competition, nothingComputed))
         return;
+
+    // The settings the run computes with are kept with it: the competition's records are
+    // held from before the first starter is written until they are stored, after the run's
+    // last refusal; a refused run lets them go unchanged.
+    results::KeptSettings kept({{pr1.get(), std::move(detailsKept)}, {pr.get(), results::teamKept(settings, dressage)}});
+    if (auto held = kept.hold(); !held) {
+        const bool heldElsewhere = held.is(rt::ErrorKind::Locked);
+        toolkit::STOPBOX("Die Einstellungen der Pr\xFC" "fung k\xF6nnen nicht mit den Ergebnissen gespeichert "
+                         "werden:\r\n" +
+                             held.error() + "\r\n" + nothingComputed +
+                             (heldElsewhere ? " Bitte berechnen Sie erneut, wenn die andere Station die Pr\xFC" "fung "
+                                              "freigegeben hat."
+                                            : ""),
+                         std::nullopt, rt::heldTexts(held.failure()));
+        return;
+    }
 
     const std::string scope = competition->startersKey();
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
@@ -535,7 +548,9 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         // The team table's box was shown; a run stopped on the way says how far it came.
         if (run.stored > 0)
             toolkit::STOPBOX("Die Berechnung wurde abgebrochen: Ergebnisse von " +
-                             std::to_string(run.stored) + " Startern gespeichert.");
+                             std::to_string(run.stored) +
+                             " Startern gespeichert; die Einstellungen der Pr\xFC" "fung blieben, wie sie waren. "
+                             "Bitte berechnen Sie erneut.");
         return;
     }
     if (run.stored == 0 && run.skipped > 0) {
@@ -544,16 +559,15 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
                          "es wurde nichts berechnet.\r\nBitte berechnen Sie erneut, wenn die andere Station sie freigegeben hat.");
         return;
     }
-    std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
-    if (run.timeFaultsChanged > 0)
-        message += "\r\nDabei wurden die Zeitfehler von " + std::to_string(run.timeFaultsChanged) +
-                   " Startern ge\xE4ndert.";
-    if (!run.timeFaultsKept.empty())
-        message += "\r\n" + results::timeFaultsKeptText(run.timeFaultsKept);
-    if (run.skipped > 0)
-        message += "\r\n" + std::to_string(run.skipped) +
-                   " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";
-    toolkit::INFOBOX(message);
+    const std::string closing = results::closingText(run);
+    if (auto stored = kept.store(); !stored) {
+        toolkit::STOPBOX(closing + "\r\nDie Einstellungen, mit denen berechnet wurde, konnten nicht bei der Pr\xFC" "fung "
+                                   "gespeichert werden:\r\n" +
+                             stored.error() + "\r\nBitte berechnen Sie erneut.",
+                         std::nullopt, rt::heldTexts(stored.failure()));
+        return;
+    }
+    toolkit::INFOBOX(closing);
 }
 
 std::string fewerStartersThanDivisionsText(std::size_t startersWithResult, int divisions)
@@ -633,7 +647,15 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     // Only this competition's starters are presented when the division is stored.
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    // The number of divisions is kept in the competition's details with the division that
+    // used it, so that the result file writes the divisions the lists show (a competition
+    // without details keeps it nowhere).
+    std::vector<results::KeptSettings::Record> keptRecords;
+    if (!pr1->eof())
+        keptRecords.push_back({pr1.get(), {{"ABTLEIST", std::to_string(ranked.NABTLEIST)}}});
+    results::KeptSettings kept(std::move(keptRecords));
     ERGTELEIST dialog(owner, ranked, starters);
+    dialog.keptWithDivision = &kept;
     if (dialog.showModal() != 1)
         return;
     const results::DividedCompetition divided{

@@ -2,9 +2,12 @@
 
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/results/kept_settings.h"
 #include "toolkit/number_fields.h"
 
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace velm::tournament {
 
@@ -74,7 +77,24 @@ bool EditForm::entriesTaken()
         if (!data::blankNumberText(controlText(field.name)))
             setControlText(field.name, number->toString());
     }
+    for (const Limit& limit : limits_) {
+        const std::string text = get(limit.field);
+        if (limit.width <= 0 || static_cast<int>(text.size()) <= limit.width)
+            continue;
+        const auto field = std::find_if(fields_.begin(), fields_.end(),
+                                        [&](const EditField& f) { return limit.field == f.name; });
+        const bool number = field != fields_.end() && field->number;
+        toolkit::STOPBOX(tooWideText(field != fields_.end() ? field->label : limit.field.c_str(), text,
+                                     limit.storedAs, limit.width, number));
+        control(limit.field)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
+}
+
+void EditForm::limitTo(std::string_view name, int width, std::string storedAs)
+{
+    limits_.push_back({std::string(name), width, std::move(storedAs)});
 }
 
 void EditForm::set(std::string_view name, std::string_view value)
@@ -140,12 +160,46 @@ std::string yesNo(bool value)
 constexpr const data::NumberFormat& kCount = data::kWholeNumberFormat;
 constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
+// A form field whose setting a run keeps in a field of the competition's details (PR1) or
+// master record (PR).
+struct KeptField {
+    const char* formField;
+    bool inDetails;  // PR1, else PR
+    const char* tableField;
+};
+constexpr KeptField kJumpingKept[] = {
+    {"ANZUM", true, "ANZUM"}, {"ANZSTECH", true, "ANZSTECH"}, {"MAEI", false, "MAEI"}, {"STREICH", false, "STREICH"}};
+constexpr KeptField kDressageKept[] = {
+    {"MAEI", false, "MAEI"}, {"STREICH", false, "STREICH"}, {"MAEIMANN", false, "MAEIMANN"}};
+
+// Each kept field of the form takes no more than the table's field holds, as its layout says.
+template <std::size_t N>
+void limitToKeptFields(EditForm& form, const KeptField (&kept)[N], const dbs::DbServer& pr, const dbs::DbServer& pr1)
+{
+    for (const KeptField& field : kept) {
+        const dbs::DbServer& table = field.inDetails ? pr1 : pr;
+        form.limitTo(field.formField, results::keptFieldWidth(table, field.tableField),
+                     std::string(field.tableField) + " in " + table.filePath().filename().string());
+    }
+}
+
 }  // namespace
 
 std::string yesNoAnswerText(std::string_view label, std::string_view typed)
 {
     return "Unter \x84" + std::string(label) + "\x93 steht \x84" + rt::AllTrim(typed) +
            "\x93: Das ist weder J noch N. Bitte geben Sie J oder N ein.";
+}
+
+std::string tooWideText(std::string_view label, std::string_view typed, std::string_view storedAs, int width,
+                        bool number)
+{
+    const std::string range = "von 0 bis " + std::string(static_cast<std::size_t>(width), '9');
+    const std::string characters = std::to_string(width) + " Zeichen";
+    return "Unter \x84" + std::string(label) + "\x93 steht \x84" + std::string(typed) + "\x93: " +
+           std::string(storedAs) + ", wo die Pr\xFC" "fung es speichert, fasst nur " +
+           (number ? "Werte " + range : characters) + ". Bitte geben Sie " +
+           (number ? "einen Wert " + range : "h\xF6" "chstens " + characters) + " ein.";
 }
 
 FieldForm::FieldForm(const char* name, const char* caption, std::span<const EditField> fields)
@@ -224,7 +278,9 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                         results::CompetitionSettings& settings)
 {
     EditForm form(jumpingSettingsForm(), owner);
-    // The rounds and jump-offs the last run kept in PR1 (results::keepJumpingSettings).
+    limitToKeptFields(form, kJumpingKept, pr, pr1);
+    // The rounds and jump-offs the last run kept in PR1, its team setting in PR
+    // (results::KeptSettings).
     const std::string rounds = trimmedField(pr1, "ANZUM");
     const std::string jumpOffs = trimmedField(pr1, "STECHYN");
     const std::string jumpOffCount = trimmedField(pr1, "ANZSTECH");
@@ -262,6 +318,7 @@ bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                          results::CompetitionSettings& settings)
 {
     EditForm form(dressageSettingsForm(), owner);
+    limitToKeptFields(form, kDressageKept, pr, pr1);
     const std::string judges = trimmedField(pr1, "ANZRI");
     form.set("ANZRI", judges.empty() ? "1" : judges);
     form.set("AUFGABE", trimmedField(pr1, "AUFGABE"));

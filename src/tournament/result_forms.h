@@ -32,6 +32,11 @@ struct EditField {
 
 // The refusal of a J/N field that holds neither (a stored "1", say).
 std::string yesNoAnswerText(std::string_view label, std::string_view typed);
+// The refusal of a text wider than the table's field that keeps it (`storedAs`: "ANZSTECH in
+// PR1.DBF", `width` its characters): a count names the range the field holds, a text its
+// characters.
+std::string tooWideText(std::string_view label, std::string_view typed, std::string_view storedAs, int width,
+                        bool number);
 
 // The controls of a form: a label and an edit per field, then "&OK" and "Ab&bruch".
 std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields);
@@ -66,6 +71,9 @@ public:
     // The edit's text without leading and trailing blanks; a numeric field's once "&OK" took
     // it in its plain form ("72,5" -> "72.5").
     std::string get(std::string_view name) const;
+    // The field's text is kept in a table's field `width` characters wide (`storedAs` names
+    // it, "ANZSTECH in PR1.DBF"): "&OK" refuses a longer text, naming both. 0: no limit.
+    void limitTo(std::string_view name, int width, std::string storedAs);
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
 
@@ -75,16 +83,25 @@ private:
     bool entriesTaken();
 
     std::vector<EditField> fields_;
+    struct Limit {
+        std::string field;
+        int width;
+        std::string storedAs;
+    };
+    std::vector<Limit> limits_;
 };
 
 // Show jumping: faults and time, rounds, jump-offs, special kind, times allowed, time
-// faults and team. False when the user cancels.
+// faults and team, prefilled with what the competition was last computed with. A count or
+// team setting wider than the field of PR1 or PR that keeps it is refused, naming both. False
+// when the user cancels.
 bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                         results::CompetitionSettings& settings);
 // Judged by marks (dressage): the panel (ANZRI), the test (AUFGABE), its maximum points
 // (MAXPKT1), freestyle (FEIKUER), the federation's percentage rule, the order, the
-// mark-based jump-off of one judge (STECHYN) and the team. A panel of other than 1 to 5
-// judges, or the percentage rule without maximum points, is refused and asked again.
+// mark-based jump-off of one judge (STECHYN) and the team (MAEI, STREICH, MAEIMANN of PR). A
+// panel of other than 1 to 5 judges, the percentage rule without maximum points, or a team
+// setting wider than its field in PR is refused and asked again.
 // False when the user cancels.
 bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                          results::CompetitionSettings& settings);

@@ -64,6 +64,7 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
         starters.GOTO(record);
         if (!run.fileLocked && !result.lockPatience().lockRecord(starters, record)) {
             ++run.skipped;  // another station enters this starter's result, or still holds the table
+            run.skippedStarters.push_back(starterName(starters));
             continue;
         }
         for (std::size_t ride = 0; ride < keptRides.size(); ++ride)
@@ -75,6 +76,8 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
         starters.GOTO(record);
         if (replacesStoredFaults(before, timeFaultsOf(starters)))
             ++run.timeFaultsChanged;
+        if (rt::EmptyText(dbs::asText(starters.FIELDGET("ERGVISUMME"))))
+            run.withoutResult.push_back({starterName(starters), result.noResultReason()});
         if (!run.fileLocked) {
             run.written = starters.COMMIT() && run.written;
             // A lock left over ends with the table.
@@ -99,6 +102,44 @@ ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starter
         run.written = starters.UNLOCK() && run.written;
     }
     return run;
+}
+
+std::string starterName(const dbs::DbServer& starters)
+{
+    return "Kopfnummer " + rt::AllTrim(dbs::asText(starters.FIELDGET("KOPFNR")));
+}
+
+std::string closingText(const ComputationRun& run)
+{
+    const int withResult = run.stored - static_cast<int>(run.withoutResult.size());
+    std::string text =
+        "Ergebnisse von " + std::to_string(withResult) + (withResult == 1 ? " Starter" : " Startern") + " berechnet.";
+    if (!run.withoutResult.empty()) {
+        text += run.withoutResult.size() == 1 ? "\r\nOhne Ergebnis blieb 1 Starter:"
+                                              : "\r\nOhne Ergebnis blieben " +
+                                                    std::to_string(run.withoutResult.size()) + " Starter:";
+        bool entryMissing = false;
+        for (const StarterWithoutResult& starter : run.withoutResult) {
+            text += "\r\n" + starter.starter + ": " + starter.why.reason;
+            entryMissing = entryMissing || starter.why.entryMissing;
+        }
+        if (entryMissing)
+            text += "\r\nGeben Sie ihre Zeiten, Fehler oder Noten ohne Zeichen davor ein und berechnen Sie erneut.";
+    }
+    if (run.timeFaultsChanged > 0)
+        text += "\r\nDabei wurden die Zeitfehler von " + std::to_string(run.timeFaultsChanged) + " Startern ge\xE4ndert.";
+    if (!run.timeFaultsKept.empty())
+        text += "\r\n" + timeFaultsKeptText(run.timeFaultsKept);
+    if (run.skipped > 0) {
+        std::string names;
+        for (const std::string& name : run.skippedStarters)
+            names += (names.empty() ? "" : ", ") + name;
+        text += "\r\n" + std::to_string(run.skipped) +
+                (run.skipped == 1 ? " Starter wird gerade an einer anderen Station bearbeitet und wurde"
+                                  : " Starter werden gerade an einer anderen Station bearbeitet und wurden") +
+                " nicht berechnet (" + names + "); berechnen Sie erneut, wenn die andere Station sie freigegeben hat.";
+    }
+    return text;
 }
 
 std::string timeFaultsKeptText(const std::vector<std::string>& rides)

@@ -19,9 +19,19 @@
 
 namespace velm::tournament::results {
 
+// A starter the run left without a result, named as the messages name him ("Kopfnummer
+// 0003"), and why.
+struct StarterWithoutResult {
+    std::string starter;
+    NoResult why;
+};
+
 struct ComputationRun {
     int stored = 0;
     int skipped = 0;          // held by another station, left as it was
+    std::vector<std::string> skippedStarters;  // those, named
+    // The starters written without a result, in table order.
+    std::vector<StarterWithoutResult> withoutResult;
     int timeFaultsChanged = 0;  // starters whose stored time faults the run replaced or blanked
     // The rides (by name, "Umlauf 2") in which a starter's stored time faults were kept for
     // want of a time allowed, in ride order.
@@ -35,6 +45,14 @@ struct ComputationRun {
 };
 
 ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starters);
+
+// How the run's messages name the starter the table stands on: "Kopfnummer 0003".
+std::string starterName(const dbs::DbServer& starters);
+
+// The closing message of a run that was not refused: how many starters got a result; each
+// starter left without one with the reason, and the way on; the rides whose time faults were
+// kept; the starters another station held, named.
+std::string closingText(const ComputationRun& run);
 
 // The closing message's line for the rides whose stored time faults a run kept for want of
 // a time allowed: which they are, and that entering it has them computed anew.

@@ -1,6 +1,7 @@
 #include "tournament/results/division.h"
 
 #include "tournament/results/division_check.h"
+#include "tournament/results/kept_settings.h"
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/record_write.h"
@@ -94,7 +95,6 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
         first.push_back({ranked.ASORTSTRING0[i], ranked.ARECNO0[i], place});
     }
 
-    const char* head = headField();
     const char* horse = horseField();
     for (std::size_t d = 0; d < D; ++d) {
         DivisionList& list = lists_[d];
@@ -106,7 +106,7 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
             list.ARECNO.push_back(cell.record);
             list.APLATZ.push_back(place3(cell.place));
             list.ASORTSTRING.push_back(cell.key);
-            list.AKOPFNR.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(head))));
+            list.AKOPFNR.push_back(headOfCurrent());
             list.APFERD.push_back(rt::RTrim(dbs::asText(starters_.FIELDGET(horse))));
         }
     }
@@ -199,9 +199,29 @@ std::vector<std::string> PerformanceDivision::startersGone()
         for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
             const std::uint32_t record = list.ARECNO[i];
             if (!starters_.GOTO(record) || starters_.deleted() || identityOfCurrent() != identities_[record])
-                gone.push_back(rt::AllTrim(list.AKOPFNR[i]));
+                gone.push_back(rt::AllTrim(driving_ ? list.APFERD[i] : list.AKOPFNR[i]));
         }
     return gone;
+}
+
+std::string PerformanceDivision::headOfCurrent() const
+{
+    if (!driving_)
+        return rt::RTrim(dbs::asText(starters_.FIELDGET("KOPFNR")));
+    // A slot with head number 0 or none holds no horse.
+    std::string heads;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const std::string head = rt::AllTrim(dbs::asText(starters_.FIELDGET("KOPFNR" + std::to_string(slot))));
+        if (rt::Val(head) > 0)
+            heads += (heads.empty() ? "" : "/") + head;
+    }
+    return heads;
+}
+
+std::string PerformanceDivision::nameOfCurrent() const
+{
+    return std::string(driving_ ? "Gespann " : "Kopfnummer ") +
+           rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
 }
 
 std::string PerformanceDivision::resultOfCurrent() const
@@ -243,8 +263,7 @@ std::vector<std::string> PerformanceDivision::resultsChanged(const std::vector<s
         if (!starters_.GOTO(record))
             continue;
         DividedStarter starter;
-        starter.name = std::string(driving_ ? "Gespann " : "Kopfnummer ") +
-                       rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
+        starter.name = nameOfCurrent();
         // Keys compared without the blanks that pad them to the field's width.
         starter.result = rt::RTrim(resultOfCurrent());
         if (const auto found = listed.find(record); found != listed.end()) {
@@ -257,7 +276,7 @@ std::vector<std::string> PerformanceDivision::resultsChanged(const std::vector<s
     return divisionOutOfStep(starters);
 }
 
-rt::Status PerformanceDivision::DRUCK()
+rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
 {
     // A record that no longer holds its listed starter is never written: the division of
     // the others would then be stored with a gap, so nothing is.
@@ -310,6 +329,17 @@ rt::Status PerformanceDivision::DRUCK()
                             ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit "
                             "\"Druck\" erneut, wenn die andere Station sie freigegeben hat.");
     }
+    if (kept)
+        if (auto held = kept->hold(); !held) {
+            releaseHeld();
+            return rt::fail(held.kind(),
+                            "Die Zahl der Abteilungen kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n" +
+                                held.error() + "\r\nDie Teilung wurde nicht gespeichert" +
+                                (held.is(rt::ErrorKind::Locked)
+                                     ? "; bitte speichern Sie sie mit \"Druck\" erneut, wenn die andere Station "
+                                       "die Pr\xFC" "fung freigegeben hat."
+                                     : "."));
+        }
     for (const std::uint32_t record : records) {
         starters_.GOTO(record);
         if (auto written = dbs::RecordWrite(starters_)
@@ -336,6 +366,12 @@ rt::Status PerformanceDivision::DRUCK()
         }
     }
     releaseHeld();
+    if (kept)
+        if (auto stored = kept->store(); !stored)
+            return rt::fail(stored.failure().kind,
+                            "Die Teilung wurde bei den Startern gespeichert, die Zahl ihrer Abteilungen (ABTLEIST) "
+                            "nicht:\r\n" +
+                                stored.error() + "\r\nBitte speichern Sie sie mit \"Druck\" erneut.");
     return {};
 }
 

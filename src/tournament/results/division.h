@@ -14,6 +14,8 @@
 
 namespace velm::tournament::results {
 
+class KeptSettings;
+
 inline constexpr int kMaxDivisions = 6;
 
 // What the caller hands over: the competition's starters in ranking order (ascending keys).
@@ -31,8 +33,8 @@ struct RankedStarters {
 // number of divisions holds one placeholder row ("---", "----", "-----") and no records.
 struct DivisionList {
     std::vector<std::string> APLATZ;   // 3-character right-aligned places
-    std::vector<std::string> AKOPFNR;  // head number (driving: turnout)
-    std::vector<std::string> APFERD;   // horse (driving: name)
+    std::vector<std::string> AKOPFNR;  // head number (driving: the turnout's horses' head numbers)
+    std::vector<std::string> APFERD;   // horse (driving: the turnout)
     std::vector<std::uint32_t> ARECNO;
     std::vector<std::string> ASORTSTRING;
 
@@ -40,8 +42,9 @@ struct DivisionList {
     bool isPlaceholder() const { return ARECNO.empty(); }
 };
 
-// A driving competition ("F...") keeps its starters in VAFA (work area "VPF") with the
-// turnout and the name in place of head number and horse.
+// A driving competition ("F...") keeps its starters in VAFA (work area "VPF"): the turnout
+// (GESPANN) in place of the horse, its horses' head numbers in KOPFNR1..KOPFNR6 and the
+// driver in STARTNAM.
 bool isDrivingCompetition(const std::string& competitionKind);
 
 class PerformanceDivision {
@@ -53,9 +56,12 @@ public:
     int NABTLEIST() const { return divisions_; }
     // The starters are a driving competition's turnouts (VAFA).
     bool driving() const { return driving_; }
-    // The starters' fields a list's head number and horse are read from (AKOPFNR, APFERD).
-    const char* headField() const { return driving_ ? "GESPANN" : "KOPFNR"; }
-    const char* horseField() const { return driving_ ? "NAME" : "PFNAM"; }
+    // The starters' fields a list's head number and horse are read from (AKOPFNR, APFERD):
+    // a turnout's first horse and the turnout itself.
+    const char* headField() const { return driving_ ? "KOPFNR1" : "KOPFNR"; }
+    const char* horseField() const { return driving_ ? "GESPANN" : "PFNAM"; }
+    // The starters' field that holds the rider (driving: the driver) by name.
+    const char* riderField() const { return driving_ ? "STARTNAM" : "NAME"; }
     const DivisionList& division(int number) const { return lists_[static_cast<std::size_t>(number - 1)]; }
 
     // Renumbers division `number` from 1 in key order; equal keys share a place.
@@ -73,8 +79,11 @@ public:
     // another: NotFound), when the results the division was made from changed meanwhile or a
     // starter got a result since (another station computed them: Invalid), or when another
     // station holds a record of the competition (Locked: storing again later may succeed). A
-    // refused write stops the run with the server's failure.
-    rt::Status DRUCK();
+    // refused write stops the run with the server's failure. `kept`: the settings the
+    // division is stored with (the number of divisions in the competition's details), held
+    // before the first starter is written, once every refusal above has passed, and stored
+    // after the last (another station holding them refuses the storing as Locked).
+    rt::Status DRUCK(KeptSettings* kept = nullptr);
 
 private:
     void TEIL_KAY(RankedStarters& ranked);
@@ -89,6 +98,10 @@ private:
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();
+    // The head number of the current record: a turnout's horses' head numbers joined by "/".
+    std::string headOfCurrent() const;
+    // How a message names the current record's starter: "Kopfnummer 7", "Gespann Fink".
+    std::string nameOfCurrent() const;
     // Why the division no longer fits the results in the table, a line per starter.
     std::vector<std::string> resultsChanged(const std::vector<std::uint32_t>& records);
 

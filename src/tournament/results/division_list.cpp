@@ -9,10 +9,11 @@ namespace velm::tournament::results {
 
 namespace {
 
-// The rider of the starter the server stands on, with the table his name was read from.
-dbs::SourcedText riderOf(const dbs::DbServer& starters, dbs::DbServer* riders)
+// The rider (driving: the driver) of the starter the server stands on, from its own field
+// `field`, else from the riders by its RPNR, with the table his name was read from.
+dbs::SourcedText riderOf(const dbs::DbServer& starters, const char* field, dbs::DbServer* riders)
 {
-    const dbs::SourcedText own{rt::AllTrim(dbs::asText(starters.FIELDGET("NAME"))), dbs::sourceOf(starters, "NAME")};
+    const dbs::SourcedText own{rt::AllTrim(dbs::asText(starters.FIELDGET(field))), dbs::sourceOf(starters, field)};
     const std::string key = rt::AllTrim(dbs::asText(starters.FIELDGET("RPNR")));
     if (!own.text.empty() || !riders || key.empty())
         return own;
@@ -39,8 +40,8 @@ rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbSer
         const DivisionList& division = divided.division(number);
         for (std::size_t row = 0; row < division.ARECNO.size() && failed; ++row) {
             dbs::SourcedText rider;
-            if (!divided.driving() && starters.GOTO(division.ARECNO[row]))
-                rider = riderOf(starters, riders);
+            if (starters.GOTO(division.ARECNO[row]))
+                rider = riderOf(starters, divided.riderField(), riders);
             if (!list.APPEND()) {
                 failed = rt::fail(list.statusKind(), list.STATUS());
                 break;

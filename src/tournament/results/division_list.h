@@ -23,9 +23,10 @@ struct DividedCompetition {
 
 // One row per starter of each division into `list`, a table with the fields of the scratch
 // account table TKONTO: GRUPPE the division ("1".."6"), CData1 the place within it, CData2
-// the head number (driving: the turnout), PfNam the horse (driving: the name), NAME the
-// rider (driving: empty): the starter's own NAME, else that of its RPNR in `riders` (the
-// event's riders ordered by RPNR; none: not looked up), PRNUM, ABTLG and PRFBEZ the
+// the head number (driving: the turnout's horses' head numbers), PfNam the horse (driving:
+// the turnout), NAME the rider (driving: the driver): the starter's own NAME (driving:
+// STARTNAM), else that of its RPNR in `riders` (the event's riders ordered by RPNR; none:
+// not looked up), PRNUM, ABTLG and PRFBEZ the
 // competition. The texts read from the tables (the names, the horse, the turnout, the
 // title) are written as copies from them: another program's letter Windows-1252 lacks keeps
 // its bytes, and one the list's code page would store as another is refused naming the

@@ -27,6 +27,21 @@ bool ridesGiveResult(const StarterFields& starter, const CompetitionSettings& se
     return round2 || jumpOffTime;
 }
 
+std::string SPRINGERGEBNIS::missingForResult() const
+{
+    // A time the computation does not read as one: " 71.2" begins with a blank.
+    std::string unread;
+    for (const RideFields& ride : kRides)
+        if (!starter_.isEmpty(ride.time) && !starter_.startsWithDigit(ride.time))
+            unread += std::string(unread.empty() ? "" : ", ") + ride.time + " \x84" + rt::RTrim(starter_.text(ride.time)) +
+                      "\x93 beginnt nicht mit einer Ziffer";
+    if (!unread.empty())
+        return unread;
+    if (settings_.CFEHLERZEITYN == "J" && LMANNSCHAFT)
+        return "Mannschaftsmitglied ohne Ritt (keine Zeit in Umlauf 1, Umlauf 2 oder Stechen)";
+    return "keine Zeit in Umlauf 1 (ZEIT1)";
+}
+
 void SPRINGERGEBNIS::SETZEZEITFEHLER()
 {
     results::SETZEZEITFEHLER(starter_, settings_, sink_);

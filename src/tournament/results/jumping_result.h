@@ -49,6 +49,7 @@ public:
         return ridesWithoutTimeAllowed(settings_);
     }
 
+
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
     std::string GETMANNSCHAFTSTECHEN(int jumpOff) const { return GETMANNSCHAFTUMLAUF(jumpOff + 2); }
     // Gives members marked in MUMLAUF the worst result of the round among the unmarked
@@ -60,6 +61,7 @@ public:
     bool LGETMIESE = false;
 
 protected:
+    std::string missingForResult() const override;
     std::string teamTotal(RoundLists& lists) override;
     int teamRoundCount() const override { return 5; }
     bool startedInDecidingRound() const override;

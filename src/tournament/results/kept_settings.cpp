@@ -4,47 +4,122 @@
 #include "platform/runtime/strings.h"
 
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace velm::tournament::results {
+namespace {
 
-rt::Status keepJumpingSettings(dbs::DbServer& pr1, const CompetitionSettings& settings)
+std::string yesNoText(bool yes)
 {
-    const bool jumpOffs = yesNoAnswer(settings.CSTECHYN) == YesNoAnswer::Yes;
-    const std::pair<const char*, std::string> kept[] = {
-        {"ANZUM", rt::AllTrim(settings.CANZUM)},
-        {"STECHYN", jumpOffs ? "J" : "N"},
-        {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)},
-    };
-    std::vector<std::pair<const char*, std::string>> changed;
-    for (const auto& [field, value] : kept) {
-        if (pr1.FIELDPOS(field) == 0)
-            continue;
-        const std::string stored = dbs::asText(pr1.FIELDGET(field));
-        // A blank jump-off setting says "N" already: it stays as another program left it.
-        const bool same = std::string_view(field) == "STECHYN" ? yesNoAnswer(stored) == yesNoAnswer(value)
-                                                               : rt::AllTrim(stored) == value;
-        if (!same)
-            changed.emplace_back(field, value);
+    return yes ? "J" : "N";
+}
+
+// Whether the record already holds what the run used.
+bool holds(const dbs::DbServer& table, const KeptSetting& setting)
+{
+    const std::string stored = dbs::asText(table.FIELDGET(setting.field));
+    if (setting.yesNo)
+        return yesNoAnswer(stored) == yesNoAnswer(setting.value);
+    return rt::AllTrim(stored) == rt::AllTrim(setting.value);
+}
+
+}  // namespace
+
+std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings)
+{
+    return {{"ANZUM", rt::AllTrim(settings.CANZUM)},
+            {"STECHYN", yesNoText(yesNoAnswer(settings.CSTECHYN) == YesNoAnswer::Yes), true},
+            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)}};
+}
+
+std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings)
+{
+    return {{"STECHYN", yesNoText(settings.NSTECHWN == 1), true}};
+}
+
+std::vector<KeptSetting> teamKept(const CompetitionSettings& settings, bool dressage)
+{
+    std::vector<KeptSetting> kept{{"MAEI", rt::AllTrim(settings.CMAEI)}, {"STREICH", rt::AllTrim(settings.CSTREICH)}};
+    if (dressage)
+        kept.push_back({"MAEIMANN", rt::AllTrim(settings.CMAEIMANN)});
+    return kept;
+}
+
+int keptFieldWidth(const dbs::DbServer& table, const char* field)
+{
+    const int position = table.FIELDPOS(field);
+    return position > 0 ? table.fieldInfo(position).length : 0;
+}
+
+KeptSettings::KeptSettings(std::vector<Record> records)
+{
+    for (Record& record : records) {
+        Held held{record.table, record.table->RECNO(), {}};
+        for (KeptSetting& setting : record.settings)
+            if (record.table->FIELDPOS(setting.field) > 0)
+                held.settings.push_back(std::move(setting));
+        if (!held.settings.empty())
+            records_.push_back(std::move(held));
     }
+}
+
+KeptSettings::~KeptSettings()
+{
+    for (Held& held : records_)
+        if (held.locked)
+            (void)held.table->UNLOCK(held.record);  // committed and read back in store(), or nothing was written
+}
+
+rt::Status KeptSettings::hold()
+{
+    for (Held& held : records_) {
+        if (!held.table->GOTO(held.record) || !data::lockRecordForSave(*held.table, held.record))
+            return held.table->failure();
+        held.locked = true;
+    }
+    return {};
+}
+
+rt::Status KeptSettings::store()
+{
+    for (Held& held : records_)
+        if (auto stored = storeInto(held); !stored)
+            return stored;
+    return {};
+}
+
+rt::Status KeptSettings::storeInto(Held& held)
+{
+    dbs::DbServer& table = *held.table;
+    // The lock read the record fresh, and nobody else has written it since.
+    if (!held.locked || !table.GOTO(held.record))
+        return table.failure();
+    std::vector<const KeptSetting*> changed;
+    for (const KeptSetting& setting : held.settings)
+        if (!holds(table, setting))
+            changed.push_back(&setting);
     if (changed.empty())
         return {};
-    const std::uint32_t record = pr1.RECNO();
-    if (!data::lockRecordForSave(pr1, record))
-        return pr1.failure();
     bool written = true;
-    for (const auto& [field, value] : changed)
-        written = written && pr1.FIELDPUT(field, dbs::FieldValue(value));
-    written = written && pr1.COMMIT();
-    rt::Status status;
+    for (const KeptSetting* setting : changed)
+        written = written && table.FIELDPUT(setting->field, dbs::FieldValue(setting->value));
+    written = written && table.COMMIT();
     if (!written) {
-        status = pr1.failure();
-        (void)pr1.discardPending();  // the refusal is answered; the record stays as stored
+        rt::Status refused = table.failure();
+        (void)table.discardPending();  // the refusal is answered; the record stays as stored
+        return refused;
     }
-    (void)pr1.UNLOCK(record);  // committed above, or thrown away: only the lock goes
-    return status;
+    // What was written is read back: the record keeps the run's settings, or the field is named.
+    if (!table.GOTO(held.record))
+        return table.failure();
+    for (const KeptSetting* setting : changed)
+        if (!holds(table, *setting))
+            return rt::fail(rt::ErrorKind::IO, setting->field + std::string(" in ") +
+                                                   table.filePath().filename().string() + " h\xE4lt \x84" +
+                                                   rt::AllTrim(dbs::asText(table.FIELDGET(setting->field))) +
+                                                   "\x93 statt \x84" + setting->value + "\x93.");
+    return {};
 }
 
 }  // namespace velm::tournament::results

@@ -1,18 +1,75 @@
 #pragma once
-// What a competition's computation ran with, kept in its details record (PR1): the number of
-// rounds, the jump-off setting and the number of jump-offs. The next run's form shows them
-// again, and the result file writes the jump-offs the ranking was computed with.
+// What a competition's computation ran with, kept with the run: the rounds, the jump-off
+// setting and the number of jump-offs in its details record (PR1), the team setting in its
+// master record (PR). The next run's form shows them again, and the result file reads the
+// jump-offs and the team mark the ranking was computed with.
+//
+// They are kept with the run that used them and with no other: the records' locks are taken
+// before the run writes a starter and held through it, so that no other station's run or
+// save of the competition comes between; once the run has passed its last refusal, each
+// setting is compared with the record as the lock read it, the changed ones are written and
+// read back. A run that is refused lets the locks go and writes none of them.
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
 #include "tournament/results/competition_settings.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace velm::tournament::results {
 
-// Writes ANZUM, STECHYN ("J" or "N") and ANZSTECH of `settings` into the record on which
-// `pr1` stands, where the table has the field and its stored text differs; nothing is written
-// (and no lock taken) when all agree. A record another station holds past a save's patience,
-// or a refused write, leaves the record as it was and answers the table's reason.
-[[nodiscard]] rt::Status keepJumpingSettings(dbs::DbServer& pr1, const CompetitionSettings& settings);
+// One setting a run keeps: the record's field, the text the run used, and whether it is a
+// J/N answer (a blank stored answer says "N" already and stays as another program left it).
+struct KeptSetting {
+    const char* field;
+    std::string value;
+    bool yesNo = false;
+};
+
+// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N") and ANZSTECH.
+std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings);
+// What a dressage run keeps in PR1: its mark-based jump-off (STECHYN, "J" or "N").
+std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings);
+// What a run keeps in PR: the team mark (MAEI) and team size (STREICH), and with a dressage
+// run whether the best member alone counts (MAEIMANN).
+std::vector<KeptSetting> teamKept(const CompetitionSettings& settings, bool dressage);
+
+// The width of `field` in `table` (0 when the table has no such field): what a form lets a
+// kept setting hold.
+int keptFieldWidth(const dbs::DbServer& table, const char* field);
+
+class KeptSettings {
+public:
+    struct Record {
+        dbs::DbServer* table;  // standing on the record the settings belong to
+        std::vector<KeptSetting> settings;
+    };
+    // Notes each table's current record; fields a table lacks are left out.
+    explicit KeptSettings(std::vector<Record> records);
+    // Lets go of the locks it took; writes nothing.
+    ~KeptSettings();
+    KeptSettings(const KeptSettings&) = delete;
+    KeptSettings& operator=(const KeptSettings&) = delete;
+
+    // Takes the lock of every record that keeps a setting, waiting for one another station
+    // holds as a save waits; the table's failure (nothing held) when one stays held.
+    [[nodiscard]] rt::Status hold();
+    // Under the locks: the settings that differ from the record as the lock read it are
+    // written and read back. A refused write is thrown away and answered with the table's
+    // reason; a text the record does not read back as written names the field.
+    [[nodiscard]] rt::Status store();
+
+private:
+    struct Held {
+        dbs::DbServer* table;
+        std::uint32_t record;
+        std::vector<KeptSetting> settings;
+        bool locked = false;
+    };
+    rt::Status storeInto(Held& held);
+    std::vector<Held> records_;
+};
 
 }  // namespace velm::tournament::results

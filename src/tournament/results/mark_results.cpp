@@ -124,6 +124,11 @@ void WNSERGEBNIS::store(bool medianTieBreak)
         RECHNEMANNSCHAFT();
 }
 
+std::string WNSERGEBNIS::missingForResult() const
+{
+    return "keine Richterpunkte (DRE_H, DRE_C, DRE_M, DRE_B, DRE_E)";
+}
+
 std::string WNSERGEBNIS::GETMANNSCHAFTUMLAUF(int round) const
 {
     if (round != 1 || !starter_.startsWithDigit("DRE_H"))
@@ -178,6 +183,11 @@ void WNERGEBNIS::SPEICHERN()
     }
     if (LMANNSCHAFT)
         RECHNEMANNSCHAFT();
+}
+
+std::string WNERGEBNIS::missingForResult() const
+{
+    return "keine Wertnote (DRE_H)";
 }
 
 std::string WNERGEBNIS::GETMANNSCHAFTUMLAUF(int round) const

@@ -36,6 +36,7 @@ public:
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
 
 protected:
+    std::string missingForResult() const override;
     bool startedInDecidingRound() const override;
 
 private:
@@ -52,6 +53,7 @@ public:
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
 
 protected:
+    std::string missingForResult() const override;
     bool startedInDecidingRound() const override { return starter_.startsWithDigit("DRE_H"); }
     bool bestMemberOnly() const override;
 };

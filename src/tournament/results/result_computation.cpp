@@ -82,6 +82,20 @@ std::string ResultComputation::teamKeyOfCurrent() const
            data::tournament::teamNumberKey(starter_.text("MANUM"));
 }
 
+NoResult ResultComputation::noResultReason() const
+{
+    if (!starter_.isEmpty("AK"))
+        return {"reitet au\xDF" "er Konkurrenz (AK)", false};
+    const std::string mark = rt::Left(starter_.text("SBEREIT"), 1);
+    if (!starter_.isEmpty("AUSGRUND") || mark == "\x12")
+        return {"ausgeschieden" + (starter_.isEmpty("AUSGRUND") ? std::string()
+                                                                : " (AUSGRUND \x84" + starter_.trimmed("AUSGRUND") + "\x93)"),
+                false};
+    if (mark == "-")
+        return {"nicht startbereit", false};
+    return {missingForResult(), true};
+}
+
 void ResultComputation::emptyResult() const
 {
     starter_.put("ERGVISUMME", {});

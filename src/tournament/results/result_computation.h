@@ -26,6 +26,14 @@
 
 namespace velm::tournament::results {
 
+// Why the computation left a starter without a result: what his record lacks or holds that
+// it cannot read (`entryMissing`: entering it gives him one), or what gives him none by the
+// rules (hors concours, eliminated, not ready to start).
+struct NoResult {
+    std::string reason;
+    bool entryMissing = true;
+};
+
 // Opens the team results table (event number + "MS.DBF") shared, order 1 selected; an
 // unopened server (or none) means the table is not there.
 using TeamTableOpener = std::function<std::unique_ptr<dbs::DbServer>()>;
@@ -47,6 +55,10 @@ public:
     // The rides whose stored time faults the computation keeps for want of a time allowed
     // (only show jumping computes time faults).
     virtual std::vector<RideWithoutTimeAllowed> timeFaultsKept() const { return {}; }
+    // Why the starter the table stands on has no result after computeStarter: what of his
+    // record the computation could not read as a ride or a mark, or that he rides hors
+    // concours; the closing message names him with it.
+    NoResult noResultReason() const;
 
     // Team results of the starter's team (members: equal PRNUM + ABTEILUNG + MANUM).
     // The round entry of the current starter: faults figure, time figure, record number.
@@ -83,6 +95,9 @@ public:
     std::uint32_t NUMLAUF = 0;
 
 protected:
+    // What the starter lacks for a result, once hors concours, eliminated and not ready to
+    // start are ruled out.
+    virtual std::string missingForResult() const { return "kein Ritt und keine Note eingetragen"; }
     // The team's entries per round (all lists the same length, in table order).
     using RoundLists = std::vector<std::vector<std::string>>;
     // Sorts the lists, sums the counting entries, marks the dropped ones and sets the

@@ -8,9 +8,11 @@
 
 #include "data/data_host.h"
 #include "data/table_messages.h"
+#include "data/tournament/competition_tables.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/application.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -212,6 +214,36 @@ protected:
         };
     }
 
+    // Team competition 6 (PR without a team mark, PR1 with N and one round): riders 0011 to
+    // 0014 of teams 01 and 02, each with a ride.
+    void teamCompetition(const data::DataHost& host, const std::string& key)
+    {
+        add(*open("PR", host), {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}});
+        add(*open("PR1", host),
+            {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"PRART", "SP "}, {"STECHYN", "N"}, {"ANZUM", "1"}});
+        auto starters = open("VAPR", host);
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "06"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(11 + i, 4)},
+                            {"RPNR", "10000" + std::to_string(i)},
+                            {"MANUM", i < 2 ? "01" : "02"},
+                            {"SBEREIT", "\x11"},
+                            {"ZEIT1", std::to_string(70 + i)},
+                            {"FEHLER", "0"}});
+    }
+
+    // A field of the event's competition `number` in PR or PR1, trimmed.
+    std::string competitionField(const data::DataHost& host, const char* table, const std::string& number,
+                                 const char* name)
+    {
+        auto competitions = open(table, host);
+        for (competitions->GOTOP(); !competitions->eof(); competitions->SKIP())
+            if (dbs::asText(competitions->FIELDGET("PRNR")) == number)
+                return rt::AllTrim(dbs::asText(competitions->FIELDGET(name)));
+        return "<missing>";
+    }
+
     std::string starterField(const data::DataHost& host, const std::string& head, const char* name,
                              const std::string& number = "05")
     {
@@ -320,8 +352,8 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
         std::vector<std::string>{
             "Teilung nach Leistung / DATUM / Pr\xFC"
             "fung 5  Springpr\xFC"
-            "fung Kl. L / Pl. / KoNr. / Gespann / "
-            "Pferd / Reiter / 1. Abteilung / 1 / 0004 / Reiter4, Anna / 2 / 0010 / Reiter10, Anna / 3 / 0003 "
+            "fung Kl. L / Pl. / KoNr. / Pferd / "
+            "Gespann / Reiter / 1. Abteilung / 1 / 0004 / Reiter4, Anna / 2 / 0010 / Reiter10, Anna / 3 / 0003 "
             "/ "
             "Reiter3, Anna / 4 / 0001 / Reiter1, Anna / 2. Abteilung / 1 / 0007 / Reiter7, Anna / 2 / 0002 / "
             "Reiter2, Anna / 3 / 0008 / Reiter8, Anna / 4 / 0006 / Reiter6, Anna / 5 / 0009 / Reiter9, Anna "
@@ -438,6 +470,251 @@ TEST_F(ResultsWorkflow, TheJumpOffSettingTheComputationRanWithIsKeptAndExported)
     EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"38.20\"/>"), std::string::npos)
         << written;
     EXPECT_NE(written.find("<JumpOff Number=\"1\">\r\n<Result TotalFaults=\"0\" Time=\"40.10\"/>"), std::string::npos);
+}
+
+// The settings a run computes with (rounds, jump-offs, team) are kept with that run and no
+// other: a run refused after the form (here: a team the team results hold twice) leaves PR1
+// and PR as they were, and a run whose competition another station's run kept other settings
+// for meanwhile stores its own, compared with the record as its lock reads it.
+TEST_F(ResultsWorkflow, TheSettingsARunUsedAreKeptWithThatRunOnly)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    add(*open("MSERGEBNIS", host), {{"PRNR", "06"}, {"ABTEILUNG", " "}, {"MANUM", "1 "}});
+    add(*open("MSERGEBNIS", host), {{"PRNR", "06"}, {"ABTEILUNG", " "}, {"MANUM", "01"}});
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"},
+                                              {"ANZUM", "2"},
+                                              {"STECHYN", "J"},
+                                              {"ANZSTECH", "2"},
+                                              {"MAEI", "M"},
+                                              {"STREICH", "3"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find("Es wurde nichts berechnet."), std::string::npos) << boxes.boxes.back().text;
+    EXPECT_EQ(competitionField(host, "PR1", "06", "STECHYN") + "/" + competitionField(host, "PR1", "06", "ANZUM") +
+                  "/" + competitionField(host, "PR1", "06", "ANZSTECH"),
+              "N/1/");
+    EXPECT_EQ(competitionField(host, "PR", "06", "MAEI") + "/" + competitionField(host, "PR", "06", "STREICH"), "/");
+
+    // Competition 5: while this station's form is open, another station's run keeps "J" and
+    // two rounds; this run computes with "N" and one round, and stores them.
+    jumpingCompetition(host);
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto pr1 = open("PR1", host);
+                       EXPECT_TRUE(pr1->GOTO(pr1->LASTREC()) && pr1->RLOCK());
+                       EXPECT_TRUE(pr1->FIELDPUT("STECHYN", dbs::FieldValue(std::string("J"))));
+                       EXPECT_TRUE(pr1->FIELDPUT("ANZUM", dbs::FieldValue(std::string("2"))));
+                       EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+                       return fillForm({{"ZEIT1", "72"}, {"STECHYN", "N"}, {"ANZUM", "1"}})(modal);
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN") + "/" + competitionField(host, "PR1", "05", "ANZUM"),
+              "N/1");
+}
+
+// The number of divisions is kept in the competition's details (ABTLEIST, which the result
+// file reads) with the division that used it: a division refused on "Druck" (a starter
+// another station deleted meanwhile) leaves the number another program stored.
+TEST_F(ResultsWorkflow, TheNumberOfDivisionsIsKeptWithTheDivisionThatUsedIt)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(1) && pr1->RLOCK());
+        EXPECT_TRUE(pr1->FIELDPUT("ABTLEIST", dbs::FieldValue(std::string("3"))));
+        EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    const auto divide = [&](bool deleteOne) {
+        answerDialogs({typeSearch("5"), typeSearch("2"), [&, deleteOne](QWidget* modal) {
+                           auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                           EXPECT_NE(dialog, nullptr);
+                           if (!dialog)
+                               return false;
+                           if (deleteOne) {
+                               auto starters = open("VAPR", host);
+                               EXPECT_TRUE(starters->GOTO(10) && starters->RLOCK() && starters->DELETE());
+                               EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+                           }
+                           QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                           return true;
+                       }});
+        ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    };
+    divide(true);
+    EXPECT_NE(boxes.boxes.back().text.find("Die Teilung wurde nicht gespeichert"), std::string::npos)
+        << boxes.boxes.back().text;
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ABTLEIST"), "3");
+    window.reports().endPreviews();
+    divide(false);
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ABTLEIST"), "2");
+    EXPECT_EQ(starterField(host, "0001", "TEILABT").empty(), false);
+}
+
+// A setting is kept in a field of PR1 or PR as wide as that table's layout makes it: the
+// form refuses what the field cannot hold, naming the field and what it holds, and stays
+// open; a table with a wider field takes the wider value and offers it again.
+TEST_F(ResultsWorkflow, ASettingWiderThanTheFieldThatKeepsItIsRefusedByTheForm)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    struct Case {
+        const char* field;
+        const char* typed;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"ANZSTECH", "12", tournament::tooWideText("Anzahl Stechen", "12", "ANZSTECH in PR1.DBF", 1, true)},
+        {"ANZUM", "10", tournament::tooWideText("Anzahl Uml\xE4ufe", "10", "ANZUM in PR1.DBF", 1, true)},
+        {"STREICH", "12", tournament::tooWideText("Mannschaftsgr\xF6\xDF" "e", "12", "STREICH in PR.DBF", 1, true)},
+        {"MAEI", "MM", tournament::tooWideText("Mannschaft (M)", "MM", "MAEI in PR.DBF", 1, false)},
+    };
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       form->setControlText("ZEIT1", "72");
+                       form->setControlText("STECHYN", "J");
+                       for (const Case& c : cases) {
+                           SCOPED_TRACE(c.field);
+                           const std::string valid = form->controlText(c.field);
+                           form->setControlText(c.field, c.typed);
+                           form->callMethod("OK");  // refused: the form stays
+                           EXPECT_EQ(boxes.boxes.back().text, c.refusal);
+                           EXPECT_EQ(QApplication::focusWidget(), form->control(c.field));
+                           form->setControlText(c.field, valid);
+                       }
+                       form->setControlText("ANZSTECH", "3");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ANZSTECH"), "3");
+
+    // PR1 of another program, with ANZSTECH two characters wide.
+    dbs::TableLayout wider = data::tournament::competitionDetailsLayout();
+    for (dbs::FieldDef& field : wider.fields)
+        if (field.name == "ANZSTECH")
+            field.length = 2;
+    for (const char* file : {"PR1.DBF", "PR1.CDX"})
+        ASSERT_TRUE(fs::remove(dataFolder() / file)) << file;
+    ASSERT_TRUE(dbs::ensureTable(dataFolder() / "PR1.DBF", wider).ok());
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    add(*open("PR1", host), {{"VNR", key}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "SPS"}});
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}, {"ANZSTECH", "12"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ANZSTECH"), "12");
+}
+
+// "Mannschaft (M)" and the team size a run computed with are kept in PR: the next form for
+// the competition offers them again, and the export reads the team mark the run used.
+TEST_F(ResultsWorkflow, TheTeamSettingARunUsedIsOfferedAgain)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}, {"MAEI", "m"}, {"STREICH", "3"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 4 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR", "06", "MAEI") + "/" + competitionField(host, "PR", "06", "STREICH"), "M/3");
+    EXPECT_EQ(open("MSERGEBNIS", host)->LASTREC(), 2u);  // the two teams
+
+    std::string shown;
+    answerDialogs({typeSearch("6"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("MAEI") + "/" + form->controlText("STREICH");
+                       form->setControlText("ZEIT1", "72");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "M/3");
+}
+
+// Another station holds the competition's details while this one computes: the run waits
+// for it as a save waits, then computes nothing and keeps nothing. A starter another station
+// holds through the run is passed over and named in the closing box.
+TEST_F(ResultsWorkflow, ARunWaitsForItsCompetitionAndNamesTheStartersHeldElsewhere)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto other = open("PR1", host);
+        ASSERT_TRUE(other->GOTO(other->LASTREC()) && other->RLOCK());
+        answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}})});
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+        const std::string text = boxes.boxes.back().text;
+        EXPECT_NE(text.find("Es wurde nichts berechnet."), std::string::npos) << text;
+        EXPECT_EQ(starterField(host, "0001", "ERGVISUMME"), "");
+    }
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN"), "");
+
+    auto other = open("VAPR", host);
+    ASSERT_TRUE(other->GOTO(4) && other->RLOCK());
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Ergebnisse von 9 Startern berechnet.\r\n1 Starter wird gerade an einer anderen Station bearbeitet "
+              "und wurde nicht berechnet (Kopfnummer 0004); berechnen Sie erneut, wenn die andere Station sie "
+              "freigegeben hat.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN"), "J");
+}
+
+// The closing box names every starter a run leaves without a result, and why: a time the
+// computation does not read (" 71.2"), a team member without a ride, an eliminated rider.
+TEST_F(ResultsWorkflow, EveryStarterARunLeavesWithoutAResultIsNamedWithTheReason)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    teamCompetition(host, key);
+    {
+        auto starters = open("VAPR", host);
+        ASSERT_TRUE(starters->GOTO(1) && starters->RLOCK());
+        EXPECT_TRUE(starters->FIELDPUT("ZEIT1", dbs::FieldValue(std::string(" 71.2"))));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+        ASSERT_TRUE(starters->GOTO(2) && starters->RLOCK());
+        EXPECT_TRUE(starters->FIELDPUT("ZEIT1", dbs::FieldValue(std::string())));
+        EXPECT_TRUE(starters->FIELDPUT("FEHLER", dbs::FieldValue(std::string())));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+        add(*starters, {{"PRNUM", "06"},
+                        {"ABTEILUNG", " "},
+                        {"KOPFNR", "0015"},
+                        {"RPNR", "100005"},
+                        {"MANUM", "02"},
+                        {"SBEREIT", "\x12"},
+                        {"AUSGRUND", "1"}});
+    }
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}, {"MAEI", "M"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Ergebnisse von 2 Startern berechnet.\r\nOhne Ergebnis blieben 3 Starter:\r\n"
+              "Kopfnummer 0011: ZEIT1 \x84 71.2\x93 beginnt nicht mit einer Ziffer\r\n"
+              "Kopfnummer 0012: Mannschaftsmitglied ohne Ritt (keine Zeit in Umlauf 1, Umlauf 2 oder Stechen)\r\n"
+              "Kopfnummer 0015: ausgeschieden (AUSGRUND \x84" "1\x93)\r\n"
+              "Geben Sie ihre Zeiten, Fehler oder Noten ohne Zeichen davor ein und berechnen Sie erneut.");
+    for (const char* head : {"0011", "0012", "0015"})
+        EXPECT_EQ(starterField(host, head, "ERGVISUMME", "06"), "") << head;
 }
 
 // Another program stores competition 5 as "5 " and the entry import writes its starters so:
@@ -588,7 +865,9 @@ TEST_F(ResultsWorkflow, ACompetitionWhoseNumberStandsInTwoFormsIsRefusedByEveryR
 }
 
 // A driving competition ("FV...") keeps its starters as turnouts in "vafa.dbf": the division
-// deals out its placed turnouts and stores division and place there.
+// deals out its placed turnouts and stores division and place there. It is divided by its turnouts' placings; the grids and the list show
+// each turnout with its horses' head numbers, the turnout and its driver (vafa.dbf has no
+// NAME: the driver stands in STARTNAM).
 TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
 {
     VELMTURNIERWINDOW window;
@@ -609,6 +888,9 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
                             {"RUENUM", rt::StrZero(i + 1, 4)},
                             {"RPNR", "100000" + std::to_string(i)},
                             {"GESPANN", "Gespann " + std::to_string(i + 1)},
+                            {"STARTNAM", "Fahrer" + std::to_string(i + 1) + ",Fritz"},
+                            {"KOPFNR1", std::to_string(101 + 10 * i)},
+                            {"KOPFNR2", i % 2 == 0 ? std::to_string(102 + 10 * i) : std::string("0")},
                             {"PLATZ", placings[i]}});
     }
     std::vector<std::string> shown;
@@ -617,15 +899,18 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
                        EXPECT_NE(dialog, nullptr);
                        if (!dialog)
                            return false;
-                       for (int d = 1; d <= 2; ++d)
-                           for (const std::string& turnout : dialog->divisions().division(d).AKOPFNR)
-                               shown.push_back(rt::AllTrim(turnout));
+                       for (int d = 1; d <= 2; ++d) {
+                           const tournament::results::DivisionList& list = dialog->divisions().division(d);
+                           for (std::size_t i = 0; i < list.size(); ++i)
+                               shown.push_back(rt::AllTrim(list.AKOPFNR[i]) + " " + rt::AllTrim(list.APFERD[i]));
+                       }
                        QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
                        return true;
                    }});
     ASSERT_TRUE(window.dispatchCommand(command::kDivision));
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::string>{"Gespann 1", "Gespann 2", "Gespann 3", "Gespann 4"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"101/102 Gespann 1", "111 Gespann 2", "121/122 Gespann 3",
+                                               "131 Gespann 4"}));
 
     auto turnouts = open("VAFA", host);
     std::map<std::string, int> perDivision;
@@ -636,13 +921,58 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
         EXPECT_EQ(place.empty(), division.empty()) << turnouts->RECNO();
     }
     EXPECT_EQ(perDivision, (std::map<std::string, int>{{"", 1}, {"1", 2}, {"2", 2}}));
-    // The list shows the turnouts in their places, without riders.
-    EXPECT_EQ(
-        previewPages(window.reports()),
-        std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC"
-                                 "fung 7 / Pl. / KoNr. / Gespann / Pferd / "
-                                 "Reiter / 1. Abteilung / 1 / Gespann 2 / 2 / Gespann 1 / 2. Abteilung / 1 / "
-                                 "Gespann 4 / 2 / Gespann 3 / Seite 1 von 1"});
+    // The list shows the turnouts in their places, with head numbers and drivers.
+    EXPECT_EQ(previewPages(window.reports()),
+              std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC"
+                                       "fung 7 / Pl. / KoNr. / Pferd / Gespann / "
+                                       "Reiter / 1. Abteilung / 1 / 111 / Gespann 2 / Fahrer2,Fritz / 2 / 101/102 / "
+                                       "Gespann 1 / Fahrer1,Fritz / 2. Abteilung / 1 / 131 / Gespann 4 / Fahrer4,Fritz / "
+                                       "2 / 121/122 / Gespann 3 / Fahrer3,Fritz / Seite 1 von 1"});
+}
+
+// An eventing competition ("VI"), whose results the tournament program computes, is divided
+// by the results its starters hold: the list gives each starter the place the division gives
+// him, as for jumping, dressage and driving.
+TEST_F(ResultsWorkflow, AnEventingCompetitionsListGivesEachStarterHisPlaceInTheDivision)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    add(*open("PR", host), {{"VNR", key}, {"PRNR", "08"}, {"ABTLG", " "}, {"PRFBEZ", "Vielseitigkeit"}});
+    add(*open("PR1", host), {{"VNR", key}, {"PRNR", "08"}, {"ABTLG", " "}, {"PRART", "VI "}});
+    {
+        auto starters = open("VAPR", host);
+        // Results as the tournament program stores them: 0031 best, 0033 and 0034 equal.
+        const char* results[] = {"900000100", "900000300", "900000200", "900000300"};
+        const char* places[] = {"  1", "  3", "  2", "  3"};
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "08"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(31 + i, 4)},
+                            {"RPNR", "30000" + std::to_string(i)},
+                            {"PFNAM", "Pferd " + std::to_string(31 + i)},
+                            {"SBEREIT", "\x11"},
+                            {"ERGVISUMME", results[i]},
+                            {"PLATZ", places[i]}});
+    }
+    answerDialogs({typeSearch("8"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (dialog)
+                           QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return dialog != nullptr;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    EXPECT_EQ(previewPages(window.reports()),
+              std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC" "fung 8  Vielseitigkeit / Pl. / KoNr. / "
+                                       "Pferd / Gespann / Reiter / 1. Abteilung / 1 / 0031 / Pferd 31 / 2 / 0032 / "
+                                       "Pferd 32 / 2. Abteilung / 1 / 0033 / Pferd 33 / 2 / 0034 / Pferd 34 / Seite 1 von 1"});
+    for (const auto& [head, stored] : {std::pair{"0031", "1  1"}, {"0032", "1  2"}, {"0033", "2  1"}, {"0034", "2  2"}})
+        EXPECT_EQ(starterField(host, head, "TEILABT", "08") + rt::PadL(starterField(host, head, "TLPLATZ", "08"), 3),
+                  stored)
+            << head;
 }
 
 // A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's
@@ -767,7 +1097,9 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(kindShown, "5");
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 3 Startern berechnet.");
+    // The eliminated rider has no result, named with his reason.
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.\r\nOhne Ergebnis blieb 1 Starter:\r\n"
+                                       "Kopfnummer 0003: ausgeschieden (AUSGRUND \x84" "1\x93)");
 
     // "Internationaler Ergebnisexportâ€¦": jumping, into the export folder.
     const fs::path folder = root() / "export";
@@ -942,6 +1274,48 @@ protected:
         };
     }
 };
+
+// A dressage run keeps what it computed with as a jumping run does: its mark-based jump-off
+// in PR1, its team mark, team size and "Nur Bester zählt" in PR; the next form offers them,
+// and a team setting wider than its field is refused by the form.
+TEST_F(DressageCompetitions, ARunKeepsItsJumpOffAndTeamSettingsAndOffersThemAgain)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    dressageCompetition(host, "05", "1",
+                        {{"0021", "200001", "Dressur, Dora", "10300001", {"7.5"}, "0"},
+                         {"0022", "200002", "Dressur, Dirk", "10300002", {"8"}, "0"}});
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       form->setControlText("STECHWN", "J");
+                       form->setControlText("MAEI", "M");
+                       form->setControlText("MAEIMANN", "XX");
+                       form->callMethod("OK");  // refused: the form stays
+                       EXPECT_EQ(boxes.boxes.back().text,
+                                 tournament::tooWideText("Nur Bester z\xE4hlt (X)", "XX", "MAEIMANN in PR.DBF", 1, false));
+                       form->setControlText("MAEIMANN", "X");
+                       form->setControlText("STREICH", "2");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.");
+    std::string shown;
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       for (const char* field : {"STECHWN", "MAEI", "STREICH", "MAEIMANN"})
+                           shown += form->controlText(field) + "/";
+                       return form->callMethod("ABBRUCH");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "J/M/2/X/");
+}
 
 // A dressage competition is ranked by its judges' marks, the higher sum first, whatever its
 // starters' faults: a panel of three by their sum, one judge by the mark at H. The division
