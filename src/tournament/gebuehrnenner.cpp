@@ -89,9 +89,10 @@ constexpr std::string_view kRemarkHint =
     "Att ! Die Bemerkung ist z.Zt. nur f\xFCr die Geb\xFChrenarten PB,SA,WW zul\xE4ssig und wird in anderen "
     "Listen ignoriert";
 
+// Every amount whole, however wide: a figure cut to "*" would be refused as typed.
 std::string trimmedFigure(const rt::Decimal& value)
 {
-    return rt::AllTrim(value.toFixed(10, 2));
+    return fees::fieldAmount(value);
 }
 
 rt::Decimal figureOf(const gui::RowSource& source, int row, std::string_view field)
@@ -296,9 +297,19 @@ bool GEBUEHRNENNER::bookingThere()
                                       [this] { source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0); });
 }
 
+void GEBUEHRNENNER::showOnly(std::string_view why)
+{
+    showsOnly_ = true;
+    for (const char* name : {"NEU", "EDIT", "DEL"})
+        control(name)->hide();
+    setCaption("Geb\xFChren Nenner/Starter - " + std::string(why));
+    if (grid_)
+        gui::focusControl(grid_);
+}
+
 void GEBUEHRNENNER::NEU()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookings_)
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookings_)
         return;
     const dbs::ListedRecord chosen = host_.GEBARTGELD(this);
     if (chosen.empty())
@@ -366,7 +377,7 @@ std::string GEBUEHRNENNER::followPayment(dbs::DbServer& payments)
 
 void GEBUEHRNENNER::EDIT()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookingThere())
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);
@@ -410,7 +421,7 @@ void GEBUEHRNENNER::EDIT()
 
 void GEBUEHRNENNER::DEL()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookingThere())
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);

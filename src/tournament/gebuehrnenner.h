@@ -92,6 +92,9 @@ public:
     void EDIT();
     void DEL();
     void ABBRUCH();
+    // For a payment another station holds: the fees are listed, "&Neu", "Änd&ern" and
+    // "&Löschen" are gone, and `why` stands in the caption before the first key.
+    void showOnly(std::string_view why);
 
     // The record numbers of the participant's bookings as they stood when the list closed.
     std::vector<std::uint32_t> AGEBUEHREN;
@@ -116,6 +119,7 @@ private:
     FeeCaptureHost& host_;
     fees::PaymentAnchor payment_;
     dbs::DbServer* heldPayments_ = nullptr;
+    bool showsOnly_ = false;
     std::unique_ptr<dbs::DbServer> bookings_;
     // How far the bookings may be used: a table that takes no writes is listed, and each
     // command that books refuses at once with the reason.

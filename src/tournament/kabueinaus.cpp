@@ -144,7 +144,7 @@ void KABUEINAUS::LISTBOXSELECT(int index)
     const std::string code = gui::comboItemText(texts, index).substr(0, 4);
     const rt::Decimal fee = host_.GETGEBUEHR(code);
     if (fee.sign() > 0)
-        setControlText("BETRAG", rt::AllTrim(fee.toFixed(9, 2)));
+        setControlText("BETRAG", fees::fieldAmount(fee));
 }
 
 void KABUEINAUS::SPEICHERN()

@@ -1042,20 +1042,22 @@ TEST_F(FeeSplitDialogs, SavingTheCompetitionsTakesTheLineTypedWithoutEnter)
 // another station between the dialog's open and its save (stored "5 ", typed "05"): a deleted
 // or held one is named and nothing is written; a number no competition carries any more is a
 // typed number as any other and is stored, as is one whose competition is there.
+// The competitions are looked up while the dialog is open: a refusal keeps the dialog with
+// every row the user changed, the keyboard on the row of the competition it names.
 TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIsNotWritten)
 {
     enum class Elsewhere { Nothing, Deleted, Renumbered, Edited };
     const std::tuple<Elsewhere, const char*, const char*> cases[] = {
-        {Elsewhere::Nothing, "", "0501"},
-        {Elsewhere::Renumbered, "", "0501"},
+        {Elsewhere::Nothing, "", "03010501"},
+        {Elsewhere::Renumbered, "", "03010501"},
         {Elsewhere::Edited,
          "Die Pr\xFC""fung 05 wird gerade an einer anderen Station bearbeitet; ihre Nummer kann sich dabei \xE4ndern. "
          "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald sie dort gespeichert ist.",
-         ""},
+         "0301"},
         {Elsewhere::Deleted,
          "Die Pr\xFC""fung 05 gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es "
          "wurde nichts gespeichert.\r\nNehmen Sie die Pr\xFC""fung aus der Zuordnung, oder legen Sie sie wieder an.",
-         ""},
+         "0301"},
     };
     const std::string eventKey = *data::tournament::competitionEventKey(event());
     for (const auto& [elsewhere, refusal, stored] : cases) {
@@ -1064,10 +1066,16 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
         ASSERT_TRUE(competitions->isOpen()) << competitions->STATUS();
         const std::uint32_t competition = add(*competitions, {{"VNR", eventKey}, {"PRNR", "5 "}});
         ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
-        const std::uint32_t row =
-            add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}});
+        const std::uint32_t row = add(*payments, {{"RPNR", "1111111"},
+                                                  {"ARPNR", "V000001"},
+                                                  {"BUCHART", "R"},
+                                                  {"BUCHART2", "R"},
+                                                  {"PRUEFUNG", "0301"},
+                                                  {"PFANZ", "1"}});
         ASSERT_TRUE(payments->COMMIT() && payments->UNLOCK());
         velm::test::BoxRecorder boxes;
+        bool stayed = false, keyboardOnRow = false;
+        std::string rowsKept;
         whenModal([&, elsewhere = elsewhere](QWidget* modal) {
             auto* dialog = qobject_cast<GELDPRUEFUNG*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -1086,8 +1094,14 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
                 ASSERT_TRUE(competitions->UNLOCK());
             }
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control("SPEICHERN")), Qt::LeftButton);
-            if (dialog->isVisible())
+            stayed = dialog->isVisible();
+            if (stayed) {
+                rowsKept = rt::RTrim(dialog->rows().text());
+                QWidget* focused = dialog->focusWidget();
+                keyboardOnRow = dialog->currentRow() == 1 && focused &&
+                                (focused == dialog->grid() || dialog->grid()->isAncestorOf(focused));
                 dialog->BEENDEN();
+            }
         });
         std::string assignment;
         const bool written = editRecordCompetitions(nullptr, host->dataHost(), *payments, row, assignment);
@@ -1097,6 +1111,12 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
             EXPECT_EQ(boxes.boxes[0].text, refusal);
+        }
+        const bool refused = !std::string_view(refusal).empty();
+        EXPECT_EQ(stayed, refused);
+        if (refused) {
+            EXPECT_EQ(rowsKept, "03010501");
+            EXPECT_TRUE(keyboardOnRow);
         }
         EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), stored);
         if (elsewhere == Elsewhere::Edited) {
