@@ -50,10 +50,9 @@ inline constexpr int kDiscardQuestionNumber = 1342;
 inline constexpr std::string_view kDiscardFeesQuestion =
     "Sie haben bereits Geb\xFChren zugewiesen. diese werden verworfen. Wollen Sie fortfahren ?";
 inline constexpr std::string_view kRelockFailedText =
-    "Die Zahlung wurde gespeichert, wird aber jetzt an einer anderen Station bearbeitet. \x84Speichern\x93 ist "
-    "deshalb ausgeblendet: was Sie hier noch \xE4ndern, wird nicht gespeichert. Die Geb\xFChren k\xF6nnen Sie "
-    "buchen, sobald die Zahlung dort gespeichert ist; um sie zu \xE4ndern, \xF6" "ffnen Sie sie dann erneut mit "
-    "\x84\xC4ndern\x93.";
+    "Die Zahlung wurde gespeichert, wird aber jetzt an einer anderen Station bearbeitet. Der Dialog zeigt sie "
+    "deshalb nur an, ohne \x84Speichern\x93, ebenso ihre Geb\xFChren und Pr\xFC" "fungen. Die Geb\xFChren k\xF6nnen "
+    "Sie buchen, sobald die Zahlung dort gespeichert ist: \xF6" "ffnen Sie sie dann erneut mit \x84\xC4ndern\x93.";
 inline constexpr std::string_view kSplitRowMovesQuestion =
     "Unter dem bisherigen Schl\xFCssel bleibt eine weitere Zahlung. Die Aufteilungen geh\xF6ren zum "
     "Schl\xFCssel, nicht zu einer Zahlung: soll diese Aufteilung mit dieser Zahlung zum neuen Schl\xFCssel "

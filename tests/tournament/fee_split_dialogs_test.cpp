@@ -52,6 +52,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -362,6 +363,9 @@ TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndF
             fee->setControlText("GEBDM", "35,5");
             fee->setControlText("STEUER", "7,5");
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         list->NEU();
         list->ABBRUCH();
@@ -742,13 +746,18 @@ TEST_F(FeeSplitDialogs, AFeeBookedUnderAPaymentHeldElsewhereNamesThePaymentAndBo
     GEBUEHRNENNER list(nullptr, *host, fees::anchorOf(*payments));
     auto elsewhere = open("SCHECK");
     ASSERT_TRUE(elsewhere->RLOCK(payer));
-    whenModal([](QWidget* modal) {
+    bool kept = false;
+    whenModal([&kept](QWidget* modal) {
         auto* fee = qobject_cast<NGEBUEHR*>(modal);
         ASSERT_NE(fee, nullptr);
         fee->setControlText("GEBDM", "5");
         fee->SPEICHERN();
+        kept = fee->isVisible() && fee->controlText("GEBDM") == "5";
+        if (fee->isVisible())
+            fee->ABBRUCH();
     });
     list.NEU();
+    EXPECT_TRUE(kept) << "the refused fee stays in its dialog for another try";
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
     EXPECT_NE(boxes.boxes[0].text.find(kPayerHeldText), std::string::npos) << boxes.boxes[0].text;
@@ -1463,6 +1472,9 @@ TEST_F(FeeSplitDialogs, AFeeKeepsTheLettersOfTheCatalogueAndTheRemarkTakesThoseO
                 fee->control<QLineEdit>("BEMERKUNG")->setText(remark);
             fee->setControlText("GEBDM", "5");
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         if (change) {
             list.ODB()->GOTOP();
@@ -1486,6 +1498,71 @@ TEST_F(FeeSplitDialogs, AFeeKeepsTheLettersOfTheCatalogueAndTheRemarkTakesThoseO
     book(true, QString());
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
     EXPECT_TRUE(fileHolds("f\x81r " + stored));
+}
+
+// An amount another program stored wider than the list's and the fee dialog's usual ten
+// characters ("1234567890" in the ten places of GEBDM) is shown whole, never as "*", and the
+// fee dialog takes it as shown.
+TEST_F(FeeSplitDialogs, AStoredFeeAmountOfAnyWidthIsShownWholeAndTakenAsShown)
+{
+    velm::test::BoxRecorder boxes;
+    add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"NAME", "Reiter Eins"},
+                    {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BUKEY", "00021111111"}});
+    {
+        auto catalogue = open("GST");
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+    }
+    {
+        GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+        whenModal([&](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            fee->setControlText("GEBDM", "5");
+            fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
+        });
+        list.NEU();
+    }
+    ASSERT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    bookedFees.reset();
+    const std::filesystem::path file =
+        *data::tournament::pathIn(*data::tournament::findTable("NENNGB"), dataFolder(), event());
+    std::string bytes = velm::test::tableFileBytes(file);
+    const std::size_t at = bytes.find("1111111");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 7 + 70 + 80 + 19, 10, "1234567890");  // GEBDM, after RPNR, GEBART, GEBSUCH, GEBIDENT
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+    list.ODB()->GOTOP();
+    const auto* model = list.grid()->gridModel();
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1234567890.00"));
+    QString shown;
+    bool refusedTooLarge = false;
+    whenModal([&](QWidget* modal) {
+        auto* fee = qobject_cast<NGEBUEHR*>(modal);
+        ASSERT_NE(fee, nullptr);
+        shown = fee->control<QLineEdit>("GEBDM")->text();
+        // The shown amount is read as shown; the bookings table's ten places cannot take it
+        // with its decimals, which is said with the dialog kept. Another amount is stored.
+        fee->SPEICHERN();
+        refusedTooLarge = fee->isVisible() && boxes.boxes.size() == 1 &&
+                          boxes.boxes[0].text == fees::kFiguresTooLargeText;
+        fee->setControlText("GEBDM", "12");
+        fee->SPEICHERN();
+        if (fee->isVisible())
+            fee->ABBRUCH();
+    });
+    list.EDIT();
+    EXPECT_EQ(shown, QStringLiteral("1234567890.00"));
+    EXPECT_TRUE(refusedTooLarge) << texts(boxes.boxes);
+    auto stored = open("NENNGB");
+    ASSERT_TRUE(stored->GOTO(1));
+    EXPECT_EQ(dbs::getDecimal(*stored, "GEBDM")->toString(), "12.00");
 }
 
 // The split row or booking the list shows is deleted at another station: every command on it
