@@ -1674,6 +1674,17 @@ TEST_F(FeeSplitDialogs, TheRemarkEditKeepsTheLettersOfItsTableAndRefusesOnesItLa
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[0].text.find("U+20AC"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_NE(velm::test::tableFileBytes(file).find(lodz852 + " Nord "), std::string::npos);
+
+    // The row held at another station: the refusal names the row, and the typed remark stays
+    // in the dialog for another try.
+    boxes.boxes.clear();
+    auto elsewhere = open("SCHECK");
+    ASSERT_TRUE(elsewhere->RLOCK(row));
+    editRemark(QStringLiteral("bar bezahlt"), shown, kept);
+    EXPECT_EQ(kept, QStringLiteral("bar bezahlt"));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("(Zahlung 1111111 Reiter Eins)"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_TRUE(elsewhere->UNLOCK(row));
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {
