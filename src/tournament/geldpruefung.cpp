@@ -319,7 +319,8 @@ bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbS
     // What the dialog shows and the change is written over is read under the row's lock.
     fees::HeldAssignment row(payments, record);
     if (!row.held()) {
-        toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile: no row is held
+        // Held elsewhere (named, with the way on), or deleted meanwhile: no row is held.
+        refuseHeldRecord(payments, kCompetitionsNotOpenedText);
         return false;
     }
     CompetitionExchange exchange{row.assignment(), row.places(), row.name(), row.namePage()};

@@ -44,6 +44,12 @@ struct CompetitionExchange {
     rt::TextPage namePage = rt::CodePage::Windows1252;
 };
 
+// Below the busy message when the payment row whose competitions are asked for is held
+// elsewhere: the dialog does not open, and the way on.
+inline constexpr std::string_view kCompetitionsNotOpenedText =
+    "Die Pr\xFC" "fungen wurden deshalb nicht ge\xF6" "ffnet. W\xE4hlen Sie \x84Pr\xFC" "fung\x93 erneut, sobald die "
+    "andere Station die Zahlung gespeichert oder geschlossen hat.";
+
 class GELDPRUEFUNG : public _AUFTEILUNGDLG {
     Q_OBJECT
 public:

@@ -915,6 +915,9 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     dialog.SPEICHERN();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    // The row held is named, its table and participant.
+    EXPECT_NE(boxes.boxes[0].text.find("SCH.DBF\" (Zahlung 1111111 Reiter Eins)"), std::string::npos)
+        << boxes.boxes[0].text;
     payments->GOTO(row);
     EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.00");
     EXPECT_FALSE(dialog.LNEU);  // still changing: the user may try again
@@ -926,11 +929,14 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     EXPECT_TRUE(dialog.LNEU);
     EXPECT_EQ(splitRows().size(), 2u);
 
-    // The competitions of a row held elsewhere do not open.
+    // The competitions of a row held elsewhere do not open; the box names the row and the
+    // way on.
     ASSERT_TRUE(elsewhere->RLOCK(row));
     dialog.ODB()->GOTO(row);
     dialog.PRUEFUNG();
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("(Zahlung 1111111 Reiter Eins)"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find(kCompetitionsNotOpenedText), std::string::npos) << boxes.boxes[1].text;
     EXPECT_TRUE(elsewhere->UNLOCK(row));
 }
 
