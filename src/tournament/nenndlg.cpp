@@ -778,7 +778,7 @@ void NENNDLG::NENNERGEBUEHREN()
     // payment is saved with it (the save moves the fees along).
     GEBUEHRNENNER fees(this, host_, {NRECNO, ORIGRPNR, rt::Left(CBUKEY, 4)}, payment_.get());
     if (ISLOCKED)
-        fees.showOnly(kShownOnlyText);
+        fees.showOnly(kFeesShownOnlyText);
     fees.showModal();
     AGEB = fees.AGEBUEHREN;
     GETKONTO();

@@ -75,9 +75,10 @@ inline constexpr std::string_view kShownOnlyConsequence =
     "Die Zahlung wird deshalb nur angezeigt: hier l\xE4sst sich nichts \xE4ndern oder speichern, auch "
     "nicht ihre Pr\xFC" "fungen oder Geb\xFChren. Schlie\xDF" "en Sie den Dialog und w\xE4hlen Sie \x84\xC4ndern\x93 "
     "erneut, sobald die andere Station sie gespeichert oder geschlossen hat.";
-// The red text of the competitions and the fee list of a payment shown only.
+// The red text of the competitions of a payment shown only, and the caption of its fees.
 inline constexpr std::string_view kShownOnlyText =
     "Nur zur Ansicht: die Zahlung wird an einer anderen Station bearbeitet; hier wird nichts gespeichert.";
+inline constexpr std::string_view kFeesShownOnlyText = "nur zur Ansicht, die Zahlung wird anderswo bearbeitet";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 // The payment dialog's form: its fields, buttons and boxes as the help names them.
 const gui::DialogSpec& nennDlgForm();

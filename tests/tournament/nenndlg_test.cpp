@@ -317,7 +317,7 @@ TEST_F(PaymentDialog, APaymentHeldElsewhereTakesNoKeyInItselfOrTheDialogsItOpens
         ASSERT_NE(fees, nullptr);
         feesShownOnly = !fees->control("NEU")->isVisibleTo(fees) && !fees->control("EDIT")->isVisibleTo(fees) &&
                         !fees->control("DEL")->isVisibleTo(fees) &&
-                        fees->windowTitle().contains(gui::toQt(kShownOnlyText));
+                        fees->windowTitle().contains(gui::toQt(kFeesShownOnlyText));
         fees->ABBRUCH();
     });
     dialog.NENNERGEBUEHREN();
