@@ -90,12 +90,15 @@ set(VELM_WAITING_TESTS_tournament
   "FeeSplitDialogs.AParticipantWhoseRiderGotAnotherNumberOrIsEditedElsewhereIsRefusedAtTheSave"
   "FeeSplitDialogs.ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNextTry"
   "FeeSplitDialogs.AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIsNotWritten"
+  "FeeSplitDialogs.TheRemarkEditKeepsTheLettersOfItsTableAndRefusesOnesItLacks"
   "HeldLocksSweep.*"
   "PayerKeySweep.*"
   "PaymentDialog.AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey"
+  "PaymentDialog.APaymentHeldElsewhereTakesNoKeyInItselfOrTheDialogsItOpens"
   "PaymentDialog.APaymentNamingACompetitionDeletedOrEditedElsewhereIsNotStored"
   "PaymentDialog.CancellingANewPaymentEmptiesItsBookedFeesOnlyWhenAllCanBeLocked"
-  "PaymentDialog.SavingPassesTaxKindAndBankDataToTheRiders")
+  "PaymentDialog.SavingPassesTaxKindAndBankDataToTheRiders"
+  "PaymentDialog.TheCompetitionsOfAPaymentAreRefusedWhileTheirDialogIsOpen")
 
 set(VELM_WAITING_TESTS_tournament_fees
   "CashBook.ARidersBookingHoldsHisRowUntilItIsWritten"

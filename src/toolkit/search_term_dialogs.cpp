@@ -92,6 +92,8 @@ void SUCHDLG::ABBRUCH()
 void SUCHDLG::OK()
 {
     CSUCHE = controlText("SUCHE");
+    if (store_ && !store_())
+        return;
     endDialog(1);
 }
 

@@ -7,6 +7,7 @@
 // "&Abbruch", Escape and the close box end with 0 and leave CSUCHE as it was. SUCHEN is the
 // simpler sibling with CTXT. Callers take every result but 1 as cancelled.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ public:
     // Makes the edit a search box over a table shown in `page` (gui::setSearchPage): it takes
     // every letter, and CSUCHE holds the term as that table's text.
     void searchIn(rt::TextPage page);
+    // What the caller does with the text at "OK" while the dialog is still open (stores it,
+    // with CSUCHE set); false (the caller said why) keeps the dialog with what was typed.
+    void setStore(std::function<bool()> store) { store_ = std::move(store); }
 
     std::string CSUCHE;
 
@@ -59,6 +63,7 @@ public:
 
 private:
     static const gui::MethodTable<SUCHDLG>& methods();
+    std::function<bool()> store_;
 };
 
 class SUCHEN : public gui::ResourceDialog {

@@ -582,9 +582,13 @@ void AUFTEILUNGDLG::CELLDOUBLECLICK()
     remark.editStoredText(rt::AllTrim(dbs::asText(list_->FIELDGET("BEMERKUNG"))), list_->textPage(),
                           list_->filePath().filename().string());
     remark.setCaption(toolkit::GETCAPTIONTEXT(kRemarkCaption, 1234));
-    if (remark.showModal() != 1)
-        return;
-    showFailure(fees::writeRemark(*list_, record, remark.edited()));
+    // Written while the dialog is open: a refusal (the row held elsewhere) keeps the typed remark.
+    remark.setStore([&] {
+        const rt::Status written = fees::writeRemark(*list_, record, remark.edited());
+        showFailure(written);
+        return written.ok();
+    });
+    remark.showModal();
 }
 
 void AUFTEILUNGDLG::BUTTONCLICK()

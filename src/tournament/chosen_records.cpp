@@ -61,7 +61,7 @@ bool holdTakenRider(toolkit::BoxesAfterRelease& boxes, QWidget* field, const dat
 }
 
 bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
-                              std::string_view assignment, AssignedCompetitionsHold& hold)
+                              std::string_view assignment, AssignedCompetitionsHold& hold, std::string* refused)
 {
     if (fees::readSlots(assignment).empty())
         return true;  // no competition to look up
@@ -76,7 +76,7 @@ bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field,
     if (!hold.competitions->isOpen())
         return true;
     const rt::Status held = fees::holdAssignedCompetitions(*hold.competitions, *eventKey, assignment, hold.rows,
-                                                           toolkit::lockWaitDialog(field));
+                                                           toolkit::lockWaitDialog(field), refused);
     if (held.ok() || !(held.is(rt::ErrorKind::Deleted) || held.is(rt::ErrorKind::Locked)))
         return true;
     return boxes.refuseAt(field, held.error());

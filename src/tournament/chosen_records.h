@@ -79,9 +79,11 @@ struct AssignedCompetitionsHold {
 // station may have deleted a competition since. A competition deleted or being edited
 // elsewhere is refused at `field`, naming it, with the way on. A competition table that
 // cannot be read has no row to look at. False when refused; the refusal is kept in `boxes`,
-// shown once the save has let its rows go.
+// shown once the save has let its rows go. `refused`, when given, gets the number of the
+// competition refused.
 bool holdAssignedCompetitions(toolkit::BoxesAfterRelease& boxes, QWidget* field, const data::DataHost& host,
-                              std::string_view assignment, AssignedCompetitionsHold& hold);
+                              std::string_view assignment, AssignedCompetitionsHold& hold,
+                              std::string* refused = nullptr);
 
 // A rider of the archive or of the event's riders, by person number and name.
 dbs::RecordKey riderKey();

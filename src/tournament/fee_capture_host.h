@@ -129,10 +129,12 @@ public:
         return {};
     }
     // REPORTDRUCK: previews (or prints, in list order) each report over the tables the
-    // caller prepared.
-    virtual void REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
+    // caller prepared; a report that fails is said in a box. True when every report was
+    // shown or printed.
+    virtual bool REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
     {
         (void)owner, (void)reportFiles, (void)preview;
+        return true;
     }
     // The report host the list selection (LISTENBASE) and the previews register with; none:
     // the fee capture offers no list selection.

@@ -1,5 +1,6 @@
 #include "tournament/fee_messages.h"
 
+#include "platform/dbserver/dbserver.h"
 #include "platform/gui/control_focus.h"
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/message_boxes.h"
@@ -44,9 +45,19 @@ void showFailure(const rt::Status& failure, const rt::HeldTexts& held)
     if (fees::namesHeldPayment(failure.failure()))
         toolkit::DATENSATZBELEGT(failure.error(), shown);
     else if (failure.is(rt::ErrorKind::Locked))
-        toolkit::DATENSATZBELEGT();
+        toolkit::DATENSATZBELEGT(failure.error(), shown);
     else
         toolkit::STOPBOX(failure.error(), std::nullopt, shown);
+}
+
+void refuseHeldRecord(const dbs::DbServer& server, std::string_view consequence, std::string_view goneText)
+{
+    if (server.statusKind() != rt::ErrorKind::Locked) {
+        toolkit::LOCKREFUSED(server, goneText);
+        return;
+    }
+    const rt::Error refused = server.failure();
+    toolkit::DATENSATZBELEGT(refused.message + "\r\n" + std::string(consequence), rt::heldTexts(refused));
 }
 
 }  // namespace velm::tournament

@@ -177,7 +177,8 @@ rt::Status KABUDRUCK2(FeeCaptureHost& host, QWidget* owner)
     auto report = reportInFolder(host, fees::kReceiptReport);
     if (!report)
         return report.failure();
-    host.REPORTDRUCK(owner, {report->string()}, true);
+    if (!host.REPORTDRUCK(owner, {report->string()}, true))
+        return rt::fail(rt::ErrorKind::Other, "");
     return {};
 }
 

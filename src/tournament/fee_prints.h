@@ -28,6 +28,7 @@ rt::Result<std::filesystem::path> reportInFolder(const FeeCaptureHost& host, std
 // KABUDRUCK: the cash journal of all cash books, in a preview.
 rt::Status KABUDRUCK(FeeCaptureHost& host, QWidget* owner);
 // KABUDRUCK2: the receipt of the booking the receipt table "Scheck.dbf" holds, in a preview.
+// A failure the host's report output has said already comes back with an empty message.
 rt::Status KABUDRUCK2(FeeCaptureHost& host, QWidget* owner);
 
 // VASTATISTIK: the fee statistics (the overview or the summary) into TKONTO, printed with

@@ -89,9 +89,10 @@ constexpr std::string_view kRemarkHint =
     "Att ! Die Bemerkung ist z.Zt. nur f\xFCr die Geb\xFChrenarten PB,SA,WW zul\xE4ssig und wird in anderen "
     "Listen ignoriert";
 
+// Every amount whole, however wide: a figure cut to "*" would be refused as typed.
 std::string trimmedFigure(const rt::Decimal& value)
 {
-    return rt::AllTrim(value.toFixed(10, 2));
+    return fees::fieldAmount(value);
 }
 
 rt::Decimal figureOf(const gui::RowSource& source, int row, std::string_view field)
@@ -221,6 +222,8 @@ void NGEBUEHR::SPEICHERN()
     CRESDAT4 = *taxField;
     CRESDAT3 = kind;
     CBEMERKUNG = controlText("BEMERKUNG");
+    if (store_ && !store_({NANZAHL, NDM, CRESDAT3, CRESDAT4, CBEMERKUNG, remarkPage()}))
+        return;
     endDialog(1);
 }
 
@@ -296,9 +299,19 @@ bool GEBUEHRNENNER::bookingThere()
                                       [this] { source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0); });
 }
 
+void GEBUEHRNENNER::showOnly(std::string_view why)
+{
+    showsOnly_ = true;
+    for (const char* name : {"NEU", "EDIT", "DEL"})
+        control(name)->hide();
+    setCaption("Geb\xFChren Nenner/Starter - " + std::string(why));
+    if (grid_)
+        gui::focusControl(grid_);
+}
+
 void GEBUEHRNENNER::NEU()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookings_)
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookings_)
         return;
     const dbs::ListedRecord chosen = host_.GEBARTGELD(this);
     if (chosen.empty())
@@ -318,12 +331,6 @@ void GEBUEHRNENNER::NEU()
         showRefusal(*refused);
         return;
     }
-    NGEBUEHR entry(this);
-    entry.SETDATA(type->name, "1", trimmedFigure(type->amount), type->kind, type->tax, "", catalogue.textPage(),
-                  bookings_->textPage());
-    entry.setCaption(toolkit::GETCAPTIONTEXT(kNewFeeCaption, 947));
-    if (entry.showModal() != 1)
-        return;
     std::unique_ptr<data::tournament::TournamentServer> ownPayments;
     dbs::DbServer* payments = heldPayments_;
     if (!payments) {
@@ -335,15 +342,26 @@ void GEBUEHRNENNER::NEU()
         }
         payments = ownPayments.get();
     }
-    const auto booked = fees::bookFee(*bookings_, *payments, payment_, *type,
-                                      {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG,
-                                       entry.remarkPage()});
-    if (!booked) {
-        if (const std::string wayOn = followPayment(*payments); !wayOn.empty())
+    NGEBUEHR entry(this);
+    entry.SETDATA(type->name, "1", trimmedFigure(type->amount), type->kind, type->tax, "", catalogue.textPage(),
+                  bookings_->textPage());
+    entry.setCaption(toolkit::GETCAPTIONTEXT(kNewFeeCaption, 947));
+    // Booked while the dialog is open: a refusal keeps what was typed for another try.
+    entry.setStore([&](const fees::FeeEntry& typed) {
+        if (auto fits = fees::checkFigures(*bookings_, typed); !fits)
+            return toolkit::refuseAt(entry.control("GEBDM"), fits.error());
+        const auto booked = fees::bookFee(*bookings_, *payments, payment_, *type, typed);
+        if (booked)
+            return true;
+        if (const std::string wayOn = followPayment(*payments); !wayOn.empty()) {
+            // The list shows the fees under the payment's new key: the user books there anew.
             toolkit::STOPBOX(booked.error() + "\r\n" + wayOn, std::nullopt, rt::heldTexts(booked.failure()));
-        else
-            showFailure(booked.failure());
-    }
+            return true;
+        }
+        showFailure(booked.failure());
+        return false;
+    });
+    entry.showModal();
     bookings_->GOTOP();
 }
 
@@ -366,7 +384,7 @@ std::string GEBUEHRNENNER::followPayment(dbs::DbServer& payments)
 
 void GEBUEHRNENNER::EDIT()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookingThere())
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);
@@ -390,27 +408,32 @@ void GEBUEHRNENNER::EDIT()
                   fees::text(*bookings_, "RESDAT3"), dbs::asText(bookings_->FIELDGET("RESDAT4")),
                   fees::text(*bookings_, "BEMERKUNG"), bookings_->textPage(), bookings_->textPage());
     entry.setCaption(toolkit::GETCAPTIONTEXT(kChangedFeeCaption, 949));
-    if (entry.showModal() == 1) {
+    // Changed while the dialog is open: figures too large, or the booking held elsewhere, keep
+    // what was typed for another try.
+    entry.setStore([&](const fees::FeeEntry& typed) {
+        if (auto fits = fees::checkFigures(*bookings_, typed); !fits)
+            return toolkit::refuseAt(entry.control("GEBDM"), fits.error());
         rt::HeldTexts quoted;
-        const rt::Status changed = fees::changeBooking(
-            *bookings_, record,
-            {entry.NANZAHL, entry.NDM, entry.CRESDAT3, entry.CRESDAT4, entry.CBEMERKUNG, entry.remarkPage()},
-            &taken, &quoted);
+        const rt::Status changed = fees::changeBooking(*bookings_, record, typed, &taken, &quoted);
+        if (changed.ok())
+            return true;
         if (changed.is(rt::ErrorKind::Invalid) || changed.is(rt::ErrorKind::NotFound)) {
             // Changed or deleted at another station: the list shows what is stored now.
             source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
             toolkit::STOPBOX(changed.error() + "\r\n" + std::string(toolkit::kListShownAnewText),
                              std::nullopt, quoted);
-        } else {
-            showFailure(changed);
+            return true;
         }
-    }
+        showFailure(changed);
+        return false;
+    });
+    entry.showModal();
     bookings_->GOTOP();
 }
 
 void GEBUEHRNENNER::DEL()
 {
-    if (toolkit::refuseTableWrite(access_) || !bookingThere())
+    if (showsOnly_ || toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);

@@ -8,9 +8,11 @@
 #include "platform/gui/data_grid.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
+#include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/payment_anchor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +54,12 @@ public:
     void ABBRUCH();
     void EDITCHANGE();
 
+    // What the fee list does with the entry while the dialog is still open, once its checks
+    // passed: it books or changes the fee. False (the list said why) keeps the dialog with
+    // everything typed.
+    using Store = std::function<bool(const fees::FeeEntry& entry)>;
+    void setStore(Store store) { store_ = std::move(store); }
+
     rt::Decimal NANZAHL;
     rt::Decimal NDM;
     std::string CRESDAT3;
@@ -64,6 +72,7 @@ public:
 
 private:
     static const gui::MethodTable<NGEBUEHR>& methods();
+    Store store_;
 };
 
 // The single fee's titles: a new fee, and a booked one changed.
@@ -92,6 +101,9 @@ public:
     void EDIT();
     void DEL();
     void ABBRUCH();
+    // For a payment another station holds: the fees are listed, "&Neu", "Änd&ern" and
+    // "&Löschen" are gone, and `why` stands in the caption before the first key.
+    void showOnly(std::string_view why);
 
     // The record numbers of the participant's bookings as they stood when the list closed.
     std::vector<std::uint32_t> AGEBUEHREN;
@@ -116,6 +128,7 @@ private:
     FeeCaptureHost& host_;
     fees::PaymentAnchor payment_;
     dbs::DbServer* heldPayments_ = nullptr;
+    bool showsOnly_ = false;
     std::unique_ptr<dbs::DbServer> bookings_;
     // How far the bookings may be used: a table that takes no writes is listed, and each
     // command that books refuses at once with the reason.

@@ -155,7 +155,7 @@ void GELDPRUEFUNG::storeChange(fees::ChangeBy by)
 
 void GELDPRUEFUNG::SLEUSERAKTION(QWidget* field)
 {
-    if (field != edit(fees::kStartsField))
+    if (showsOnly_ || field != edit(fees::kStartsField))
         return;
     if (!LNEU) {
         storeChange(fees::ChangeBy::Enter);
@@ -167,6 +167,8 @@ void GELDPRUEFUNG::SLEUSERAKTION(QWidget* field)
 
 void GELDPRUEFUNG::SPEICHERN()
 {
+    if (showsOnly_)
+        return;
     if (!LNEU) {
         storeChange(fees::ChangeBy::Save);
         return;
@@ -184,13 +186,45 @@ void GELDPRUEFUNG::SPEICHERN()
         showRefusal(*refused);
         return;
     }
-    exchange_.CPFANZ = std::to_string(rows_.total());
-    exchange_.CPRUEFUNG = rows_.text();
+    const CompetitionExchange chosen{.CPRUEFUNG = rows_.text(),
+                                     .CPFANZ = std::to_string(rows_.total()),
+                                     .CNAME = exchange_.CNAME,
+                                     .namePage = exchange_.namePage};
+    // A refusal of the owner's store keeps the dialog and every row as typed.
+    if (store_ && !store_(*this, chosen))
+        return;
+    exchange_.CPFANZ = chosen.CPFANZ;
+    exchange_.CPRUEFUNG = chosen.CPRUEFUNG;
     endDialog(1);
+}
+
+void GELDPRUEFUNG::focusCompetition(std::string_view number)
+{
+    const auto wanted = static_cast<long>(rt::Val(number));
+    const std::vector<fees::SlotRow>& rows = rows_.rows();
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].used() && static_cast<long>(rt::Val(rows[row].competition)) == wanted) {
+            goToRow(row);
+            break;
+        }
+    gui::focusControl(grid());
+}
+
+void GELDPRUEFUNG::showOnly(std::string_view why)
+{
+    showsOnly_ = true;
+    for (const char* name : {"SPEICHERN", "EDIT", "DELETE", "VERWERFEN"})
+        control(name)->hide();
+    for (const char* name : {fees::kCompetitionField, fees::kStartsField})
+        edit(name)->setReadOnly(true);
+    SETAUFTEILUNGTEXT(why);
+    gui::focusControl(grid());
 }
 
 void GELDPRUEFUNG::EDIT()
 {
+    if (showsOnly_)
+        return;
     changing_ = currentRow();
     LNEU = false;
     const fees::SlotRow& row = rows_.rows().at(changing_);
@@ -216,6 +250,8 @@ void GELDPRUEFUNG::VERWERFEN()
 
 void GELDPRUEFUNG::DELETE()
 {
+    if (showsOnly_)
+        return;
     const std::size_t current = currentRow();
     if (current >= rows_.rows().size() || !rows_.rows()[current].used())
         return;
@@ -234,9 +270,46 @@ void GELDPRUEFUNG::BEENDEN()
 
 void GELDPRUEFUNG::reject()
 {
+    // Shown only: nothing typed to lose.
+    if (showsOnly_) {
+        BEENDEN();
+        return;
+    }
     if (toolkit::QUESTBOXNR(kGeldpruefungEscapeQuestion, "", 1229))
         BEENDEN();
 }
+
+bool checkAssignedCompetitions(GELDPRUEFUNG& dialog, const data::DataHost& host, std::string_view assignment,
+                               AssignedCompetitionsHold& held)
+{
+    // The refusal comes up once the competitions are let go, the keyboard then on its row.
+    toolkit::BoxesAfterRelease boxes;
+    std::string refused;
+    if (holdAssignedCompetitions(boxes, dialog.grid(), host, assignment, held, &refused))
+        return true;
+    dialog.focusCompetition(refused);
+    return false;
+}
+
+namespace {
+
+bool storeRecordCompetitions(GELDPRUEFUNG& dialog, const data::DataHost& host, fees::HeldAssignment& row,
+                             const CompetitionExchange& chosen)
+{
+    toolkit::BoxesAfterRelease boxes;
+    AssignedCompetitionsHold held;
+    if (!checkAssignedCompetitions(dialog, host, chosen.CPRUEFUNG, held))
+        return false;
+    const rt::Status stored = row.write(chosen.CPRUEFUNG, chosen.CPFANZ);
+    if (!stored.ok()) {
+        // Nothing written: the rows stay in the dialog for another try or "Abbruch".
+        boxes.add([failure = stored.failure()] { showFailure(failure); });
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbServer& payments,
                             std::uint32_t record, std::string& competitions, std::string_view warning)
@@ -246,7 +319,8 @@ bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbS
     // What the dialog shows and the change is written over is read under the row's lock.
     fees::HeldAssignment row(payments, record);
     if (!row.held()) {
-        toolkit::LOCKREFUSED(payments);  // held elsewhere, or deleted meanwhile: no row is held
+        // Held elsewhere (named, with the way on), or deleted meanwhile: no row is held.
+        refuseHeldRecord(payments, kCompetitionsNotOpenedText);
         return false;
     }
     CompetitionExchange exchange{row.assignment(), row.places(), row.name(), row.namePage()};
@@ -254,14 +328,14 @@ bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbS
     GELDPRUEFUNG dialog(owner, exchange);
     dialog.SETDATA();
     dialog.SETAUFTEILUNGTEXT(warning);
-    AssignedCompetitionsHold held;
-    if (dialog.showModal() != 1 || !holdAssignedCompetitions(boxes, owner, host, exchange.CPRUEFUNG, held))
+    // Checked and written while the dialog is open: a refusal keeps it with its rows.
+    dialog.setStore([&](GELDPRUEFUNG& open, const CompetitionExchange& chosen) {
+        return storeRecordCompetitions(open, host, row, chosen);
+    });
+    if (dialog.showModal() != 1)
         return false;
     competitions = exchange.CPRUEFUNG;
-    const rt::Status stored = row.write(exchange.CPRUEFUNG, exchange.CPFANZ);
-    if (!stored.ok())
-        boxes.add([failure = stored.failure()] { showFailure(failure); });
-    return stored.ok();
+    return true;
 }
 
 }  // namespace velm::tournament

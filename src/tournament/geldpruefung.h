@@ -9,9 +9,11 @@
 #include "platform/gui/data_grid.h"
 #include "platform/runtime/text_page.h"
 #include "tournament/aufteilung_form.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fees/competition_slots.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +44,12 @@ struct CompetitionExchange {
     rt::TextPage namePage = rt::CodePage::Windows1252;
 };
 
+// Below the busy message when the payment row whose competitions are asked for is held
+// elsewhere: the dialog does not open, and the way on.
+inline constexpr std::string_view kCompetitionsNotOpenedText =
+    "Die Pr\xFC" "fungen wurden deshalb nicht ge\xF6" "ffnet. W\xE4hlen Sie \x84Pr\xFC" "fung\x93 erneut, sobald die "
+    "andere Station die Zahlung gespeichert oder geschlossen hat.";
+
 class GELDPRUEFUNG : public _AUFTEILUNGDLG {
     Q_OBJECT
 public:
@@ -57,6 +65,19 @@ public:
     void SETDATA();
     // Shows the red warning text when it is not empty.
     void SETAUFTEILUNGTEXT(std::string_view text);
+
+    // What the owner does with the new assignment while the dialog is still open, before
+    // "&Speichern" ends it: it stores it, or checks the competitions it names. False (the
+    // owner said why) keeps the dialog open with its rows; the owner puts the keyboard on the
+    // row its refusal names (focusCompetition).
+    using Store = std::function<bool(GELDPRUEFUNG& dialog, const CompetitionExchange& chosen)>;
+    void setStore(Store store) { store_ = std::move(store); }
+    // The list's row of competition `number` becomes current and takes the keyboard.
+    void focusCompetition(std::string_view number);
+    // For a payment another station holds: the rows are shown, nothing can be changed and
+    // nothing is handed back; `why` says so in the red text before the first key.
+    void showOnly(std::string_view why);
+    bool showsOnly() const { return showsOnly_; }
 
     void SLEUSERAKTION(QWidget* edit) override;
     void SPEICHERN();
@@ -84,6 +105,8 @@ private:
     void endChange();
 
     CompetitionExchange& exchange_;
+    Store store_;
+    bool showsOnly_ = false;
     fees::AssignmentRows rows_;
     std::size_t changing_ = 0;
     std::unique_ptr<dbs::ArrayServer> server_;
@@ -97,8 +120,16 @@ private:
 // elsewhere shows the busy message and opens nothing. `warning` is shown in red when not
 // empty. `competitions` is the owner's CPRUEFUNG: it gets the record's assignment and, on
 // result 1, the new one. True when something was written.
-// The competitions of the new assignment are looked up in the event's competition table
-// first (holdAssignedCompetitions): one deleted or being edited elsewhere writes nothing.
+// "&Speichern" looks the competitions of the new assignment up in the event's competition
+// table and writes the record while the dialog is open (holdAssignedCompetitions): one
+// deleted or being edited elsewhere writes nothing and keeps the dialog with its rows, the
+// keyboard on that competition's row.
+// Looks up, under their rows' locks kept in `held`, the competitions `assignment` names, for
+// the dialog's store: one deleted or being edited elsewhere is refused naming it, once the
+// competitions are let go, with the keyboard on its row of the list. False when refused.
+bool checkAssignedCompetitions(GELDPRUEFUNG& dialog, const data::DataHost& host, std::string_view assignment,
+                               AssignedCompetitionsHold& held);
+
 bool editRecordCompetitions(QWidget* owner, const data::DataHost& host, dbs::DbServer& payments,
                             std::uint32_t record, std::string& competitions, std::string_view warning = {});
 

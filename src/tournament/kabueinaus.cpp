@@ -17,6 +17,7 @@
 #include "tournament/fee_progress.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/cash_book.h"
+#include "tournament/fees/server_steps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,7 +145,7 @@ void KABUEINAUS::LISTBOXSELECT(int index)
     const std::string code = gui::comboItemText(texts, index).substr(0, 4);
     const rt::Decimal fee = host_.GETGEBUEHR(code);
     if (fee.sign() > 0)
-        setControlText("BETRAG", rt::AllTrim(fee.toFixed(9, 2)));
+        setControlText("BETRAG", fees::fieldAmount(fee));
 }
 
 void KABUEINAUS::SPEICHERN()
@@ -180,6 +181,7 @@ void KABUEINAUS::SPEICHERN()
     CDATUM = fees::bookingDateText(entry.date);
 
     rt::Result<std::uint32_t> booked = rt::fail(rt::ErrorKind::Other, "");
+    std::string bookingKey;
     {
         // The booking checks the rider and reserves the key while this notice is up.
         FeeProgress checking(parentWidget(), "Information");
@@ -195,6 +197,8 @@ void KABUEINAUS::SPEICHERN()
             data::tournament::TournamentServer riders(*data::tournament::findTable("RT"), host_.dataHost());
             booked = fees::KABUDIREKTBUCHUNG(payments, riders, entry);
         }
+        if (booked && payments.GOTO(*booked) && payments.RECNO() == *booked)
+            bookingKey = fees::text(payments, "BUKEY");
         if (booked && control<QCheckBox>("QUITTUNG")->isChecked()) {
             if (auto copied = fees::COPYSCHECKRECNO(payments, *booked, rt::scratchFolder()); !copied) {
                 toolkit::STOPBOX(fees::receiptFailedAfterBooking(payments, *booked, copied.failure()));
@@ -212,9 +216,11 @@ void KABUEINAUS::SPEICHERN()
     endDialog(1);
     // The receipt's preview stays open after this dialog: it belongs to the window that
     // opened the dialog (the host window when none did), not to the dialog, which goes.
+    // A receipt that fails says that the booking is stored: the cash is not booked twice.
     if (control<QCheckBox>("QUITTUNG")->isChecked())
         if (auto printed = KABUDRUCK2(host_, parentWidget()); !printed)
-            toolkit::STOPBOX(printed.failure());
+            toolkit::STOPBOX(fees::receiptFailedText(bookingKey, printed.error()), std::nullopt,
+                             rt::heldTexts(printed.failure()));
 }
 
 void KABUEINAUS::ABBRUCH()

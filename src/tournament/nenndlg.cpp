@@ -17,6 +17,7 @@
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_help.h"
+#include "tournament/fee_messages.h"
 #include "tournament/fee_table_access.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/booking_numbers.h"
@@ -31,10 +32,13 @@
 #include "tournament/geldpruefung.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QShortcut>
 
 namespace velm::tournament {
@@ -233,7 +237,7 @@ rt::Decimal amountField(const dbs::DbServer& payments, std::string_view field)
 // An amount as the form shows it: two decimals, "." and no blanks.
 std::string shownAmount(const dbs::DbServer& payments, std::string_view field)
 {
-    return rt::AllTrim(fees::amountText(amountField(payments, field), 10));
+    return fees::fieldAmount(amountField(payments, field));
 }
 
 }  // namespace
@@ -346,6 +350,7 @@ void NENNDLG::READDATANEU()
         CPRUEFUNG = ownerCompetitions_;
     setChecked("DRUCK", false);
     control("DRUCK")->hide();
+    loadedState_ = formState();
 }
 
 void NENNDLG::READDATA()
@@ -361,7 +366,8 @@ void NENNDLG::READDATA()
     } else if (!payment.access.writable()) {
         ISLOCKED = true;
     } else if (!data::lockRecordForSave(*payment_, NRECNO)) {
-        toolkit::LOCKREFUSED(*payment_, kPayerGoneText);  // held elsewhere, or deleted meanwhile
+        // Held elsewhere (named, with the way on), or deleted meanwhile.
+        refuseHeldRecord(*payment_, kShownOnlyConsequence, kPayerGoneText);
         ISLOCKED = true;
     }
     if (payment_->isOpen() && payment_->RECNO() == NRECNO) {
@@ -382,9 +388,9 @@ void NENNDLG::READDATA()
             setControlText(controlName, rt::AllTrim(fees::text(record, field)), record.textPage());
         setChecked("GAST", fees::text(record, "GAST") == "G");
         const bool noCash = amountField(record, "BAR").isZero();
-        setControlText("BAR", noCash ? std::string() : shownAmount(record, "BAR"));
-        setControlText("SCHECK", shownAmount(record, "SCHECK"));
-        setControlText("EURO", shownAmount(record, "SCHECKEU"));
+        setAmountText("BAR", noCash ? std::string() : shownAmount(record, "BAR"));
+        setAmountText("SCHECK", shownAmount(record, "SCHECK"));
+        setAmountText("EURO", shownAmount(record, "SCHECKEU"));
         setChecked("DRUCK", !rt::AllTrim(fees::text(record, "DRKSTATUS")).empty());
         const bool ownersAreThese =
             preCapture_ && ownerCompetitionsRecord_ != 0 && ownerCompetitionsRecord_ == NRECNO;
@@ -404,8 +410,49 @@ void NENNDLG::READDATA()
         loading_ = false;
     }
     if (ISLOCKED)
-        control("SPEICHERN")->hide();
+        showOnly();
+    loadedState_ = formState();
     GETKONTO();
+}
+
+void NENNDLG::showOnly()
+{
+    ISLOCKED = true;
+    control("SPEICHERN")->hide();
+    for (auto* line : findChildren<QLineEdit*>())
+        line->setReadOnly(true);
+    for (auto* text : findChildren<QPlainTextEdit*>())
+        text->setReadOnly(true);
+    for (auto* box : findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))
+            box->setEnabled(false);
+    // The look-ups and the bank choice would fill the form with another rider's or bank's data.
+    for (std::string_view name : {"ARCHIVGLOBAL", "ARCHIVLOKAL", "PROZX"})
+        control(name)->setEnabled(false);
+}
+
+std::vector<std::string> NENNDLG::formState() const
+{
+    std::vector<std::string> state;
+    for (const auto* line : findChildren<QLineEdit*>())
+        state.push_back(gui::fromQt(line->text()));
+    for (const auto* text : findChildren<QPlainTextEdit*>())
+        state.push_back(gui::fromQt(text->toPlainText()));
+    for (const auto* box : findChildren<QAbstractButton*>())
+        state.push_back(box->isChecked() ? "1" : "0");
+    state.push_back(CPRUEFUNG);
+    state.push_back(CPFANZ);
+    return state;
+}
+
+void NENNDLG::setAmountText(std::string_view name, const std::string& amount)
+{
+    // An amount the program puts into a field is shown whole: a field cut to its typing
+    // length would show, and store, another amount.
+    auto* field = control<QLineEdit>(name);
+    if (field && static_cast<int>(amount.size()) > field->maxLength())
+        field->setMaxLength(static_cast<int>(amount.size()));
+    setControlText(name, amount);
 }
 
 void NENNDLG::secondCurrencyChanged()
@@ -415,7 +462,7 @@ void NENNDLG::secondCurrencyChanged()
     if (!amount || amount->sign() <= 0)
         return;
     if (auto converted = fees::convertSecondCurrency(typed, euroFactor_))
-        setControlText("SCHECK", rt::AllTrim(fees::amountText(*converted, 10)));
+        setAmountText("SCHECK", fees::fieldAmount(*converted));
     else
         setCaption(kNoFactorText);
 }
@@ -547,10 +594,7 @@ bool NENNDLG::store()
     if (LNEU) {
         auto stored = fees::appendPayment(*payments, payment);
         if (!stored) {
-            if (stored.is(rt::ErrorKind::Locked))
-                boxes.add([] { toolkit::DATENSATZBELEGT(); });
-            else
-                boxes.stop(stored.failure());
+            boxes.add([failure = stored.failure()] { showFailure(failure); });
             return false;
         }
         NRECNO = stored->record;
@@ -566,10 +610,7 @@ bool NENNDLG::store()
         auto changed = fees::changePayment(*payment_, bookedFees.get(), NRECNO, payment, ORIGRPNR,
                                            splitsMoving ? &*splitsMoving : nullptr, &movedUnasked);
         if (!changed) {
-            if (changed.is(rt::ErrorKind::Locked))
-                boxes.add([] { toolkit::DATENSATZBELEGT(); });
-            else
-                boxes.stop(changed.failure());
+            boxes.add([failure = changed.failure()] { showFailure(failure); });
             return false;
         }
         setControlText("RPNR", *changed);
@@ -612,6 +653,8 @@ void NENNDLG::tellSplitRowsMovedUnasked(const std::vector<fees::PayerSplitRow>& 
 
 void NENNDLG::GETBANK()
 {
+    if (ISLOCKED)
+        return;  // a payment shown only takes no bank
     const std::string code = rt::AllTrim(controlText("BLZ"));
     AUSWAHL choice(this, host_.dataHost(), code);
     choice.setCaption(std::string(kBankChoiceCaption) + code);
@@ -682,6 +725,16 @@ void NENNDLG::PRUEFUNG()
     };
     GELDPRUEFUNG competitions(this, exchange);
     competitions.SETDATA();
+    if (ISLOCKED) {
+        competitions.showOnly(kShownOnlyText);
+    } else {
+        // The competitions are looked up while the list is open, so that one deleted or being
+        // edited elsewhere is said with the rows still there; the save looks them up again.
+        competitions.setStore([this](GELDPRUEFUNG& open, const CompetitionExchange& chosen) {
+            AssignedCompetitionsHold held;
+            return checkAssignedCompetitions(open, host_.dataHost(), chosen.CPRUEFUNG, held);
+        });
+    }
     if (competitions.showModal() == 1) {
         CPRUEFUNG = exchange.CPRUEFUNG;
         CPFANZ = exchange.CPFANZ;
@@ -716,14 +769,16 @@ void NENNDLG::NENNERGEBUEHREN()
         if (!payment_->isOpen() || !payment_->GOTO(NRECNO) || !data::lockRecordForSave(*payment_, NRECNO)) {
             // Saved, but another station took the payment meanwhile: the dialog shows it as a
             // payment held elsewhere, without "Speichern", and says so.
-            ISLOCKED = true;
-            control("SPEICHERN")->hide();
-            toolkit::STOPBOX(std::string(kRelockFailedText));
+            showOnly();
+            toolkit::STOPBOX(std::string(kRelockFailedText) + "\r\n" + payment_->STATUS(), std::nullopt,
+                             rt::heldTexts(payment_->failure()));
         }
     }
     // The fees go under the payment's key as stored: a key typed in "PK" counts once the
     // payment is saved with it (the save moves the fees along).
     GEBUEHRNENNER fees(this, host_, {NRECNO, ORIGRPNR, rt::Left(CBUKEY, 4)}, payment_.get());
+    if (ISLOCKED)
+        fees.showOnly(kFeesShownOnlyText);
     fees.showModal();
     AGEB = fees.AGEBUEHREN;
     GETKONTO();
@@ -745,10 +800,7 @@ void NENNDLG::ABBRUCH()
         if (!discarded) {
             // Nothing was emptied: the dialog stays open, so that the user may try again.
             LCLOSE = false;
-            if (discarded.is(rt::ErrorKind::Locked))
-                toolkit::DATENSATZBELEGT();
-            else
-                toolkit::STOPBOX(discarded.failure());
+            showFailure(discarded);
             return;
         }
         AGEB.clear();
@@ -761,7 +813,11 @@ bool NENNDLG::DISPATCH(int code)
 {
     switch (code) {
     case kCancelCommand:
-        if (toolkit::QUESTBOXNR(kDiscardQuestion, "", kDiscardQuestionNumber))
+        // Nothing typed or changed since the payment was loaded (or shown only): nothing to
+        // discard, nothing to ask.
+        if (formState() == loadedState_ && AGEB.empty())
+            ABBRUCH();
+        else if (toolkit::QUESTBOXNR(kDiscardQuestion, "", kDiscardQuestionNumber))
             ABBRUCH();
         return true;
     case kQuietCancelCommand: ABBRUCH(); return true;

@@ -50,10 +50,9 @@ inline constexpr int kDiscardQuestionNumber = 1342;
 inline constexpr std::string_view kDiscardFeesQuestion =
     "Sie haben bereits Geb\xFChren zugewiesen. diese werden verworfen. Wollen Sie fortfahren ?";
 inline constexpr std::string_view kRelockFailedText =
-    "Die Zahlung wurde gespeichert, wird aber jetzt an einer anderen Station bearbeitet. \x84Speichern\x93 ist "
-    "deshalb ausgeblendet: was Sie hier noch \xE4ndern, wird nicht gespeichert. Die Geb\xFChren k\xF6nnen Sie "
-    "buchen, sobald die Zahlung dort gespeichert ist; um sie zu \xE4ndern, \xF6" "ffnen Sie sie dann erneut mit "
-    "\x84\xC4ndern\x93.";
+    "Die Zahlung wurde gespeichert, wird aber jetzt an einer anderen Station bearbeitet. Der Dialog zeigt sie "
+    "deshalb nur an, ohne \x84Speichern\x93, ebenso ihre Geb\xFChren und Pr\xFC" "fungen. Die Geb\xFChren k\xF6nnen "
+    "Sie buchen, sobald die Zahlung dort gespeichert ist: \xF6" "ffnen Sie sie dann erneut mit \x84\xC4ndern\x93.";
 inline constexpr std::string_view kSplitRowMovesQuestion =
     "Unter dem bisherigen Schl\xFCssel bleibt eine weitere Zahlung. Die Aufteilungen geh\xF6ren zum "
     "Schl\xFCssel, nicht zu einer Zahlung: soll diese Aufteilung mit dieser Zahlung zum neuen Schl\xFCssel "
@@ -70,6 +69,16 @@ inline constexpr std::string_view kRiderTaxNotWrittenWayOn =
 inline constexpr std::string_view kSplitRowsMovedUnaskedText =
     "Diese Aufteilungen sollten beim bisherigen Schl\xFCssel bleiben; inzwischen wurde an einer anderen "
     "Station die weitere Zahlung ge\xE4ndert, und keine Zahlung tr\xE4gt mehr den Schl\xFCssel ";
+// Below the busy message when the payment opened for a change is held elsewhere: the dialog
+// shows it, takes no key, and the way on.
+inline constexpr std::string_view kShownOnlyConsequence =
+    "Die Zahlung wird deshalb nur angezeigt: hier l\xE4sst sich nichts \xE4ndern oder speichern, auch "
+    "nicht ihre Pr\xFC" "fungen oder Geb\xFChren. Schlie\xDF" "en Sie den Dialog und w\xE4hlen Sie \x84\xC4ndern\x93 "
+    "erneut, sobald die andere Station sie gespeichert oder geschlossen hat.";
+// The red text of the competitions of a payment shown only, and the caption of its fees.
+inline constexpr std::string_view kShownOnlyText =
+    "Nur zur Ansicht: die Zahlung wird an einer anderen Station bearbeitet; hier wird nichts gespeichert.";
+inline constexpr std::string_view kFeesShownOnlyText = "nur zur Ansicht, die Zahlung wird anderswo bearbeitet";
 inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 // The payment dialog's form: its fields, buttons and boxes as the help names them.
 const gui::DialogSpec& nennDlgForm();
@@ -203,6 +212,15 @@ private:
     // them to stay (no payment carried the old key any more when the change was written).
     void tellSplitRowsMovedUnasked(const std::vector<fees::PayerSplitRow>& rows, const std::string& newKey);
 
+    // The payment without its lock: every field, box and button that would change it rests
+    // ("&Speichern" hidden); the competitions and fees open shown only.
+    void showOnly();
+    // The form as it stands (every field, box and the competitions), to tell whether the
+    // user changed anything since it was loaded.
+    std::vector<std::string> formState() const;
+    std::vector<std::string> loadedState_;
+    // An amount the program puts into one of the amount fields, shown whole however wide.
+    void setAmountText(std::string_view name, const std::string& amount);
     int taxKind() const;
     void setTaxKind(int kind);
     bool checked(std::string_view name) const;

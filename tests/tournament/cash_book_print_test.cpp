@@ -86,7 +86,14 @@ public:
         return fee == fees.end() ? rt::Decimal() : *rt::Decimal::parse(fee->second);
     }
 
-    void REPORTDRUCK(QWidget*, const std::vector<std::string>& reportFiles, bool preview) override
+    bool REPORTDRUCK(QWidget*, const std::vector<std::string>& reportFiles, bool preview) override
+    {
+        printThrough(reportFiles, preview);
+        return true;
+    }
+
+    // The report run by the engine into an HTML file, which `html` gets.
+    void printThrough(const std::vector<std::string>& reportFiles, bool preview)
     {
         ASSERT_EQ(reportFiles.size(), 1u);
         const std::string& reportFile = reportFiles.front();

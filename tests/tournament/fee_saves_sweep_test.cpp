@@ -326,6 +326,9 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
                  fee->setControlText("GEBDM", "11");
                  beforeSave();
                  fee->SPEICHERN();
+                 // A refused save keeps the dialog with what was typed; it is closed here.
+                 if (fee->isVisible())
+                     fee->ABBRUCH();
              });
              list.EDIT();
          },
@@ -341,6 +344,9 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
                  remove(*station("NENNGB"), 2);
                  beforeSave();
                  fee->SPEICHERN();
+                 // A refused save keeps the dialog with what was typed; it is closed here.
+                 if (fee->isVisible())
+                     fee->ABBRUCH();
              });
              list.EDIT();
          },
@@ -356,6 +362,9 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
                  put(*station("NENNGB"), 2, {{"ANZAHL", "3"}});
                  beforeSave();
                  fee->SPEICHERN();
+                 // A refused save keeps the dialog with what was typed; it is closed here.
+                 if (fee->isVisible())
+                     fee->ABBRUCH();
              });
              list.EDIT();
          },
@@ -371,6 +380,9 @@ TEST_F(FeeSavesSweep, EverySaveIsWholeOrNoneAndARefusalIsSaid)
                  fee->setControlText("GEBDM", "11");
                  beforeSave();
                  fee->SPEICHERN();
+                 // A refused save keeps the dialog with what was typed; it is closed here.
+                 if (fee->isVisible())
+                     fee->ABBRUCH();
              });
              list.EDIT();
          },

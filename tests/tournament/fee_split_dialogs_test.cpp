@@ -52,6 +52,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -362,6 +363,9 @@ TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndF
             fee->setControlText("GEBDM", "35,5");
             fee->setControlText("STEUER", "7,5");
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         list->NEU();
         list->ABBRUCH();
@@ -742,13 +746,18 @@ TEST_F(FeeSplitDialogs, AFeeBookedUnderAPaymentHeldElsewhereNamesThePaymentAndBo
     GEBUEHRNENNER list(nullptr, *host, fees::anchorOf(*payments));
     auto elsewhere = open("SCHECK");
     ASSERT_TRUE(elsewhere->RLOCK(payer));
-    whenModal([](QWidget* modal) {
+    bool kept = false;
+    whenModal([&kept](QWidget* modal) {
         auto* fee = qobject_cast<NGEBUEHR*>(modal);
         ASSERT_NE(fee, nullptr);
         fee->setControlText("GEBDM", "5");
         fee->SPEICHERN();
+        kept = fee->isVisible() && fee->controlText("GEBDM") == "5";
+        if (fee->isVisible())
+            fee->ABBRUCH();
     });
     list.NEU();
+    EXPECT_TRUE(kept) << "the refused fee stays in its dialog for another try";
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
     EXPECT_NE(boxes.boxes[0].text.find(kPayerHeldText), std::string::npos) << boxes.boxes[0].text;
@@ -906,6 +915,9 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     dialog.SPEICHERN();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    // The row held is named, its table and participant.
+    EXPECT_NE(boxes.boxes[0].text.find("SCH.DBF\" (Zahlung 1111111 Reiter Eins)"), std::string::npos)
+        << boxes.boxes[0].text;
     payments->GOTO(row);
     EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.00");
     EXPECT_FALSE(dialog.LNEU);  // still changing: the user may try again
@@ -917,11 +929,14 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     EXPECT_TRUE(dialog.LNEU);
     EXPECT_EQ(splitRows().size(), 2u);
 
-    // The competitions of a row held elsewhere do not open.
+    // The competitions of a row held elsewhere do not open; the box names the row and the
+    // way on.
     ASSERT_TRUE(elsewhere->RLOCK(row));
     dialog.ODB()->GOTO(row);
     dialog.PRUEFUNG();
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("(Zahlung 1111111 Reiter Eins)"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find(kCompetitionsNotOpenedText), std::string::npos) << boxes.boxes[1].text;
     EXPECT_TRUE(elsewhere->UNLOCK(row));
 }
 
@@ -1042,20 +1057,22 @@ TEST_F(FeeSplitDialogs, SavingTheCompetitionsTakesTheLineTypedWithoutEnter)
 // another station between the dialog's open and its save (stored "5 ", typed "05"): a deleted
 // or held one is named and nothing is written; a number no competition carries any more is a
 // typed number as any other and is stored, as is one whose competition is there.
+// The competitions are looked up while the dialog is open: a refusal keeps the dialog with
+// every row the user changed, the keyboard on the row of the competition it names.
 TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIsNotWritten)
 {
     enum class Elsewhere { Nothing, Deleted, Renumbered, Edited };
     const std::tuple<Elsewhere, const char*, const char*> cases[] = {
-        {Elsewhere::Nothing, "", "0501"},
-        {Elsewhere::Renumbered, "", "0501"},
+        {Elsewhere::Nothing, "", "03010501"},
+        {Elsewhere::Renumbered, "", "03010501"},
         {Elsewhere::Edited,
          "Die Pr\xFC""fung 05 wird gerade an einer anderen Station bearbeitet; ihre Nummer kann sich dabei \xE4ndern. "
          "Es wurde nichts gespeichert.\r\nSpeichern Sie erneut, sobald sie dort gespeichert ist.",
-         ""},
+         "0301"},
         {Elsewhere::Deleted,
          "Die Pr\xFC""fung 05 gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht. Es "
          "wurde nichts gespeichert.\r\nNehmen Sie die Pr\xFC""fung aus der Zuordnung, oder legen Sie sie wieder an.",
-         ""},
+         "0301"},
     };
     const std::string eventKey = *data::tournament::competitionEventKey(event());
     for (const auto& [elsewhere, refusal, stored] : cases) {
@@ -1064,10 +1081,16 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
         ASSERT_TRUE(competitions->isOpen()) << competitions->STATUS();
         const std::uint32_t competition = add(*competitions, {{"VNR", eventKey}, {"PRNR", "5 "}});
         ASSERT_TRUE(competitions->COMMIT() && competitions->UNLOCK());
-        const std::uint32_t row =
-            add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}});
+        const std::uint32_t row = add(*payments, {{"RPNR", "1111111"},
+                                                  {"ARPNR", "V000001"},
+                                                  {"BUCHART", "R"},
+                                                  {"BUCHART2", "R"},
+                                                  {"PRUEFUNG", "0301"},
+                                                  {"PFANZ", "1"}});
         ASSERT_TRUE(payments->COMMIT() && payments->UNLOCK());
         velm::test::BoxRecorder boxes;
+        bool stayed = false, keyboardOnRow = false;
+        std::string rowsKept;
         whenModal([&, elsewhere = elsewhere](QWidget* modal) {
             auto* dialog = qobject_cast<GELDPRUEFUNG*>(modal);
             ASSERT_NE(dialog, nullptr);
@@ -1086,8 +1109,14 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
                 ASSERT_TRUE(competitions->UNLOCK());
             }
             QTest::mouseClick(qobject_cast<QPushButton*>(dialog->control("SPEICHERN")), Qt::LeftButton);
-            if (dialog->isVisible())
+            stayed = dialog->isVisible();
+            if (stayed) {
+                rowsKept = rt::RTrim(dialog->rows().text());
+                QWidget* focused = dialog->focusWidget();
+                keyboardOnRow = dialog->currentRow() == 1 && focused &&
+                                (focused == dialog->grid() || dialog->grid()->isAncestorOf(focused));
                 dialog->BEENDEN();
+            }
         });
         std::string assignment;
         const bool written = editRecordCompetitions(nullptr, host->dataHost(), *payments, row, assignment);
@@ -1097,6 +1126,12 @@ TEST_F(FeeSplitDialogs, AnAssignmentNamingACompetitionDeletedOrEditedElsewhereIs
         } else {
             ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
             EXPECT_EQ(boxes.boxes[0].text, refusal);
+        }
+        const bool refused = !std::string_view(refusal).empty();
+        EXPECT_EQ(stayed, refused);
+        if (refused) {
+            EXPECT_EQ(rowsKept, "03010501");
+            EXPECT_TRUE(keyboardOnRow);
         }
         EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), stored);
         if (elsewhere == Elsewhere::Edited) {
@@ -1443,6 +1478,9 @@ TEST_F(FeeSplitDialogs, AFeeKeepsTheLettersOfTheCatalogueAndTheRemarkTakesThoseO
                 fee->control<QLineEdit>("BEMERKUNG")->setText(remark);
             fee->setControlText("GEBDM", "5");
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         if (change) {
             list.ODB()->GOTOP();
@@ -1466,6 +1504,71 @@ TEST_F(FeeSplitDialogs, AFeeKeepsTheLettersOfTheCatalogueAndTheRemarkTakesThoseO
     book(true, QString());
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
     EXPECT_TRUE(fileHolds("f\x81r " + stored));
+}
+
+// An amount another program stored wider than the list's and the fee dialog's usual ten
+// characters ("1234567890" in the ten places of GEBDM) is shown whole, never as "*", and the
+// fee dialog takes it as shown.
+TEST_F(FeeSplitDialogs, AStoredFeeAmountOfAnyWidthIsShownWholeAndTakenAsShown)
+{
+    velm::test::BoxRecorder boxes;
+    add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"NAME", "Reiter Eins"},
+                    {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BUKEY", "00021111111"}});
+    {
+        auto catalogue = open("GST");
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+    }
+    {
+        GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+        whenModal([&](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            fee->setControlText("GEBDM", "5");
+            fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
+        });
+        list.NEU();
+    }
+    ASSERT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    bookedFees.reset();
+    const std::filesystem::path file =
+        *data::tournament::pathIn(*data::tournament::findTable("NENNGB"), dataFolder(), event());
+    std::string bytes = velm::test::tableFileBytes(file);
+    const std::size_t at = bytes.find("1111111");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 7 + 70 + 80 + 19, 10, "1234567890");  // GEBDM, after RPNR, GEBART, GEBSUCH, GEBIDENT
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    GEBUEHRNENNER list(nullptr, *host, {2, "1111111", "0002"});
+    list.ODB()->GOTOP();
+    const auto* model = list.grid()->gridModel();
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("1234567890.00"));
+    QString shown;
+    bool refusedTooLarge = false;
+    whenModal([&](QWidget* modal) {
+        auto* fee = qobject_cast<NGEBUEHR*>(modal);
+        ASSERT_NE(fee, nullptr);
+        shown = fee->control<QLineEdit>("GEBDM")->text();
+        // The shown amount is read as shown; the bookings table's ten places cannot take it
+        // with its decimals, which is said with the dialog kept. Another amount is stored.
+        fee->SPEICHERN();
+        refusedTooLarge = fee->isVisible() && boxes.boxes.size() == 1 &&
+                          boxes.boxes[0].text == fees::kFiguresTooLargeText;
+        fee->setControlText("GEBDM", "12");
+        fee->SPEICHERN();
+        if (fee->isVisible())
+            fee->ABBRUCH();
+    });
+    list.EDIT();
+    EXPECT_EQ(shown, QStringLiteral("1234567890.00"));
+    EXPECT_TRUE(refusedTooLarge) << texts(boxes.boxes);
+    auto stored = open("NENNGB");
+    ASSERT_TRUE(stored->GOTO(1));
+    EXPECT_EQ(dbs::getDecimal(*stored, "GEBDM")->toString(), "12.00");
 }
 
 // The split row or booking the list shows is deleted at another station: every command on it
@@ -1577,6 +1680,17 @@ TEST_F(FeeSplitDialogs, TheRemarkEditKeepsTheLettersOfItsTableAndRefusesOnesItLa
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_NE(boxes.boxes[0].text.find("U+20AC"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_NE(velm::test::tableFileBytes(file).find(lodz852 + " Nord "), std::string::npos);
+
+    // The row held at another station: the refusal names the row, and the typed remark stays
+    // in the dialog for another try.
+    boxes.boxes.clear();
+    auto elsewhere = open("SCHECK");
+    ASSERT_TRUE(elsewhere->RLOCK(row));
+    editRemark(QStringLiteral("bar bezahlt"), shown, kept);
+    EXPECT_EQ(kept, QStringLiteral("bar bezahlt"));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_NE(boxes.boxes[0].text.find("(Zahlung 1111111 Reiter Eins)"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_TRUE(elsewhere->UNLOCK(row));
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {

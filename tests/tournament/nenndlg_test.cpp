@@ -15,6 +15,7 @@
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/images.h"
+#include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -253,6 +254,82 @@ TEST_F(PaymentDialog, AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey)
     // The record's lock is given up with the save.
     dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
     EXPECT_TRUE(station.RLOCK(payer));
+}
+
+// A payment another station holds opens shown only: the box names it and says how to go on
+// before the first key, no field takes a key, no box or look-up changes anything, and the
+// competitions and fees it opens are shown only too.
+TEST_F(PaymentDialog, APaymentHeldElsewhereTakesNoKeyInItselfOrTheDialogsItOpens)
+{
+    const std::uint32_t payer = addPayment("V000001", "V000001", "N");
+    payments->GOTO(payer);
+    ASSERT_TRUE(payments->RLOCK() && payments->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0502"))) &&
+                payments->FIELDPUT("PFANZ", dbs::FieldValue(std::string("2"))) && payments->COMMIT());
+    ASSERT_TRUE(payments->UNLOCK());
+    dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+    ASSERT_TRUE(station.RLOCK(payer));
+    NENNDLG dialog(nullptr, host, false);
+    dialog.NRECNO = payer;
+    dialog.READDATA();
+    show(dialog);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string& told = boxes.boxes.front().text;
+    EXPECT_TRUE(told.starts_with("Einer oder mehrere")) << told;
+    EXPECT_NE(told.find("(Zahlung V000001 Muster)"), std::string::npos) << told;
+    EXPECT_NE(told.find(kShownOnlyConsequence), std::string::npos) << told;
+    boxes.boxes.clear();
+
+    EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
+    for (const char* name : {"NAME", "BAR", "SCHECK", "EURO", "BLZ", "IBAN", "RPNR"}) {
+        SCOPED_TRACE(name);
+        const std::string before = dialog.controlText(name);
+        typeKeys(dialog, name, "20");
+        EXPECT_EQ(dialog.controlText(name), before);
+    }
+    for (const char* name : {"INLAND", "AUSLAND", "KEINESTEUER", "GAST", "ARCHIVGLOBAL", "ARCHIVLOKAL"})
+        EXPECT_FALSE(dialog.control(name)->isEnabled()) << name;
+    dialog.GETBANK();  // F2 in the bank code: no choice opens
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    bool competitionsShownOnly = false;
+    test::whenModal([&](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitions, nullptr);
+        competitionsShownOnly = competitions->showsOnly() &&
+                                !competitions->control("SPEICHERN")->isVisibleTo(competitions) &&
+                                !competitions->control("EDIT")->isVisibleTo(competitions) &&
+                                !competitions->control("DELETE")->isVisibleTo(competitions) &&
+                                competitions->controlText("TXT") == kShownOnlyText;
+        QTest::keyClicks(competitions->edit("TEILSCHECK"), "07");
+        QTest::keyClicks(competitions->edit("TEILBAR"), "1");
+        QTest::keyClick(competitions->edit("TEILBAR"), Qt::Key_Return);
+        competitions->SPEICHERN();
+        EXPECT_EQ(competitions->rows().text().substr(0, 8), "0502    ");
+        QTest::keyClick(competitions, Qt::Key_Escape);  // nothing to lose: no question
+    });
+    dialog.PRUEFUNG();
+    EXPECT_TRUE(competitionsShownOnly);
+    EXPECT_EQ(dialog.CPRUEFUNG.substr(0, 8), "0502    ");
+
+    bool feesShownOnly = false;
+    test::whenModal([&](QWidget* modal) {
+        auto* fees = qobject_cast<GEBUEHRNENNER*>(modal);
+        ASSERT_NE(fees, nullptr);
+        feesShownOnly = !fees->control("NEU")->isVisibleTo(fees) && !fees->control("EDIT")->isVisibleTo(fees) &&
+                        !fees->control("DEL")->isVisibleTo(fees) &&
+                        fees->windowTitle().contains(gui::toQt(kFeesShownOnlyText));
+        fees->ABBRUCH();
+    });
+    dialog.NENNERGEBUEHREN();
+    EXPECT_TRUE(feesShownOnly);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+
+    // Nothing typed: Escape closes without asking.
+    QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(station.UNLOCK(payer));
+    EXPECT_EQ(field(payer, "NAME"), "Muster");
 }
 
 TEST_F(PaymentDialog, LoadingPressesTheStoredTaxKind)
@@ -547,23 +624,48 @@ TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
     }
 }
 
+// Escape asks only when something was typed or changed since the payment was loaded: a new
+// payment left as it opened, or a stored one only looked at, closes at once.
 TEST_F(PaymentDialog, EscapeAsksTheCloseBoxCancelsAndClosingGivesUpTheLock)
 {
     const std::uint32_t payer = addPayment("V000001", "V000001", "N");
-    NENNDLG dialog(nullptr, host, false);
-    dialog.NRECNO = payer;
-    dialog.READDATA();
-    show(dialog);
-    {
-        test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
-        QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
-        ASSERT_EQ(no.boxes.size(), 1u);
-        EXPECT_EQ(no.boxes.front().text, kDiscardQuestion);
-        EXPECT_TRUE(dialog.isVisible());
+    struct Case {
+        bool stored;
+        const char* typed;  // into the name field before Escape; none: nothing typed
+        bool asks;
+    };
+    const Case cases[] = {{false, nullptr, false}, {false, "M", true}, {true, nullptr, false}, {true, "x", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? "stored " : "new ") + (c.typed ? c.typed : "-"));
+        NENNDLG dialog(nullptr, host, false);
+        if (c.stored) {
+            dialog.NRECNO = payer;
+            dialog.READDATA();
+        } else {
+            dialog.READDATANEU();
+        }
+        show(dialog);
+        if (c.typed)
+            QTest::keyClicks(dialog.control("NAME"), c.typed);
+        {
+            test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+            QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
+            if (c.asks) {
+                ASSERT_EQ(no.boxes.size(), 1u);
+                EXPECT_EQ(no.boxes.front().text, kDiscardQuestion);
+                EXPECT_TRUE(dialog.isVisible());
+            } else {
+                EXPECT_TRUE(no.boxes.empty()) << no.boxes.front().text;
+                EXPECT_FALSE(dialog.isVisible());
+            }
+        }
+        if (dialog.isVisible()) {
+            test::BoxRecorder yes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::Yes; });
+            QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.dialogResult(), 0);
     }
-    QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.dialogResult(), 0);
     dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
     EXPECT_TRUE(station.RLOCK(payer)) << "closing gives up the payment's lock";
     EXPECT_TRUE(station.UNLOCK(payer));
@@ -808,6 +910,51 @@ TEST_F(PaymentDialog, APaymentNamingACompetitionDeletedOrEditedElsewhereIsNotSto
             EXPECT_TRUE(competitions.UNLOCK());
         }
     }
+}
+
+// The payment's competitions are looked up when their dialog saves: one held elsewhere is
+// refused there, the dialog staying with its rows and the keyboard on that row; once it is
+// free the save hands the rows to the payment.
+TEST_F(PaymentDialog, TheCompetitionsOfAPaymentAreRefusedWhileTheirDialogIsOpen)
+{
+    dbs::DbServer competitions(dbs::OpenSpec{tablePath("PR"), true, false});
+    ASSERT_TRUE(competitions.isOpen()) << competitions.STATUS();
+    ASSERT_TRUE(competitions.APPEND());
+    ASSERT_TRUE(competitions.FIELDPUT("VNR", dbs::FieldValue(*data::tournament::competitionEventKey(kEvent))));
+    ASSERT_TRUE(competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))));
+    ASSERT_TRUE(competitions.COMMIT());  // held: being edited at another station
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    type(dialog, "NAME", "Muster");
+    bool stayed = false, keyboardOnRow = false;
+    std::string rowsKept;
+    test::whenModal([&](QWidget* modal) {
+        auto* assignment = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(assignment, nullptr);
+        for (const char* line : {"031", "052"}) {
+            QTest::keyClicks(assignment->edit("TEILSCHECK"), QString::fromLatin1(line, 2));
+            QTest::keyClicks(assignment->edit("TEILBAR"), QString::fromLatin1(line + 2));
+            QTest::keyClick(assignment->edit("TEILBAR"), Qt::Key_Return);
+        }
+        assignment->SPEICHERN();
+        stayed = assignment->isVisible();
+        rowsKept = rt::RTrim(assignment->rows().text());
+        QWidget* focused = assignment->focusWidget();
+        keyboardOnRow = assignment->currentRow() == 1 && focused &&
+                        (focused == assignment->grid() || assignment->grid()->isAncestorOf(focused));
+        ASSERT_TRUE(competitions.UNLOCK());
+        assignment->SPEICHERN();
+        EXPECT_FALSE(assignment->isVisible());
+    });
+    dialog.PRUEFUNG();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(rowsKept, "03010502");
+    EXPECT_TRUE(keyboardOnRow);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Die Pr\xFC""fung 05 wird gerade an einer anderen Station"))
+        << boxes.boxes[0].text;
+    EXPECT_EQ(rt::RTrim(dialog.CPRUEFUNG), "03010502");
+    EXPECT_EQ(dialog.CPFANZ, "3");
 }
 
 // A new payment refused because another station holds the payments table says so with no

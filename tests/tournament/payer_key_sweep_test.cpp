@@ -87,6 +87,9 @@ protected:
             ASSERT_NE(fee, nullptr);
             fee->setControlText("GEBDM", amount);
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         other.NEU();
     }
@@ -98,6 +101,9 @@ protected:
             auto* fee = qobject_cast<NGEBUEHR*>(modal);
             ASSERT_NE(fee, nullptr);
             fee->SPEICHERN();
+            // A refused save keeps the dialog with what was typed; it is closed here.
+            if (fee->isVisible())
+                fee->ABBRUCH();
         });
         list.NEU();
     }
@@ -453,13 +459,14 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
                  other->SPEICHERN();
                  other.reset();
                  beforeBooking();
-                 bookBox(*list);
+                 // The fees of a payment shown only are shown only: nothing to book.
+                 EXPECT_FALSE(list->control("NEU")->isVisibleTo(list));
+                 list->NEU();
                  list->ABBRUCH();
              });
              shown->NENNERGEBUEHREN();
          },
-         Ends::Refused, "tr\xE4gt inzwischen den Schl\xFC"
-                        "ssel 7654321"},
+         Ends::Refused, ""},  // nothing to refuse: the list offers no "Neu"
         // ---- the fee list of a split row's participant
         {"split row's fee list", "the split row deleted",
          [&] {
@@ -514,14 +521,15 @@ TEST_F(PayerKeySweep, EveryBookingGoesUnderAKeyAPaymentCarriesNowAndTheBalancesS
              whenModal([&](QWidget* modal) {
                  auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
                  ASSERT_NE(list, nullptr);
-                 bookBox(*list);
+                 EXPECT_FALSE(list->control("NEU")->isVisibleTo(list)) << "no fee booked on a payment held elsewhere";
+                 list->NEU();
                  list->ABBRUCH();
              });
              dialog.NENNERGEBUEHREN();
              EXPECT_TRUE(meanwhile.ran);
              EXPECT_FALSE(dialog.control("SPEICHERN")->isVisibleTo(&dialog)) << "no Speichern that does nothing";
              EXPECT_NE(said().find(std::string(kRelockFailedText)), std::string::npos) << said();
-             EXPECT_NE(said().find("gerade bearbeitet"), std::string::npos) << "the fee refused: " << said();
+             EXPECT_NE(said().find("(Zahlung 1234567 Neu)"), std::string::npos) << "the payment named: " << said();
          },
          Ends::Booked, nullptr,
          [&] {

@@ -67,12 +67,13 @@ public:
         return writeParticipantStatement(rt::scratchFolder() / std::string(kStatementFile),
                                          (*accounts)->tables(), participant);
     }
-    void REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
+    bool REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
     {
         for (const std::string& file : files)
             calls.push_back("print " + std::filesystem::path(file).filename().string() +
                             (preview ? " preview" : ""));
         shownAtPrint.push_back(velm::test::shownProgress());
+        return true;
     }
     void MAKEGELDREPORT(QWidget*, const std::string& reportFile) override
     {

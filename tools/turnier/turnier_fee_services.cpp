@@ -102,9 +102,9 @@ rt::Status VELMTURNIERWINDOW::DRUCKABRECHNUNGREITER(std::string_view participant
     return {};
 }
 
-void VELMTURNIERWINDOW::REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
+bool VELMTURNIERWINDOW::REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
 {
-    reports_.print(owner ? owner : this, reportFiles, preview);
+    return reports_.print(owner ? owner : this, reportFiles, preview);
 }
 
 void VELMTURNIERWINDOW::MAKEGELDREPORT(QWidget* owner, const std::string& reportFile)

@@ -78,7 +78,7 @@ public:
     rt::Result<rt::Decimal> GETKONTODIREKT(std::string_view participant) override;
     rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
                                      const std::string& reportFile) override;
-    void REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview) override;
+    bool REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview) override;
     void MAKEGELDREPORT(QWidget* owner, const std::string& reportFile) override;
     print::ReportHost* reportHost() override { return &reports_; }
     // The report output of the fee capture's prints (its open previews).

@@ -54,6 +54,26 @@ TableChoice formDefault(const TournamentTable& table, const DataHost& host)
     return choice;
 }
 
+// How a refused record lock names the fee capture's records besides their table: a payment
+// or split row by its participant key and name, a booked fee by its kind and participant.
+struct RecordNaming {
+    const char* className;
+    const char* label;
+    std::vector<const char*> key;
+};
+
+const RecordNaming* recordNamingOf(std::string_view className)
+{
+    static const RecordNaming namings[] = {
+        {"SCHECK", "Zahlung", {"RPNR", "NAME"}},
+        {"NENNGB", "Geb\xFChr", {"GEBART", "RPNR"}},
+    };
+    for (const RecordNaming& naming : namings)
+        if (className == naming.className)
+            return &naming;
+    return nullptr;
+}
+
 }  // namespace
 
 rt::Result<std::filesystem::path> tableFolderOf(const TournamentTable& table, const DataHost& host)
@@ -77,6 +97,10 @@ ServerDecl serverDeclFor(const TournamentTable& table)
     decl.selectsOrder1 = table.flags.selectsOrder1;
     decl.driver = table.flags.driver;
     decl.POSTINIT = table.flags.POSTINIT;
+    if (const RecordNaming* naming = recordNamingOf(table.className)) {
+        decl.recordLabel = naming->label;
+        decl.recordKey = naming->key;
+    }
     if (table.designer) {
         const DesignerFrame& frame = table.designer();
         decl.caption = frame.caption ? frame.caption : table.className;

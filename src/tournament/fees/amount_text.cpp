@@ -56,4 +56,9 @@ std::string amountText(const rt::Decimal& amount, int width)
     return amount.toFixed(width, 2);
 }
 
+std::string fieldAmount(const rt::Decimal& amount)
+{
+    return amount.rescaled(2).toString();
+}
+
 }  // namespace velm::tournament::fees

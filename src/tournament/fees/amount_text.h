@@ -32,4 +32,8 @@ std::string notAnAmountText(std::string_view label, std::string_view typed);
 // The amount with two decimals, `width` wide, as the captions show balances.
 std::string amountText(const rt::Decimal& amount, int width = 8);
 
+// A stored or computed amount as an entry field shows it: two decimals, "." and no blanks,
+// however many digits it has (never cut to a width, never shown as "*").
+std::string fieldAmount(const rt::Decimal& amount);
+
 }  // namespace velm::tournament::fees

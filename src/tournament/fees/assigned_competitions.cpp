@@ -31,7 +31,8 @@ std::string competitionInUseText(std::string_view number)
 }  // namespace
 
 rt::Status holdAssignedCompetitions(dbs::DbServer& competitions, std::string_view eventKey,
-                                    std::string_view assignment, CompetitionHolds& holds, const data::LockWait& wait)
+                                    std::string_view assignment, CompetitionHolds& holds, const data::LockWait& wait,
+                                    std::string* refused)
 {
     holds.clear();
     const data::ReferenceFields fields{
@@ -39,9 +40,12 @@ rt::Status holdAssignedCompetitions(dbs::DbServer& competitions, std::string_vie
     for (const CompetitionSlot& slot : readSlots(assignment)) {
         const data::ReferenceHold& hold =
             holds.emplace_back(competitions, fields, data::ReferenceTaken{.key = slot.competition}, wait);
-        switch (hold.found()) {
-        case data::ReferenceFound::There:
-        case data::ReferenceFound::Missing: continue;
+        const data::ReferenceFound found = hold.found();
+        if (found == data::ReferenceFound::There || found == data::ReferenceFound::Missing)
+            continue;
+        if (refused)
+            *refused = slot.competition;
+        switch (found) {
         case data::ReferenceFound::Unreadable: {
             rt::Error failure = hold.failure();
             holds.clear();

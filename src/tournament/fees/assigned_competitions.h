@@ -25,8 +25,9 @@ using CompetitionHolds = std::deque<data::ReferenceHold>;
 // deleted rows carry, or one another station holds locked, is refused, naming the competition
 // and the way on, and `holds` is emptied: the assignment is then not written. A number no row
 // carries was typed as such and is let through (the competitions may be entered later).
+// `refused`, when given, gets the number of the competition refused, as the assignment holds it.
 rt::Status holdAssignedCompetitions(dbs::DbServer& competitions, std::string_view eventKey,
                                     std::string_view assignment, CompetitionHolds& holds,
-                                    const data::LockWait& wait = {});
+                                    const data::LockWait& wait = {}, std::string* refused = nullptr);
 
 }  // namespace velm::tournament::fees

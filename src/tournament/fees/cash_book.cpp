@@ -176,12 +176,17 @@ rt::Error receiptFailedAfterBooking(dbs::DbServer& payments, std::uint32_t recor
     {
         KeptPosition kept(payments);
         if (payments.GOTO(record) && payments.RECNO() == record)
-            key = " " + text(payments, "BUKEY");
+            key = text(payments, "BUKEY");
     }
-    return rt::failAs(failure, "Die Buchung" + key +
-                                   " ist gespeichert, ihre Quittung aber nicht: " + failure.message +
-                                   "\nBuchen Sie den Betrag nicht noch einmal: die Buchung steht schon in der "
-                                   "Liste der Zahlungen.");
+    return rt::failAs(failure, receiptFailedText(key, failure.message));
+}
+
+std::string receiptFailedText(std::string_view bookingKey, std::string_view why)
+{
+    const std::string key = rt::AllTrim(bookingKey);
+    return "Die Buchung" + (key.empty() ? std::string() : " " + key) + " ist gespeichert, ihre Quittung aber nicht" +
+           (why.empty() ? std::string(" gedruckt.") : ": " + std::string(why)) +
+           "\nBuchen Sie den Betrag nicht noch einmal: die Buchung steht schon in der Liste der Zahlungen.";
 }
 
 }  // namespace velm::tournament::fees

@@ -86,6 +86,9 @@ rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
 // `record` of `payments`, written just before: it says that the booking, named by its key, is
 // stored, so that the cash is not booked again.
 rt::Error receiptFailedAfterBooking(dbs::DbServer& payments, std::uint32_t record, const rt::Error& failure);
+// The same for the booking `bookingKey` whose receipt failed for `why`; empty `why`: the
+// failure was said in a box of its own just before.
+std::string receiptFailedText(std::string_view bookingKey, std::string_view why);
 
 // A booking date as "YYYY-MM-DD"; empty for the empty date.
 std::string bookingDateText(const rt::Date& date);

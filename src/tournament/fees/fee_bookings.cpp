@@ -76,13 +76,6 @@ FeeType readFeeType(const dbs::DbServer& catalogue)
     return type;
 }
 
-rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry)
-{
-    if (!fitsField(bookedFees, "GEBDM", entry.amount) || !fitsField(bookedFees, "ANZAHL", entry.count))
-        return rt::fail(rt::ErrorKind::Invalid, "Anzahl oder Betrag sind zu gro\xDF");
-    return {};
-}
-
 // Both figures were checked to fit before the record was taken; a write may still be refused.
 dbs::RecordWrite& writeFigures(dbs::RecordWrite& row, const FeeEntry& entry)
 {
@@ -136,6 +129,13 @@ rt::Status lockRecord(dbs::DbServer& server, std::uint32_t record)
 }
 
 }  // namespace
+
+rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry)
+{
+    if (!fitsField(bookedFees, "GEBDM", entry.amount) || !fitsField(bookedFees, "ANZAHL", entry.count))
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kFiguresTooLargeText));
+    return {};
+}
 
 rt::Result<FeeType> feeTypeAt(dbs::DbServer& catalogue, std::uint32_t record)
 {

@@ -95,6 +95,11 @@ std::optional<Refusal> countRefusal(const rt::Decimal& count);
 // row is held locked while the booking is written and must carry the key the list took
 // (holdPayment): a row deleted, held or given another key at another station books nothing.
 // Returns the booking's record number.
+inline constexpr std::string_view kFiguresTooLargeText = "Anzahl oder Betrag sind zu gro\xDF";
+// Whether count and amount fit the fields of the bookings table (Invalid, kFiguresTooLargeText,
+// when not): the fee dialog asks before it closes, the writes again.
+rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry);
+
 rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, dbs::DbServer& payments, const PaymentAnchor& payment,
                                   const FeeType& type, const FeeEntry& entry);
 // What a booking holds of what its change writes, as the fee list took it for the change

@@ -100,6 +100,30 @@ std::vector<std::string> namesShown(gui::DataGrid& grid)
     return names;
 }
 
+// A receipt that fails after its booking (here its template is not in the report folder)
+// says, below the failure, that the booking is stored under its key and must not be booked
+// again; the booking stands in the payers list.
+TEST_F(CashReceipt, AReceiptThatFailsAfterItsBookingSaysTheBookingIsStored)
+{
+    const std::filesystem::path withoutTemplates = programFolder() / "LeereBerichte";
+    std::filesystem::create_directories(withoutTemplates);
+    window->state().CREPORTPATH = withoutTemplates.string();
+    whenModal<tournament::KABUEINAUS>([&](tournament::KABUEINAUS* dialog) {
+        dialog->setControlText("BETRAG", "5,00");
+        dialog->control<QCheckBox>("QUITTUNG")->setChecked(true);
+        dialog->control<QPushButton>("SPEICHERN")->click();
+    });
+    window->OGELD()->KABUEINNAHME();
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.front().text.find("quittung.rpt"), std::string::npos) << boxes.captionsAndTexts();
+    const std::string& told = boxes.boxes.back().text;
+    EXPECT_NE(told.find("Die Buchung 0001KBX0001 ist gespeichert, ihre Quittung aber nicht"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Buchen Sie den Betrag nicht noch einmal"), std::string::npos) << told;
+    EXPECT_EQ(namesShown(*window->OGELD()->payersGrid()), std::vector<std::string>{"Bareinnahme[KASSE]"});
+}
+
 TEST_F(CashReceipt, ABookingShowsInBothListsAtOnceWithoutASearch)
 {
     tournament::GELDERFASSUNG& fees = *window->OGELD();
