@@ -660,6 +660,16 @@ public:
                 continue;
             const rt::HeldText rider{rt::AllTrim(storedField(scratch, "NAME")), scratch.textPage()};
             const std::string number = rt::AllTrim(storedField(scratch, "RPNR"));
+            // The number was free when the event was read; another station may have given it
+            // since (the same rider read in there): it is looked for again as the table holds it
+            // now, under the table's lock where the import holds it, and never given twice.
+            if (riderNumberHeld(rt, number)) {
+                outcome.changed.push_back("Reiter " + number + " (" + rider.text + ") (" + tableName(rt) +
+                                          "): RPNR \x84" + number + "\x93 hat inzwischen ein anderer Datensatz");
+                quote(rider);
+                changedRiders_.insert(number);
+                continue;
+            }
             if (!append(rt)) {
                 // Not written (another station held the table): his horses and start places
                 // are not written either.
@@ -679,6 +689,18 @@ public:
     }
 
 private:
+    // Whether a live record of the riders table carries the rider number `number` now.
+    static bool riderNumberHeld(dbs::DbServer& rt, const std::string& number)
+    {
+        const int order = rt.ORDERNUMBER();
+        rt.SETORDER(0);
+        bool held = false;
+        for (rt.GOTOP(); !rt.eof() && !held; rt.SKIP())
+            held = !rt.deleted() && rt::AllTrim(storedField(rt, "RPNR")) == number;
+        rt.SETORDER(order);
+        return held;
+    }
+
     // A horse of the file as his start places name him: his rider's number and his ISO key.
     static std::string horseOfRider(std::string_view rider, std::string_view isoKey)
     {

@@ -1020,6 +1020,36 @@ TEST_F(EntryImportTest, ARiderRenumberedElsewhereGetsNothingUnderHisOldNumber)
     }
 }
 
+// While the mapping is shown another station adds a rider under the number the import gave
+// the file's new rider (F100000, the same rider read in there): the import does not add him a
+// second time under that number; he is named with the way on, and neither a horse nor a start
+// place of the file is written under his number for him.
+TEST_F(EntryImportTest, ARiderNumberGivenElsewhereMeanwhileIsNotGivenTwice)
+{
+    ui.whileAsked = [&] {
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001rt.dbf"});
+        EXPECT_TRUE(station.APPEND()) << station.STATUS();
+        EXPECT_TRUE(station.FIELDPUT("RPNR", dbs::FieldValue(std::string("F100000"))) &&
+                    station.FIELDPUT("NAME", dbs::FieldValue(std::string("Van Der Berg,Anna"))) && station.COMMIT() &&
+                    station.UNLOCK())
+            << station.STATUS();
+    };
+    const auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ui.whileAsked = {};
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(liveRowsOf("S000000001rt.dbf", "RPNR", "F100000"), 1);
+    EXPECT_EQ(outcome->ridersAdded, 1) << "F077777 only";
+    const std::string text = exchange::outcomeText(*outcome);
+    for (const char* line : {"\n- Reiter F100000 (Van Der Berg,Anna) (S000000001rt.dbf): RPNR \x84" "F100000\x93 hat "
+                             "inzwischen ein anderer Datensatz",
+                             "\n- Pferd Berta des ge\xE4nderten Reiters F100000: nicht geschrieben",
+                             "\nLesen Sie die Nennungsdatei erneut ein"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(liveRowsOf("S000000001pf.dbf", "RPNR", "F100000"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "RPNR", "F100000"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "RPNR", "F012345"), 3) << "the other riders' start places";
+}
+
 // While the import waits for a row's lock another station changes it: a known start place is
 // moved to competition 09 (second import), a new horse is given head number 0077 (the import
 // numbers horse by horse while the station holds a lock in the horses table). The start place
