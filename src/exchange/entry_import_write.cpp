@@ -189,6 +189,51 @@ struct RecordName {
     rt::HeldText quoted;
 };
 
+// The keys the live rows of a table hold as the import adds rows to it: another station may
+// have added a row with one of them since the event was read (the same file read in there),
+// and a row is never added twice. Read once while the import holds the table whole (no station
+// adds a row then), again before each look otherwise; the rows the import added itself are not
+// counted, so that a file naming one entry twice writes it as before.
+class LiveKeys {
+public:
+    LiveKeys(dbs::DbServer& table, std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf)
+        : table_(table), keyOf_(std::move(keyOf))
+    {}
+
+    bool holds(const std::string& key)
+    {
+        if (!read_ || !table_.fileLocked())
+            read();
+        return keys_.count(key) > 0;
+    }
+    void added(std::uint32_t record) { own_.insert(record); }
+
+private:
+    void read()
+    {
+        keys_.clear();
+        const int order = table_.ORDERNUMBER();
+        table_.SETORDER(0);
+        for (table_.GOTOP(); !table_.eof(); table_.SKIP())
+            if (!table_.deleted() && own_.count(table_.RECNO()) == 0)
+                if (auto key = keyOf_(table_))
+                    keys_.insert(std::move(*key));
+        table_.SETORDER(order);
+        read_ = true;
+    }
+
+    dbs::DbServer& table_;
+    std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf_;
+    std::set<std::string> keys_;
+    std::set<std::uint32_t> own_;
+    bool read_ = false;
+};
+
+std::string tableText(const dbs::DbServer& server, std::string_view name)
+{
+    return dbs::asText(server.FIELDGET(name));
+}
+
 class EntryWriter {
 public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
@@ -396,6 +441,12 @@ public:
     {
         dbs::DbServer& vapr = *tables_.VAPR;
         vapr.SETORDER(0);
+        LiveKeys liveStarts(vapr, [](const dbs::DbServer& table) -> std::optional<std::string> {
+            const std::string ueln = tableText(table, "FEI_UELN");
+            if (rt::AllTrim(ueln).empty())
+                return std::nullopt;
+            return startPlaceKey(rt::PadR(tableText(table, "XINFO"), 15), tableText(table, "RPNR"), ueln);
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string xinfo = rt::PadR(storedField(scratch, "XINFO"), 15);
@@ -500,10 +551,15 @@ public:
             std::optional<data::TakenRowHold> riderHeld;
             if (!holdRider(riderHeld, rider, entry, starter))
                 continue;
+            if (liveStarts.holds(key)) {
+                addedElsewhere(entry + " (" + tableName(vapr) + ")", starter);
+                continue;
+            }
             if (!append(vapr)) {
                 leaveOut(entry + " (" + tableName(vapr) + "): nicht angelegt", starter);
                 continue;
             }
+            liveStarts.added(vapr.RECNO());
             RecordWrite locked(vapr);
             record_ = entry;  // the closing text names the start place its changed letters are in
             copyFields(scratch, vapr, "STARTNAM");
@@ -517,6 +573,10 @@ public:
     void takeOverHorses(dbs::DbServer& scratch)
     {
         dbs::DbServer& pf = *tables_.PF;
+        LiveKeys liveHorses(pf, [](const dbs::DbServer& table) {
+            return std::optional<std::string>(rt::PadR(tableText(table, "RPNR"), 7) +
+                                              storedFeiId15(rt::PadR(tableText(table, "FEINR2"), 15)));
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string rider = rt::PadR(storedField(scratch, "RPNR"), 7);
@@ -559,6 +619,10 @@ public:
             }
             const std::string named =
                 "Pferd " + horse.text + " (" + rt::AllTrim(storedField(scratch, "FEINR2")) + ")";
+            if (liveHorses.holds(rider + horseId)) {
+                addedElsewhere(named + " des Reiters " + rt::AllTrim(rider) + " (" + tableName(pf) + ")", horse);
+                continue;
+            }
             if (!append(pf)) {
                 // Not written (another station held the table): his start places are not
                 // written either.
@@ -566,6 +630,7 @@ public:
                 leaveOut(named + " (" + tableName(pf) + "): nicht angelegt", horse);
                 continue;
             }
+            liveHorses.added(pf.RECNO());
             RecordWrite locked(pf);
             record_ = named;
             if (copy.empty()) {
@@ -654,6 +719,9 @@ public:
     void takeOverRiders(dbs::DbServer& scratch)
     {
         dbs::DbServer& rt = *tables_.RT;
+        LiveKeys liveRiders(rt, [](const dbs::DbServer& table) {
+            return std::optional<std::string>(rt::AllTrim(tableText(table, "RPNR")));
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             if (lists_.hasRiderNumber(storedField(scratch, "RPNR")))
@@ -663,7 +731,7 @@ public:
             // The number was free when the event was read; another station may have given it
             // since (the same rider read in there): it is looked for again as the table holds it
             // now, under the table's lock where the import holds it, and never given twice.
-            if (riderNumberHeld(rt, number)) {
+            if (liveRiders.holds(number)) {
                 outcome.changed.push_back("Reiter " + number + " (" + rider.text + ") (" + tableName(rt) +
                                           "): RPNR \x84" + number + "\x93 hat inzwischen ein anderer Datensatz");
                 quote(rider);
@@ -678,6 +746,7 @@ public:
                 continue;
             }
             const std::uint32_t record = rt.RECNO();
+            liveRiders.added(record);
             RecordWrite locked(rt);
             record_ = "Reiter " + number + " (" + rider.text + ")";
             copyFields(scratch, rt, "RTSUCH");
@@ -689,18 +758,6 @@ public:
     }
 
 private:
-    // Whether a live record of the riders table carries the rider number `number` now.
-    static bool riderNumberHeld(dbs::DbServer& rt, const std::string& number)
-    {
-        const int order = rt.ORDERNUMBER();
-        rt.SETORDER(0);
-        bool held = false;
-        for (rt.GOTOP(); !rt.eof() && !held; rt.SKIP())
-            held = !rt.deleted() && rt::AllTrim(storedField(rt, "RPNR")) == number;
-        rt.SETORDER(order);
-        return held;
-    }
-
     // A horse of the file as his start places name him: his rider's number and his ISO key.
     static std::string horseOfRider(std::string_view rider, std::string_view isoKey)
     {
@@ -910,6 +967,13 @@ private:
         outcome.changed.push_back(name.text + " (" + tableName(table) + "): " + found.field + " jetzt \x84" +
                                   found.now + "\x93");
         quote(name.quoted);
+    }
+
+    // A new row of the file another station added meanwhile: not added a second time.
+    void addedElsewhere(std::string line, const rt::HeldText& quoted)
+    {
+        outcome.addedElsewhere.push_back(std::move(line));
+        quote(quoted);
     }
 
     // An entry of the file not written for such a row.
