@@ -696,8 +696,15 @@ public:
             // Looked at again under the lock: a horse another station deleted meanwhile is named
             // and passed over, one it numbered while the lock waited keeps that number.
             const data::RowFound found = data::lockAgain(pf, {horse.record, {{"KOPFNR", head}}}, lockPatience_);
-            if (found.found == data::RowAgain::Changed)
+            if (found.found == data::RowAgain::Changed) {
+                // The horse's records for his other riders take that number: one horse, one head
+                // number.
+                if (rt::Val(found.now) != 0) {
+                    number = found.now;
+                    settled = true;
+                }
                 continue;
+            }
             if (!found.same()) {
                 report(pf, found, horse.name);
                 continue;

@@ -1171,6 +1171,9 @@ TEST_F(EntryImportTest, ARowChangedWhileTheImportWaitsForItsLockIsNamedOrKeptAsC
         ASSERT_EQ(numbered.size(), 5u);
         EXPECT_EQ(numbered[2].at("PFNAM") + " " + numbered[2].at("RPNR") + " " + numbered[2].at("KOPFNR"),
                   "Berta F100000 0077");
+        // Her record for her other rider takes that number too: one horse, one head number.
+        EXPECT_EQ(numbered[4].at("PFNAM") + " " + numbered[4].at("RPNR") + " " + numbered[4].at("KOPFNR"),
+                  "Berta F012345 0077");
     }
 }
 
