@@ -191,9 +191,10 @@ struct RecordName {
 
 // The keys the live rows of a table hold as the import adds rows to it: another station may
 // have added a row with one of them since the event was read (the same file read in there),
-// and a row is never added twice. Read once while the import holds the table whole (no station
-// adds a row then), again before each look otherwise; the rows the import added itself are not
-// counted, so that a file naming one entry twice writes it as before.
+// and a row is never added twice. Each look reads the records appended since the last one
+// (all of them the first time), so that a row another station adds while the import runs counts
+// too; the rows the import added itself are not counted, so that a file naming one entry twice
+// writes it as before.
 class LiveKeys {
 public:
     LiveKeys(dbs::DbServer& table, std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf)
@@ -202,31 +203,22 @@ public:
 
     bool holds(const std::string& key)
     {
-        if (!read_ || !table_.fileLocked())
-            read();
+        const std::uint32_t count = table_.LASTREC();
+        for (std::uint32_t record = read_ + 1; record <= count; ++record)
+            if (table_.GOTO(record) && !table_.deleted() && own_.count(record) == 0)
+                if (auto stored = keyOf_(table_))
+                    keys_.insert(std::move(*stored));
+        read_ = std::max(read_, count);
         return keys_.count(key) > 0;
     }
     void added(std::uint32_t record) { own_.insert(record); }
 
 private:
-    void read()
-    {
-        keys_.clear();
-        const int order = table_.ORDERNUMBER();
-        table_.SETORDER(0);
-        for (table_.GOTOP(); !table_.eof(); table_.SKIP())
-            if (!table_.deleted() && own_.count(table_.RECNO()) == 0)
-                if (auto key = keyOf_(table_))
-                    keys_.insert(std::move(*key));
-        table_.SETORDER(order);
-        read_ = true;
-    }
-
     dbs::DbServer& table_;
     std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf_;
     std::set<std::string> keys_;
     std::set<std::uint32_t> own_;
-    bool read_ = false;
+    std::uint32_t read_ = 0;  // the records read so far: 1 to read_
 };
 
 std::string tableText(const dbs::DbServer& server, std::string_view name)
