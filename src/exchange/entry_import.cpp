@@ -519,6 +519,13 @@ std::string outcomeText(const EntryImportOutcome& outcome)
         text += "\nLesen Sie die Nennungsdatei erneut ein: sie findet die Pr\xFC" "fungen an ihrer FEI-ID und die "
                 "Reiter an ihrer FEI-Nummer und schreibt ihre Eintr\xE4ge unter den neuen Nummern.";
     }
+    if (!outcome.addedElsewhere.empty()) {
+        text += "\n" + std::to_string(outcome.addedElsewhere.size()) +
+                " Eintr\xE4ge der Datei hat eine andere Station inzwischen angelegt; sie wurden nicht ein zweites Mal "
+                "angelegt.";
+        for (const std::string& entry : outcome.addedElsewhere)
+            text += "\n- " + entry;
+    }
     if (!outcome.passedOver.empty()) {
         text += "\n" + std::to_string(outcome.passedOver.size()) +
                 " Eintr\xE4ge der Datei geh\xF6ren zu einem dieser gel\xF6schten Datens\xE4tze; sie wurden nicht "

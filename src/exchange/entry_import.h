@@ -104,6 +104,9 @@ struct EntryImportOutcome {
     // of the file not written for them, each named.
     std::vector<std::string> changed;
     std::vector<std::string> changedOver;
+    // New horses and start places of the file another station added while the import ran
+    // (the same file read in there): not added a second time; each named.
+    std::vector<std::string> addedElsewhere;
     // The letters of the file written as their plain letters, one line per record
     // (ImportedLetters::lines).
     std::vector<std::string> changedLetters;

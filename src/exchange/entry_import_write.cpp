@@ -189,6 +189,43 @@ struct RecordName {
     rt::HeldText quoted;
 };
 
+// The keys the live rows of a table hold as the import adds rows to it: another station may
+// have added a row with one of them since the event was read (the same file read in there),
+// and a row is never added twice. Each look reads the records appended since the last one
+// (all of them the first time), so that a row another station adds while the import runs counts
+// too; the rows the import added itself are not counted, so that a file naming one entry twice
+// writes it as before.
+class LiveKeys {
+public:
+    LiveKeys(dbs::DbServer& table, std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf)
+        : table_(table), keyOf_(std::move(keyOf))
+    {}
+
+    bool holds(const std::string& key)
+    {
+        const std::uint32_t count = table_.LASTREC();
+        for (std::uint32_t record = read_ + 1; record <= count; ++record)
+            if (table_.GOTO(record) && !table_.deleted() && own_.count(record) == 0)
+                if (auto stored = keyOf_(table_))
+                    keys_.insert(std::move(*stored));
+        read_ = std::max(read_, count);
+        return keys_.count(key) > 0;
+    }
+    void added(std::uint32_t record) { own_.insert(record); }
+
+private:
+    dbs::DbServer& table_;
+    std::function<std::optional<std::string>(const dbs::DbServer&)> keyOf_;
+    std::set<std::string> keys_;
+    std::set<std::uint32_t> own_;
+    std::uint32_t read_ = 0;  // the records read so far: 1 to read_
+};
+
+std::string tableText(const dbs::DbServer& server, std::string_view name)
+{
+    return dbs::asText(server.FIELDGET(name));
+}
+
 class EntryWriter {
 public:
     EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
@@ -396,6 +433,12 @@ public:
     {
         dbs::DbServer& vapr = *tables_.VAPR;
         vapr.SETORDER(0);
+        LiveKeys liveStarts(vapr, [](const dbs::DbServer& table) -> std::optional<std::string> {
+            const std::string ueln = tableText(table, "FEI_UELN");
+            if (rt::AllTrim(ueln).empty())
+                return std::nullopt;
+            return startPlaceKey(rt::PadR(tableText(table, "XINFO"), 15), tableText(table, "RPNR"), ueln);
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string xinfo = rt::PadR(storedField(scratch, "XINFO"), 15);
@@ -500,10 +543,15 @@ public:
             std::optional<data::TakenRowHold> riderHeld;
             if (!holdRider(riderHeld, rider, entry, starter))
                 continue;
+            if (liveStarts.holds(key)) {
+                addedElsewhere(entry + " (" + tableName(vapr) + ")", starter);
+                continue;
+            }
             if (!append(vapr)) {
                 leaveOut(entry + " (" + tableName(vapr) + "): nicht angelegt", starter);
                 continue;
             }
+            liveStarts.added(vapr.RECNO());
             RecordWrite locked(vapr);
             record_ = entry;  // the closing text names the start place its changed letters are in
             copyFields(scratch, vapr, "STARTNAM");
@@ -517,6 +565,10 @@ public:
     void takeOverHorses(dbs::DbServer& scratch)
     {
         dbs::DbServer& pf = *tables_.PF;
+        LiveKeys liveHorses(pf, [](const dbs::DbServer& table) {
+            return std::optional<std::string>(rt::PadR(tableText(table, "RPNR"), 7) +
+                                              storedFeiId15(rt::PadR(tableText(table, "FEINR2"), 15)));
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string rider = rt::PadR(storedField(scratch, "RPNR"), 7);
@@ -559,6 +611,10 @@ public:
             }
             const std::string named =
                 "Pferd " + horse.text + " (" + rt::AllTrim(storedField(scratch, "FEINR2")) + ")";
+            if (liveHorses.holds(rider + horseId)) {
+                addedElsewhere(named + " des Reiters " + rt::AllTrim(rider) + " (" + tableName(pf) + ")", horse);
+                continue;
+            }
             if (!append(pf)) {
                 // Not written (another station held the table): his start places are not
                 // written either.
@@ -566,6 +622,7 @@ public:
                 leaveOut(named + " (" + tableName(pf) + "): nicht angelegt", horse);
                 continue;
             }
+            liveHorses.added(pf.RECNO());
             RecordWrite locked(pf);
             record_ = named;
             if (copy.empty()) {
@@ -631,8 +688,15 @@ public:
             // Looked at again under the lock: a horse another station deleted meanwhile is named
             // and passed over, one it numbered while the lock waited keeps that number.
             const data::RowFound found = data::lockAgain(pf, {horse.record, {{"KOPFNR", head}}}, lockPatience_);
-            if (found.found == data::RowAgain::Changed)
+            if (found.found == data::RowAgain::Changed) {
+                // The horse's records for his other riders take that number: one horse, one head
+                // number.
+                if (rt::Val(found.now) != 0) {
+                    number = found.now;
+                    settled = true;
+                }
                 continue;
+            }
             if (!found.same()) {
                 report(pf, found, horse.name);
                 continue;
@@ -654,12 +718,25 @@ public:
     void takeOverRiders(dbs::DbServer& scratch)
     {
         dbs::DbServer& rt = *tables_.RT;
+        LiveKeys liveRiders(rt, [](const dbs::DbServer& table) {
+            return std::optional<std::string>(rt::AllTrim(tableText(table, "RPNR")));
+        });
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             if (lists_.hasRiderNumber(storedField(scratch, "RPNR")))
                 continue;
             const rt::HeldText rider{rt::AllTrim(storedField(scratch, "NAME")), scratch.textPage()};
             const std::string number = rt::AllTrim(storedField(scratch, "RPNR"));
+            // The number was free when the event was read; another station may have given it
+            // since (the same rider read in there): it is looked for again as the table holds it
+            // now, under the table's lock where the import holds it, and never given twice.
+            if (liveRiders.holds(number)) {
+                outcome.changed.push_back("Reiter " + number + " (" + rider.text + ") (" + tableName(rt) +
+                                          "): RPNR \x84" + number + "\x93 hat inzwischen ein anderer Datensatz");
+                quote(rider);
+                changedRiders_.insert(number);
+                continue;
+            }
             if (!append(rt)) {
                 // Not written (another station held the table): his horses and start places
                 // are not written either.
@@ -668,6 +745,7 @@ public:
                 continue;
             }
             const std::uint32_t record = rt.RECNO();
+            liveRiders.added(record);
             RecordWrite locked(rt);
             record_ = "Reiter " + number + " (" + rider.text + ")";
             copyFields(scratch, rt, "RTSUCH");
@@ -888,6 +966,13 @@ private:
         outcome.changed.push_back(name.text + " (" + tableName(table) + "): " + found.field + " jetzt \x84" +
                                   found.now + "\x93");
         quote(name.quoted);
+    }
+
+    // A new row of the file another station added meanwhile: not added a second time.
+    void addedElsewhere(std::string line, const rt::HeldText& quoted)
+    {
+        outcome.addedElsewhere.push_back(std::move(line));
+        quote(quoted);
     }
 
     // An entry of the file not written for such a row.

@@ -15,6 +15,7 @@
 #include "letter_groups.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/plain_letters.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace velm::test {
 namespace {
@@ -1020,6 +1022,88 @@ TEST_F(EntryImportTest, ARiderRenumberedElsewhereGetsNothingUnderHisOldNumber)
     }
 }
 
+// While the mapping is shown another station adds a rider under the number the import gave
+// the file's new rider (F100000, the same rider read in there): the import does not add him a
+// second time under that number; he is named with the way on, and neither a horse nor a start
+// place of the file is written under his number for him.
+TEST_F(EntryImportTest, ARiderNumberGivenElsewhereMeanwhileIsNotGivenTwice)
+{
+    ui.whileAsked = [&] {
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001rt.dbf"});
+        EXPECT_TRUE(station.APPEND()) << station.STATUS();
+        EXPECT_TRUE(station.FIELDPUT("RPNR", dbs::FieldValue(std::string("F100000"))) &&
+                    station.FIELDPUT("NAME", dbs::FieldValue(std::string("Van Der Berg,Anna"))) && station.COMMIT() &&
+                    station.UNLOCK())
+            << station.STATUS();
+    };
+    const auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ui.whileAsked = {};
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(liveRowsOf("S000000001rt.dbf", "RPNR", "F100000"), 1);
+    EXPECT_EQ(outcome->ridersAdded, 1) << "F077777 only";
+    const std::string text = exchange::outcomeText(*outcome);
+    for (const char* line : {"\n- Reiter F100000 (Van Der Berg,Anna) (S000000001rt.dbf): RPNR \x84" "F100000\x93 hat "
+                             "inzwischen ein anderer Datensatz",
+                             "\n- Pferd Berta des ge\xE4nderten Reiters F100000: nicht geschrieben",
+                             "\nLesen Sie die Nennungsdatei erneut ein"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(liveRowsOf("S000000001pf.dbf", "RPNR", "F100000"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "RPNR", "F100000"), 0);
+    EXPECT_EQ(liveRowsOf("S000000001vapr.dbf", "RPNR", "F012345"), 3) << "the other riders' start places";
+}
+
+// The file is read in at another station while the mapping is shown here: what that station
+// added (the new riders, horses and start places) is not added a second time, also while the
+// station keeps a lock in each table (the import then writes row by row).
+TEST_F(EntryImportTest, TheFileReadInElsewhereMeanwhileAddsNoRowTwice)
+{
+    const auto saved = eventTableBytes();
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    const auto riders = rows("S000000001rt.dbf", {"RPNR"});
+    const auto horses = rows("S000000001pf.dbf", {"RPNR", "FEINR2"});
+    const auto starts = rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "FEI_UELN"});
+    for (const bool locksKept : {false, true}) {
+        SCOPED_TRACE(locksKept ? "a lock kept in each table" : "the tables free");
+        restoreEventTables(saved);
+        // Rows the import does not write here: the horse Aaron, the new rider F077777 and his
+        // start place, as the other station added them.
+        std::vector<std::unique_ptr<dbs::DbServer>> held;
+        bool readElsewhere = false;
+        ui.whileAsked = [&] {
+            if (std::exchange(readElsewhere, true))
+                return;  // the other station's own mapping
+            // The other station's scratch tables lie in its own folder.
+            const std::filesystem::path own = rt::settings().scratchFolder;
+            rt::settings().scratchFolder = own.parent_path() / "station2";
+            std::filesystem::create_directories(rt::settings().scratchFolder);
+            EXPECT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+            rt::settings().scratchFolder = own;
+            if (locksKept)
+                for (const auto& [file, record] : {std::pair{"S000000001pf.dbf", 1u}, {"S000000001rt.dbf", 4u},
+                                                   {"S000000001vapr.dbf", 3u}}) {
+                    held.push_back(std::make_unique<dbs::DbServer>(dbs::OpenSpec{dataFolder() / file}));
+                    EXPECT_TRUE(held.back()->RLOCK(record)) << held.back()->STATUS();
+                }
+        };
+        const auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ui.whileAsked = {};
+        held.clear();
+        ASSERT_TRUE(outcome.ok()) << outcome.error();
+        EXPECT_EQ(rows("S000000001rt.dbf", {"RPNR"}), riders);
+        EXPECT_EQ(rows("S000000001pf.dbf", {"RPNR", "FEINR2"}), horses);
+        EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "FEI_UELN"}), starts);
+        EXPECT_EQ(outcome->ridersAdded + outcome->horsesAdded + outcome->startPlacesAdded, 0);
+        const std::string text = exchange::outcomeText(*outcome);
+        for (const char* line : {"\n- Reiter F100000 (Van Der Berg,Anna) (S000000001rt.dbf): RPNR \x84" "F100000\x93 hat "
+                                 "inzwischen ein anderer Datensatz",
+                                 "Eintr\xE4ge der Datei hat eine andere Station inzwischen angelegt; sie wurden nicht "
+                                 "ein zweites Mal angelegt.\n- Pferd Anton (104AA01) des Reiters F012345 "
+                                 "(S000000001pf.dbf)",
+                                 "\n- Startplatz Meier,Anna (Pr\xFC" "fung 07) (S000000001vapr.dbf)"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+}
+
 // While the import waits for a row's lock another station changes it: a known start place is
 // moved to competition 09 (second import), a new horse is given head number 0077 (the import
 // numbers horse by horse while the station holds a lock in the horses table). The start place
@@ -1087,6 +1171,9 @@ TEST_F(EntryImportTest, ARowChangedWhileTheImportWaitsForItsLockIsNamedOrKeptAsC
         ASSERT_EQ(numbered.size(), 5u);
         EXPECT_EQ(numbered[2].at("PFNAM") + " " + numbered[2].at("RPNR") + " " + numbered[2].at("KOPFNR"),
                   "Berta F100000 0077");
+        // Her record for her other rider takes that number too: one horse, one head number.
+        EXPECT_EQ(numbered[4].at("PFNAM") + " " + numbered[4].at("RPNR") + " " + numbered[4].at("KOPFNR"),
+                  "Berta F012345 0077");
     }
 }
 
