@@ -67,7 +67,8 @@ bool App::startUp()
     settings_ = std::make_unique<GLOBINIFILE>(*window_);
     OGLOBINIFILE = settings_.get();
     // "Velm.ini" unreadable, a malformed scrambler key, a data folder that is not there: the
-    // start stops with its box, and neither the file nor a folder has been written.
+    // start stops with its box, and neither the file nor a folder has been written. The file
+    // is written only once the start-up check below has let the start go on.
     if (!settings_->STARTUP()) {
         window_->close();
         stoppedByFatalMessage_ = true;
@@ -89,6 +90,8 @@ bool App::startUp()
         stoppedByFatalMessage_ = true;
         return false;
     }
+    // The start goes on: the folders go back into "Velm.ini", with today's LastLog.
+    settings_->SETSTART();
 
     window_->INITLOGO();
     window_->LHIDELOGO = false;

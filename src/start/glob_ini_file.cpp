@@ -66,10 +66,7 @@ bool GLOBINIFILE::STARTUP(std::string_view program)
         toolkit::STOPBOX(key.error() + ends);
         return false;
     }
-    if (!shell::dataFolderReachable(main_, program))
-        return false;
-    SETSTART();
-    return true;
+    return shell::dataFolderReachable(main_, program);
 }
 
 rt::Status GLOBINIFILE::READABLE(std::string_view program) const

@@ -31,9 +31,10 @@ public:
     // VelmTurnier; `program` names it in the messages) takes this one path: the file must read
     // as text, the folders are read into the main window without writing anything, the
     // scrambler key is taken, the data folder must be there (a first start makes the default
-    // one); only then does SETSTART write the folders back and stamp LastLog. A refused start
-    // has said why in a stop box, ending with "<program> wird beendet.", and returns false:
-    // "Velm.ini" keeps its bytes, and no folder is made.
+    // one). A refused start has said why in a stop box, ending with "<program> wird beendet.",
+    // and returns false: "Velm.ini" keeps its bytes, and no folder is made. Nothing is written
+    // here: the program calls SETSTART, which writes the folders back and stamps LastLog,
+    // once its own last refusal is past (Velm's after the start-up check).
     bool STARTUP(std::string_view program = "Velm");
 
     // Whether "Velm.ini" reads as text (a missing one does: the defaults are written into a

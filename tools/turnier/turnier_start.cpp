@@ -14,6 +14,7 @@ bool startTurnier(VELMTURNIERWINDOW& window)
         start::GLOBINIFILE settings(state);
         if (!settings.STARTUP("VelmTurnier"))
             return false;
+        settings.SETSTART();
         settings.DESTROY();
     }
     state._CDATAPATH = state.CDATAPATH;

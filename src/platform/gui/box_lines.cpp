@@ -28,4 +28,13 @@ QString keptLines(const QStringList& lines, int kept)
     return shown.join(u'\n');
 }
 
+QStringList shortenedLines(QStringList lines, int chars)
+{
+    chars = std::max(chars, 0);
+    for (qsizetype line = 0; line + 1 < lines.size(); ++line)
+        if (lines[line].size() > chars)
+            lines[line] = lines[line].left(chars) + u'\u2026';
+    return lines;
+}
+
 }  // namespace velm::gui

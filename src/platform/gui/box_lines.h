@@ -14,4 +14,9 @@ namespace velm::gui {
 // weitere Zeilen"). All lines, joined, when `kept` is not less than their number.
 QString keptLines(const QStringList& lines, int kept);
 
+// `lines` with each line but the last (the box's question) cut to `chars` characters, a cut
+// line ending in "…": the lines of a box that is still too tall when it shows only its first
+// line and its last (names run together on one line that wraps many times).
+QStringList shortenedLines(QStringList lines, int chars);
+
 }  // namespace velm::gui

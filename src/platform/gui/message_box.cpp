@@ -139,25 +139,49 @@ private:
         return shownOn->availableGeometry().height() - 3 * title.height();
     }
 
+    // The largest of `low`..`high` whose text (`textFor`) lets the box fit into `room`, found by
+    // halving (each try lays the box out anew); `fallback` when none does.
+    template <typename TextFor>
+    int largestFitting(int low, int high, int fallback, int room, const TextFor& textFor)
+    {
+        int fitting = fallback;
+        while (low <= high) {
+            const int tried = low + (high - low) / 2;
+            setText(textFor(tried));
+            if (height() <= room) {
+                fitting = tried;
+                low = tried + 1;
+            } else {
+                high = tried - 1;
+            }
+        }
+        return fitting;
+    }
+
     void fitTextToScreen()
     {
         const int room = roomOnScreen();
         if (height() <= room)
             return;
         const QStringList lines = text().split(u'\n');
-        // The most lines that fit, found by halving: each try lays the box out anew.
-        int fitting = 0;
-        for (int low = 1, high = static_cast<int>(lines.size()) - 1; low <= high;) {
-            const int kept = low + (high - low) / 2;
-            setText(keptLines(lines, kept));
-            if (height() <= room) {
-                fitting = kept;
-                low = kept + 1;
-            } else {
-                high = kept - 1;
-            }
-        }
+        // The first line and the last, which carries the question, always stay: the most
+        // lines that fit around them.
+        const int fewest = std::min(static_cast<int>(lines.size()), 2);
+        const int fitting = largestFitting(fewest + 1, static_cast<int>(lines.size()) - 1, fewest, room,
+                                           [&lines](int kept) { return keptLines(lines, kept); });
         setText(keptLines(lines, fitting));
+        if (height() > room) {
+            // Lines that wrap too often even so (names run together on one line): each line
+            // but the question is cut to as many characters as fit.
+            const QStringList kept = text().split(u'\n');
+            qsizetype longest = 0;
+            for (qsizetype line = 0; line + 1 < kept.size(); ++line)
+                longest = std::max(longest, kept[line].size());
+            const int chars = largestFitting(1, static_cast<int>(longest) - 1, 0, room, [&kept](int cut) {
+                return shortenedLines(kept, cut).join(u'\n');
+            });
+            setText(shortenedLines(kept, chars).join(u'\n'));
+        }
         // Placed for its first, taller size, the box comes back onto its screen.
         fitOnScreen(*this);
     }

@@ -236,10 +236,13 @@ public:
         : QPrintDialog(&printer, owner ? owner : Application::keyboardWindow())
     {
         // Qt checks the file before the dialog accepts, and calls a file in a folder that does
-        // not exist write-protected: the folder is looked at first, then Qt's check runs.
+        // not exist write-protected: the folder is looked at first, then Qt's check runs. Qt's
+        // printer takes a relative name in the home folder, while its check looks in the
+        // working folder: the field gets the name the printer takes before anything looks at it.
         auto* buttons = findChild<QDialogButtonBox*>();
         if (buttons && QObject::disconnect(buttons, SIGNAL(accepted()), this, SLOT(_q_checkFields())))
             connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+                nameFileInHomeFolder();
                 if (fileFolderExists())
                     QMetaObject::invokeMethod(this, "_q_checkFields");
             });
@@ -279,6 +282,14 @@ private:
     static QFileInfo fileInfo(const QString& file)
     {
         return QFileInfo(QDir::isRelativePath(file) ? QDir::homePath() + u'/' + file : file);
+    }
+
+    // A relative file name as the printer takes it: in the home folder.
+    void nameFileInHomeFolder()
+    {
+        auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (field && field->isEnabled() && !field->text().isEmpty() && QDir::isRelativePath(field->text()))
+            field->setText(fileInfo(field->text()).filePath());
     }
 
     // Whether the folder of the file printed into exists (true when printing on a printer);

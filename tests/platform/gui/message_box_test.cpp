@@ -223,6 +223,45 @@ TEST_F(MessageBoxTest, ABoxListingMoreRowsThanFitKeepsItsQuestionAndButtonsOnThe
     }
 }
 
+// A box of few lines that are each too long for the screen (names run together on one line,
+// one long list before the question) keeps its first line and its question in sight: the lines
+// between go, and a line still too tall is cut short, never the question.
+TEST_F(MessageBoxTest, ABoxOfFewLongLinesKeepsItsFirstLineAndItsQuestion)
+{
+    std::string names;
+    for (int row = 1; row <= 3000; ++row)
+        names += (names.empty() ? "" : ", ") + std::string("Teilnehmer ") + std::to_string(row) + " Anna";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"one long line between", "Bei diesen Teilnehmern fehlt die Note:\r\n" + names + "\r\nTrotzdem ausgeben?"},
+        {"two long lines between",
+         "Bei diesen Teilnehmern fehlt die Note:\r\n" + names + "\r\n" + names + "\r\nTrotzdem ausgeben?"},
+        {"the long line first", "Bei diesen Teilnehmern fehlt die Note: " + names + "\r\nTrotzdem ausgeben?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString boxText;
+        bool inSight = false;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            boxText = box->text();
+            inSight = box->screen()->availableGeometry().contains(box->frameGeometry());
+            pressKey(box, Qt::Key_N);
+        });
+        EXPECT_EQ(gui::runMessageBox({nullptr, "Frage", c.text, gui::MsgIcon::Question, MsgButtons::YesNo, 2}),
+                  MsgAnswer::No);
+        EXPECT_TRUE(inSight);
+        const QStringList lines = boxText.split(u'\n');
+        ASSERT_GE(lines.size(), 2) << boxText.toStdString();
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Bei diesen Teilnehmern fehlt die Note:")))
+            << boxText.toStdString();
+        EXPECT_EQ(lines.back(), QStringLiteral("Trotzdem ausgeben?"));
+    }
+}
+
 TEST_F(MessageBoxTest, ThePrintDialogMarksEachLetterOnce)
 {
     QPrinter printer;

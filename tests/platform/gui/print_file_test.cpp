@@ -6,6 +6,7 @@
 #include "question_answerer.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/standard_dialogs.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     // absolute) into its file field and presses Enter; a question then is answered with
     // `replace` and noted (refused, the user leaves the dialog). The file the printer then
     // prints into, empty when the dialog was left.
-    std::string print(const QString& name, bool replace = true)
+    std::string print(const QString& name, bool replace = true, bool asTyped = false)
     {
         bool typed = false;
         QTimer driver;
@@ -47,7 +48,7 @@ protected:
                 ASSERT_NE(field, nullptr);
                 ASSERT_TRUE(field->isEnabled());
                 field->setFocus();
-                field->setText(QDir::isAbsolutePath(name) ? name : folder() + u'/' + name);
+                field->setText(QDir::isAbsolutePath(name) || asTyped ? name : folder() + u'/' + name);
                 QTest::keyClick(field, Qt::Key_Return);
                 if (!replace && dialog->isVisible())
                     dialog->reject();
@@ -130,6 +131,29 @@ TEST_F(PrintFile, AFileInAFolderThatDoesNotExistIsRefusedNamingTheFolder)
                                 "oder legen Sie den Ordner zuerst an.");
         EXPECT_FALSE(fs::exists(folder_ / "fehlt"));
     }
+}
+
+// A relative name is printed into the home folder, as Qt's printer takes it: the folder is looked
+// for there, and Qt's own check and its question look at that same file, not at one in the
+// working folder (where the folder may be missing, or a file of the name stand).
+TEST_F(PrintFile, ARelativeNameIsCheckedWhereItIsPrinted)
+{
+    const test::ScopedEnvironment home("HOME", folder_.path().string());
+    test::TempDir working;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(working.path().string()));
+    fs::create_directories(folder_ / "Listen");
+    EXPECT_EQ(print(QStringLiteral("Listen/Ergebnis"), false, true), inFolder("Listen/Ergebnis.pdf"));
+    EXPECT_TRUE(questions.empty()) << questions.front().toStdString();
+
+    // A file of the name in the working folder is no file printed over; one in the home folder is.
+    std::ofstream(working.path() / "Liste.pdf") << "%PDF other";
+    std::ofstream(folder_ / "Liste.pdf") << "%PDF old";
+    questions.clear();
+    EXPECT_EQ(print(QStringLiteral("Liste.pdf"), false, true), "");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].contains(QString::fromStdString(inFolder("Liste.pdf")))) << questions[0].toStdString();
+    QDir::setCurrent(before);
 }
 
 }  // namespace

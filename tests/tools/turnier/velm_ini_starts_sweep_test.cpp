@@ -6,6 +6,7 @@
 #include "shell/check_tables.h"
 #include "shell/shell_test_support.h"
 #include "start/app.h"
+#include "support/fault_plan.h"
 #include "turnier/turnier_start.h"
 #include "turnier/turnier_window.h"
 #include "turnier_folders.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -191,6 +193,31 @@ TEST_F(VelmIniStarts, ARefusedStartWritesNothing)
             EXPECT_TRUE(fs::is_empty(office));
         }
     }
+}
+
+// Velm's start ends on the start-up check as well: a data folder that takes no new files and a
+// table the system lets only read. The check's stop is the start's last refusal, and
+// "Velm.ini" is still as it was (no LastLog stamped, no default added, no line end changed).
+TEST_F(VelmIniStarts, AStartTheCheckStopsWritesNothing)
+{
+    const fs::path ini = programFolder() / "Velm.ini";
+    const std::string content = "[Datei]\nDataFiles=" + officeText + "\n";
+    {
+        std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    test::FaultPlan plan;
+    plan.failEvery(rt::FileOp::Open, "acdfd.xxx", EACCES);
+    plan.failEvery(rt::FileOp::OpenForWrite, "QMARCHIV.DBF", EACCES);
+    Started started;
+    {
+        rt::ScopedFaultInjector refusing(plan);
+        started = startVelm();
+    }
+    EXPECT_FALSE(started.started);
+    ASSERT_FALSE(started.boxes.empty());
+    EXPECT_TRUE(started.boxes.back().ends_with("Velm wird beendet.")) << started.boxes.back();
+    EXPECT_EQ(bytesOf(ini), content);
 }
 
 }  // namespace
