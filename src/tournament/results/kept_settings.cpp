@@ -21,6 +21,8 @@ bool holds(const dbs::DbServer& table, const KeptSetting& setting)
     const std::string stored = dbs::asText(table.FIELDGET(setting.field));
     if (setting.yesNo)
         return yesNoAnswer(stored) == yesNoAnswer(setting.value);
+    if (setting.number && rt::Val(stored) == rt::Val(setting.value))
+        return true;
     return rt::AllTrim(stored) == rt::AllTrim(setting.value);
 }
 
@@ -33,7 +35,8 @@ std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings)
 {
     return {{"ANZUM", rt::AllTrim(settings.CANZUM)},
             {"STECHYN", yesNoText(yesNoAnswer(settings.CSTECHYN) == YesNoAnswer::Yes), true},
-            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)}};
+            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)},
+            {"SPEZIAL", std::to_string(static_cast<int>(settings.NSPEZIAL)), false, true}};
 }
 
 std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings)

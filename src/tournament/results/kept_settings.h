@@ -23,14 +23,17 @@
 namespace velm::tournament::results {
 
 // One setting a run keeps: the record's field, the text the run used, and whether it is a
-// J/N answer (a blank stored answer says "N" already and stays as another program left it).
+// J/N answer (a blank stored answer says "N" already and stays as another program left it)
+// or a number (a stored "0" or blank says 0 already).
 struct KeptSetting {
     const char* field;
     std::string value;
     bool yesNo = false;
+    bool number = false;
 };
 
-// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N") and ANZSTECH.
+// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N"), ANZSTECH and the special
+// kind (SPEZIAL), which the result file ranks by.
 std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings);
 // What a dressage run keeps in PR1: its mark-based jump-off (STECHYN, "J" or "N").
 std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings);

@@ -561,6 +561,37 @@ TEST_F(ResultsWorkflow, TheCompetitionIsLetGoBeforeTheClosingBoxAndARenumberedOn
     EXPECT_EQ(starterField(host, "0001", "ERGVISUMME"), before);
 }
 
+// The special kind ("Sonderart") a run ranks by is kept in PR1 (SPEZIAL), which the result file
+// ranks by too: a run with kind 0 over a stored 5 stores 0, and the next form offers it.
+TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(pr1->LASTREC()) && pr1->RLOCK());
+        EXPECT_TRUE(pr1->FIELDPUT("SPEZIAL", dbs::FieldValue(std::string("5"))));
+        EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"SPEZIAL", "0"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "SPEZIAL"), "0");
+    std::string shown;
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("SPEZIAL");
+                       return form->callMethod("ABBRUCH");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "0");
+}
+
 // The number of divisions is kept in the competition's details (ABTLEIST, which the result
 // file reads) with the division that used it: a division refused on "Druck" (a starter
 // another station deleted meanwhile) leaves the number another program stored.
