@@ -33,7 +33,7 @@ struct KeptSetting {
 };
 
 // What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N"), ANZSTECH and the special
-// kind (SPEZIAL), which the result file ranks by.
+// kind (SPEZIAL), by which the result file writes the rounds.
 std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings);
 // What a dressage run keeps in PR1: its mark-based jump-off (STECHYN, "J" or "N").
 std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings);

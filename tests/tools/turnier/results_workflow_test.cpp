@@ -561,8 +561,8 @@ TEST_F(ResultsWorkflow, TheCompetitionIsLetGoBeforeTheClosingBoxAndARenumberedOn
     EXPECT_EQ(starterField(host, "0001", "ERGVISUMME"), before);
 }
 
-// The special kind ("Sonderart") a run ranks by is kept in PR1 (SPEZIAL), which the result file
-// ranks by too: a run with kind 0 over a stored 5 stores 0, and the next form offers it.
+// The special kind ("Sonderart") a run ranks by is kept in PR1 (SPEZIAL), by which the result file
+// writes the rounds: a run with kind 0 over a stored 5 stores 0, and the next form offers it.
 TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
 {
     VELMTURNIERWINDOW window;
