@@ -119,6 +119,7 @@ set(VELM_WAITING_TESTS_tournament_results
   "ComputationRunTest.AStarterLockedElsewhereFallsBackToRecordLocksAndIsSkipped"
   "Division.StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace"
   "HeldLocksSweep.*"
+  "KeptSettingsTest.TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused"
   "TeamResults.ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlacingsAreRecomputed")
 
 set(VELM_WAITING_TESTS_turnier

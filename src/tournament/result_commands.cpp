@@ -540,6 +540,10 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     const results::ComputationRun run = results::computeStarters(*result, *starters);
+    // A refused run keeps nothing, and lets the competition go before it says so: another
+    // station may save it while the box is open.
+    if (!run.written || run.stopped || (run.stored == 0 && run.skipped > 0))
+        kept.release();
     if (!run.written) {
         toolkit::STOPBOX("Die Ergebnisse konnten nicht gespeichert werden.\r\n" + starters->STATUS());
         return;
@@ -560,6 +564,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return;
     }
     const std::string closing = results::closingText(run);
+    // Stored, read back and let go before the closing box.
     if (auto stored = kept.store(); !stored) {
         toolkit::STOPBOX(closing + "\r\nDie Einstellungen, mit denen berechnet wurde, konnten nicht bei der Pr\xFC" "fung "
                                    "gespeichert werden:\r\n" +

@@ -167,8 +167,11 @@ struct KeptField {
     bool inDetails;  // PR1, else PR
     const char* tableField;
 };
-constexpr KeptField kJumpingKept[] = {
-    {"ANZUM", true, "ANZUM"}, {"ANZSTECH", true, "ANZSTECH"}, {"MAEI", false, "MAEI"}, {"STREICH", false, "STREICH"}};
+constexpr KeptField kJumpingKept[] = {{"ANZUM", true, "ANZUM"},
+                                      {"ANZSTECH", true, "ANZSTECH"},
+                                      {"SPEZIAL", true, "SPEZIAL"},
+                                      {"MAEI", false, "MAEI"},
+                                      {"STREICH", false, "STREICH"}};
 constexpr KeptField kDressageKept[] = {
     {"MAEI", false, "MAEI"}, {"STREICH", false, "STREICH"}, {"MAEIMANN", false, "MAEIMANN"}};
 
@@ -279,7 +282,7 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
 {
     EditForm form(jumpingSettingsForm(), owner);
     limitToKeptFields(form, kJumpingKept, pr, pr1);
-    // The rounds and jump-offs the last run kept in PR1, its team setting in PR
+    // The rounds, jump-offs and special kind the last run kept in PR1, its team setting in PR
     // (results::KeptSettings).
     const std::string rounds = trimmedField(pr1, "ANZUM");
     const std::string jumpOffs = trimmedField(pr1, "STECHYN");

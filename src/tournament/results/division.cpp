@@ -314,9 +314,13 @@ rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
         else
             busy.push_back(rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR"))));
     }
+    // Every way out lets go of the starters and of the competition's details, before the
+    // box that says why: the dialog stays open for another "Druck".
     const auto releaseHeld = [&] {
         for (const std::uint32_t record : held)
             (void)starters_.UNLOCK(record);  // written and committed (checked), or nothing was written
+        if (kept)
+            kept->release();  // stored and read back, or nothing was written
     };
     if (!busy.empty()) {
         releaseHeld();
@@ -365,13 +369,14 @@ rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
             }
         }
     }
+    // The number of divisions is stored while the starters are still held.
+    const rt::Status stored = kept ? kept->store() : rt::Status();
     releaseHeld();
-    if (kept)
-        if (auto stored = kept->store(); !stored)
-            return rt::fail(stored.failure().kind,
-                            "Die Teilung wurde bei den Startern gespeichert, die Zahl ihrer Abteilungen (ABTLEIST) "
-                            "nicht:\r\n" +
-                                stored.error() + "\r\nBitte speichern Sie sie mit \"Druck\" erneut.");
+    if (!stored)
+        return rt::fail(stored.failure().kind,
+                        "Die Teilung wurde bei den Startern gespeichert, die Zahl ihrer Abteilungen (ABTLEIST) "
+                        "nicht:\r\n" +
+                            stored.error() + "\r\nBitte speichern Sie sie mit \"Druck\" erneut.");
     return {};
 }
 

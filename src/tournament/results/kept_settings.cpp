@@ -21,8 +21,13 @@ bool holds(const dbs::DbServer& table, const KeptSetting& setting)
     const std::string stored = dbs::asText(table.FIELDGET(setting.field));
     if (setting.yesNo)
         return yesNoAnswer(stored) == yesNoAnswer(setting.value);
+    if (setting.number && rt::Val(stored) == rt::Val(setting.value))
+        return true;
     return rt::AllTrim(stored) == rt::AllTrim(setting.value);
 }
+
+// The fields that say which competition a record of PR or PR1 belongs to.
+constexpr const char* kCompetitionKey[] = {"VNR", "PRNR", "ABTLG"};
 
 }  // namespace
 
@@ -30,7 +35,8 @@ std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings)
 {
     return {{"ANZUM", rt::AllTrim(settings.CANZUM)},
             {"STECHYN", yesNoText(yesNoAnswer(settings.CSTECHYN) == YesNoAnswer::Yes), true},
-            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)}};
+            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)},
+            {"SPEZIAL", std::to_string(static_cast<int>(settings.NSPEZIAL)), false, true}};
 }
 
 std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings)
@@ -55,45 +61,85 @@ int keptFieldWidth(const dbs::DbServer& table, const char* field)
 KeptSettings::KeptSettings(std::vector<Record> records)
 {
     for (Record& record : records) {
-        Held held{record.table, record.table->RECNO(), {}};
+        Held held{record.table, {record.table->RECNO(), {}}, {}};
         for (KeptSetting& setting : record.settings)
             if (record.table->FIELDPOS(setting.field) > 0)
                 held.settings.push_back(std::move(setting));
-        if (!held.settings.empty())
-            records_.push_back(std::move(held));
+        if (held.settings.empty())
+            continue;
+        // The competition the record belongs to, as read now: another station may renumber
+        // or delete it before the lock.
+        for (const char* key : kCompetitionKey)
+            if (record.table->FIELDPOS(key) > 0)
+                held.row.fields.push_back({key, dbs::asText(record.table->FIELDGET(key))});
+        records_.push_back(std::move(held));
     }
 }
 
 KeptSettings::~KeptSettings()
 {
+    release();
+}
+
+void KeptSettings::release()
+{
     for (Held& held : records_)
-        if (held.locked)
-            (void)held.table->UNLOCK(held.record);  // committed and read back in store(), or nothing was written
+        if (held.locked) {
+            (void)held.table->UNLOCK(held.row.record);  // committed and read back in store(), or nothing was written
+            held.locked = false;
+        }
 }
 
 rt::Status KeptSettings::hold()
 {
+    // One save's patience for all records together.
+    data::SavePatience patience;
     for (Held& held : records_) {
-        if (!held.table->GOTO(held.record) || !data::lockRecordForSave(*held.table, held.record))
-            return held.table->failure();
-        held.locked = true;
+        if (held.locked)
+            continue;
+        const data::RowFound found = data::lockAgain(*held.table, held.row, patience);
+        if (found.same()) {
+            held.locked = true;
+            continue;
+        }
+        rt::Status refused = notHeld(held, found);
+        release();
+        return refused;
     }
     return {};
 }
 
+rt::Status KeptSettings::notHeld(const Held& held, const data::RowFound& found) const
+{
+    const std::string record =
+        held.table->filePath().filename().string() + ", Satz " + std::to_string(held.row.record);
+    switch (found.found) {
+    case data::RowAgain::Changed:
+        return rt::fail(rt::ErrorKind::Invalid, "Die Pr\xFC" "fung wurde an einer anderen Station ge\xE4ndert: " +
+                                                    found.field + " in " + record + " h\xE4lt jetzt \x84" + found.now +
+                                                    "\x93. Bitte w\xE4hlen Sie die Pr\xFC" "fung neu.");
+    case data::RowAgain::Deleted:
+        return rt::fail(rt::ErrorKind::NotFound, "Die Pr\xFC" "fung wurde an einer anderen Station gel\xF6scht (" +
+                                                     record + ").");
+    default: return held.table->failure();
+    }
+}
+
 rt::Status KeptSettings::store()
 {
+    rt::Status status;
     for (Held& held : records_)
-        if (auto stored = storeInto(held); !stored)
-            return stored;
-    return {};
+        if (status = storeInto(held); !status)
+            break;
+    release();
+    return status;
 }
 
 rt::Status KeptSettings::storeInto(Held& held)
 {
     dbs::DbServer& table = *held.table;
     // The lock read the record fresh, and nobody else has written it since.
-    if (!held.locked || !table.GOTO(held.record))
+    if (!held.locked || !table.GOTO(held.row.record))
         return table.failure();
     std::vector<const KeptSetting*> changed;
     for (const KeptSetting& setting : held.settings)
@@ -111,7 +157,7 @@ rt::Status KeptSettings::storeInto(Held& held)
         return refused;
     }
     // What was written is read back: the record keeps the run's settings, or the field is named.
-    if (!table.GOTO(held.record))
+    if (!table.GOTO(held.row.record))
         return table.failure();
     for (const KeptSetting* setting : changed)
         if (!holds(table, *setting))

@@ -8,8 +8,10 @@
 // before the run writes a starter and held through it, so that no other station's run or
 // save of the competition comes between; once the run has passed its last refusal, each
 // setting is compared with the record as the lock read it, the changed ones are written and
-// read back. A run that is refused lets the locks go and writes none of them.
+// read back, and the locks go. A run that is refused lets the locks go and writes none of
+// them. A record another station renumbered or deleted since it was read is not held.
 
+#include "data/taken_row.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
 #include "tournament/results/competition_settings.h"
@@ -21,14 +23,17 @@
 namespace velm::tournament::results {
 
 // One setting a run keeps: the record's field, the text the run used, and whether it is a
-// J/N answer (a blank stored answer says "N" already and stays as another program left it).
+// J/N answer (a blank stored answer says "N" already and stays as another program left it)
+// or a number (a stored "0" or blank says 0 already).
 struct KeptSetting {
     const char* field;
     std::string value;
     bool yesNo = false;
+    bool number = false;
 };
 
-// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N") and ANZSTECH.
+// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N"), ANZSTECH and the special
+// kind (SPEZIAL), by which the result file writes the rounds.
 std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings);
 // What a dressage run keeps in PR1: its mark-based jump-off (STECHYN, "J" or "N").
 std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings);
@@ -46,29 +51,37 @@ public:
         dbs::DbServer* table;  // standing on the record the settings belong to
         std::vector<KeptSetting> settings;
     };
-    // Notes each table's current record; fields a table lacks are left out.
+    // Notes each table's current record and the competition it belongs to (VNR, PRNR,
+    // ABTLG); fields a table lacks are left out.
     explicit KeptSettings(std::vector<Record> records);
-    // Lets go of the locks it took; writes nothing.
+    // Lets go of the locks it holds; writes nothing.
     ~KeptSettings();
     KeptSettings(const KeptSettings&) = delete;
     KeptSettings& operator=(const KeptSettings&) = delete;
 
     // Takes the lock of every record that keeps a setting, waiting for one another station
-    // holds as a save waits; the table's failure (nothing held) when one stays held.
+    // holds as a save waits. Nothing is held when one stays held (the table's failure,
+    // Locked), or when the record no longer belongs to the competition it was read for
+    // (Invalid, naming the field) or was deleted (NotFound).
     [[nodiscard]] rt::Status hold();
     // Under the locks: the settings that differ from the record as the lock read it are
-    // written and read back. A refused write is thrown away and answered with the table's
-    // reason; a text the record does not read back as written names the field.
+    // written and read back; then the locks go. A refused write is thrown away and answered
+    // with the table's reason; a text the record does not read back as written names the
+    // field.
     [[nodiscard]] rt::Status store();
+    // Lets go of the locks, writing nothing: a run refused after hold() says so only once
+    // the competition is free again. hold() may take them again.
+    void release();
 
 private:
     struct Held {
         dbs::DbServer* table;
-        std::uint32_t record;
+        data::TakenRow row;  // the record, and the competition it belonged to when read
         std::vector<KeptSetting> settings;
         bool locked = false;
     };
     rt::Status storeInto(Held& held);
+    rt::Status notHeld(const Held& held, const data::RowFound& found) const;
     std::vector<Held> records_;
 };
 

@@ -516,6 +516,82 @@ TEST_F(ResultsWorkflow, TheSettingsARunUsedAreKeptWithThatRunOnly)
               "N/1");
 }
 
+// The competition's records are held for the run and no longer: while its closing box is open,
+// another station can save the competition (PR and PR1). A record another station renumbered
+// while the form was open is not written under this run: the run computes nothing.
+TEST_F(ResultsWorkflow, TheCompetitionIsLetGoBeforeTheClosingBoxAndARenumberedOneIsNotWritten)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    std::vector<std::string> heldAtTheBox;
+    test::BoxRecorder atTheBox([&](const gui::MessageBoxRequest&) {
+        for (const char* name : {"PR", "PR1"}) {
+            auto other = open(name, host);
+            if (other->GOTO(other->LASTREC()) && other->RLOCK())
+                (void)other->UNLOCK();
+            else
+                heldAtTheBox.push_back(name);
+        }
+        return gui::MsgAnswer::Ok;
+    });
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"STECHYN", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_FALSE(atTheBox.boxes.empty());
+    EXPECT_EQ(atTheBox.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(heldAtTheBox, std::vector<std::string>{});
+    EXPECT_EQ(competitionField(host, "PR1", "05", "STECHYN"), "J");
+
+    // Another station gives competition 5's details the number 9 while the form is open.
+    const std::string before = starterField(host, "0001", "ERGVISUMME");
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto pr1 = open("PR1", host);
+                       EXPECT_TRUE(pr1->GOTO(pr1->LASTREC()) && pr1->RLOCK());
+                       EXPECT_TRUE(pr1->FIELDPUT("PRNR", dbs::FieldValue(std::string("09"))));
+                       EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+                       return fillForm({{"ZEIT1", "75"}, {"STECHYN", "N"}, {"ANZUM", "2"}})(modal);
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    const std::string text = atTheBox.boxes.back().text;
+    EXPECT_NE(text.find("PRNR in PR1.DBF, Satz 1 h\xE4lt jetzt \x84" "09\x93"), std::string::npos) << text;
+    EXPECT_NE(text.find("Es wurde nichts berechnet."), std::string::npos) << text;
+    EXPECT_EQ(heldAtTheBox, std::vector<std::string>{});
+    EXPECT_EQ(competitionField(host, "PR1", "09", "STECHYN") + "/" + competitionField(host, "PR1", "09", "ANZUM"), "J/1");
+    EXPECT_EQ(starterField(host, "0001", "ERGVISUMME"), before);
+}
+
+// The special kind ("Sonderart") a run ranks by is kept in PR1 (SPEZIAL), by which the result file
+// writes the rounds: a run with kind 0 over a stored 5 stores 0, and the next form offers it.
+TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    {
+        auto pr1 = open("PR1", host);
+        ASSERT_TRUE(pr1->GOTO(pr1->LASTREC()) && pr1->RLOCK());
+        EXPECT_TRUE(pr1->FIELDPUT("SPEZIAL", dbs::FieldValue(std::string("5"))));
+        EXPECT_TRUE(pr1->COMMIT() && pr1->UNLOCK());
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}, {"SPEZIAL", "0"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "SPEZIAL"), "0");
+    std::string shown;
+    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       shown = form->controlText("SPEZIAL");
+                       return form->callMethod("ABBRUCH");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "0");
+}
+
 // The number of divisions is kept in the competition's details (ABTLEIST, which the result
 // file reads) with the division that used it: a division refused on "Druck" (a starter
 // another station deleted meanwhile) leaves the number another program stored.

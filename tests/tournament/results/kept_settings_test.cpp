@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace velm::tournament::results {
@@ -17,15 +18,39 @@ namespace {
 
 class KeptSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { makeDetails(folder_.path() / "PR1.DBF"); }
+
+    // PR1 at `path` with competition 05's record (one round, no jump-off), the table the
+    // other helpers use.
+    void makeDetails(const std::filesystem::path& path)
     {
-        path_ = folder_.path() / "PR1.DBF";
+        path_ = path;
+        std::filesystem::create_directories(path.parent_path());
         ASSERT_TRUE(dbs::ensureTable(path_, data::tournament::competitionDetailsLayout()));
         dbs::DbServer table(dbs::OpenSpec{path_});
         ASSERT_TRUE(table.APPEND());
         for (const auto& [name, value] : {std::pair{"PRNR", "05"}, {"STECHYN", "N"}, {"ANZUM", "1"}})
             ASSERT_TRUE(table.FIELDPUT(name, dbs::FieldValue(std::string(value))));
         ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    }
+
+    // Another station's write of `name` into record 1, under its own lock.
+    void writeElsewhere(const char* name, const std::string& value)
+    {
+        dbs::DbServer other(dbs::OpenSpec{path_});
+        ASSERT_TRUE(other.GOTO(1) && other.RLOCK());
+        ASSERT_TRUE(other.FIELDPUT(name, dbs::FieldValue(value)));
+        ASSERT_TRUE(other.COMMIT() && other.UNLOCK());
+    }
+
+    // Whether another station can lock record 1 now (deleted or not).
+    bool freeElsewhere()
+    {
+        dbs::DbServer other(dbs::OpenSpec{path_});
+        const bool locked = other.RLOCKTORECALL(1);
+        if (locked)
+            (void)other.UNLOCK();
+        return locked;
     }
 
     std::string stored(const char* name)
@@ -56,6 +81,74 @@ TEST_F(KeptSettingsTest, KeepsOnlyWhatTheTableHasAndATableThatTakesNoWritesSaysW
     ASSERT_FALSE(held.ok());
     EXPECT_FALSE(held.error().empty());
     EXPECT_EQ(stored("ANZUM"), "1");
+}
+
+// The record the settings belong to is read when the run begins and locked later: one another
+// station renumbered to another competition or deleted meanwhile is not held, and keeps what
+// it holds, rather than taking this run's settings under another competition's number.
+TEST_F(KeptSettingsTest, ARecordRenumberedOrDeletedSinceItWasReadIsNotHeld)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> elsewhere;
+        rt::ErrorKind kind;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"renumbered", [&] { writeElsewhere("PRNR", "09"); }, rt::ErrorKind::Invalid, "PRNR in PR1.DBF, Satz 1"},
+        {"deleted",
+         [&] {
+             dbs::DbServer other(dbs::OpenSpec{path_});
+             ASSERT_TRUE(other.GOTO(1) && other.RLOCK() && other.DELETE());
+             ASSERT_TRUE(other.COMMIT() && other.UNLOCK());
+         },
+         rt::ErrorKind::NotFound, "PR1.DBF, Satz 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeDetails(folder_.path() / c.what / "PR1.DBF");  // a fresh record 1 of competition 05
+        dbs::DbServer table(dbs::OpenSpec{path_});
+        ASSERT_TRUE(table.GOTO(1));
+        KeptSettings kept({{&table, {{"ANZUM", "2"}}}});
+        c.elsewhere();
+        const rt::Status held = kept.hold();
+        ASSERT_FALSE(held.ok());
+        EXPECT_TRUE(held.is(c.kind)) << held.error();
+        EXPECT_NE(held.error().find(c.named), std::string::npos) << held.error();
+        EXPECT_EQ(stored("ANZUM"), "1");
+        EXPECT_TRUE(freeElsewhere());
+    }
+}
+
+// The records are held from hold() until store() has written and read back what changed, and
+// no longer: the box that follows a run does not keep another station from the competition.
+// A hold refused on a later record lets go of the earlier ones.
+TEST_F(KeptSettingsTest, TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused)
+{
+    dbs::DbServer table(dbs::OpenSpec{path_});
+    ASSERT_TRUE(table.GOTO(1));
+    {
+        KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J", true}}}});
+        ASSERT_TRUE(kept.hold().ok());
+        EXPECT_FALSE(freeElsewhere());
+        ASSERT_TRUE(kept.store().ok());
+        EXPECT_TRUE(freeElsewhere());
+        EXPECT_EQ(stored("ANZUM") + stored("STECHYN"), "2J");
+    }
+
+    // A second table whose record another station holds: the first record goes too.
+    const std::filesystem::path second = folder_.path() / "PR.DBF";
+    ASSERT_TRUE(dbs::ensureTable(second, data::tournament::competitionDetailsLayout()));
+    dbs::DbServer other(dbs::OpenSpec{second});
+    ASSERT_TRUE(other.APPEND());
+    ASSERT_TRUE(other.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))) && other.COMMIT());  // still locked
+    dbs::DbServer secondHere(dbs::OpenSpec{second});
+    ASSERT_TRUE(secondHere.GOTO(1));
+    KeptSettings kept({{&table, {{"ANZUM", "1"}}}, {&secondHere, {{"ANZUM", "3"}}}});
+    const rt::Status held = kept.hold();
+    ASSERT_FALSE(held.ok());
+    EXPECT_TRUE(held.is(rt::ErrorKind::Locked)) << held.error();
+    EXPECT_TRUE(freeElsewhere());
 }
 
 }  // namespace
