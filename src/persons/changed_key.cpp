@@ -2,6 +2,7 @@
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::persons {
@@ -32,6 +33,14 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
 bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record)
 {
     return !table.fileLocked() || table.UNLOCKTABLEKEEPRECORD(record);
+}
+
+rt::Error keepRowAfterRefusedSave(dbs::DbServer& table, rt::Error failure, std::uint32_t record)
+{
+    rt::Error reported = dbs::discardAfterFailure(table, std::move(failure));
+    if (!keepRowAfterFailure(table, record))
+        reported.message += "\r\n" + table.failure().message;
+    return reported;
 }
 
 }  // namespace velm::persons

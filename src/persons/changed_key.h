@@ -37,4 +37,9 @@ enum class ChangedKeyLock {
 // from. False, with the table's STATUS() saying why, when that failed.
 [[nodiscard]] bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record);
 
+// The refused save of row `record` (with its key changed under the table lock or not): its
+// writes are thrown away, a table lock ends, and the row's own lock stays, so that the form
+// keeps its entries for the next try. The failure to report, with what the clean-up met.
+[[nodiscard]] rt::Error keepRowAfterRefusedSave(dbs::DbServer& table, rt::Error failure, std::uint32_t record);
+
 }  // namespace velm::persons

@@ -372,15 +372,18 @@ void VEREINEDIT::SPEICHERN()
         }
     }
     // Releasing the table lock of a new club writes the record to disk. No half-written
-    // club stays behind, also none that waits in memory for a later write, and a club being
-    // edited stays as stored.
+    // club stays behind, also none that waits in memory for a later write; a club being
+    // edited stays as stored, and held, so that the save can be tried again over what the form
+    // was read from (and a new key checked again).
+    const std::uint32_t record = OVEREIN->RECNO();
     const bool written = data::putFormText(*OVEREIN, OVEREIN->FIELDPOS("VNAME"), name, {},
                                            gui::editPage(control("VNAME"))) &&
                          OVEREIN->VSCHL(key) &&
                          OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->textPage())) &&
                          OVEREIN->COMMIT() && OVEREIN->UNLOCK();
     if (!written) {
-        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));
+        toolkit::STOPBOXFAILURE(LNEUERVEREIN ? dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, true)
+                                             : keepRowAfterRefusedSave(*OVEREIN, OVEREIN->failure(), record));
         return;
     }
     saved_ = OVEREIN->RECNO();

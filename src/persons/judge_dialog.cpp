@@ -406,7 +406,6 @@ void RICHTERDATEN::SPEICHERN()
     if (CHECKEXISTING())
         return;
     const std::uint32_t record = server_->RECNO();
-    bool tableHeld = false;
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
@@ -424,7 +423,7 @@ void RICHTERDATEN::SPEICHERN()
             [](const rt::Error& refusal) {
                 toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kJudgeSaveAgainText));
             })) {
-        case ChangedKeyLock::Held: tableHeld = true; break;
+        case ChangedKeyLock::Held: break;
         case ChangedKeyLock::RowLost:
             toolkit::STOPBOX(kJudgeNotHeldText);
             endDialog(0);
@@ -442,10 +441,7 @@ void RICHTERDATEN::SPEICHERN()
             toolkit::STOPBOXFAILURE(dbs::abandonRecord(*server_, server_->failure(), 0, true));
             return;
         }
-        rt::Error failure = dbs::discardAfterFailure(*server_, server_->failure());
-        if (tableHeld && !keepRowAfterFailure(*server_, record))
-            failure.message += "\r\n" + server_->failure().message;
-        toolkit::STOPBOXFAILURE(failure);
+        toolkit::STOPBOXFAILURE(keepRowAfterRefusedSave(*server_, server_->failure(), record));
         return;
     }
     saved_ = server_->RECNO();

@@ -249,6 +249,43 @@ TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
     EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451008");
 }
 
+// An edited club the disk refuses to write, with his own key or a new one (written under the
+// table's lock): the refusal names the table, the club stays as stored and held by the form,
+// the table is let go, and the entries stay for the next save, which stores them.
+TEST_F(Clubs, AnEditedClubTheDiskRefusesStaysHeldWithItsEntriesForTheNextSave)
+{
+    for (const bool newKey : {false, true}) {
+        SCOPED_TRACE(newKey ? "a new key" : "his own key");
+        const std::string tag = newKey ? "2" : "1";
+        const auto club = addClub(("RV Linde " + tag).c_str(), ("12345100" + tag).c_str());
+        const auto other = addClub(("RV Anderswo " + tag).c_str(), ("12345800" + tag).c_str());
+        VEREINEDIT edit(nullptr, host);
+        edit.READDATA(club);
+        edit.setControlText("VNAME", "RV Linde Nord " + tag);
+        if (newKey)
+            edit.setControlText("VSCHL", "12345900" + tag);
+        boxes.boxes.clear();
+        EXPECT_TRUE(failingWrites("VEREIN.DBF", [&] { edit.SPEICHERN(); }));
+        EXPECT_EQ(edit.dialogResult(), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find("VEREIN.DBF"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Linde " + tag);
+        {
+            data::VE elsewhere(host);
+            ASSERT_TRUE(elsewhere.GOTO(club));
+            EXPECT_FALSE(elsewhere.RLOCK()) << "the form holds the club for the next try";
+            ASSERT_TRUE(elsewhere.GOTO(other));
+            EXPECT_TRUE(elsewhere.RLOCK()) << "the table is let go: " << elsewhere.STATUS();
+            EXPECT_TRUE(elsewhere.UNLOCK());
+        }
+        boxes.boxes.clear();
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 1) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Linde Nord " + tag);
+        EXPECT_EQ(read<data::VE>(club, "VSCHL"), (newKey ? "12345900" : "12345100") + tag);
+    }
+}
+
 TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
 {
     addClub("RV Lindenhof", "123451001");
