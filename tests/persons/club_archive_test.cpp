@@ -286,6 +286,51 @@ TEST_F(Clubs, AnEditedClubTheDiskRefusesStaysHeldWithItsEntriesForTheNextSave)
     }
 }
 
+// A key another station gives its own club while the save of a new club, or of an edited one's
+// new key, waits for the clubs table is refused under the table's lock; the refusal comes up
+// once the table is let go, so that no other station waits for the table while the user reads
+// it, and the entries stay.
+TEST_F(Clubs, AKeyTakenWhileTheSaveWaitsIsRefusedOnceTheTableIsLetGo)
+{
+    const auto edited = addClub("RV Lindenhof", "123451001");
+    const auto other = addClub("RV Anderswo", "123451002");
+    const auto free = addClub("RV Frei", "123451003");
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "a new club" : "an edited club");
+        const std::string key = isNew ? "123451009" : "123451008";
+        VEREINEDIT edit(nullptr, host);
+        if (!isNew)
+            edit.READDATA(edited);
+        edit.setControlText("VNAME", "RV Neuhof");
+        edit.setControlText("VSCHL", key);
+        data::VE elsewhere(host);
+        ASSERT_TRUE(elsewhere.GOTO(other) && elsewhere.RLOCK());
+        std::optional<bool> tableFree;
+        BoxRecorder told([&](const gui::MessageBoxRequest&) {
+            data::VE station(host);
+            tableFree = station.GOTO(free) && station.RLOCK();
+            if (*tableFree) {
+                EXPECT_TRUE(station.UNLOCK());
+            }
+            return gui::MsgAnswer::Ok;
+        });
+        {
+            LockLetGo held([&] { EXPECT_TRUE(elsewhere.VSCHL(key) && elsewhere.COMMIT() && elsewhere.UNLOCK()); },
+                           std::chrono::milliseconds(300));
+            edit.SPEICHERN();
+            EXPECT_TRUE(held.letGone()) << "the save waited for the table lock";
+        }
+        ASSERT_EQ(told.boxes.size(), 1u) << told.captionsAndTexts();
+        EXPECT_NE(told.boxes[0].text.find("bereits vergeben"), std::string::npos) << told.boxes[0].text;
+        EXPECT_EQ(told.boxes[0].caption, "RV Anderswo");
+        EXPECT_EQ(tableFree, std::optional<bool>(true)) << "the clubs table is let go before the box";
+        EXPECT_EQ(edit.dialogResult(), 0);
+        EXPECT_EQ(edit.controlText("VNAME"), "RV Neuhof");
+        EXPECT_EQ(count<data::VE>(), 3u);
+        EXPECT_EQ(read<data::VE>(edited, "VNAME"), "RV Lindenhof");
+    }
+}
+
 TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
 {
     addClub("RV Lindenhof", "123451001");
