@@ -2,14 +2,18 @@
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
+#include "toolkit/boxes_after_release.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::persons {
 
 ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
-                                      const std::function<bool()>& refuseTaken,
+                                      const std::function<bool(toolkit::BoxesAfterRelease&)>& refuseTaken,
                                       const std::function<void(const rt::Error&)>& refuseHeld)
 {
+    // Declared before the table lock is taken: the key's refusal comes up once it has ended.
+    toolkit::BoxesAfterRelease boxes;
     if (!data::lockTableForSave(table)) {
         // The table lock is asked for with the row's own lock let go; refused, the row is held
         // again at once (or, when another station took it meanwhile, is not).
@@ -23,7 +27,7 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
             toolkit::STOPBOXFAILURE(refusal);
         return ChangedKeyLock::Refused;
     }
-    if (!refuseTaken())
+    if (!refuseTaken(boxes))
         return ChangedKeyLock::Held;
     // Nothing was written under the table lock.
     return table.UNLOCKTABLEKEEPRECORD(record) ? ChangedKeyLock::Taken : ChangedKeyLock::RowLost;
@@ -32,6 +36,14 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
 bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record)
 {
     return !table.fileLocked() || table.UNLOCKTABLEKEEPRECORD(record);
+}
+
+rt::Error keepRowAfterRefusedSave(dbs::DbServer& table, rt::Error failure, std::uint32_t record)
+{
+    rt::Error reported = dbs::discardAfterFailure(table, std::move(failure));
+    if (!keepRowAfterFailure(table, record))
+        reported.message += "\r\n" + table.failure().message;
+    return reported;
 }
 
 }  // namespace velm::persons

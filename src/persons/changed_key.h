@@ -4,7 +4,8 @@
 // stores the same key between the check and the write, and again at every try of the save.
 // The row's own lock, held since the form opened, is let go for the table lock and is there
 // again whenever the table lock ends, without a moment between in which another station could
-// take the row.
+// take the row. A refusal of the key comes up once the table lock has ended: no other station
+// waits for the table while the user reads it.
 
 #include "platform/runtime/result.h"
 
@@ -13,6 +14,10 @@
 
 namespace velm::dbs {
 class DbServer;
+}
+
+namespace velm::toolkit {
+class BoxesAfterRelease;
 }
 
 namespace velm::persons {
@@ -25,16 +30,22 @@ enum class ChangedKeyLock {
 };
 
 // Takes the table lock for the save of row `record` with a changed key and runs
-// `refuseTaken` (true: the key is taken, and said) under it. A table lock refused because
-// another station holds a row is said by `refuseHeld` with the server's refusal (which names
-// the table), any other refusal by its own message.
+// `refuseTaken` under it (true: the key is taken; its refusal is kept in the boxes given, which
+// come up once the table lock has ended). A table lock refused because another station holds a
+// row is said by `refuseHeld` with the server's refusal (which names the table), any other
+// refusal by its own message.
 [[nodiscard]] ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record,
-                                                    const std::function<bool()>& refuseTaken,
+                                                    const std::function<bool(toolkit::BoxesAfterRelease&)>& refuseTaken,
                                                     const std::function<void(const rt::Error&)>& refuseHeld);
 
 // After the save under the table lock failed and its writes were thrown away: ends the table
 // lock and keeps the row's, so that the save can be tried again over what the form was read
 // from. False, with the table's STATUS() saying why, when that failed.
 [[nodiscard]] bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record);
+
+// The refused save of row `record` (with its key changed under the table lock or not): its
+// writes are thrown away, a table lock ends, and the row's own lock stays, so that the form
+// keeps its entries for the next try. The failure to report, with what the clean-up met.
+[[nodiscard]] rt::Error keepRowAfterRefusedSave(dbs::DbServer& table, rt::Error failure, std::uint32_t record);
 
 }  // namespace velm::persons

@@ -1,5 +1,7 @@
 #include "persons/club_archive.h"
 
+#include <QPointer>
+
 #include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "data/taken_text.h"
@@ -12,6 +14,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/view_only.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/boxes_after_release.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/entry_check.h"
 #include "toolkit/held_record.h"
@@ -285,15 +288,24 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
 
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
 {
+    toolkit::BoxesAfterRelease boxes;
+    return refuseTakenKey(key, except, boxes);
+}
+
+bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except, toolkit::BoxesAfterRelease& boxes)
+{
     const std::uint32_t holder = keyHolder(*OVEREIN, "VSCHL", key, except);
     if (holder == 0)
         return false;
     data::VE other(host_);
     other.GOTO(holder);
     const std::string name = rt::AllTrim(other.VNAME());
-    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, name, 131,
-                                {{name, other.textPage()}});
-    gui::focusControl(control("VSCHL"));
+    const rt::HeldTexts held{{name, other.textPage()}};
+    boxes.add([name, held, field = QPointer<QWidget>(control("VSCHL"))] {
+        toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, name, 131, held);
+        if (field)
+            gui::focusControl(field);
+    });
     return true;
 }
 
@@ -328,12 +340,14 @@ void VEREINEDIT::SPEICHERN()
         if (refuseTakenKey(key, 0))
             return;
         // The key test runs again under the table lock, so that no other station stores the
-        // same key between the test and the append; the new record keeps the append's lock.
+        // same key between the test and the append; the new record keeps the append's lock. Its
+        // refusal comes up once the table lock has ended.
+        toolkit::BoxesAfterRelease boxes;
         if (!data::lockTableForSave(*OVEREIN)) {
             refuseTableLock(OVEREIN->failure());
             return;
         }
-        if (refuseTakenKey(key, 0)) {
+        if (refuseTakenKey(key, 0, boxes)) {
             (void)OVEREIN->UNLOCK();  // nothing was written under the table lock
             return;
         }
@@ -359,7 +373,8 @@ void VEREINEDIT::SPEICHERN()
         // covers the club, and the club's own lock is kept when it ends.
         if (rt::AllTrim(key) != rt::AllTrim(OVEREIN->VSCHL())) {
             switch (lockTableForChangedKey(
-                *OVEREIN, record, [&] { return refuseTakenKey(key, record); },
+                *OVEREIN, record,
+                [&](toolkit::BoxesAfterRelease& boxes) { return refuseTakenKey(key, record, boxes); },
                 [this](const rt::Error& refusal) { refuseTableLock(refusal); })) {
             case ChangedKeyLock::Held: break;
             case ChangedKeyLock::RowLost:
@@ -372,15 +387,18 @@ void VEREINEDIT::SPEICHERN()
         }
     }
     // Releasing the table lock of a new club writes the record to disk. No half-written
-    // club stays behind, also none that waits in memory for a later write, and a club being
-    // edited stays as stored.
+    // club stays behind, also none that waits in memory for a later write; a club being
+    // edited stays as stored, and held, so that the save can be tried again over what the form
+    // was read from (and a new key checked again).
+    const std::uint32_t record = OVEREIN->RECNO();
     const bool written = data::putFormText(*OVEREIN, OVEREIN->FIELDPOS("VNAME"), name, {},
                                            gui::editPage(control("VNAME"))) &&
                          OVEREIN->VSCHL(key) &&
                          OVEREIN->VSUCHNAME(data::searchNameOfTableText(name, OVEREIN->textPage())) &&
                          OVEREIN->COMMIT() && OVEREIN->UNLOCK();
     if (!written) {
-        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));
+        toolkit::STOPBOXFAILURE(LNEUERVEREIN ? dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, true)
+                                             : keepRowAfterRefusedSave(*OVEREIN, OVEREIN->failure(), record));
         return;
     }
     saved_ = OVEREIN->RECNO();

@@ -23,6 +23,10 @@
 #include "platform/dbserver/sourced_text.h"
 #include "platform/runtime/result.h"
 
+namespace velm::toolkit {
+class BoxesAfterRelease;
+}
+
 namespace velm::data {
 class DataHost;
 }
@@ -120,7 +124,10 @@ private:
     void refuseTableLock(const rt::Error& refusal);
     static const gui::MethodTable<VEREINEDIT>& methods();
     void POSTINIT();
+    // Whether another club than `except` holds the key, said at once; with `boxes`, said once
+    // they come up (after the table lock the check runs under).
     bool refuseTakenKey(std::string_view key, std::uint32_t except);
+    bool refuseTakenKey(std::string_view key, std::uint32_t except, toolkit::BoxesAfterRelease& boxes);
 
     const data::DataHost& host_;
     data::TableAccess access_;  // whether the clubs table takes writes, and why not

@@ -23,6 +23,7 @@
 #include "platform/gui/view_only.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/boxes_after_release.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/held_record.h"
 #include "toolkit/list_controls.h"
@@ -305,6 +306,12 @@ bool RICHTERDATEN::askForPseudoNumber()
 
 bool RICHTERDATEN::CHECKEXISTING()
 {
+    toolkit::BoxesAfterRelease boxes;
+    return CHECKEXISTING(boxes);
+}
+
+bool RICHTERDATEN::CHECKEXISTING(toolkit::BoxesAfterRelease& boxes)
+{
     // A new judge's number is tested against every judge, an edited one's against the others.
     server_->SETORDER(1);
     const std::uint32_t holder = keyHolder(*server_, "PNR", controlText("PNR"), LNEU ? 0 : server_->RECNO());
@@ -313,15 +320,17 @@ bool RICHTERDATEN::CHECKEXISTING()
     data::RICHTERDB other(host_);
     other.GOTO(holder);
     const std::string name = rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME());
-    toolkit::refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.", name,
-                      {{name, other.textPage()}});
+    (void)boxes.refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.", name,
+                         {{name, other.textPage()}});
     return true;
 }
 
 bool RICHTERDATEN::appendUnderTableLock()
 {
     // The number test runs again under the table lock, so that no other station stores the
-    // same number between the test and the append; the new record keeps the append's lock.
+    // same number between the test and the append; the new record keeps the append's lock. Its
+    // refusal comes up once the table lock has ended.
+    toolkit::BoxesAfterRelease boxes;
     if (!data::lockTableForSave(*server_)) {
         if (server_->statusKind() == rt::ErrorKind::Locked)
             toolkit::RECORDHELD(*server_, data::kNothingSavedText, kJudgeSaveAgainText);
@@ -329,7 +338,7 @@ bool RICHTERDATEN::appendUnderTableLock()
             toolkit::LOCKREFUSED(*server_);
         return false;
     }
-    if (CHECKEXISTING()) {
+    if (CHECKEXISTING(boxes)) {
         (void)server_->UNLOCK();  // nothing was written under the table lock
         return false;
     }
@@ -406,7 +415,6 @@ void RICHTERDATEN::SPEICHERN()
     if (CHECKEXISTING())
         return;
     const std::uint32_t record = server_->RECNO();
-    bool tableHeld = false;
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
@@ -420,11 +428,11 @@ void RICHTERDATEN::SPEICHERN()
         // A changed number is checked again under the table lock, as a new judge's is, so that
         // no other station stores the same number between the test and the write.
         switch (lockTableForChangedKey(
-            *server_, record, [this] { return CHECKEXISTING(); },
+            *server_, record, [this](toolkit::BoxesAfterRelease& boxes) { return CHECKEXISTING(boxes); },
             [](const rt::Error& refusal) {
                 toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kJudgeSaveAgainText));
             })) {
-        case ChangedKeyLock::Held: tableHeld = true; break;
+        case ChangedKeyLock::Held: break;
         case ChangedKeyLock::RowLost:
             toolkit::STOPBOX(kJudgeNotHeldText);
             endDialog(0);
@@ -442,10 +450,7 @@ void RICHTERDATEN::SPEICHERN()
             toolkit::STOPBOXFAILURE(dbs::abandonRecord(*server_, server_->failure(), 0, true));
             return;
         }
-        rt::Error failure = dbs::discardAfterFailure(*server_, server_->failure());
-        if (tableHeld && !keepRowAfterFailure(*server_, record))
-            failure.message += "\r\n" + server_->failure().message;
-        toolkit::STOPBOXFAILURE(failure);
+        toolkit::STOPBOXFAILURE(keepRowAfterRefusedSave(*server_, server_->failure(), record));
         return;
     }
     saved_ = server_->RECNO();

@@ -25,6 +25,10 @@
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/list_controls.h"
 
+namespace velm::toolkit {
+class BoxesAfterRelease;
+}
+
 namespace velm::data {
 class DataHost;
 }
@@ -75,7 +79,10 @@ public:
     [[nodiscard]] bool SETDATA(bool isNew, const dbs::DbServer& archiveServer);
     void READDATA();
     void SPEICHERN();
+    // Whether another judge holds the typed number, said at once; with `boxes`, said once they
+    // come up (after the table lock the check runs under).
     bool CHECKEXISTING();
+    bool CHECKEXISTING(toolkit::BoxesAfterRelease& boxes);
     void ABBRUCH();
 
     bool LNEU = true;

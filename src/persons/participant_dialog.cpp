@@ -717,9 +717,11 @@ bool VAREITER::holdClub(toolkit::BoxesAfterRelease& boxes, std::optional<data::V
     default: text = fromArchive ? clubGoneText(name) : clubDeletedFromArchiveText(name, key); break;
     }
     hold.reset();
-    // The box's entry is the club's name as its table holds it: the club archive's, or the
-    // results table's for a club of the event's list.
-    const rt::TextPage page = fromArchive ? clubs->textPage() : OSRV->textPage();
+    // The name is the one the box lists the club under, with the letters of the table it was
+    // read from: the clubs table's (the club archive's, or its row of a club of the event's
+    // list), else the results table's.
+    const auto listed = clubNames_.find(key);
+    const rt::TextPage page = listed != clubNames_.end() ? dbs::shownPage(listed->second) : OSRV->textPage();
     return boxes.refuseAt(clubBox(), text, std::nullopt, {{name, page}, {key, page}});
 }
 

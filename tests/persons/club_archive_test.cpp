@@ -249,6 +249,88 @@ TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
     EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451008");
 }
 
+// An edited club the disk refuses to write, with his own key or a new one (written under the
+// table's lock): the refusal names the table, the club stays as stored and held by the form,
+// the table is let go, and the entries stay for the next save, which stores them.
+TEST_F(Clubs, AnEditedClubTheDiskRefusesStaysHeldWithItsEntriesForTheNextSave)
+{
+    for (const bool newKey : {false, true}) {
+        SCOPED_TRACE(newKey ? "a new key" : "his own key");
+        const std::string tag = newKey ? "2" : "1";
+        const auto club = addClub(("RV Linde " + tag).c_str(), ("12345100" + tag).c_str());
+        const auto other = addClub(("RV Anderswo " + tag).c_str(), ("12345800" + tag).c_str());
+        VEREINEDIT edit(nullptr, host);
+        edit.READDATA(club);
+        edit.setControlText("VNAME", "RV Linde Nord " + tag);
+        if (newKey)
+            edit.setControlText("VSCHL", "12345900" + tag);
+        boxes.boxes.clear();
+        EXPECT_TRUE(failingWrites("VEREIN.DBF", [&] { edit.SPEICHERN(); }));
+        EXPECT_EQ(edit.dialogResult(), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].text.find("VEREIN.DBF"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Linde " + tag);
+        {
+            data::VE elsewhere(host);
+            ASSERT_TRUE(elsewhere.GOTO(club));
+            EXPECT_FALSE(elsewhere.RLOCK()) << "the form holds the club for the next try";
+            ASSERT_TRUE(elsewhere.GOTO(other));
+            EXPECT_TRUE(elsewhere.RLOCK()) << "the table is let go: " << elsewhere.STATUS();
+            EXPECT_TRUE(elsewhere.UNLOCK());
+        }
+        boxes.boxes.clear();
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 1) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Linde Nord " + tag);
+        EXPECT_EQ(read<data::VE>(club, "VSCHL"), (newKey ? "12345900" : "12345100") + tag);
+    }
+}
+
+// A key another station gives its own club while the save of a new club, or of an edited one's
+// new key, waits for the clubs table is refused under the table's lock; the refusal comes up
+// once the table is let go, so that no other station waits for the table while the user reads
+// it, and the entries stay.
+TEST_F(Clubs, AKeyTakenWhileTheSaveWaitsIsRefusedOnceTheTableIsLetGo)
+{
+    const auto edited = addClub("RV Lindenhof", "123451001");
+    const auto other = addClub("RV Anderswo", "123451002");
+    const auto free = addClub("RV Frei", "123451003");
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "a new club" : "an edited club");
+        const std::string key = isNew ? "123451009" : "123451008";
+        VEREINEDIT edit(nullptr, host);
+        if (!isNew)
+            edit.READDATA(edited);
+        edit.setControlText("VNAME", "RV Neuhof");
+        edit.setControlText("VSCHL", key);
+        data::VE elsewhere(host);
+        ASSERT_TRUE(elsewhere.GOTO(other) && elsewhere.RLOCK());
+        std::optional<bool> tableFree;
+        BoxRecorder told([&](const gui::MessageBoxRequest&) {
+            data::VE station(host);
+            tableFree = station.GOTO(free) && station.RLOCK();
+            if (*tableFree) {
+                EXPECT_TRUE(station.UNLOCK());
+            }
+            return gui::MsgAnswer::Ok;
+        });
+        {
+            LockLetGo held([&] { EXPECT_TRUE(elsewhere.VSCHL(key) && elsewhere.COMMIT() && elsewhere.UNLOCK()); },
+                           std::chrono::milliseconds(300));
+            edit.SPEICHERN();
+            EXPECT_TRUE(held.letGone()) << "the save waited for the table lock";
+        }
+        ASSERT_EQ(told.boxes.size(), 1u) << told.captionsAndTexts();
+        EXPECT_NE(told.boxes[0].text.find("bereits vergeben"), std::string::npos) << told.boxes[0].text;
+        EXPECT_EQ(told.boxes[0].caption, "RV Anderswo");
+        EXPECT_EQ(tableFree, std::optional<bool>(true)) << "the clubs table is let go before the box";
+        EXPECT_EQ(edit.dialogResult(), 0);
+        EXPECT_EQ(edit.controlText("VNAME"), "RV Neuhof");
+        EXPECT_EQ(count<data::VE>(), 3u);
+        EXPECT_EQ(read<data::VE>(edited, "VNAME"), "RV Lindenhof");
+    }
+}
+
 TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
 {
     addClub("RV Lindenhof", "123451001");

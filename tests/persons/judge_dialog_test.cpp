@@ -633,6 +633,47 @@ TEST_F(JudgeDialog, AnEditedJudgesNewNumberIsCheckedUnderTheTableLockAtEveryTry)
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000008");
 }
 
+// A number another station gives its own judge while the save of a new judge, or of an edited
+// one's new number, waits for the judges table is refused under the table's lock; the refusal
+// comes up once the table is let go, so that no other station waits for the table while the
+// user reads it, and the entries stay.
+TEST_F(JudgeDialog, ANumberTakenWhileTheSaveWaitsIsRefusedOnceTheTableIsLetGo)
+{
+    const std::uint32_t other = add<data::RICHTERDB>({{"PNR", "0000002"}, {"NNAME", "Zweiter"}, {"VNAME", "Zora"}});
+    const std::uint32_t free = add<data::RICHTERDB>({{"PNR", "0000003"}, {"NNAME", "Dritter"}, {"VNAME", "Dora"}});
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "a new judge" : "an edited judge");
+        const std::string number = isNew ? "0000009" : "0000008";
+        auto dialog = open(isNew);
+        dialog->setControlText("PNR", number);
+        dialog->setControlText("NNAME", "Neumann");
+        data::RICHTERDB elsewhere(host);
+        ASSERT_TRUE(elsewhere.GOTO(other) && elsewhere.RLOCK());
+        std::optional<bool> tableFree;
+        BoxRecorder told([&](const gui::MessageBoxRequest&) {
+            data::RICHTERDB station(host);
+            tableFree = station.GOTO(free) && station.RLOCK();
+            if (*tableFree) {
+                EXPECT_TRUE(station.UNLOCK());
+            }
+            return gui::MsgAnswer::Ok;
+        });
+        {
+            LockLetGo held([&] { EXPECT_TRUE(elsewhere.PNR(number) && elsewhere.COMMIT() && elsewhere.UNLOCK()); },
+                           std::chrono::milliseconds(300));
+            dialog->SPEICHERN();
+            EXPECT_TRUE(held.letGone()) << "the save waited for the table lock";
+        }
+        ASSERT_EQ(told.boxes.size(), 1u) << told.captionsAndTexts();
+        EXPECT_EQ(told.boxes[0].text, "Diese Personennummer ist bereits vergeben.");
+        EXPECT_EQ(tableFree, std::optional<bool>(true)) << "the judges table is let go before the box";
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        EXPECT_EQ(dialog->controlText("NNAME"), "Neumann");
+        EXPECT_EQ(count<data::RICHTERDB>(), 3u);
+        EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+    }
+}
+
 // A judge open at two stations is the one station's that holds him: the other is told at the
 // open, and its save, before or after the first one's, writes nothing over him; the first
 // one's save stores its form whole.

@@ -8,6 +8,7 @@
 #include "persons/judge_dialog.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
+#include "support/marked_table.h"
 #include "support/stored_by_other_program.h"
 
 #include <QCheckBox>
@@ -132,6 +133,56 @@ TEST_F(NamesInBoxes, RefusalsAndQuestionsNameWhatTheyQuoteAsItsTableHoldsIt)
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         const std::string shown = boxes.boxes[0].shownCaption() + "\n" + boxes.boxes[0].shownText();
         EXPECT_NE(shown.find(kYildizUtf8), std::string::npos) << shown;
+    }
+}
+
+// A club of the event's list as the clubs table names him, that table being of another code
+// page than the results table (marked 852, "Łódź"): the list shows him with the clubs table's
+// letters, and a save refused because the club was deleted there or given another key names
+// him with those letters too.
+TEST_F(NamesInBoxes, AClubRefusedAtTheSaveIsNamedWithTheLettersOfTheClubsTable)
+{
+    const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA";  // "Łódź" as UTF-8
+    const std::uint32_t deleted = add<data::VE>({{"VSCHL", "123451002"}, {"VNAME", "RV L#d#"}});
+    const std::uint32_t renumbered = add<data::VE>({{"VSCHL", "123451003"}, {"VNAME", "RC L#d#"}});
+    ASSERT_NO_FATAL_FAILURE(storeMarked(dataFolder() / "VEREIN.DBF", 0x64, {{"L#d#", "\x9D\xA2\x64\xAB"}}));
+    // The results table (code page 850) holds the clubs under the names they had then.
+    add<data::APR>({{"PRNUM", "001"}, {"VNUMMER", "123451002"}, {"VEREIN", "RV Lodz"}});
+    add<data::APR>({{"PRNUM", "001"}, {"VNUMMER", "123451003"}, {"VEREIN", "RC Lodz"}});
+    struct Case {
+        const char* what;
+        const char* key;
+        std::function<bool(data::VE&)> changeElsewhere;
+    };
+    const Case cases[] = {
+        {"deleted from the club archive", "123451002",
+         [&](data::VE& clubs) { return clubs.GOTO(deleted) && clubs.RLOCK() && clubs.DELETE() && clubs.COMMIT(); }},
+        {"given another key", "123451003",
+         [&](data::VE& clubs) {
+             return clubs.GOTO(renumbered) && clubs.RLOCK() && clubs.VSCHL("123451009") && clubs.COMMIT();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = participantDialog();
+        fillValid(*dialog);
+        dialog->noClubBox()->setChecked(false);
+        QComboBox* box = dialog->clubBox();
+        const int row = persons::findChoiceValue(box, c.key);
+        ASSERT_GE(row, 0);
+        EXPECT_NE(box->itemText(row).toStdString().find(lodz), std::string::npos) << box->itemText(row).toStdString();
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+        {
+            data::VE clubs(host);
+            ASSERT_TRUE(c.changeElsewhere(clubs)) << clubs.STATUS();
+            ASSERT_TRUE(clubs.UNLOCK());
+        }
+        boxes.boxes.clear();
+        dialog->SPEICHERN();
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_NE(boxes.boxes[0].shownText().find(lodz), std::string::npos) << boxes.boxes[0].shownText();
     }
 }
 
