@@ -33,7 +33,14 @@ fs::path countedCopyPathFor(const fs::path& table)
     return table.parent_path() / (table.stem().string() + "~ALT.DBF");
 }
 
-// Where the old table waits during the swap, so that a failed swap can put it back.
+// A companion file of a table set aside under `aside`: its name with the companion's extension.
+fs::path asideCompanion(const fs::path& aside, const char* extension)
+{
+    return aside.parent_path() / (aside.stem().string() + extension);
+}
+
+// Where the old table waits during the swap, so that a failed swap can put it back (its memo
+// and index files beside it under the same name).
 fs::path asidePathFor(const fs::path& table)
 {
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,7 +50,8 @@ fs::path asidePathFor(const fs::path& table)
         fs::path candidate = table.parent_path() / (table.stem().string() + "~" + std::to_string(stamp) +
                                                     "-" + std::to_string(attempt) + ".BAK");
         std::error_code error;
-        if (!fs::exists(candidate, error))
+        if (!fs::exists(candidate, error) && !fs::exists(asideCompanion(candidate, ".FPT"), error) &&
+            !fs::exists(asideCompanion(candidate, ".CDX"), error))
             return candidate;
     }
 }
@@ -76,11 +84,12 @@ void removeQuietly(const fs::path& path)
     fs::remove(path, ignored);
 }
 
-// Removes a table this rebuild made, with its memo file.
+// Removes a table this rebuild made or set aside, with its memo and index files.
 void removeTableQuietly(const fs::path& table)
 {
-    if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
-        removeQuietly(*memo);
+    for (const fs::path& companion : {dbs::memoPathFor(table), dbs::indexPathFor(table)})
+        if (const auto found = dbs::findFile(companion))
+            removeQuietly(*found);
     removeQuietly(table);
 }
 
@@ -394,30 +403,43 @@ struct Move {
     fs::path to;
 };
 
-// Moves the old table (and its memo file) aside to `aside` and the new one (with its memo
-// file) into its place, in that order; on a failure every move made is taken back, so that
-// the old table is where it was. When it cannot be put back, the failure says where it lies.
+// Moves the old table aside to `aside`, then its memo and index files beside it, then the new
+// table's memo file into place and last the new table: a table is under the name only with
+// its own memo file beside it, whenever the swap stops. The old index belongs to the old
+// records and stays aside (the owner builds the new one's). On a failure every move made is
+// taken back, the table's own last, so that the old table is where it was with its files.
+// When one cannot be put back, the failure says where the old table's files lie.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
-    // The old index belongs to the old records; without it the owner builds a new one.
-    if (auto status = dbs::deleteIndexFile(table); !status)
-        return status;
     std::vector<Move> moves{{table, aside}};
     if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
-        moves.push_back({*memo, aside.parent_path() / (aside.stem().string() + ".FPT")});
-    moves.push_back({temporary, table});
+        moves.push_back({*memo, asideCompanion(aside, ".FPT")});
+    if (const auto index = dbs::findFile(dbs::indexPathFor(table)))
+        moves.push_back({*index, asideCompanion(aside, ".CDX")});
+    const std::size_t oldFiles = moves.size();
     if (const auto memo = dbs::findFile(dbs::memoPathFor(temporary)))
         moves.push_back({*memo, dbs::memoPathFor(table)});
+    moves.push_back({temporary, table});
     for (std::size_t done = 0; done < moves.size(); ++done) {
         auto moved = rt::renameFile(moves[done].from, moves[done].to);
         if (moved)
             continue;
         for (std::size_t back = done; back-- > 0;) {
-            if (auto undone = rt::renameFile(moves[back].to, moves[back].from); !undone)
-                return rt::failAs(moved.failure(),
-                                  moved.error() + " Die bisherige Tabelle liegt unter \"" + aside.string() +
-                                      "\" und kann nicht zur\xFC" "ckbenannt werden: " +
-                                      rt::reasonOrMessage(undone.failure()));
+            auto undone = rt::renameFile(moves[back].to, moves[back].from);
+            if (undone)
+                continue;
+            // The old table stays aside: without its own memo file it would not read. The
+            // failure names where it lies, and its memo and index files that lie aside too.
+            std::string companions;
+            for (std::size_t file = 1; file < std::min(back + 1, oldFiles); ++file)
+                companions += (companions.empty() ? " (" : ", ") + moves[file].from.filename().string() + " unter \"" +
+                              moves[file].to.string() + "\"";
+            if (!companions.empty())
+                companions += ")";
+            return rt::failAs(moved.failure(), moved.error() + " Die bisherige Tabelle liegt unter \"" +
+                                                   aside.string() + "\"" + companions +
+                                                   " und kann nicht zur\xFC" "ckbenannt werden: " +
+                                                   rt::reasonOrMessage(undone.failure()));
         }
         return moved;
     }
