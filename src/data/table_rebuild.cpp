@@ -409,8 +409,14 @@ struct Move {
 // records and stays aside (the owner builds the new one's). On a failure every move made is
 // taken back, the table's own last, so that the old table is where it was with its files.
 // When one cannot be put back, the failure says where the old table's files lie.
+// The moves are made under the folder's lock, under which a station makes a missing table:
+// while the name is free, no station makes an empty table there (nor its memo file over the
+// new one); it waits and then finds the new table.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
+    auto folderLock = rt::FolderLock::acquire(table.parent_path());
+    if (!folderLock)
+        return folderLock.failure();
     std::vector<Move> moves{{table, aside}};
     if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
         moves.push_back({*memo, asideCompanion(aside, ".FPT")});
