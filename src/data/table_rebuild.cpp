@@ -260,6 +260,7 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
         return true;
     });
     if (refused) {
+        // A write the new table refused (a character its code page lacks) carries its own way on.
         rebuilt.CLOSE();
         removeTableQuietly(temporary);
         return rt::fail(*refused);
