@@ -81,7 +81,8 @@ set(VELM_WAITING_TESTS_shell
   "Sweep/DeletedObjects.AWriteIntoWhatAnotherStationDeletedIsRefusedNamingIt/ZahlungseingangZahlungseingangbearbeiten_15"
   "Sweep/OlderCopies.AnOlderCopyNeverGoesBackOverANewerValueWithoutAWord/Richter_0"
   "Sweep/OlderCopies.AnOlderCopyNeverGoesBackOverANewerValueWithoutAWord/Teilnehmer_1"
-  "Sweep/OlderCopies.AnOlderCopyNeverGoesBackOverANewerValueWithoutAWord/Verein_7")
+  "Sweep/OlderCopies.AnOlderCopyNeverGoesBackOverANewerValueWithoutAWord/Verein_7"
+  "TableSwap.AStationMakingTheMissingTableDuringTheSwapWaitsAndNoMemoTextIsLost")
 
 set(VELM_WAITING_TESTS_tournament
   "FeeCaptureWindow.*"

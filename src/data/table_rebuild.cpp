@@ -1,5 +1,7 @@
 #include "data/table_rebuild.h"
 
+#include "data/carried_records.h"
+#include "data/table_read_back.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
@@ -33,7 +35,14 @@ fs::path countedCopyPathFor(const fs::path& table)
     return table.parent_path() / (table.stem().string() + "~ALT.DBF");
 }
 
-// Where the old table waits during the swap, so that a failed swap can put it back.
+// A companion file of a table set aside under `aside`: its name with the companion's extension.
+fs::path asideCompanion(const fs::path& aside, const char* extension)
+{
+    return aside.parent_path() / (aside.stem().string() + extension);
+}
+
+// Where the old table waits during the swap, so that a failed swap can put it back (its memo
+// and index files beside it under the same name).
 fs::path asidePathFor(const fs::path& table)
 {
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,7 +52,8 @@ fs::path asidePathFor(const fs::path& table)
         fs::path candidate = table.parent_path() / (table.stem().string() + "~" + std::to_string(stamp) +
                                                     "-" + std::to_string(attempt) + ".BAK");
         std::error_code error;
-        if (!fs::exists(candidate, error))
+        if (!fs::exists(candidate, error) && !fs::exists(asideCompanion(candidate, ".FPT"), error) &&
+            !fs::exists(asideCompanion(candidate, ".CDX"), error))
             return candidate;
     }
 }
@@ -76,11 +86,12 @@ void removeQuietly(const fs::path& path)
     fs::remove(path, ignored);
 }
 
-// Removes a table this rebuild made, with its memo file.
+// Removes a table this rebuild made or set aside, with its memo and index files.
 void removeTableQuietly(const fs::path& table)
 {
-    if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
-        removeQuietly(*memo);
+    for (const fs::path& companion : {dbs::memoPathFor(table), dbs::indexPathFor(table)})
+        if (const auto found = dbs::findFile(companion))
+            removeQuietly(*found);
     removeQuietly(table);
 }
 
@@ -119,34 +130,8 @@ std::string fieldTypeName(char type)
 
 namespace {
 
-bool isNumeric(char type);
 bool isBlankValue(const dbs::FieldValue& value);
 std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to);
-
-bool ownsField(const RebuildRequest& request, std::string_view name)
-{
-    return std::any_of(request.ownFields.begin(), request.ownFields.end(),
-                       [name](const std::string& own) { return rt::Upper(own) == rt::Upper(std::string(name)); });
-}
-
-// Calls `each` with every record the rebuild carries over current, in record order: the
-// visible ones, and those marked deleted when the request keeps them (taken by number, as a
-// walk skips them where deleted records are hidden). Stops at the first false.
-template <typename Each>
-void forEachCarried(dbs::DbServer& old, const RebuildRequest& request, Each each)
-{
-    old.SETORDER(0);
-    if (request.keepDeleted) {
-        const std::uint32_t count = old.LASTREC();
-        for (std::uint32_t record = 1; record <= count; ++record)
-            if (!old.GOTO(record) || !each())
-                return;
-        return;
-    }
-    for (old.GOTOP(); !old.eof(); old.SKIP(1))
-        if (!old.deleted() && !each())
-            return;
-}
 
 // A field the new table holds otherwise than the old one: of another type, or narrower.
 struct Changed {
@@ -154,16 +139,6 @@ struct Changed {
     dbs::FieldInfo from;
     dbs::FieldInfo to;
 };
-
-// A field's width as the user reads it: "10 Stellen", a number's with its decimals
-// ("10 Stellen, davon 2 nach dem Komma").
-std::string placesText(const dbs::FieldInfo& field)
-{
-    std::string text = std::to_string(field.length) + " Stellen";
-    if (isNumeric(field.type) && field.decimals > 0)
-        text += ", davon " + std::to_string(field.decimals) + " nach dem Komma";
-    return text;
-}
 
 // Whether `value` of the old field arrives whole in the new one: converted when the type
 // changes, else not cut by a narrower width (a text's trailing blanks are no loss).
@@ -173,7 +148,7 @@ bool arrivesWhole(const dbs::FieldValue& value, const Changed& field)
         return convertedValue(value, field.from, field.to).has_value();
     if (field.to.type == 'C')
         return static_cast<int>(rt::RTrim(dbs::asText(value)).size()) <= field.to.length;
-    if (isNumeric(field.to.type) && std::holds_alternative<double>(value))
+    if (isNumberField(field.to.type) && std::holds_alternative<double>(value))
         return fittingNumber(std::get<double>(value), field.to).has_value();
     return true;
 }
@@ -190,7 +165,7 @@ std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest&
             continue;
         const dbs::FieldInfo from = old.fieldInfo(position);
         const bool narrower = from.length > field.length || from.decimals > field.decimals ||
-                              (isNumeric(from.type) &&
+                              (isNumberField(from.type) &&
                                wholePlaces(from.length, from.decimals) > wholePlaces(field.length, field.decimals));
         // A field the caller's fill writes a value of its own into is the fill's to fill.
         if ((from.type == field.type && !narrower) || ownsField(request, field.name))
@@ -251,6 +226,7 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
         return true;
     });
     if (refused) {
+        // A write the new table refused (a character its code page lacks) carries its own way on.
         rebuilt.CLOSE();
         removeTableQuietly(temporary);
         return rt::fail(*refused);
@@ -267,157 +243,55 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     return {};
 }
 
-// Whether two values are the same, a text's trailing blanks aside.
-bool sameValue(const dbs::FieldValue& a, const dbs::FieldValue& b)
-{
-    const auto* textA = std::get_if<std::string>(&a);
-    const auto* textB = std::get_if<std::string>(&b);
-    if (textA && textB)
-        return rt::RTrim(*textA) == rt::RTrim(*textB);
-    return a == b;
-}
-
-// A value as the message that names it shows it: a number as the file stores it (an
-// overflow as its stars), a long text (a memo) cut.
-std::string shownValue(const dbs::DbServer& server, int position, const dbs::FieldValue& value)
-{
-    const dbs::FieldInfo field = server.fieldInfo(position);
-    std::string shown = isNumeric(field.type) ? rt::AllTrim(server.storedField(position))
-                                              : rt::AllTrim(dbs::displayText(value, field.decimals));
-    constexpr std::size_t kShownLength = 60;
-    if (shown.size() > kShownLength)
-        shown = shown.substr(0, kShownLength) + "...";
-    return "\"" + shown + "\"";
-}
-
-// Whether a number field's stored text is the stars a value too wide for it leaves.
-bool overflowed(const std::string& stored)
-{
-    const std::string trimmed = rt::AllTrim(stored);
-    return !trimmed.empty() && trimmed.find_first_not_of('*') == std::string::npos;
-}
-
-// A field of the new table and the field of the old one it is read back against (0: none).
-struct ReadBack {
-    int position;
-    int source;
-    dbs::FieldInfo to;
-    dbs::FieldInfo from;
-    bool compared;  // false for a field the caller's fill writes a value of its own into
-};
-
-// The first value of the new table that does not read back as the old record holds it
-// (converted where the type changed; a text's trailing blanks aside), or, in a field the
-// fill writes itself, that is stored as an overflow, named for the user; nothing when every
-// value arrived whole. The new table's records follow the carried ones of the old table.
-std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& rebuilt, const RebuildRequest& request)
-{
-    std::vector<ReadBack> fields;
-    for (int position = 1; position <= rebuilt.FCOUNT(); ++position) {
-        const dbs::FieldInfo to = rebuilt.fieldInfo(position);
-        const int source = old.FIELDPOS(to.name);
-        fields.push_back({position, source, to, source == 0 ? dbs::FieldInfo{} : old.fieldInfo(source),
-                          source != 0 && !ownsField(request, to.name)});
-    }
-    std::uint32_t record = 0;
-    std::optional<std::string> difference;
-    forEachCarried(old, request, [&] {
-        ++record;
-        const std::string where = "im Datensatz " + std::to_string(old.RECNO());
-        if (!rebuilt.GOTO(record) || rebuilt.deleted() != old.deleted()) {
-            difference = where + " liest die neue Tabelle nicht den Datensatz der bisherigen.";
-            return false;
-        }
-        for (const ReadBack& field : fields) {
-            const dbs::FieldValue now = rebuilt.FIELDGET(field.position);
-            if (auto read = rebuilt.lastRead(); !read) {
-                difference = where + " kann die neue Tabelle das Feld " + field.to.name + " nicht lesen: " +
-                             read.error();
-                return false;
-            }
-            if (!field.compared) {
-                // A value of the fill's own is its own, but a number too wide for its field
-                // is lost all the same.
-                if (isNumeric(field.to.type) && overflowed(rebuilt.storedField(field.position))) {
-                    difference = where + " h\xE4lt die neue Tabelle im Feld " + field.to.name + " " +
-                                 shownValue(rebuilt, field.position, now) + ": der Wert passt nicht in das Feld mit " +
-                                 placesText(field.to) + ".";
-                    return false;
-                }
-                continue;
-            }
-            const dbs::FieldValue was = old.FIELDGET(field.source);
-            if (auto read = old.lastRead(); !read) {
-                difference = where + " kann das Feld " + field.to.name + " der bisherigen Tabelle nicht gelesen werden: " +
-                             read.error();
-                return false;
-            }
-            const std::optional<dbs::FieldValue> expected =
-                field.from.type == field.to.type ? std::optional<dbs::FieldValue>(was)
-                                                 : convertedValue(was, field.from, field.to);
-            if (expected && sameValue(*expected, now))
-                continue;
-            difference = where + " liest die neue Tabelle im Feld " + field.to.name + " " +
-                         shownValue(rebuilt, field.position, now) + " statt " +
-                         shownValue(old, field.source, was) + ".";
-            return false;
-        }
-        return true;
-    });
-    if (!difference && rebuilt.LASTREC() != record)
-        difference = "die neue Tabelle h\xE4lt " + std::to_string(rebuilt.LASTREC()) + " statt " +
-                     std::to_string(record) + " Datens\xE4tze.";
-    return difference;
-}
-
-// Reads every value of the new table at `temporary` back from its file and holds it against
-// the old record it was copied from, before the new table may take the old one's place.
-rt::Status provenCopy(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request)
-{
-    dbs::OpenSpec spec{temporary};
-    spec.shared = false;
-    spec.readOnly = true;
-    dbs::DbServer rebuilt(spec);
-    if (!rebuilt.isOpen())
-        return rt::fail(rebuilt.STATUS());
-    rebuilt.SETORDER(0);
-    const auto difference = firstDifference(old, rebuilt, request);
-    rebuilt.CLOSE();
-    if (difference)
-        return rt::fail(rt::ErrorKind::Invalid, *difference);
-    return {};
-}
-
 // A file moved under another name for the swap: from where, to where.
 struct Move {
     fs::path from;
     fs::path to;
 };
 
-// Moves the old table (and its memo file) aside to `aside` and the new one (with its memo
-// file) into its place, in that order; on a failure every move made is taken back, so that
-// the old table is where it was. When it cannot be put back, the failure says where it lies.
+// Moves the old table aside to `aside`, then its memo and index files beside it, then the new
+// table's memo file into place and last the new table: a table is under the name only with
+// its own memo file beside it, whenever the swap stops. The old index belongs to the old
+// records and stays aside (the owner builds the new one's). On a failure every move made is
+// taken back, the table's own last, so that the old table is where it was with its files.
+// When one cannot be put back, the failure says where the old table's files lie.
+// The moves are made under the folder's lock, under which a station makes a missing table:
+// while the name is free, no station makes an empty table there (nor its memo file over the
+// new one); it waits and then finds the new table.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
-    // The old index belongs to the old records; without it the owner builds a new one.
-    if (auto status = dbs::deleteIndexFile(table); !status)
-        return status;
+    auto folderLock = rt::FolderLock::acquire(table.parent_path());
+    if (!folderLock)
+        return folderLock.failure();
     std::vector<Move> moves{{table, aside}};
     if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
-        moves.push_back({*memo, aside.parent_path() / (aside.stem().string() + ".FPT")});
-    moves.push_back({temporary, table});
+        moves.push_back({*memo, asideCompanion(aside, ".FPT")});
+    if (const auto index = dbs::findFile(dbs::indexPathFor(table)))
+        moves.push_back({*index, asideCompanion(aside, ".CDX")});
+    const std::size_t oldFiles = moves.size();
     if (const auto memo = dbs::findFile(dbs::memoPathFor(temporary)))
         moves.push_back({*memo, dbs::memoPathFor(table)});
+    moves.push_back({temporary, table});
     for (std::size_t done = 0; done < moves.size(); ++done) {
         auto moved = rt::renameFile(moves[done].from, moves[done].to);
         if (moved)
             continue;
         for (std::size_t back = done; back-- > 0;) {
-            if (auto undone = rt::renameFile(moves[back].to, moves[back].from); !undone)
-                return rt::failAs(moved.failure(),
-                                  moved.error() + " Die bisherige Tabelle liegt unter \"" + aside.string() +
-                                      "\" und kann nicht zur\xFC" "ckbenannt werden: " +
-                                      rt::reasonOrMessage(undone.failure()));
+            auto undone = rt::renameFile(moves[back].to, moves[back].from);
+            if (undone)
+                continue;
+            // The old table stays aside: without its own memo file it would not read. The
+            // failure names where it lies, and its memo and index files that lie aside too.
+            std::string companions;
+            for (std::size_t file = 1; file < std::min(back + 1, oldFiles); ++file)
+                companions += (companions.empty() ? " (" : ", ") + moves[file].from.filename().string() + " unter \"" +
+                              moves[file].to.string() + "\"";
+            if (!companions.empty())
+                companions += ")";
+            return rt::failAs(moved.failure(), moved.error() + " Die bisherige Tabelle liegt unter \"" +
+                                                   aside.string() + "\"" + companions +
+                                                   " und kann nicht zur\xFC" "ckbenannt werden: " +
+                                                   rt::reasonOrMessage(undone.failure()));
         }
         return moved;
     }
@@ -526,11 +400,6 @@ bool isBlankValue(const dbs::FieldValue& value)
     return std::holds_alternative<std::monostate>(value);
 }
 
-bool isNumeric(char type)
-{
-    return type == 'N' || type == 'F';
-}
-
 // A number written into a field of `length` and `decimals` whole, or nothing.
 std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to)
 {
@@ -576,7 +445,7 @@ std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, cons
     }
     std::string text;
     if (const auto* number = std::get_if<double>(&value)) {
-        if (isNumeric(to.type))
+        if (isNumberField(to.type))
             return fittingNumber(*number, to);
         char shown[64];
         std::snprintf(shown, sizeof shown, "%.*f", std::clamp(from.decimals, 0, 15), *number);
@@ -632,7 +501,7 @@ rt::Result<dbs::TableLayout> keepingLayout(const fs::path& table, const dbs::Tab
         });
         if (found == held->end() || found->type != field.type)
             continue;
-        if (isNumeric(field.type)) {
+        if (isNumberField(field.type)) {
             // The places before the decimal point and the decimals are each kept: N(8,0)
             // against N(10,2) is N(11,2), not N(10,2), which holds a whole part of 7 places.
             const int decimals = std::max(field.decimals, found->decimals);
@@ -690,7 +559,7 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
             return failed(status);
         if (auto status = copyRecords(records.source(), temporary, request, outcome); !status)
             return failed(status);
-        if (auto status = provenCopy(records.source(), temporary, request); !status) {
+        if (auto status = readBackCopy(records.source(), temporary, request); !status) {
             removeTableQuietly(temporary);
             return failed(status);
         }

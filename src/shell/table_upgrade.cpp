@@ -184,6 +184,8 @@ public:
             std::string text = stop_->text;
             if (!held.empty())
                 text += "\n\n" + std::string(kOlderLayoutHeldText) + "\n" + namesOf(held, "\n");
+            if (!stop_->wayOn.empty())
+                text += "\n\n" + stop_->wayOn;
             if (const std::string kept = keptTablesText(adapted_); !kept.empty())
                 text += "\n\n" + kept;
             STOPBOX(text, stop_->caption);
@@ -208,6 +210,7 @@ private:
     struct Stop {
         std::string text;
         Caption caption;
+        std::string wayOn{};  // below the tables left in their older layout
     };
 
     // One table the upgrade adapts: the layout it is rebuilt in, whether the user is asked
@@ -426,6 +429,10 @@ private:
         auto rebuilt = data::rebuildTable(request);
         if (!rebuilt) {
             fail(rebuilt.error());
+            // A value the layout cannot hold is the user's to mend; a character the new table's
+            // code page lacks is named with its own way on.
+            if (rebuilt.is(rt::ErrorKind::Invalid))
+                stop_->wayOn = std::string(kUpgradeValueWayText);
             return false;
         }
         // A table repaired by this start is named with the backups of its files as found: they

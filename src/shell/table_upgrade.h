@@ -62,6 +62,14 @@ std::string MAKEVNUMMER(std::string_view clubNumber);
 inline constexpr std::string_view kOlderLayoutHeldText =
     "Bis zur Anpassung kann Velm diese Tabellen nur lesen; \xC4nderungen an ihnen werden abgewiesen:";
 
+// Below those tables, after a value the current layout cannot hold (or that did not read back
+// as the older table holds it) stopped an adaptation: what the user can do about it.
+inline constexpr std::string_view kUpgradeValueWayText =
+    "Berichtigen Sie den genannten Wert mit dem Programm, das ihn gespeichert hat, oder einem "
+    "dBase-Werkzeug, oder legen Sie eine Kopie der Tabelle zur\xFC" "ck, deren Werte passen (Velm dabei an "
+    "allen Arbeitspl\xE4tzen geschlossen), und starten Sie Velm dann neu: Velm bietet die Datenanpassung "
+    "wieder an.";
+
 enum class UpgradeOutcome { Unchanged, Upgraded, Refused, Failed };
 
 // A table brought to its current layout, and its files in the older layout as kept beside

@@ -5,6 +5,7 @@
 #include "data/table_rebuild.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,155 @@ TEST(TableRebuild, ATableWithMemoFieldsKeepsEveryMemoText)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"LISTE.DBF", "LISTE.DBF.1.bak", "LISTE.FPT", "LISTE.FPT.1.bak"}));
     EXPECT_TRUE(files.at("LISTE.FPT.1.bak") == oldMemo);
+}
+
+// Lets the first `allowed` renames of a rebuild's swap through and refuses the others: all of
+// them, as a crash leaves the files at that point, or only the next one, as a rename the
+// file system refuses (every move already made is then taken back).
+class RenamesCut : public rt::FaultInjector {
+public:
+    enum class Cut { Crash, OneRefused };
+    RenamesCut(int allowed, Cut cut) : allowed_(allowed), cut_(cut) {}
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path&) override
+    {
+        if (op != rt::FileOp::Rename)
+            return std::nullopt;
+        ++seen_;
+        const bool refused = cut_ == Cut::Crash ? seen_ > allowed_ : seen_ == allowed_ + 1;
+        if (refused)
+            return rt::Error{"Umbenennen verweigert", rt::ErrorKind::IO, EIO};
+        return std::nullopt;
+    }
+    int seen() const { return seen_; }
+
+private:
+    int allowed_;
+    Cut cut_;
+    int seen_ = 0;
+};
+
+// A table with memo texts and its index, of an older layout (NAME narrower).
+struct MemoTable {
+    fs::path table;
+    std::vector<std::string> texts;
+    std::map<std::string, std::string> files;  // the folder's files as written
+};
+
+MemoTable writeMemoTable(const fs::path& folder)
+{
+    MemoTable made;
+    made.texts = {"Erster Text", std::string(700, 'x') + " lang", "Gr\xFC\xDF" "e"};
+    std::vector<Row> rows;
+    for (std::size_t index = 0; index < made.texts.size(); ++index)
+        rows.push_back({{"NAME", std::string("Zeile ") + std::to_string(index + 1)}, {"BLOB", made.texts[index]}});
+    made.table = writeTable(folder, {{"NAME", 'C', 10, 0}, {"BLOB", 'M', 10, 0}}, rows);
+    dbs::TableLayout indexed = layoutOf({{"NAME", 'C', 10, 0}, {"BLOB", 'M', 10, 0}});
+    indexed.tags = {{"NAME", "NAME"}};
+    EXPECT_TRUE(dbs::ensureTable(made.table, indexed));
+    made.files = folderBytes(folder);
+    EXPECT_TRUE(made.files.count("LISTE.CDX")) << "the fixture has its index";
+    return made;
+}
+
+// The memo texts of the table as read from its files; nothing when a text cannot be read.
+std::optional<std::vector<std::string>> memoTexts(const fs::path& table)
+{
+    dbs::DbServer server(dbs::OpenSpec{table, false, true});
+    if (!server.isOpen())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (std::uint32_t record = 1; record <= server.LASTREC(); ++record) {
+        if (!server.GOTO(record))
+            return std::nullopt;
+        texts.push_back(dbs::asText(server.FIELDGET("BLOB")));
+        if (!server.lastRead())
+            return std::nullopt;
+    }
+    return texts;
+}
+
+// How many renames the swap of the memo table's rebuild into `layout` makes.
+int swapRenames(const dbs::TableLayout& layout)
+{
+    test::TempDir folder;
+    const MemoTable old = writeMemoTable(folder.path());
+    RenamesCut counting(1000, RenamesCut::Cut::Crash);
+    rt::ScopedFaultInjector injected(counting);
+    EXPECT_TRUE(rebuildTable(RebuildRequest{old.table, &layout, {}, {}}));
+    return counting.seen();
+}
+
+// A swap cut by a crash after any of its renames never leaves the table's name with a memo
+// file that is not its own, or with none: the old table is there with its own memo file and
+// index, or the new one with its memo texts, or no table at all (its files lie aside and in
+// the backups, and the failure says where).
+TEST(TableRebuild, ASwapCutAtAnyRenameLeavesNoTableWithoutItsOwnMemoFile)
+{
+    const dbs::TableLayout wider = layoutOf({{"NAME", 'C', 20, 0}, {"BLOB", 'M', 10, 0}});
+    const int renames = swapRenames(wider);
+    ASSERT_GT(renames, 1);
+    for (int allowed = 0; allowed < renames; ++allowed) {
+        SCOPED_TRACE("renames made before the crash: " + std::to_string(allowed));
+        test::TempDir folder;
+        const MemoTable old = writeMemoTable(folder.path());
+        rt::Result<RebuildOutcome> rebuilt = rt::fail("not run");
+        {
+            RenamesCut crash(allowed, RenamesCut::Cut::Crash);
+            rt::ScopedFaultInjector injected(crash);
+            rebuilt = rebuildTable(RebuildRequest{old.table, &wider, {}, {}});
+        }
+        ASSERT_FALSE(rebuilt);
+        const auto files = folderBytes(folder.path());
+        if (!files.count("LISTE.DBF")) {
+            // The failure names where the old table lies, and each of its files not under its name.
+            EXPECT_NE(rebuilt.error().find("Die bisherige Tabelle liegt unter"), std::string::npos) << rebuilt.error();
+            for (const char* companion : {"LISTE.FPT", "LISTE.CDX"}) {
+                if (!files.count(companion) || files.at(companion) != old.files.at(companion)) {
+                    EXPECT_NE(rebuilt.error().find(std::string(companion) + " unter"), std::string::npos)
+                        << rebuilt.error();
+                }
+            }
+            continue;
+        }
+        if (files.at("LISTE.DBF") == old.files.at("LISTE.DBF")) {
+            EXPECT_TRUE(files.count("LISTE.FPT") && files.at("LISTE.FPT") == old.files.at("LISTE.FPT"));
+            EXPECT_TRUE(files.count("LISTE.CDX") && files.at("LISTE.CDX") == old.files.at("LISTE.CDX"));
+            continue;
+        }
+        const auto texts = memoTexts(old.table);
+        ASSERT_TRUE(texts) << "the new table reads its memo texts";
+        EXPECT_EQ(*texts, old.texts);
+    }
+}
+
+// A rename of the swap that the file system refuses, at any point: every move is taken back,
+// and the folder is as it was, byte for byte (the table, its memo file and its index), with
+// no backup, no new table and no file set aside.
+TEST(TableRebuild, ASwapRefusedAtAnyRenameLeavesTheFolderAsItWas)
+{
+    const dbs::TableLayout wider = layoutOf({{"NAME", 'C', 20, 0}, {"BLOB", 'M', 10, 0}});
+    const int renames = swapRenames(wider);
+    ASSERT_GT(renames, 1);
+    for (int allowed = 0; allowed < renames; ++allowed) {
+        SCOPED_TRACE("renames made before the refusal: " + std::to_string(allowed));
+        test::TempDir folder;
+        const MemoTable old = writeMemoTable(folder.path());
+        rt::Result<RebuildOutcome> rebuilt = rt::fail("not run");
+        {
+            RenamesCut refusal(allowed, RenamesCut::Cut::OneRefused);
+            rt::ScopedFaultInjector injected(refusal);
+            rebuilt = rebuildTable(RebuildRequest{old.table, &wider, {}, {}});
+        }
+        ASSERT_FALSE(rebuilt);
+        EXPECT_NE(rebuilt.error().find("Die bisherige Tabelle ist unver\xE4ndert erhalten."), std::string::npos)
+            << rebuilt.error();
+        const auto files = folderBytes(folder.path());
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : files)
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"LISTE.CDX", "LISTE.DBF", "LISTE.FPT"}));
+        EXPECT_TRUE(files == old.files) << "the table's files changed";
+    }
 }
 
 }  // namespace

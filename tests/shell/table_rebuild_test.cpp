@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -133,6 +134,84 @@ TEST_F(TableSwap, AnOldTableThatCannotBePutBackIsNamedWhereItLiesAndKeepsItsBack
     for (const auto& entry : fs::directory_iterator(dataFolder()))
         backupKept = backupKept || entry.path().filename().string().ends_with(".bak");
     EXPECT_TRUE(backupKept) << "the old table's backups stay";
+}
+
+// Calls `then` once, just before the new table takes the table's name: the moment the old
+// table and its memo file have left their names and the new memo file has taken its own.
+class BeforeTheTableTakesItsName : public rt::FaultInjector {
+public:
+    BeforeTheTableTakesItsName(fs::path table, std::function<void()> then)
+        : table_(std::move(table)), then_(std::move(then))
+    {}
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+    {
+        if (op == rt::FileOp::Rename && path == table_ && !called_) {
+            called_ = true;
+            then_();
+        }
+        return std::nullopt;
+    }
+
+private:
+    fs::path table_;
+    std::function<void()> then_;
+    bool called_ = false;
+};
+
+// A station whose program makes a missing table (as every table server of Velm does) while
+// the swap has the table's name free neither makes an empty table there nor its empty memo
+// file over the new one: it waits until the new table has its name, and every memo text
+// arrives.
+TEST_F(TableSwap, AStationMakingTheMissingTableDuringTheSwapWaitsAndNoMemoTextIsLost)
+{
+    fs::create_directories(dataFolder());
+    const fs::path table = dataFolder() / "LISTE.DBF";
+    dbs::TableLayout older;
+    older.fileName = "LISTE.DBF";
+    older.fields = {{"NAME", 'C', 10, 0}, {"NOTIZ", 'M', 10, 0}};
+    const std::vector<std::string> notes{"erste Notiz", "zweite Notiz"};
+    writeTable(table, older, {{{"NAME", "ALT1"}, {"NOTIZ", notes[0]}}, {{"NAME", "ALT2"}, {"NOTIZ", notes[1]}}});
+    dbs::TableLayout wider = older;
+    wider.fields[0].length = 20;
+
+    // The station is started before the rebuild: a child forked while the folder's lock is
+    // held would hold it too.
+    Signal go;
+    Signal made;
+    const pid_t station = spawn([&] {
+        if (!go.wait())
+            return 2;
+        const auto ensured = dbs::ensureTable(table, wider);
+        made.send();
+        return ensured ? 0 : 1;
+    });
+    bool inTheGap = false;
+    bool madeInTheGap = false;
+    BeforeTheTableTakesItsName gap(table, [&] {
+        inTheGap = true;
+        go.send();
+        // Long enough for a station that is not kept out to make the table.
+        madeInTheGap = made.wait(500);
+    });
+    rt::Result<data::RebuildOutcome> rebuilt = rt::fail("not run");
+    {
+        rt::ScopedFaultInjector injected(gap);
+        rebuilt = data::rebuildTable(data::RebuildRequest{table, &wider, {}, {}});
+    }
+    if (!inTheGap)
+        go.send();
+    EXPECT_EQ(waitFor(station), 0);
+    ASSERT_TRUE(inTheGap) << "the swap never came to the table's name";
+    ASSERT_TRUE(rebuilt) << rebuilt.error();
+    EXPECT_FALSE(madeInTheGap) << "the station made the table while its name was free";
+
+    dbs::DbServer server(dbs::OpenSpec{table, false, true});
+    ASSERT_TRUE(server.isOpen()) << server.STATUS();
+    ASSERT_EQ(server.LASTREC(), notes.size());
+    for (std::uint32_t record = 1; record <= notes.size(); ++record) {
+        ASSERT_TRUE(server.GOTO(record));
+        EXPECT_EQ(dbs::asText(server.FIELDGET("NOTIZ")), notes[record - 1]) << record;
+    }
 }
 
 }  // namespace

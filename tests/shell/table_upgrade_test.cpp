@@ -280,6 +280,10 @@ TEST_F(TableUpgrade, AValueTheLayoutCannotHoldIsNamedWithNothingReplacedAndOneAt
             for (const std::string& part : {c.older->fileName, std::string("Datensatz 1"), c.field,
                                            std::string("unver\xE4ndert erhalten")})
                 EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            // Below the tables now only read, the way on: mend the value, then start again.
+            const std::string heldThenWayOn = std::string(shell::kOlderLayoutHeldText) + "\n" + c.older->fileName +
+                                              "\n\n" + std::string(shell::kUpgradeValueWayText);
+            EXPECT_NE(text.find(heldThenWayOn), std::string::npos) << text;
             EXPECT_TRUE(fileBytes(table) == oldBytes);
             EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
         }
