@@ -318,6 +318,10 @@ const std::vector<OtherText>& otherTexts()
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
         {"Datenbank:", kCheckProgressText1},
         {"Teilnehmer ins Archiv:", kCatchUpProgressText1},
+        {"Berichtigen Sie den genannten Wert mit dem Programm, das ihn gespeichert hat, oder einem dBase-Werkzeug, "
+         "oder legen Sie eine Kopie der Tabelle zurück, deren Werte passen (Velm dabei an allen Arbeitsplätzen "
+         "geschlossen), und starten Sie Velm dann neu: Velm bietet die Datenanpassung wieder an.",
+         kUpgradeValueWayText},
         {"Überprüfung", kCheckProgressText2},
         {"Daten-Verzeichnis wählen", kChooseDataFolderCaption},
         {"Ausgabepfad"},
