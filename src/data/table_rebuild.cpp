@@ -2,11 +2,11 @@
 
 #include "data/carried_records.h"
 #include "data/table_read_back.h"
+#include "data/text_helpers.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
-#include "data/text_helpers.h"
 
 #include <algorithm>
 #include <chrono>

@@ -511,7 +511,8 @@ std::string whereSetAside(const std::vector<rt::FileSwap>& swaps)
         if (rt::findExisting(swap.backup))
             files += (files.empty() ? "" : ", ") + swap.target.filename().string() + " under \"" +
                      swap.backup.string() + "\"";
-    return files.empty() ? std::string() : " The old files lie aside (" + files + ") and could not be renamed back.";
+    return files.empty() ? std::string()
+                         : " The old files lie aside (" + files + ") and could not be renamed back.";
 }
 
 }  // namespace
@@ -622,8 +623,8 @@ rt::Status XMLBASE::READPAGE()
             swaps.push_back({*oldIndex, {}, backup(*oldIndex)});
     if (auto swapped = rt::swapFiles(swaps); !swapped) {
         dropTemporary();
-        rt::Error failure =
-            failedBecause(swapped.failure(), "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
+        rt::Error failure = failedBecause(
+            swapped.failure(), "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
         failure.message += whereSetAside(swaps);
         return failure;
     }

@@ -554,17 +554,21 @@ std::optional<std::vector<std::string>> noteTexts(const fs::path& table)
 std::map<std::string, std::string> replacedTableWithMemos(const fs::path& folder)
 {
     const std::vector<dbs::FieldDef> fields{{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
-    makeTable(folder / "NOTE.DBF", fields,
-              {Row{std::string("EINS"), std::string("neu eins")}, Row{std::string("ZWEI"), std::string(600, 'n')}},
-              true);
+    makeTable(
+        folder / "NOTE.DBF", fields,
+        {Row{std::string("EINS"), std::string("neu eins")}, Row{std::string("ZWEI"), std::string(600, 'n')}},
+        true);
     EXPECT_TRUE(toXml(folder, "NOTE.DBF", "NOTE.XML"));
-    makeTable(folder / "NOTExx.DBF", fields,
-              {Row{std::string("ALT"), std::string(900, 'a')}, Row{std::string("ALT2"), std::string("alt zwei")}},
-              true);
-    EXPECT_TRUE(dbs::ensureTable(folder / "NOTExx.DBF",
-                                 dbs::TableLayout{"NOTExx.DBF", fields, {{"NAME", "NAME"}}, dbs::TableCodePage::Ansi}));
+    makeTable(
+        folder / "NOTExx.DBF", fields,
+        {Row{std::string("ALT"), std::string(900, 'a')}, Row{std::string("ALT2"), std::string("alt zwei")}},
+        true);
+    EXPECT_TRUE(dbs::ensureTable(
+        folder / "NOTExx.DBF",
+        dbs::TableLayout{"NOTExx.DBF", fields, {{"NAME", "NAME"}}, dbs::TableCodePage::Ansi}));
     auto files = folderBytes(folder);
-    EXPECT_TRUE(files.count("NOTExx.CDX") && files.count("NOTExx.FPT")) << "the replaced table has its memo and index";
+    EXPECT_TRUE(files.count("NOTExx.CDX") && files.count("NOTExx.FPT"))
+        << "the replaced table has its memo and index";
     return files;
 }
 

@@ -135,16 +135,19 @@ Error undoStopped(const Error& failure, const std::vector<SwapMove>& moves, std:
         if (moves[move].from == first)
             table = moves[move].to.string();
         else
-            companions += (companions.empty() ? "" : ", ") + moves[move].from.filename().string() + " unter \"" +
-                          moves[move].to.string() + "\"";
+            companions += (companions.empty() ? "" : ", ") + moves[move].from.filename().string() +
+                          " unter \"" + moves[move].to.string() + "\"";
     }
     const std::string where =
-        !table.empty()        ? " Die bisherige Tabelle liegt unter \"" + table + "\"" +
-                                    (companions.empty() ? std::string() : " (" + companions + ")") + " und kann"
+        !table.empty() ? " Die bisherige Tabelle liegt unter \"" + table + "\"" +
+                             (companions.empty() ? std::string() : " (" + companions + ")") + " und kann"
         : !companions.empty() ? " Die bisherigen Dateien liegen: " + companions + "; sie k\xF6nnen"
                               : " \"" + moves[stopped].from.filename().string() + "\" liegt unter \"" +
                                     moves[stopped].to.string() + "\" und kann";
-    return failAs(failure, failure.message + where + " nicht zur\xFC" "ckbenannt werden: " + reasonOrMessage(undoFailure));
+    return failAs(failure, failure.message + where +
+                               " nicht zur\xFC"
+                               "ckbenannt werden: " +
+                               reasonOrMessage(undoFailure));
 }
 
 }  // namespace

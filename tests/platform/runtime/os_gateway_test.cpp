@@ -152,7 +152,8 @@ TEST(SwapFilesTest, AnUndoThatFailsLeavesTheOldTableAsideAndNamesWhereItsFilesLi
     EXPECT_EQ(contentOf(folder / "T.FPT.BAK"), "old memo");
     EXPECT_NE(swapped.error().find(" Die bisherige Tabelle liegt unter \"" + (folder / "T.BAK").string() +
                                    "\" (T.FPT unter \"" + (folder / "T.FPT.BAK").string() +
-                                   "\") und kann nicht zur\xFC" "ckbenannt werden: "),
+                                   "\") und kann nicht zur\xFC"
+                                   "ckbenannt werden: "),
               std::string::npos)
         << swapped.error();
 }

@@ -359,8 +359,10 @@ TEST_F(TableFaultTest, APackSwapCutAtAnyRenameLeavesNoTableBesideAnotherTablesMe
                     continue;
                 }
                 if (files.at("PEOPLE.DBF") == before.at("PEOPLE.DBF")) {
-                    EXPECT_TRUE(files.count("PEOPLE.FPT") && files.at("PEOPLE.FPT") == before.at("PEOPLE.FPT"));
-                    EXPECT_TRUE(files.count("PEOPLE.CDX") && files.at("PEOPLE.CDX") == before.at("PEOPLE.CDX"));
+                    EXPECT_TRUE(files.count("PEOPLE.FPT") &&
+                                files.at("PEOPLE.FPT") == before.at("PEOPLE.FPT"));
+                    EXPECT_TRUE(files.count("PEOPLE.CDX") &&
+                                files.at("PEOPLE.CDX") == before.at("PEOPLE.CDX"));
                     continue;
                 }
                 EXPECT_EQ(rows(), (std::vector<std::string>{"ANNA:first", "CARL:third"}));
