@@ -2,12 +2,11 @@
 
 #include "data/carried_records.h"
 #include "data/table_read_back.h"
+#include "data/text_helpers.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
-#include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
-#include "data/text_helpers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -243,59 +242,23 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     return {};
 }
 
-// A file moved under another name for the swap: from where, to where.
-struct Move {
-    fs::path from;
-    fs::path to;
-};
-
-// Moves the old table aside to `aside`, then its memo and index files beside it, then the new
-// table's memo file into place and last the new table: a table is under the name only with
-// its own memo file beside it, whenever the swap stops. The old index belongs to the old
-// records and stays aside (the owner builds the new one's). On a failure every move made is
-// taken back, the table's own last, so that the old table is where it was with its files.
-// When one cannot be put back, the failure says where the old table's files lie.
-// The moves are made under the folder's lock, under which a station makes a missing table:
-// while the name is free, no station makes an empty table there (nor its memo file over the
-// new one); it waits and then finds the new table.
+// Moves the old table aside to `aside` with its memo and index files beside it, and puts the
+// new table with its memo file in its place, as rt::swapFiles does for a table's files: a
+// table is under the name only with its own memo file beside it, whenever the swap stops, and
+// no station makes the missing table while its name is free. The old index belongs to the
+// old records and stays aside (the owner builds the new one's). A failure that cannot put the
+// old table back says where its files lie.
 rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
-    auto folderLock = rt::FolderLock::acquire(table.parent_path());
-    if (!folderLock)
-        return folderLock.failure();
-    std::vector<Move> moves{{table, aside}};
-    if (const auto memo = dbs::findFile(dbs::memoPathFor(table)))
-        moves.push_back({*memo, asideCompanion(aside, ".FPT")});
+    std::vector<rt::FileSwap> files{{table, temporary, aside}};
+    const auto oldMemo = dbs::findFile(dbs::memoPathFor(table));
+    const auto newMemo = dbs::findFile(dbs::memoPathFor(temporary));
+    if (oldMemo || newMemo)
+        files.push_back({oldMemo ? *oldMemo : dbs::memoPathFor(table), newMemo ? *newMemo : fs::path(),
+                         asideCompanion(aside, ".FPT")});
     if (const auto index = dbs::findFile(dbs::indexPathFor(table)))
-        moves.push_back({*index, asideCompanion(aside, ".CDX")});
-    const std::size_t oldFiles = moves.size();
-    if (const auto memo = dbs::findFile(dbs::memoPathFor(temporary)))
-        moves.push_back({*memo, dbs::memoPathFor(table)});
-    moves.push_back({temporary, table});
-    for (std::size_t done = 0; done < moves.size(); ++done) {
-        auto moved = rt::renameFile(moves[done].from, moves[done].to);
-        if (moved)
-            continue;
-        for (std::size_t back = done; back-- > 0;) {
-            auto undone = rt::renameFile(moves[back].to, moves[back].from);
-            if (undone)
-                continue;
-            // The old table stays aside: without its own memo file it would not read. The
-            // failure names where it lies, and its memo and index files that lie aside too.
-            std::string companions;
-            for (std::size_t file = 1; file < std::min(back + 1, oldFiles); ++file)
-                companions += (companions.empty() ? " (" : ", ") + moves[file].from.filename().string() + " unter \"" +
-                              moves[file].to.string() + "\"";
-            if (!companions.empty())
-                companions += ")";
-            return rt::failAs(moved.failure(), moved.error() + " Die bisherige Tabelle liegt unter \"" +
-                                                   aside.string() + "\"" + companions +
-                                                   " und kann nicht zur\xFC" "ckbenannt werden: " +
-                                                   rt::reasonOrMessage(undone.failure()));
-        }
-        return moved;
-    }
-    return {};
+        files.push_back({*index, {}, asideCompanion(aside, ".CDX")});
+    return rt::swapFiles(files);
 }
 
 // The records of the table held as `old` as the rebuild reads them: from the table itself,

@@ -502,6 +502,19 @@ std::filesystem::path companion(const std::filesystem::path& table, const char* 
     return path;
 }
 
+// Where the replaced table's files lie after a swap that could not put them back under their
+// names (see rt::swapFiles); empty when each is under its own name again.
+std::string whereSetAside(const std::vector<rt::FileSwap>& swaps)
+{
+    std::string files;
+    for (const auto& swap : swaps)
+        if (rt::findExisting(swap.backup))
+            files += (files.empty() ? "" : ", ") + swap.target.filename().string() + " under \"" +
+                     swap.backup.string() + "\"";
+    return files.empty() ? std::string()
+                         : " The old files lie aside (" + files + ") and could not be renamed back.";
+}
+
 }  // namespace
 
 std::string readBackTableName(std::string_view tableName)
@@ -587,8 +600,11 @@ rt::Status XMLBASE::READPAGE()
         return filled;
     }
 
-    // The complete new files take the target's names; the replaced table's files (its
-    // memo and an index that belongs to it) go only after that succeeded.
+    // The complete new files take the target's names as one step: the replaced table leaves
+    // its name first and the new one takes it last, each after its memo file, so that a
+    // table never stands beside a memo file that is not its own. The replaced table's index
+    // belongs to its records: it moves aside too, and the files set aside go once the new
+    // table has its name.
     std::vector<rt::FileSwap> swaps;
     const auto backup = [](const std::filesystem::path& p) {
         auto b = p;
@@ -602,16 +618,18 @@ rt::Status XMLBASE::READPAGE()
         const auto newMemo = rt::findExisting(companion(temporary, ".FPT"));
         swaps.push_back({memoTarget, newMemo ? *newMemo : std::filesystem::path(), backup(memoTarget)});
     }
+    if (existing)
+        if (const auto oldIndex = rt::findExisting(dbs::indexPathFor(finalPath)))
+            swaps.push_back({*oldIndex, {}, backup(*oldIndex)});
     if (auto swapped = rt::swapFiles(swaps); !swapped) {
         dropTemporary();
-        return failedBecause(swapped.failure(),
-                             "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
+        rt::Error failure = failedBecause(
+            swapped.failure(), "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
+        failure.message += whereSetAside(swaps);
+        return failure;
     }
     for (const auto& swap : swaps)
         (void)rt::removeFile(swap.backup);
-    if (existing)
-        if (const auto oldIndex = rt::findExisting(dbs::indexPathFor(finalPath)))
-            (void)rt::removeFile(*oldIndex);
     report("Loading Data - item : " + std::to_string(fill.count), true);
     return {};
 }

@@ -7,6 +7,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
+#include "support/renames_cut.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -277,30 +278,7 @@ TEST(TableRebuild, ATableWithMemoFieldsKeepsEveryMemoText)
     EXPECT_TRUE(files.at("LISTE.FPT.1.bak") == oldMemo);
 }
 
-// Lets the first `allowed` renames of a rebuild's swap through and refuses the others: all of
-// them, as a crash leaves the files at that point, or only the next one, as a rename the
-// file system refuses (every move already made is then taken back).
-class RenamesCut : public rt::FaultInjector {
-public:
-    enum class Cut { Crash, OneRefused };
-    RenamesCut(int allowed, Cut cut) : allowed_(allowed), cut_(cut) {}
-    std::optional<rt::Error> before(rt::FileOp op, const fs::path&) override
-    {
-        if (op != rt::FileOp::Rename)
-            return std::nullopt;
-        ++seen_;
-        const bool refused = cut_ == Cut::Crash ? seen_ > allowed_ : seen_ == allowed_ + 1;
-        if (refused)
-            return rt::Error{"Umbenennen verweigert", rt::ErrorKind::IO, EIO};
-        return std::nullopt;
-    }
-    int seen() const { return seen_; }
-
-private:
-    int allowed_;
-    Cut cut_;
-    int seen_ = 0;
-};
+using velm::test::RenamesCut;
 
 // A table with memo texts and its index, of an older layout (NAME narrower).
 struct MemoTable {

@@ -9,6 +9,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/user_folders.h"
+#include "support/renames_cut.h"
 #include "support/temp_folders.h"
 
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -518,6 +521,112 @@ TEST(XmlConvertReader, ExistingTargetAnsweredNoStaysUntouched)
     EXPECT_EQ(slurp(dir / "KEEPxx.DBF"), "not a table of ours");
     ASSERT_TRUE(toTable(dir.path(), "KEEP.XML", true));
     expectSameTable(dir / "KEEP.DBF", dir / "KEEPxx.DBF", true);
+}
+
+// The files of a folder by name, byte for byte.
+std::map<std::string, std::string> folderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = slurp(entry.path());
+    return files;
+}
+
+// The memo texts of a table's records; nothing when one cannot be read.
+std::optional<std::vector<std::string>> noteTexts(const fs::path& table)
+{
+    dbs::DbServer server(dbs::OpenSpec{table, false, true});
+    if (!server.isOpen())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (std::uint32_t record = 1; record <= server.LASTREC(); ++record) {
+        if (!server.GOTO(record))
+            return std::nullopt;
+        texts.push_back(dbs::asText(server.FIELDGET("NOTE")));
+        if (!server.lastRead())
+            return std::nullopt;
+    }
+    return texts;
+}
+
+// A document of NOTE.DBF ready to be read into NOTExx.DBF, which is there with other memo
+// texts and its index; the folder's files as they are then.
+std::map<std::string, std::string> replacedTableWithMemos(const fs::path& folder)
+{
+    const std::vector<dbs::FieldDef> fields{{"NAME", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+    makeTable(
+        folder / "NOTE.DBF", fields,
+        {Row{std::string("EINS"), std::string("neu eins")}, Row{std::string("ZWEI"), std::string(600, 'n')}},
+        true);
+    EXPECT_TRUE(toXml(folder, "NOTE.DBF", "NOTE.XML"));
+    makeTable(
+        folder / "NOTExx.DBF", fields,
+        {Row{std::string("ALT"), std::string(900, 'a')}, Row{std::string("ALT2"), std::string("alt zwei")}},
+        true);
+    EXPECT_TRUE(dbs::ensureTable(
+        folder / "NOTExx.DBF",
+        dbs::TableLayout{"NOTExx.DBF", fields, {{"NAME", "NAME"}}, dbs::TableCodePage::Ansi}));
+    auto files = folderBytes(folder);
+    EXPECT_TRUE(files.count("NOTExx.CDX") && files.count("NOTExx.FPT"))
+        << "the replaced table has its memo and index";
+    return files;
+}
+
+// The swap of the read table into the place of the one it replaces, cut at any of its renames.
+// One rename the file system refuses: the folder is as it was, byte for byte. A crash: the
+// table's name holds the replaced table with its own memo and index files, or the new table
+// reading its own memo texts, or no table at all (its files lie aside): never a table beside
+// a memo file that is not its own.
+TEST(XmlConvertReader, ASwapCutAtAnyRenameLeavesNoTableBesideAnotherTablesMemoFile)
+{
+    using velm::test::RenamesCut;
+    const std::vector<std::string> newTexts{"neu eins", std::string(600, 'n')};
+    int renames = 0;
+    {
+        TempDir dir;
+        (void)replacedTableWithMemos(dir.path());
+        RenamesCut counting(1000, RenamesCut::Cut::Crash);
+        rt::ScopedFaultInjector injected(counting);
+        ASSERT_TRUE(toTable(dir.path(), "NOTE.XML"));
+        renames = counting.seen();
+        EXPECT_EQ(noteTexts(dir / "NOTExx.DBF"), newTexts);
+    }
+    ASSERT_GT(renames, 1);
+    for (RenamesCut::Cut cut : {RenamesCut::Cut::OneRefused, RenamesCut::Cut::Crash}) {
+        for (int allowed = 0; allowed < renames; ++allowed) {
+            SCOPED_TRACE((cut == RenamesCut::Cut::Crash ? "crash after rename " : "refusal after rename ") +
+                         std::to_string(allowed));
+            TempDir dir;
+            const auto before = replacedTableWithMemos(dir.path());
+            rt::Status read;
+            {
+                RenamesCut injector(allowed, cut);
+                rt::ScopedFaultInjector injected(injector);
+                read = toTable(dir.path(), "NOTE.XML");
+            }
+            ASSERT_FALSE(read);
+            const auto files = folderBytes(dir.path());
+            if (cut == RenamesCut::Cut::OneRefused) {
+                EXPECT_NE(read.error().find("cannot be replaced"), std::string::npos) << read.error();
+                EXPECT_TRUE(files == before) << "the folder's files changed";
+                continue;
+            }
+            if (!files.count("NOTExx.DBF")) {
+                // The failure says where the replaced table lies.
+                EXPECT_NE(read.error().find("The old files lie aside (NOTExx.DBF under \"" +
+                                            (dir / "NOTExx.DBF.old~").string() + "\""),
+                          std::string::npos)
+                    << read.error();
+                continue;
+            }
+            if (files.at("NOTExx.DBF") == before.at("NOTExx.DBF")) {
+                EXPECT_TRUE(files.count("NOTExx.FPT") && files.at("NOTExx.FPT") == before.at("NOTExx.FPT"));
+                EXPECT_TRUE(files.count("NOTExx.CDX") && files.at("NOTExx.CDX") == before.at("NOTExx.CDX"));
+                continue;
+            }
+            EXPECT_EQ(noteTexts(dir / "NOTExx.DBF"), newTexts);
+        }
+    }
 }
 
 rt::Status writeSchema(const fs::path& folder, const std::vector<std::string>& tables, const std::string& xsd)

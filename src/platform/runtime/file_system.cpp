@@ -84,7 +84,8 @@ Status renameFile(const fs::path& from, const fs::path& to)
 
 namespace {
 
-// A rename without the folder sync: swapFiles syncs once for all of its renames.
+// A rename without the folder sync: the swap syncs after it itself, so that a rename whose
+// sync fails still counts as made and is undone.
 Status renameOnly(const fs::path& from, const fs::path& to)
 {
     if (auto injected = faults::check(FileOp::Rename, to))
@@ -100,43 +101,90 @@ bool nameExists(const fs::path& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A rename of a swap: from where, to where, and whether it set an old file aside.
+struct SwapMove {
+    fs::path from;
+    fs::path to;
+    bool setsAside = false;
+};
+
+// The renames of a swap in the order they are made: every existing target to its backup, the
+// first file's first; then the replacements to their targets, the first file's last.
+std::vector<SwapMove> swapMoves(const std::vector<FileSwap>& files)
+{
+    std::vector<SwapMove> moves;
+    for (const auto& file : files)
+        if (nameExists(file.target))
+            moves.push_back({file.target, file.backup, true});
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        if (!file->replacement.empty())
+            moves.push_back({file->replacement, file->target, false});
+    return moves;
+}
+
+// The failure of a swap whose undo stopped at the move `stopped`: the moves before it stay
+// made, and the message says where each old file lies.
+Error undoStopped(const Error& failure, const std::vector<SwapMove>& moves, std::size_t stopped,
+                  const fs::path& first, const Error& undoFailure)
+{
+    std::string table;
+    std::string companions;
+    for (std::size_t move = 0; move <= stopped; ++move) {
+        if (!moves[move].setsAside)
+            continue;
+        if (moves[move].from == first)
+            table = moves[move].to.string();
+        else
+            companions += (companions.empty() ? "" : ", ") + moves[move].from.filename().string() +
+                          " unter \"" + moves[move].to.string() + "\"";
+    }
+    const std::string where =
+        !table.empty() ? " Die bisherige Tabelle liegt unter \"" + table + "\"" +
+                             (companions.empty() ? std::string() : " (" + companions + ")") + " und kann"
+        : !companions.empty() ? " Die bisherigen Dateien liegen: " + companions + "; sie k\xF6nnen"
+                              : " \"" + moves[stopped].from.filename().string() + "\" liegt unter \"" +
+                                    moves[stopped].to.string() + "\" und kann";
+    return failAs(failure, failure.message + where +
+                               " nicht zur\xFC"
+                               "ckbenannt werden: " +
+                               reasonOrMessage(undoFailure));
+}
+
 }  // namespace
 
 Status swapFiles(const std::vector<FileSwap>& files)
 {
-    struct Done {
-        fs::path from, to;
-    };
-    std::vector<Done> done;
-    auto run = [&](const fs::path& from, const fs::path& to) {
-        auto status = renameOnly(from, to);
-        if (status)
-            done.push_back({from, to});
-        return status;
-    };
+    if (files.empty())
+        return {};
+    const fs::path folder = folderOf(files.front().target);
+    // While the first file's name is free, no station may make a new file under it.
+    auto lock = FolderLock::acquire(folder);
+    if (!lock)
+        return lock.failure();
+    const std::vector<SwapMove> moves = swapMoves(files);
+    // Each rename reaches the disk before the next, so that a crash leaves a prefix of them.
+    std::size_t made = 0;
     Status status;
-    for (const auto& file : files) {
-        if (nameExists(file.target))
-            status = run(file.target, file.backup);
-        if (status && !file.replacement.empty())
-            status = run(file.replacement, file.target);
+    for (const SwapMove& move : moves) {
+        status = renameOnly(move.from, move.to);
+        if (!status)
+            break;
+        ++made;
+        status = syncFolder(folder);
         if (!status)
             break;
     }
-    if (status && !files.empty())
-        status = syncFolder(folderOf(files.front().target));
     if (status)
         return {};
-    // Back to the old names, last step first.
-    std::string undoErrors;
-    for (auto it = done.rbegin(); it != done.rend(); ++it)
-        if (auto undone = renameOnly(it->to, it->from); !undone)
-            undoErrors += "; \"" + it->to.string() + "\" enth\xE4lt noch, was \"" + it->from.string() + "\" war (" +
-                          undone.error() + ")";
-    if (!undoErrors.empty())
-        return failAs(status.failure(),
-                      status.error() + "; die alten Dateien konnten nicht alle zur\xFC" "ckgestellt werden" + undoErrors);
-    (void)syncFolder(folderOf(files.front().target));
+    // Back to the old names, last move first. An undo that fails stops the undoing: a file
+    // put back beside a companion that is not its own would read wrong.
+    for (std::size_t back = made; back-- > 0;) {
+        if (auto undone = renameOnly(moves[back].to, moves[back].from); !undone) {
+            (void)syncFolder(folder);
+            return undoStopped(status.failure(), moves, back, files.front().target, undone.failure());
+        }
+    }
+    (void)syncFolder(folder);
     return status;
 }
 

@@ -58,11 +58,19 @@ struct FileSwap {
     std::filesystem::path replacement;
     std::filesystem::path backup;
 };
-// Puts several new files in place of their targets as one step: each target moves to
-// its backup name, then its replacement takes the target's name, and the folder is
-// synced. When any step fails, the steps taken are undone in reverse order, so every
-// target names its old file again, and the error is returned. On success the backups
-// stay for the caller to remove once nothing uses them.
+// Puts a table's new files in place of its old ones so that its name never stands beside a
+// companion (memo or index file) that is not its own, wherever the step stops. The first file
+// is the table: its old file leaves the name first, then the others' old files move to their
+// backups in their order; then the replacements take their names in reverse order, the
+// table's last. Each rename reaches the disk before the next. The moves are made under the
+// folder's lock (FolderLock), under which a station makes a missing table, so no station
+// makes one while the name is free: the caller must not hold that lock itself. When a rename
+// fails, the moves made are undone in reverse order, so every target names its old file
+// again, and the error is returned; an undo that fails stops the undoing (a table put back
+// beside a memo file that is not its own would read wrong), and the error then says where
+// the old files lie ("Die bisherige Tabelle liegt unter "<backup>" (<memo> unter "<backup>")
+// und kann nicht zurückbenannt werden: <reason>"). On success the backups stay for the caller
+// to remove once nothing uses them.
 Status swapFiles(const std::vector<FileSwap>& files);
 // Removes a file; NotFound when there is none.
 Status removeFile(const std::filesystem::path& path);

@@ -1,9 +1,11 @@
 // Pack: the records not marked deleted go to a new table file beside the old one (with a
 // new memo file and, when the index is rebuilt, new index files), and the new files take
-// the old ones' names in one step (rt::swapFiles). A failure at any point before leaves
-// the old files as they were and the table open on them; the new files are removed. The
-// old files stay under backup names until the new ones are in place, so even a crash in
-// the middle of the renames loses no record (the backups are then left beside the table).
+// the old ones' names in one step (rt::swapFiles: the old table leaves its name first and
+// the new one takes it last). A failure at any point before leaves the old files as they
+// were and the table open on them; the new files are removed. The old files stay under
+// backup names until the new ones are in place, so even a crash in the middle of the
+// renames loses no record and leaves no table beside another's memo file (the backups are
+// then left beside the table).
 
 #include "platform/runtime/file_system.h"
 #include "platform/xbase/memo_file.h"
@@ -224,16 +226,16 @@ rt::Status Table::pack(PackIndex indexMode)
         if (auto status = impl_->memo->sync(); !status)
             return putBack(status);
 
-    // Indexes first, the table last: until the last rename the table's name holds the old
-    // records.
-    std::vector<rt::FileSwap> swaps;
+    // The table first (its old file leaves the name first, its new one takes it last), then
+    // its memo and index files: whenever the swap stops, the table's name stands only beside
+    // its own memo file.
+    std::vector<rt::FileSwap> swaps{{dbfPath, newName(dbfPath), numbered(dbfPath, number, "old")}};
+    if (packMemo)
+        swaps.push_back({memoPath, newName(memoPath), numbered(memoPath, number, "old")});
     for (const auto& index : impl_->indexes)
         if (rebuild || index->structural)
             swaps.push_back({index->path, rebuild ? newName(index->path) : fs::path(),
                              numbered(index->path, number, "old")});
-    if (packMemo)
-        swaps.push_back({memoPath, newName(memoPath), numbered(memoPath, number, "old")});
-    swaps.push_back({dbfPath, newName(dbfPath), numbered(dbfPath, number, "old")});
     if (auto status = rt::swapFiles(swaps); !status)
         return putBack(status);
 

@@ -120,28 +120,40 @@ TEST(OsFileTest, SyncsOnlyWhatTheHandleWrote)
     EXPECT_TRUE(file->unsynced());  // still owed: the next sync tries again
 }
 
-// A swap whose undo fails too says so in German, naming the file that keeps the old one.
-TEST(SwapFilesTest, AnUndoThatFailsIsNamedInGerman)
+// A swap whose undo fails too stops undoing there, so that the old table is not put back
+// beside the new memo file, and says in German where the old files lie.
+TEST(SwapFilesTest, AnUndoThatFailsLeavesTheOldTableAsideAndNamesWhereItsFilesLie)
 {
     TempDir folder;
-    writeGatewayFile(folder / "T.DBF", "old");
-    writeGatewayFile(folder / "T.NEW", "new");
-    // The first rename (the target to its backup) goes through, every later one is refused.
+    writeGatewayFile(folder / "T.DBF", "old table");
+    writeGatewayFile(folder / "T.FPT", "old memo");
+    writeGatewayFile(folder / "N.DBF", "new table");
+    writeGatewayFile(folder / "N.FPT", "new memo");
+    // The old files move aside and the new memo file takes its name; the new table's rename
+    // and every later one (the undo) are refused.
     struct LaterRenamesRefused : FaultInjector {
         int renames = 0;
         std::optional<Error> before(FileOp op, const fs::path& path) override
         {
-            if (op != FileOp::Rename || ++renames == 1)
+            if (op != FileOp::Rename || ++renames <= 3)
                 return std::nullopt;
             return osError("Umbenennen in", path, EACCES);
         }
     } refused;
-    ScopedFaultInjector installed(refused);
-    const auto swapped = swapFiles({{folder / "T.DBF", folder / "T.NEW", folder / "T.BAK"}});
+    Status swapped;
+    {
+        ScopedFaultInjector installed(refused);
+        swapped = swapFiles({{folder / "T.DBF", folder / "N.DBF", folder / "T.BAK"},
+                             {folder / "T.FPT", folder / "N.FPT", folder / "T.FPT.BAK"}});
+    }
     ASSERT_FALSE(swapped);
-    EXPECT_NE(swapped.error().find("; die alten Dateien konnten nicht alle zur\xFC" "ckgestellt werden; \"" +
-                                   (folder / "T.BAK").string() + "\" enth\xE4lt noch, was \"" +
-                                   (folder / "T.DBF").string() + "\" war ("),
+    EXPECT_FALSE(fs::exists(folder / "T.DBF")) << "the old table stands beside the new memo file";
+    EXPECT_EQ(contentOf(folder / "T.BAK"), "old table");
+    EXPECT_EQ(contentOf(folder / "T.FPT.BAK"), "old memo");
+    EXPECT_NE(swapped.error().find(" Die bisherige Tabelle liegt unter \"" + (folder / "T.BAK").string() +
+                                   "\" (T.FPT unter \"" + (folder / "T.FPT.BAK").string() +
+                                   "\") und kann nicht zur\xFC"
+                                   "ckbenannt werden: "),
               std::string::npos)
         << swapped.error();
 }

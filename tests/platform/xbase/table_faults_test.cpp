@@ -2,6 +2,7 @@
 // the files afterwards hold the state before or after the operation, never a mix.
 
 #include "support/fault_plan.h"
+#include "support/renames_cut.h"
 #include "table_fixture.h"
 
 #include <functional>
@@ -294,6 +295,79 @@ TEST_F(TableFaultTest, PackFailingAtTheSwapLeavesTheFolderAsItWas)
             EXPECT_FALSE(std::filesystem::exists(file("PEOPLE.CDX")));
         // Nothing of the pack is left beside the table.
         EXPECT_EQ(folderContents().size(), mode == PackIndex::Rebuild ? 3u : 2u);
+    }
+}
+
+// The pack's swap cut at any of its renames. One rename the file system refuses: every move is
+// taken back and the folder is as it was, byte for byte. A crash: the table's name holds the
+// old table with its own memo and index files, or the packed table reading its own memo
+// texts, or no table at all (its files lie under the backup names): never a table beside a
+// memo file that is not its own.
+TEST_F(TableFaultTest, APackSwapCutAtAnyRenameLeavesNoTableBesideAnotherTablesMemoFile)
+{
+    using velm::test::RenamesCut;
+    const auto folderContents = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    };
+    // The names and memo texts of the table's records, read from its files.
+    const auto rows = [this] {
+        std::vector<std::string> read;
+        auto table = open("PEOPLE.DBF", false, true, false);
+        for (std::uint32_t recno = 1; table && recno <= table->lastRec(); ++recno) {
+            EXPECT_TRUE(table->goTo(recno));
+            read.push_back(trimmed(table->fieldGet("NAME")) + ":" + trimmed(table->fieldGet("NOTE")));
+        }
+        return read;
+    };
+    // Packs PEOPLE without BERT under `injector`; the folder's files before the pack.
+    const auto packWithout2 = [&](PackIndex mode, rt::FaultInjector& injector) {
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            std::filesystem::remove(entry.path());
+        makePeople();
+        auto table = open("PEOPLE.DBF");
+        EXPECT_TRUE(table && table->goTo(2) && table->deleteRecord() && table->commit());
+        const auto before = folderContents();
+        rt::ScopedFaultInjector guard(injector);
+        const rt::Status packed = table->pack(mode);
+        return std::pair{packed, before};
+    };
+    for (PackIndex mode : {PackIndex::Rebuild, PackIndex::Drop}) {
+        RenamesCut counting(1000, RenamesCut::Cut::Crash);
+        ASSERT_TRUE(packWithout2(mode, counting).first);
+        ASSERT_EQ(rows(), (std::vector<std::string>{"ANNA:first", "CARL:third"}));
+        for (RenamesCut::Cut cut : {RenamesCut::Cut::OneRefused, RenamesCut::Cut::Crash}) {
+            for (int allowed = 0; allowed < counting.seen(); ++allowed) {
+                SCOPED_TRACE(std::string(mode == PackIndex::Rebuild ? "rebuild" : "drop") +
+                             (cut == RenamesCut::Cut::Crash ? ", crash" : ", refusal") + " after rename " +
+                             std::to_string(allowed));
+                RenamesCut injector(allowed, cut);
+                const auto [packed, before] = packWithout2(mode, injector);
+                EXPECT_FALSE(packed);
+                const auto files = folderContents();
+                if (cut == RenamesCut::Cut::OneRefused) {
+                    EXPECT_TRUE(files == before) << "the table's files changed";
+                    continue;
+                }
+                if (!files.count("PEOPLE.DBF")) {
+                    EXPECT_NE(packed.error().find("Die bisherige Tabelle liegt unter \"" +
+                                                  file("PEOPLE.DBF.1.old").string() + "\""),
+                              std::string::npos)
+                        << packed.error();
+                    continue;
+                }
+                if (files.at("PEOPLE.DBF") == before.at("PEOPLE.DBF")) {
+                    EXPECT_TRUE(files.count("PEOPLE.FPT") &&
+                                files.at("PEOPLE.FPT") == before.at("PEOPLE.FPT"));
+                    EXPECT_TRUE(files.count("PEOPLE.CDX") &&
+                                files.at("PEOPLE.CDX") == before.at("PEOPLE.CDX"));
+                    continue;
+                }
+                EXPECT_EQ(rows(), (std::vector<std::string>{"ANNA:first", "CARL:third"}));
+            }
+        }
     }
 }
 
