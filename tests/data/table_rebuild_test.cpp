@@ -7,6 +7,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
+#include "support/memo_texts.h"
 #include "support/renames_cut.h"
 #include "support/temp_folders.h"
 
@@ -303,23 +304,6 @@ MemoTable writeMemoTable(const fs::path& folder)
     return made;
 }
 
-// The memo texts of the table as read from its files; nothing when a text cannot be read.
-std::optional<std::vector<std::string>> memoTexts(const fs::path& table)
-{
-    dbs::DbServer server(dbs::OpenSpec{table, false, true});
-    if (!server.isOpen())
-        return std::nullopt;
-    std::vector<std::string> texts;
-    for (std::uint32_t record = 1; record <= server.LASTREC(); ++record) {
-        if (!server.GOTO(record))
-            return std::nullopt;
-        texts.push_back(dbs::asText(server.FIELDGET("BLOB")));
-        if (!server.lastRead())
-            return std::nullopt;
-    }
-    return texts;
-}
-
 // How many renames the swap of the memo table's rebuild into `layout` makes.
 int swapRenames(const dbs::TableLayout& layout)
 {
@@ -368,7 +352,7 @@ TEST(TableRebuild, ASwapCutAtAnyRenameLeavesNoTableWithoutItsOwnMemoFile)
             EXPECT_TRUE(files.count("LISTE.CDX") && files.at("LISTE.CDX") == old.files.at("LISTE.CDX"));
             continue;
         }
-        const auto texts = memoTexts(old.table);
+        const auto texts = velm::test::memoTexts(old.table, "BLOB");
         ASSERT_TRUE(texts) << "the new table reads its memo texts";
         EXPECT_EQ(*texts, old.texts);
     }

@@ -9,6 +9,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/user_folders.h"
+#include "support/memo_texts.h"
 #include "support/renames_cut.h"
 #include "support/temp_folders.h"
 
@@ -532,23 +533,6 @@ std::map<std::string, std::string> folderBytes(const fs::path& folder)
     return files;
 }
 
-// The memo texts of a table's records; nothing when one cannot be read.
-std::optional<std::vector<std::string>> noteTexts(const fs::path& table)
-{
-    dbs::DbServer server(dbs::OpenSpec{table, false, true});
-    if (!server.isOpen())
-        return std::nullopt;
-    std::vector<std::string> texts;
-    for (std::uint32_t record = 1; record <= server.LASTREC(); ++record) {
-        if (!server.GOTO(record))
-            return std::nullopt;
-        texts.push_back(dbs::asText(server.FIELDGET("NOTE")));
-        if (!server.lastRead())
-            return std::nullopt;
-    }
-    return texts;
-}
-
 // A document of NOTE.DBF ready to be read into NOTExx.DBF, which is there with other memo
 // texts and its index; the folder's files as they are then.
 std::map<std::string, std::string> replacedTableWithMemos(const fs::path& folder)
@@ -589,7 +573,7 @@ TEST(XmlConvertReader, ASwapCutAtAnyRenameLeavesNoTableBesideAnotherTablesMemoFi
         rt::ScopedFaultInjector injected(counting);
         ASSERT_TRUE(toTable(dir.path(), "NOTE.XML"));
         renames = counting.seen();
-        EXPECT_EQ(noteTexts(dir / "NOTExx.DBF"), newTexts);
+        EXPECT_EQ(velm::test::memoTexts(dir / "NOTExx.DBF", "NOTE"), newTexts);
     }
     ASSERT_GT(renames, 1);
     for (RenamesCut::Cut cut : {RenamesCut::Cut::OneRefused, RenamesCut::Cut::Crash}) {
@@ -624,7 +608,7 @@ TEST(XmlConvertReader, ASwapCutAtAnyRenameLeavesNoTableBesideAnotherTablesMemoFi
                 EXPECT_TRUE(files.count("NOTExx.CDX") && files.at("NOTExx.CDX") == before.at("NOTExx.CDX"));
                 continue;
             }
-            EXPECT_EQ(noteTexts(dir / "NOTExx.DBF"), newTexts);
+            EXPECT_EQ(velm::test::memoTexts(dir / "NOTExx.DBF", "NOTE"), newTexts);
         }
     }
 }
