@@ -312,7 +312,7 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except, tool
 void VEREINEDIT::refuseTableLock(const rt::Error& refusal)
 {
     if (refusal.kind == rt::ErrorKind::Locked)
-        toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kClubSaveAgainText));
+        toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
     else
         toolkit::STOPBOXFAILURE(refusal);
 }

@@ -44,8 +44,6 @@ inline constexpr std::string_view kClubHeldText = "Diesen Verein bearbeitet gera
 inline constexpr std::string_view kClubShownOnlyText =
     "Er wird hier nur angezeigt: \xE4ndern k\xF6nnen Sie ihn, wenn die andere Station ihn gespeichert oder "
     "geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
-inline constexpr std::string_view kClubSaveAgainText =
-    "Ihre Eingaben stehen weiter im Dialog: Speichern Sie erneut, sobald die andere Station fertig ist.";
 inline constexpr std::string_view kClubGoneText =
     "Diesen Verein gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 

@@ -333,7 +333,7 @@ bool RICHTERDATEN::appendUnderTableLock()
     toolkit::BoxesAfterRelease boxes;
     if (!data::lockTableForSave(*server_)) {
         if (server_->statusKind() == rt::ErrorKind::Locked)
-            toolkit::RECORDHELD(*server_, data::kNothingSavedText, kJudgeSaveAgainText);
+            toolkit::RECORDHELD(*server_, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText);
         else
             toolkit::LOCKREFUSED(*server_);
         return false;
@@ -430,7 +430,7 @@ void RICHTERDATEN::SPEICHERN()
         switch (lockTableForChangedKey(
             *server_, record, [this](toolkit::BoxesAfterRelease& boxes) { return CHECKEXISTING(boxes); },
             [](const rt::Error& refusal) {
-                toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, kJudgeSaveAgainText));
+                toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
             })) {
         case ChangedKeyLock::Held: break;
         case ChangedKeyLock::RowLost:

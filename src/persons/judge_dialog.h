@@ -46,9 +46,6 @@ inline constexpr std::string_view kJudgeHeldText = "Diesen Richter bearbeitet ge
 inline constexpr std::string_view kJudgeShownOnlyText =
     "Er wird hier nur angezeigt: speichern k\xF6nnen Sie ihn, wenn die andere Station ihn gespeichert oder "
     "geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
-// Below a refused table lock of a save, after what is held: the way on.
-inline constexpr std::string_view kJudgeSaveAgainText =
-    "Ihre Eingaben stehen weiter im Dialog: Speichern Sie erneut, sobald die andere Station fertig ist.";
 // A save of a judge whose lock this dialog no longer holds.
 inline constexpr std::string_view kJudgeNotHeldText =
     "Der Richter ist hier nicht mehr gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "

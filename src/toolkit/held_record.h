@@ -12,6 +12,11 @@
 
 namespace velm::toolkit {
 
+// Below a save's refusal for a record or table another station holds, where the dialog stays
+// open with what was typed: the way on.
+inline constexpr std::string_view kSaveAgainWhenFreeText =
+    "Ihre Eingaben stehen weiter im Dialog: Speichern Sie erneut, sobald die andere Station fertig ist.";
+
 // The refusal of a lock `server` was refused: `text` (what it means here), the server's reason
 // with the record's key as its table holds it, and `wayOn`. A refusal of another kind (a table
 // that takes no writes, a read that failed) carries the server's reason the same way.

@@ -5,6 +5,7 @@
 #include "persons_fixture.h"
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
+#include "toolkit/held_record.h"
 #include "toolkit/entry_check.h"
 #include "toolkit/result_list.h"
 
@@ -226,7 +227,7 @@ TEST_F(Clubs, AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock)
         // The refusal names what is held and the way on; the entries stay in the dialog.
         EXPECT_EQ(boxes.boxes[0].text, "Es wurde nichts gespeichert.\r\nDie Tabelle \"VEREIN.DBF\" wird gerade von "
                                        "einer anderen Station bearbeitet.\r\n" +
-                                           std::string(persons::kClubSaveAgainText));
+                                           std::string(toolkit::kSaveAgainWhenFreeText));
         EXPECT_EQ(edit.controlText("VSCHL"), "123451009");
         EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451001");
         // Meanwhile that club takes the key.

@@ -9,6 +9,7 @@
 #include "data/tournament/table_creation.h"
 #include "persons/judge_archive.h"
 #include "persons_fixture.h"
+#include "toolkit/held_record.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "data/table_access.h"
@@ -103,7 +104,7 @@ TEST_F(JudgeDialog, ANewJudgeRefusedTheTableLockNamesItAndKeepsTheEntries)
     }
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Es wurde nichts gespeichert.\r\nDie Tabelle \"RICHTER.DBF\" wird "
                                                    "gerade von einer anderen Station bearbeitet.\r\n" +
-                                                   std::string(persons::kJudgeSaveAgainText)});
+                                                   std::string(toolkit::kSaveAgainWhenFreeText)});
     EXPECT_EQ(dialog->dialogResult(), 0);
     EXPECT_EQ(count<data::RICHTERDB>(), 1u);
     EXPECT_EQ(dialog->controlText("NNAME"), "M\xFCller");
