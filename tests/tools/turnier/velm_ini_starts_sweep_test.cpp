@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <iterator>
 #include <random>
 
@@ -78,6 +79,12 @@ protected:
         return result;
     }
 
+    // Every program that reads "Velm.ini", by name, with its start.
+    std::vector<std::pair<const char*, std::function<Started()>>> everyProgram()
+    {
+        return {{"Velm", [this] { return startVelm(); }}, {"VelmTurnier", [this] { return startVelmTurnier(); }}};
+    }
+
     Started startVelmTurnier()
     {
         test::BoxRecorder boxes;
@@ -119,10 +126,7 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
         {"CR line ends", "[Sytem]\rLastLog=01.12.2026\r[Datei]\r" + entry + "\r", nullptr},
         {"CR LF line ends", "[Sytem]\r\nLastLog=01.12.2026\r\n[Datei]\r\n" + entry + "\r\n", nullptr},
     };
-    const std::pair<const char*, std::function<Started()>> programs[] = {
-        {"Velm", [this] { return startVelm(); }},
-        {"VelmTurnier", [this] { return startVelmTurnier(); }},
-    };
+    const auto programs = everyProgram();
     for (const Case& c : cases) {
         for (const auto& [program, start] : programs) {
             SCOPED_TRACE(std::string(c.what) + ", " + program);
@@ -171,10 +175,7 @@ TEST_F(VelmIniStarts, ARefusedStartWritesNothing)
         {"a malformed scrambler key", "[Datei]\nDataFiles=" + officeText + "\nScramblerKey=12345\n",
          "[Datei] ScramblerKey"},
     };
-    const std::pair<const char*, std::function<Started()>> programs[] = {
-        {"Velm", [this] { return startVelm(); }},
-        {"VelmTurnier", [this] { return startVelmTurnier(); }},
-    };
+    const auto programs = everyProgram();
     for (const Case& c : cases) {
         for (const auto& [program, start] : programs) {
             SCOPED_TRACE(std::string(c.what) + ", " + program);
