@@ -61,7 +61,7 @@ int keptFieldWidth(const dbs::DbServer& table, const char* field)
 KeptSettings::KeptSettings(std::vector<Record> records)
 {
     for (Record& record : records) {
-        Held held{record.table, {record.table->RECNO(), {}}, {}};
+        Held held{record.table, {record.table->RECNO(), {}}, {}, false, {}};
         for (KeptSetting& setting : record.settings)
             if (record.table->FIELDPOS(setting.field) > 0)
                 held.settings.push_back(std::move(setting));
@@ -127,12 +127,40 @@ rt::Status KeptSettings::notHeld(const Held& held, const data::RowFound& found) 
 
 rt::Status KeptSettings::store()
 {
-    rt::Status status;
-    for (Held& held : records_)
-        if (status = storeInto(held); !status)
-            break;
+    // The records are kept together: when a later one refuses, the earlier ones get back what
+    // they held, so that no record keeps settings of a run whose settings were not kept.
+    for (std::size_t index = 0; index < records_.size(); ++index) {
+        rt::Status status = storeInto(records_[index]);
+        if (status)
+            continue;
+        std::string notPutBack;
+        for (std::size_t earlier = 0; earlier < index; ++earlier)
+            if (!putBack(records_[earlier]))
+                notPutBack += (notPutBack.empty() ? "" : ", ") +
+                              records_[earlier].table->filePath().filename().string();
+        release();
+        if (notPutBack.empty())
+            return status;
+        return rt::failAs(status.failure(), status.error() + "\n" + notPutBack +
+                                                " h\xE4lt schon die neuen Einstellungen und konnte nicht "
+                                                "zur\xFC" "ckgesetzt werden. Berechnen Sie die Pr\xFC" "fung erneut.");
+    }
     release();
-    return status;
+    return {};
+}
+
+bool KeptSettings::putBack(Held& held)
+{
+    if (held.before.empty())
+        return true;
+    dbs::DbServer& table = *held.table;
+    bool written = table.GOTO(held.row.record);
+    for (const KeptSetting& setting : held.before)
+        written = written && table.FIELDPUT(setting.field, dbs::FieldValue(setting.value));
+    written = written && table.COMMIT();
+    if (!written)
+        (void)table.discardPending();  // the refusal is answered by the caller's message
+    return written;
 }
 
 rt::Status KeptSettings::storeInto(Held& held)
@@ -147,6 +175,9 @@ rt::Status KeptSettings::storeInto(Held& held)
             changed.push_back(&setting);
     if (changed.empty())
         return {};
+    held.before.clear();
+    for (const KeptSetting* setting : changed)
+        held.before.push_back({setting->field, dbs::asText(table.FIELDGET(setting->field))});
     bool written = true;
     for (const KeptSetting* setting : changed)
         written = written && table.FIELDPUT(setting->field, dbs::FieldValue(setting->value));

@@ -79,8 +79,11 @@ private:
         data::TakenRow row;  // the record, and the competition it belonged to when read
         std::vector<KeptSetting> settings;
         bool locked = false;
+        std::vector<KeptSetting> before;  // what storeInto replaced, to put back
     };
     rt::Status storeInto(Held& held);
+    // Puts back what storeInto wrote into `held`; false when that write was refused too.
+    bool putBack(Held& held);
     rt::Status notHeld(const Held& held, const data::RowFound& found) const;
     std::vector<Held> records_;
 };

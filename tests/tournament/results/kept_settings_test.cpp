@@ -6,10 +6,12 @@
 
 #include "data/tournament/competition_tables.h"
 #include "platform/dbserver/table_files.h"
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -148,6 +150,35 @@ TEST_F(KeptSettingsTest, TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused)
     const rt::Status held = kept.hold();
     ASSERT_FALSE(held.ok());
     EXPECT_TRUE(held.is(rt::ErrorKind::Locked)) << held.error();
+    EXPECT_TRUE(freeElsewhere());
+}
+
+// The settings go into two records (PR1 and PR); when the second refuses its write, the first
+// gets back what it held, so that no record keeps the settings of a run that kept none, and the
+// refusal says why.
+TEST_F(KeptSettingsTest, ASecondRecordThatRefusesItsWriteLeavesTheFirstAsItWas)
+{
+    const std::filesystem::path second = folder_.path() / "PR.DBF";
+    ASSERT_TRUE(dbs::ensureTable(second, data::tournament::competitionDetailsLayout()));
+    {
+        dbs::DbServer other(dbs::OpenSpec{second});
+        ASSERT_TRUE(other.APPEND());
+        ASSERT_TRUE(other.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))) && other.COMMIT() && other.UNLOCK());
+    }
+    dbs::DbServer table(dbs::OpenSpec{path_});
+    dbs::DbServer secondHere(dbs::OpenSpec{second});
+    ASSERT_TRUE(table.GOTO(1) && secondHere.GOTO(1));
+    KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J", true}}}, {&secondHere, {{"ANZUM", "3"}}}});
+    ASSERT_TRUE(kept.hold().ok());
+    rt::Status stored;
+    {
+        velm::test::FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "PR.DBF", ENOSPC);
+        rt::ScopedFaultInjector faults(plan);
+        stored = kept.store();
+    }
+    EXPECT_FALSE(stored.ok());
+    EXPECT_EQ(this->stored("ANZUM") + this->stored("STECHYN"), "1N") << "the first record was put back";
     EXPECT_TRUE(freeElsewhere());
 }
 
