@@ -19,9 +19,13 @@ QString keptLines(const QStringList& lines, int kept)
         return !line.trimmed().isEmpty();
     });
     const QString number = QString::number(leftOut);
+    // One line left out is named in the singular ("1 weitere Zeile").
+    const bool one = leftOut == 1;
     const QString note = Application::currentLanguage() == Language::English
-                             ? QStringLiteral("\u2026 and %1 more lines").arg(number)
-                             : QStringLiteral("\u2026 und %1 weitere Zeilen").arg(number);
+                             ? (one ? QStringLiteral("\u2026 and 1 more line")
+                                    : QStringLiteral("\u2026 and %1 more lines").arg(number))
+                             : (one ? QStringLiteral("\u2026 und 1 weitere Zeile")
+                                    : QStringLiteral("\u2026 und %1 weitere Zeilen").arg(number));
     QStringList shown = lines.mid(0, head);
     shown << note;
     shown << lines.mid(count - tail);

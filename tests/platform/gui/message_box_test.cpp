@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "platform/gui/box_lines.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/message_box.h"
@@ -226,6 +227,17 @@ TEST_F(MessageBoxTest, ABoxListingMoreRowsThanFitKeepsItsQuestionAndButtonsOnThe
 // A box of few lines that are each too long for the screen (names run together on one line,
 // one long list before the question) keeps its first line and its question in sight: the lines
 // between go, and a line still too tall is cut short, never the question.
+TEST_F(MessageBoxTest, TheNoteOfLinesLeftOutCountsThemInGerman)
+{
+    // Five lines, four kept: one line is left out, and the note says so in the singular.
+    const QStringList five{QStringLiteral("Kopf"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                           QStringLiteral("Frage?")};
+    EXPECT_TRUE(gui::keptLines(five, 4).contains(QStringLiteral("\u2026 und 1 weitere Zeile\n")))
+        << gui::keptLines(five, 4).toStdString();
+    EXPECT_TRUE(gui::keptLines(five, 3).contains(QStringLiteral("\u2026 und 2 weitere Zeilen\n")))
+        << gui::keptLines(five, 3).toStdString();
+}
+
 TEST_F(MessageBoxTest, ABoxOfFewLongLinesKeepsItsFirstLineAndItsQuestion)
 {
     std::string names;
