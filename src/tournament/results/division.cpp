@@ -201,12 +201,7 @@ std::string PerformanceDivision::headOfCurrent() const
 std::string PerformanceDivision::nameOfCurrent() const
 {
     return std::string(driving_ ? "Gespann " : "Kopfnummer ") +
-           rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
-}
-
-std::string PerformanceDivision::shortNameOfCurrent() const
-{
-    return rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
+           rt::AllTrim(dbs::asText(starters_.FIELDGET(nameField())));
 }
 
 std::string PerformanceDivision::resultOfCurrent() const

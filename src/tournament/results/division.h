@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,12 +103,17 @@ private:
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();
-    // How a refusal names the current record's starter: its head number, a turnout's name.
-    std::string shortNameOfCurrent() const;
+    // The field a refusal names a starter by: his head number, a turnout's name.
+    const char* nameField() const { return driving_ ? "GESPANN" : "KOPFNR"; }
     // The head number of the current record: a turnout's horses' head numbers joined by "/".
     std::string headOfCurrent() const;
     // How a message names the current record's starter: "Kopfnummer 7", "Gespann Fink".
     std::string nameOfCurrent() const;
+    // Holds every starter of the divided competition, each found again under its lock as it
+    // was read (a listed one as divided); `records`: the held records of the competition in
+    // the work area's order. Refused, naming them, while a listed starter is gone or another
+    // station holds a starter. The locks go with `held`.
+    rt::Status holdCompetition(std::deque<data::TakenRowHold>& held, std::vector<std::uint32_t>& records);
     // Why the division no longer fits the results in the table, a line per starter.
     std::vector<std::string> resultsChanged(const std::vector<std::uint32_t>& records);
 

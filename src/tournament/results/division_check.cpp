@@ -17,7 +17,9 @@ std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& st
         else if (!s.result.empty() && (s.division <= 0 || s.place <= 0))
             reasons[i] = "Ergebnis ohne Abteilung";
         else if (!s.result.empty() && s.division > divisionCount)
-            reasons[i] = "Ergebnis in Abteilung " + std::to_string(s.division) + ", die Pr\xFC" "fung hat " +
+            reasons[i] = "Ergebnis in Abteilung " + std::to_string(s.division) +
+                         ", die Pr\xFC"
+                         "fung hat " +
                          std::to_string(divisionCount) + (divisionCount == 1 ? " Abteilung" : " Abteilungen");
         else if (s.result.empty() && s.place > 0)
             reasons[i] = "Platz in Abteilung " + std::to_string(s.division) + " ohne Ergebnis";

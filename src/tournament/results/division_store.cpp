@@ -21,7 +21,8 @@ namespace {
 
 const char* const kOpenAgain =
     ".\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung neu auf.";
-const char* const kStoreAgain = "\r\nBitte speichern Sie die Teilung mit \"Druck\" erneut, wenn der Fehler behoben ist.";
+const char* const kStoreAgain =
+    "\r\nBitte speichern Sie die Teilung mit \"Druck\" erneut, wenn der Fehler behoben ist.";
 
 // A field of a record as the lock read it: its value, to be put back as a copy from the
 // table, and its bytes, to tell whether it holds them again.
@@ -118,11 +119,15 @@ rt::Error putBackAfter(dbs::DbServer& starters, const std::vector<PlannedRow>& r
             kept.push_back(standing(starters, rows[i]));
     std::string text = what + failure.message + "\r\n";
     if (kept.empty())
-        text += "Was die Teilung schon geschrieben hatte, wurde zur\xFC" "ckgenommen: jeder Starter hat wieder "
-                "Abteilung, Platz und Gewinn von vorher.";
+        text +=
+            "Was die Teilung schon geschrieben hatte, wurde zur\xFC"
+            "ckgenommen: jeder Starter hat wieder "
+            "Abteilung, Platz und Gewinn von vorher.";
     else
-        text += "Bei folgenden Startern konnte nicht zur\xFC" "ckgenommen werden, was die Teilung geschrieben hatte: " +
-                joined(kept) + "; alle anderen haben wieder Abteilung, Platz und Gewinn von vorher.";
+        text +=
+            "Bei folgenden Startern konnte nicht zur\xFC"
+            "ckgenommen werden, was die Teilung geschrieben hatte: " +
+            joined(kept) + "; alle anderen haben wieder Abteilung, Platz und Gewinn von vorher.";
     return rt::failAs(failure, text + kStoreAgain);
 }
 
@@ -133,7 +138,118 @@ std::string whyGone(const std::string& name, const data::RowFound& found)
     return name + " (" + found.field + " h\xE4lt jetzt \x84" + found.now + "\x93)";
 }
 
+// The write of every held record of the competition (`records`), from what the locks read:
+// a listed starter gets his division and place (`divided`), every other loses his place, and
+// each his prize money.
+std::vector<PlannedRow> plannedRows(dbs::DbServer& starters, const std::vector<std::uint32_t>& records,
+                                    const std::map<std::uint32_t, std::pair<int, std::string>>& divided,
+                                    const char* nameField)
+{
+    std::vector<PlannedRow> rows;
+    for (const std::uint32_t record : records) {
+        starters.GOTO(record);
+        std::vector<std::pair<const char*, std::string>> values;
+        if (const auto listed = divided.find(record); listed != divided.end())
+            values = {{"TEILABT", std::to_string(listed->second.first)}, {"TLPLATZ", listed->second.second}};
+        else
+            values = {{"TLPLATZ", std::string()}};
+        values.emplace_back("GEWINN", std::string());
+        if (PlannedRow row =
+                planned(starters, rt::AllTrim(dbs::asText(starters.FIELDGET(nameField))), values);
+            !row.values.empty())
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace
+
+rt::Status PerformanceDivision::holdCompetition(std::deque<data::TakenRowHold>& held,
+                                                std::vector<std::uint32_t>& records)
+{
+    const char* const whose = driving_ ? "Folgende Gespanne" : "Folgende Starter";
+    std::vector<std::string> gone;
+    std::map<std::uint32_t, std::string> busy;
+    const auto refusedGone = [&] {
+        return rt::fail(rt::ErrorKind::NotFound,
+                        whose +
+                            std::string(" hat eine andere Station inzwischen gel\xF6scht "
+                                        "oder ge\xE4ndert: ") +
+                            joined(gone) + kOpenAgain);
+    };
+    const auto refusedLock = [&] {
+        return rt::failAs(starters_.failure(),
+                          "Die Starter der Pr\xFC"
+                          "fung k\xF6nnen nicht gesperrt werden:\r\n" +
+                              starters_.failure().message + "\r\nDie Teilung wurde nicht gespeichert.");
+    };
+    const auto listedName = [&](const DivisionList& list, std::size_t row) {
+        return rt::AllTrim(driving_ ? list.APFERD[row] : list.AKOPFNR[row]);
+    };
+
+    // A listed starter another station deleted or changed already is named at once, without
+    // a wait for the others.
+    for (const DivisionList& list : lists_)
+        for (std::size_t i = 0; i < list.ARECNO.size(); ++i)
+            if (const data::RowFound found = data::lookAgain(starters_, taken_.at(list.ARECNO[i]));
+                found.found == data::RowAgain::Changed || found.found == data::RowAgain::Deleted)
+                gone.push_back(whyGone(listedName(list, i), found));
+    if (!gone.empty())
+        return refusedGone();
+
+    // One save's patience for all: the listed starters, each found again as divided (one
+    // another station moved to another competition or renumbered while the lock waited is not
+    // written), then the competition's others, each while it still belongs to it.
+    data::SavePatience patience;
+    std::set<std::uint32_t> heldRecords;
+    for (const DivisionList& list : lists_)
+        for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
+            const data::TakenRowHold& hold =
+                held.emplace_back(starters_, taken_.at(list.ARECNO[i]), patience);
+            switch (hold.found().found) {
+            case data::RowAgain::Same: heldRecords.insert(list.ARECNO[i]); break;
+            case data::RowAgain::Locked: busy[list.ARECNO[i]] = listedName(list, i); break;
+            case data::RowAgain::Failed: return refusedLock();
+            default: gone.push_back(whyGone(listedName(list, i), hold.found())); break;
+            }
+        }
+    // The records are read again once all are held, so that a starter given to the
+    // competition during the wait is held too.
+    for (int round = 0; round < 2; ++round) {
+        records = recordsOfCompetition();
+        for (const std::uint32_t record : records) {
+            if (heldRecords.count(record) > 0 || busy.count(record) > 0 || taken_.count(record) > 0)
+                continue;
+            starters_.GOTO(record);
+            const std::string name = rt::AllTrim(dbs::asText(starters_.FIELDGET(nameField())));
+            const data::TakenRow row{record,
+                                     {{"PRNUM", dbs::asText(starters_.FIELDGET("PRNUM"))},
+                                      {"ABTEILUNG", dbs::asText(starters_.FIELDGET("ABTEILUNG"))}}};
+            const data::TakenRowHold& hold = held.emplace_back(starters_, row, patience);
+            switch (hold.found().found) {
+            case data::RowAgain::Same: heldRecords.insert(record); break;
+            case data::RowAgain::Locked: busy[record] = name; break;
+            case data::RowAgain::Failed: return refusedLock();
+            default: break;  // deleted or in another competition now: no longer this competition's
+            }
+        }
+    }
+    if (!gone.empty())
+        return refusedGone();
+    if (!busy.empty()) {
+        std::vector<std::string> names;
+        for (const std::uint32_t record : records)
+            if (const auto found = busy.find(record); found != busy.end())
+                names.push_back(found->second);
+        return rt::fail(
+            rt::ErrorKind::Locked,
+            whose + std::string(" werden gerade an einer anderen Station bearbeitet: ") + joined(names) +
+                ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" erneut, "
+                "wenn die andere Station sie freigegeben hat.");
+    }
+    std::erase_if(records, [&](std::uint32_t record) { return heldRecords.count(record) == 0; });
+    return {};
+}
 
 rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
 {
@@ -148,117 +264,41 @@ rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
         }
     } letGoOfKept{kept};
     std::deque<data::TakenRowHold> held;
-    std::set<std::uint32_t> heldRecords;
-    std::vector<std::string> gone;
-    std::map<std::uint32_t, std::string> busy;
-    data::SavePatience patience;
-    const auto listedName = [&](const DivisionList& list, std::size_t row) {
-        return rt::AllTrim(driving_ ? list.APFERD[row] : list.AKOPFNR[row]);
-    };
-
-    // A listed starter another station deleted or changed already is named at once, without
-    // a wait for the others.
-    for (const DivisionList& list : lists_)
-        for (std::size_t i = 0; i < list.ARECNO.size(); ++i)
-            if (const data::RowFound found = data::lookAgain(starters_, taken_.at(list.ARECNO[i]));
-                found.found == data::RowAgain::Changed || found.found == data::RowAgain::Deleted)
-                gone.push_back(whyGone(listedName(list, i), found));
-    const auto goneText = [&] {
-        return rt::fail(rt::ErrorKind::NotFound,
-                        std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
-                            " hat eine andere Station inzwischen gel\xF6scht oder ge\xE4ndert: " + joined(gone) +
-                            kOpenAgain);
-    };
-    if (!gone.empty())
-        return goneText();
-
-    // The listed starters, each held and found again as divided: one another station moved
-    // to another competition or renumbered while the lock waited is not written.
-    for (const DivisionList& list : lists_)
-        for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
-            const data::TakenRowHold& hold = held.emplace_back(starters_, taken_.at(list.ARECNO[i]), patience);
-            switch (hold.found().found) {
-            case data::RowAgain::Same: heldRecords.insert(list.ARECNO[i]); break;
-            case data::RowAgain::Locked: busy[list.ARECNO[i]] = listedName(list, i); break;
-            case data::RowAgain::Failed: return starters_.failure();
-            default: gone.push_back(whyGone(listedName(list, i), hold.found())); break;
-            }
-        }
-    // The competition's other starters lose their places and prize money: each held while it
-    // still belongs to the competition. The records are read again once all are held, so that
-    // a starter given to the competition during the wait is held too.
     std::vector<std::uint32_t> records;
-    for (int round = 0; round < 2; ++round) {
-        records = recordsOfCompetition();
-        for (const std::uint32_t record : records) {
-            if (heldRecords.count(record) > 0 || busy.count(record) > 0 || taken_.count(record) > 0)
-                continue;
-            starters_.GOTO(record);
-            const std::string name = shortNameOfCurrent();
-            data::TakenRow row{record, {{"PRNUM", dbs::asText(starters_.FIELDGET("PRNUM"))},
-                                        {"ABTEILUNG", dbs::asText(starters_.FIELDGET("ABTEILUNG"))}}};
-            const data::TakenRowHold& hold = held.emplace_back(starters_, row, patience);
-            switch (hold.found().found) {
-            case data::RowAgain::Same: heldRecords.insert(record); break;
-            case data::RowAgain::Locked: busy[record] = name; break;
-            case data::RowAgain::Failed: return starters_.failure();
-            default: break;  // deleted or in another competition now: no longer this competition's
-            }
-        }
-    }
-    if (!gone.empty())
-        return goneText();
-    if (!busy.empty()) {
-        std::vector<std::string> names;
-        for (const std::uint32_t record : records)
-            if (const auto found = busy.find(record); found != busy.end())
-                names.push_back(found->second);
-        return rt::fail(rt::ErrorKind::Locked,
-                        std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
-                            " werden gerade an einer anderen Station bearbeitet: " + joined(names) +
-                            ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" erneut, "
-                            "wenn die andere Station sie freigegeben hat.");
-    }
-    std::erase_if(records, [&](std::uint32_t record) { return heldRecords.count(record) == 0; });
+    if (rt::Status holding = holdCompetition(held, records); !holding)
+        return holding;
 
     // Under the locks: a division made from results another station has changed since, or
     // that leaves out a starter who got a result since, would be stored older than the
     // results.
     if (const std::vector<std::string> changed = resultsChanged(records); !changed.empty())
         return rt::fail(rt::ErrorKind::Invalid,
-                        "Die Ergebnisse der Pr\xFC" "fung haben sich ge\xE4ndert, seit die Teilung ge\xF6" "ffnet "
-                        "wurde (" + joinedLines(changed) + ")" + kOpenAgain);
+                        "Die Ergebnisse der Pr\xFC"
+                        "fung haben sich ge\xE4ndert, seit die Teilung ge\xF6"
+                        "ffnet "
+                        "wurde (" +
+                            joinedLines(changed) + ")" + kOpenAgain);
 
-    // The whole write, from the records as the locks read them.
     std::map<std::uint32_t, std::pair<int, std::string>> divided;
     for (int d = 1; d <= kMaxDivisions; ++d) {
         const DivisionList& list = division(d);
         for (std::size_t i = 0; i < list.ARECNO.size(); ++i)
             divided[list.ARECNO[i]] = {d, list.APLATZ[i]};
     }
-    std::vector<PlannedRow> rows;
-    for (const std::uint32_t record : records) {
-        starters_.GOTO(record);
-        const auto listed = divided.find(record);
-        std::vector<std::pair<const char*, std::string>> values;
-        if (listed != divided.end())
-            values = {{"TEILABT", std::to_string(listed->second.first)}, {"TLPLATZ", listed->second.second}};
-        else
-            values = {{"TLPLATZ", std::string()}};
-        values.emplace_back("GEWINN", std::string());
-        if (PlannedRow row = planned(starters_, shortNameOfCurrent(), values); !row.values.empty())
-            rows.push_back(std::move(row));
-    }
+    const std::vector<PlannedRow> rows = plannedRows(starters_, records, divided, nameField());
 
     if (kept)
         if (auto heldKept = kept->hold(); !heldKept)
-            return rt::fail(heldKept.kind(),
-                            "Die Zahl der Abteilungen kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n" +
-                                heldKept.error() + "\r\nDie Teilung wurde nicht gespeichert" +
-                                (heldKept.is(rt::ErrorKind::Locked)
-                                     ? "; bitte speichern Sie sie mit \"Druck\" erneut, wenn die andere Station "
-                                       "die Pr\xFC" "fung freigegeben hat."
-                                     : "."));
+            return rt::fail(
+                heldKept.kind(),
+                "Die Zahl der Abteilungen kann nicht bei der Pr\xFC"
+                "fung gespeichert werden:\r\n" +
+                    heldKept.error() + "\r\nDie Teilung wurde nicht gespeichert" +
+                    (heldKept.is(rt::ErrorKind::Locked)
+                         ? "; bitte speichern Sie sie mit \"Druck\" erneut, wenn die andere Station "
+                           "die Pr\xFC"
+                           "fung freigegeben hat."
+                         : "."));
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (const rt::Status stored = written(starters_, rows[i]); !stored)
             return putBackAfter(starters_, rows, i + 1, stored.failure(),
@@ -267,7 +307,8 @@ rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
     if (kept)
         if (const rt::Status stored = kept->store(); !stored)
             return putBackAfter(starters_, rows, rows.size(), stored.failure(),
-                                "Die Zahl der Abteilungen (ABTLEIST) kann nicht bei der Pr\xFC" "fung gespeichert "
+                                "Die Zahl der Abteilungen (ABTLEIST) kann nicht bei der Pr\xFC"
+                                "fung gespeichert "
                                 "werden:\r\n");
     return {};
 }

@@ -354,7 +354,9 @@ TEST_F(Division, ChangesMadeDuringTheLockWaitAreReadUnderTheLock)
 // Refuses the writes into files whose name ends with `suffix`: the `from`-th, and with
 // `onward` every later one too.
 struct WritesRefused : rt::FaultInjector {
-    WritesRefused(std::string suffix, int from, bool onward) : suffix(std::move(suffix)), from(from), onward(onward) {}
+    WritesRefused(std::string suffix, int from, bool onward)
+        : suffix(std::move(suffix)), from(from), onward(onward)
+    {}
     std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
     {
         if (op != rt::FileOp::Write || !path.filename().string().ends_with(suffix))
@@ -388,11 +390,12 @@ TEST_F(Division, AStoringRefusedPartWayPutsBackWhatItWroteOrNamesWhatStands)
           "mehr auf.\r\n",
           "zur\xFC" "ckgenommen: jeder Starter hat wieder Abteilung, Platz und Gewinn von vorher."}},
         {"every write from the second starter's on", "vapr.dbf", 2, true,
-         {"Bei folgenden Startern konnte nicht zur\xFC" "ckgenommen werden, was die Teilung geschrieben hatte: K1 "
+         {"Bei folgenden Startern konnte nicht zur\xFC" "ckgenommen werden, was die Teilung geschrieben "
+          "hatte: K1 "
           "(TEILABT \x84" "1\x93, TLPLATZ \x84" "1\x93, GEWINN \x84\x93); alle anderen haben wieder"}},
         {"the number of divisions", "PR1.DBF", 1, true,
-         {"Die Zahl der Abteilungen (ABTLEIST) kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\nPR1.DBF: Der "
-          "Datentr\xE4ger nimmt nichts mehr auf.\r\n",
+         {"Die Zahl der Abteilungen (ABTLEIST) kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n"
+          "PR1.DBF: Der Datentr\xE4ger nimmt nichts mehr auf.\r\n",
           "zur\xFC" "ckgenommen: jeder Starter hat wieder Abteilung, Platz und Gewinn von vorher."}},
     };
     for (const auto& c : cases) {
@@ -409,7 +412,8 @@ TEST_F(Division, AStoringRefusedPartWayPutsBackWhatItWroteOrNamesWhatStands)
         KeptSettings kept({{&details, {{"ABTLEIST", "2"}}}});
 
         RankedStarters ranked = rank(keys(4), 2, 0);
-        const std::uint32_t unlisted = add({{"KOPFNR", "K9"}, {"TEILABT", "3"}, {"TLPLATZ", "  7"}, {"GEWINN", "20"}});
+        const std::uint32_t unlisted =
+            add({{"KOPFNR", "K9"}, {"TEILABT", "3"}, {"TLPLATZ", "  7"}, {"GEWINN", "20"}});
         PerformanceDivision division(ranked, *starters_);
         rt::Status stored;
         {
@@ -431,7 +435,8 @@ TEST_F(Division, AStoringRefusedPartWayPutsBackWhatItWroteOrNamesWhatStands)
             EXPECT_EQ(rt::AllTrim(field(record, "TLPLATZ")), keeps ? "1" : "9") << record;
             EXPECT_EQ(field(record, "GEWINN"), keeps ? "" : "50") << record;
         }
-        EXPECT_EQ(field(unlisted, "TEILABT") + field(unlisted, "TLPLATZ") + field(unlisted, "GEWINN"), "3  720");
+        EXPECT_EQ(field(unlisted, "TEILABT") + "|" + field(unlisted, "TLPLATZ") + "|" + field(unlisted, "GEWINN"),
+                  "3|  7|20");
         ASSERT_TRUE(details.GOTO(1));
         EXPECT_EQ(rt::AllTrim(dbs::asText(details.FIELDGET("ABTLEIST"))), "3");
         // Nothing stays held: another station can lock every starter and the details.
