@@ -76,19 +76,19 @@ public:
     bool SWITCH(int from, int to, std::size_t row);
     // Stores the divisions: TEILABT and TLPLATZ of every starter in a list, TLPLATZ and GEWINN
     // of the divided competition's other starters cleared (GEWINN of the listed ones too).
-    // Every starter of the competition is held first (one another station holds is waited
-    // for as a save waits, once for all of them) and looked at again under its lock; the
-    // whole write is decided from what the locks read. Nothing is written, and the failure
-    // names the starters, when a listed starter's record no longer holds that starter
-    // (another station deleted it, gave the record to another or moved it to another
-    // competition: NotFound), when the results the division was made from changed meanwhile
-    // or a starter got a result since (Invalid), or when another station still holds a
-    // starter (Locked: storing again later may succeed). `kept`: the settings the division is
-    // stored with (the number of divisions in the competition's details), held once every
-    // refusal above has passed and stored after the last starter. A write refused part-way
-    // (a starter's or the settings') puts back what the storing had written, and the failure
-    // says so beside the server's text, or names each starter that keeps what was written
-    // and what it holds.
+    // Every starter of the competition is held first (one another station holds is waited for
+    // as a save waits, once for all of them) and looked at again under its lock; the whole
+    // write is decided from what the locks read. Nothing is written, and the failure names the
+    // starters, when a listed starter's record no longer holds that starter (another station
+    // deleted it, gave the record to another or moved it to another competition: NotFound),
+    // when the results the division was made from changed meanwhile or a starter got a result
+    // since (Invalid), or when another station still holds a starter (Locked: storing again
+    // later may succeed); a starter in no list that another station gave to another competition
+    // meanwhile is left as it is. `kept`: the settings the division is stored with (the number
+    // of divisions in the competition's details), held once every refusal above has passed and
+    // stored after the last starter. A write refused part-way (a starter's or the settings')
+    // puts back what the storing had written, and the failure says so beside the server's text,
+    // or names each starter that keeps what was written and what it holds.
     rt::Status DRUCK(KeptSettings* kept = nullptr);
 
 private:
