@@ -120,6 +120,7 @@ set(VELM_WAITING_TESTS_tournament_fees
 
 set(VELM_WAITING_TESTS_tournament_results
   "ComputationRunTest.AStarterLockedElsewhereFallsBackToRecordLocksAndIsSkipped"
+  "Division.ChangesMadeDuringTheLockWaitAreReadUnderTheLock"
   "Division.StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace"
   "HeldLocksSweep.*"
   "KeptSettingsTest.TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused"

@@ -429,6 +429,14 @@ int GENXML::divisionsOfStarters() const
     return divisions;
 }
 
+int GENXML::divisionsWritten() const
+{
+    const std::uint32_t competition = tables_.pr.RECNO();
+    return static_cast<int>(std::count_if(
+        s_->APREVENT.begin(), s_->APREVENT.end(),
+        [&](const State::Row& row) { return row.pr == competition && !row.divisionId.empty(); }));
+}
+
 const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
 {
     return s_->withoutParticipants;

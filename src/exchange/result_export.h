@@ -159,6 +159,9 @@ private:
     // by the division by performance (the highest TEILABT of a starter with a TLPLATZ, 1 when
     // one division is left); 0 when they were not divided.
     int divisionsOfStarters() const;
+    // The number of divisions the document writes of the competition on which PR stands (by
+    // ABTLEIST, or the divisions of its starters); 0 when it is written undivided.
+    int divisionsWritten() const;
     // What keeps the document from being written, a line each, with the way on after them;
     // empty when every competition can be written as the tables say.
     std::vector<std::string> documentProblems();
@@ -199,8 +202,8 @@ private:
     // Whether the current starter rides hors concours (AK not empty): no result, no placing.
     bool horsConcours();
     // The divided competition on which PR stands: its starters whose division or place is out
-    // of step with the results (a result entered, corrected or taken away after the division);
-    // empty otherwise.
+    // of step with the results (a result entered, corrected or taken away after the division,
+    // a result in a division above the number the document writes); empty otherwise.
     std::string divisionProblem();
     // The competition on which PR stands whose starters (driving: turnouts) stand under
     // another form of its number than PR.DBF holds ("05" beside "5 "): they would not be

@@ -467,7 +467,8 @@ std::string GENXML::divisionProblem()
         divided.push_back(std::move(starter));
     }
     table->clearScope();
-    const std::vector<std::string> lines = tournament::results::divisionOutOfStep(divided);
+    const std::vector<std::string> lines =
+        tournament::results::divisionOutOfStep(divided, divisionsWritten());
     if (lines.empty())
         return {};
     return competitionName() + ": die Teilung nach Leistung passt nicht zu den Ergebnissen (" +

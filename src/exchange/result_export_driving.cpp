@@ -181,10 +181,12 @@ void GENXML::RESULTDRV(bool secondPass)
         if (mark != (secondPass ? kOutMark : kReadyMark))
             continue;
         // A divided competition writes each turnout in its division; one without a division
-        // (out without a placing) in the first.
+        // the document writes (out without a placing, or left in a division of an earlier
+        // division into more) in the first. A placed one in a division above them keeps the
+        // document back (divisionProblem).
         if (s.NABTLEIST > 0) {
             const int division = static_cast<int>(textNumber(row["TEILABT"]));
-            if (division > 0 ? division != s.NABTLEIST : s.NABTLEIST > 1)
+            if (division > 0 && division <= divisionsWritten() ? division != s.NABTLEIST : s.NABTLEIST > 1)
                 continue;
         }
 

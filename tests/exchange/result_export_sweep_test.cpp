@@ -520,6 +520,27 @@ std::vector<Case> cases()
         {"divided, one division left, a starter in none", "JMP", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
          {entry("0002", {{"ERGVISUMME", "9B"}, {"PLATZ", "  2"}})}, {}, {}, {},
          {"Kopfnummer 0002: Ergebnis ohne Abteilung", kDivideAgain}},
+        // A starter left in a division above the number the file writes (ABTLEIST 2, division 3
+        // of an earlier division into three) would stand in none of them: the file is refused,
+        // naming him. A turnout out without a placing in such a division is written in the
+        // first, as one in none.
+        {"divided into two, a starter with a result in division 3", "JMP",
+         {{{{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "CSI3*"}}, {{"ABTLEIST", "2"}}}}, {},
+         {entry("0002", {{"PRNUM", "06"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}, {"TEILABT", "1"}, {"TLPLATZ", "  1"}}),
+          entry("0003", {{"PRNUM", "06"}, {"RPNR", "100003"}, {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"TEILABT", "3"},
+                         {"TLPLATZ", "  1"}})},
+         {}, {}, {},
+         {"Pr\xFC" "fung 6: die Teilung nach Leistung passt nicht zu den Ergebnissen (Kopfnummer 0003: Ergebnis in "
+          "Abteilung 3, die Pr\xFC" "fung hat 2 Abteilungen).",
+          kDivideAgain}},
+        {"driving, divided in two, a turnout out in division 3", "A", {}, {{"TEILABT", "1"}, {"TLPLATZ", "  1"}},
+         {entry("0002", {{"RUENUM", "0102"}}), entry("0003", {{"RUENUM", "0103"}, {"RPNR", "100003"}})},
+         {turnout("0102", "100002", {{"DRE_B", "50"}, {"PLATZ", "2"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}}),
+          turnout("0103", "100003", {{"SBEREIT", "\x12"}, {"TEILABT", "3"}})},
+         {"<Competition FEIID=\"2026_CAI_0042_A_01_01\"", "<Athlete FEIID=\"10012345\"",
+          "<Athlete FEIID=\"10099999\"", "<Position Status=\"EL\"/>", "<Competition FEIID=\"2026_CAI_0042_A_01_02\"",
+          "<Athlete FEIID=\"10054321\""},
+         {"_01_03"}, {}, 3},
         // Look-ups reach every form the tables hold: marks under "5 " and head number "2   " for
         // the starter of "05" and "0002", the horse "0002" for head number "2   ".
         {"dressage, marks under another form of the numbers", "DRE", {}, {},

@@ -1,10 +1,7 @@
 #include "tournament/results/division.h"
 
 #include "tournament/results/division_check.h"
-#include "tournament/results/kept_settings.h"
 
-#include "data/lock_retry.h"
-#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 
@@ -102,7 +99,7 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
             if (cell.record == 0)
                 break;
             starters_.GOTO(cell.record);
-            identities_[cell.record] = identityOfCurrent();
+            taken_[cell.record] = takenOfCurrent();
             list.ARECNO.push_back(cell.record);
             list.APLATZ.push_back(place3(cell.place));
             list.ASORTSTRING.push_back(cell.key);
@@ -171,37 +168,20 @@ bool PerformanceDivision::SWITCH(int from, int to, std::size_t row)
     return true;
 }
 
-std::vector<std::string> PerformanceDivision::competitionsOfStarters()
+std::vector<std::string> PerformanceDivision::competitionsOfStarters() const
 {
     std::set<std::string> seen;
-    for (const DivisionList& list : lists_) {
-        for (std::uint32_t record : list.ARECNO) {
-            if (starters_.GOTO(record))
-                seen.insert(dbs::asText(starters_.FIELDGET("PRNUM")) +
-                            dbs::asText(starters_.FIELDGET("ABTEILUNG")));
-        }
-    }
+    for (const auto& [record, row] : taken_)
+        seen.insert(row.fields[0].value + row.fields[1].value);
     return {seen.begin(), seen.end()};
 }
 
-std::string PerformanceDivision::identityOfCurrent() const
+data::TakenRow PerformanceDivision::takenOfCurrent() const
 {
-    std::string identity;
+    data::TakenRow row{starters_.RECNO(), {}};
     for (const char* field : {"PRNUM", "ABTEILUNG", driving_ ? "RUENUM" : "KOPFNR", "RPNR"})
-        identity += dbs::asText(starters_.FIELDGET(field));
-    return identity;
-}
-
-std::vector<std::string> PerformanceDivision::startersGone()
-{
-    std::vector<std::string> gone;
-    for (const DivisionList& list : lists_)
-        for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
-            const std::uint32_t record = list.ARECNO[i];
-            if (!starters_.GOTO(record) || starters_.deleted() || identityOfCurrent() != identities_[record])
-                gone.push_back(rt::AllTrim(driving_ ? list.APFERD[i] : list.AKOPFNR[i]));
-        }
-    return gone;
+        row.fields.push_back({field, dbs::asText(starters_.FIELDGET(field))});
+    return row;
 }
 
 std::string PerformanceDivision::headOfCurrent() const
@@ -221,7 +201,7 @@ std::string PerformanceDivision::headOfCurrent() const
 std::string PerformanceDivision::nameOfCurrent() const
 {
     return std::string(driving_ ? "Gespann " : "Kopfnummer ") +
-           rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR")));
+           rt::AllTrim(dbs::asText(starters_.FIELDGET(nameField())));
 }
 
 std::string PerformanceDivision::resultOfCurrent() const
@@ -273,111 +253,7 @@ std::vector<std::string> PerformanceDivision::resultsChanged(const std::vector<s
         }
         starters.push_back(std::move(starter));
     }
-    return divisionOutOfStep(starters);
-}
-
-rt::Status PerformanceDivision::DRUCK(KeptSettings* kept)
-{
-    // A record that no longer holds its listed starter is never written: the division of
-    // the others would then be stored with a gap, so nothing is.
-    if (const std::vector<std::string> gone = startersGone(); !gone.empty()) {
-        std::string names;
-        for (const std::string& head : gone)
-            names += (names.empty() ? "" : ", ") + head;
-        return rt::fail(
-            rt::ErrorKind::NotFound,
-            std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
-                " hat eine andere Station inzwischen gel\xF6scht: " + names +
-                ".\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung "
-                "neu auf.");
-    }
-    // Only the divided competition loses its places and prize money, whatever else the work
-    // area presents.
-    const std::vector<std::uint32_t> records = recordsOfCompetition();
-    // A division made from results another station has changed since, or that leaves out a
-    // starter who got a result since, would be stored older than the results.
-    if (const std::vector<std::string> changed = resultsChanged(records); !changed.empty())
-        return rt::fail(rt::ErrorKind::Invalid,
-                        "Die Ergebnisse der Pr\xFC" "fung haben sich ge\xE4ndert, seit die Teilung ge\xF6" "ffnet "
-                        "wurde (" + joinedLines(changed) +
-                            ").\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach "
-                            "Leistung neu auf.");
-    // Every record is held before the first is written: a starter another station holds
-    // would keep no division, and the stored division would be short of it.
-    // A starter another station holds is waited for as a save waits, once for all of them.
-    std::vector<std::uint32_t> held;
-    std::vector<std::string> busy;
-    data::SavePatience patience;
-    for (const std::uint32_t record : records) {
-        if (starters_.GOTO(record) && patience.lockRecord(starters_, record))
-            held.push_back(record);
-        else
-            busy.push_back(rt::AllTrim(dbs::asText(starters_.FIELDGET(driving_ ? "GESPANN" : "KOPFNR"))));
-    }
-    // Every way out lets go of the starters and of the competition's details, before the
-    // box that says why: the dialog stays open for another "Druck".
-    const auto releaseHeld = [&] {
-        for (const std::uint32_t record : held)
-            (void)starters_.UNLOCK(record);  // written and committed (checked), or nothing was written
-        if (kept)
-            kept->release();  // stored and read back, or nothing was written
-    };
-    if (!busy.empty()) {
-        releaseHeld();
-        std::string names;
-        for (const std::string& head : busy)
-            names += (names.empty() ? "" : ", ") + head;
-        return rt::fail(rt::ErrorKind::Locked,
-                        std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
-                            " werden gerade an einer anderen Station bearbeitet: " + names +
-                            ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit "
-                            "\"Druck\" erneut, wenn die andere Station sie freigegeben hat.");
-    }
-    if (kept)
-        if (auto held = kept->hold(); !held) {
-            releaseHeld();
-            return rt::fail(held.kind(),
-                            "Die Zahl der Abteilungen kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n" +
-                                held.error() + "\r\nDie Teilung wurde nicht gespeichert" +
-                                (held.is(rt::ErrorKind::Locked)
-                                     ? "; bitte speichern Sie sie mit \"Druck\" erneut, wenn die andere Station "
-                                       "die Pr\xFC" "fung freigegeben hat."
-                                     : "."));
-        }
-    for (const std::uint32_t record : records) {
-        starters_.GOTO(record);
-        if (auto written = dbs::RecordWrite(starters_)
-                               .put("TLPLATZ", dbs::FieldValue(std::string()))
-                               .put("GEWINN", dbs::FieldValue(std::string()))
-                               .commit();
-            !written) {
-            releaseHeld();
-            return written;
-        }
-    }
-    for (int d = 1; d <= kMaxDivisions; ++d) {
-        const DivisionList& list = division(d);
-        for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
-            starters_.GOTO(list.ARECNO[i]);
-            if (auto written = dbs::RecordWrite(starters_)
-                                   .put("TEILABT", dbs::FieldValue(std::to_string(d)))
-                                   .put("TLPLATZ", dbs::FieldValue(list.APLATZ[i]))
-                                   .commit();
-                !written) {
-                releaseHeld();
-                return written;
-            }
-        }
-    }
-    // The number of divisions is stored while the starters are still held.
-    const rt::Status stored = kept ? kept->store() : rt::Status();
-    releaseHeld();
-    if (!stored)
-        return rt::fail(stored.failure().kind,
-                        "Die Teilung wurde bei den Startern gespeichert, die Zahl ihrer Abteilungen (ABTLEIST) "
-                        "nicht:\r\n" +
-                            stored.error() + "\r\nBitte speichern Sie sie mit \"Druck\" erneut.");
-    return {};
+    return divisionOutOfStep(starters, divisions_);
 }
 
 }  // namespace velm::tournament::results

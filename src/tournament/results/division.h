@@ -4,10 +4,12 @@
 // every level, each gets a place within its division, single starters can be moved, and
 // storing writes the division and the place into every starter's record.
 
+#include "data/taken_row.h"
 #include "platform/dbserver/dbserver.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,36 +74,46 @@ public:
     // The move command: nothing when the source has a single row, or the target is the
     // source or outside 1..6.
     bool SWITCH(int from, int to, std::size_t row);
-    // Writes the divisions: TLPLATZ and GEWINN of every starter of the divided competition
-    // are cleared first, then TEILABT and TLPLATZ written for every starter in a list. Nothing
-    // is written, and the failure names the starters, when a listed starter's record no
-    // longer holds that starter (another station deleted it, or its record was given to
-    // another: NotFound), when the results the division was made from changed meanwhile or a
-    // starter got a result since (another station computed them: Invalid), or when another
-    // station holds a record of the competition (Locked: storing again later may succeed). A
-    // refused write stops the run with the server's failure. `kept`: the settings the
-    // division is stored with (the number of divisions in the competition's details), held
-    // before the first starter is written, once every refusal above has passed, and stored
-    // after the last (another station holding them refuses the storing as Locked).
+    // Stores the divisions: TEILABT and TLPLATZ of every starter in a list, TLPLATZ and GEWINN
+    // of the divided competition's other starters cleared (GEWINN of the listed ones too).
+    // Every starter of the competition is held first (one another station holds is waited for
+    // as a save waits, once for all of them) and looked at again under its lock; the whole
+    // write is decided from what the locks read. Nothing is written, and the failure names the
+    // starters, when a listed starter's record no longer holds that starter (another station
+    // deleted it, gave the record to another or moved it to another competition: NotFound),
+    // when the results the division was made from changed meanwhile or a starter got a result
+    // since (Invalid), or when another station still holds a starter (Locked: storing again
+    // later may succeed); a starter in no list that another station gave to another competition
+    // meanwhile is left as it is. `kept`: the settings the division is stored with (the number
+    // of divisions in the competition's details), held once every refusal above has passed and
+    // stored after the last starter. A write refused part-way (a starter's or the settings')
+    // puts back what the storing had written, and the failure says so beside the server's text,
+    // or names each starter that keeps what was written and what it holds.
     rt::Status DRUCK(KeptSettings* kept = nullptr);
 
 private:
     void TEIL_KAY(RankedStarters& ranked);
-    std::vector<std::string> competitionsOfStarters();
-    // Who the current record holds: competition, division, head number (driving: back
-    // number) and rider, as the table's first order keys it.
-    std::string identityOfCurrent() const;
-    // The head numbers (turnouts) of the listed starters whose records no longer hold them.
-    std::vector<std::string> startersGone();
+    // The competitions (PRNUM + ABTEILUNG) of the listed starters as they were divided.
+    std::vector<std::string> competitionsOfStarters() const;
+    // The current record as a listed starter is taken: competition, division, head number
+    // (driving: back number) and rider, as the table's first order keys it.
+    data::TakenRow takenOfCurrent() const;
     // The ranking key of the current record as the caller ranked it: ERGVISUMME, or for a
     // driving competition's turnout its placing as four digits; empty without a result.
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();
+    // The field a refusal names a starter by: his head number, a turnout's name.
+    const char* nameField() const { return driving_ ? "GESPANN" : "KOPFNR"; }
     // The head number of the current record: a turnout's horses' head numbers joined by "/".
     std::string headOfCurrent() const;
     // How a message names the current record's starter: "Kopfnummer 7", "Gespann Fink".
     std::string nameOfCurrent() const;
+    // Holds every starter of the divided competition, each found again under its lock as it
+    // was read (a listed one as divided); `records`: the held records of the competition in
+    // the work area's order. Refused, naming them, while a listed starter is gone or another
+    // station holds a starter. The locks go with `held`.
+    rt::Status holdCompetition(std::deque<data::TakenRowHold>& held, std::vector<std::uint32_t>& records);
     // Why the division no longer fits the results in the table, a line per starter.
     std::vector<std::string> resultsChanged(const std::vector<std::uint32_t>& records);
 
@@ -110,7 +122,7 @@ private:
     int divisions_ = 2;
     std::array<DivisionList, kMaxDivisions> lists_;
     // The starter each listed record held when it was divided.
-    std::map<std::uint32_t, std::string> identities_;
+    std::map<std::uint32_t, data::TakenRow> taken_;
 };
 
 }  // namespace velm::tournament::results

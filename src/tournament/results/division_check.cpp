@@ -5,7 +5,7 @@
 
 namespace velm::tournament::results {
 
-std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& starters)
+std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& starters, int divisionCount)
 {
     // The first reason found for a starter is the one named.
     std::map<std::size_t, std::string> reasons;
@@ -16,6 +16,11 @@ std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& st
                                           : "Ergebnis seit der Teilung ge\xE4ndert";
         else if (!s.result.empty() && (s.division <= 0 || s.place <= 0))
             reasons[i] = "Ergebnis ohne Abteilung";
+        else if (!s.result.empty() && s.division > divisionCount)
+            reasons[i] = "Ergebnis in Abteilung " + std::to_string(s.division) +
+                         ", die Pr\xFC"
+                         "fung hat " +
+                         std::to_string(divisionCount) + (divisionCount == 1 ? " Abteilung" : " Abteilungen");
         else if (s.result.empty() && s.place > 0)
             reasons[i] = "Platz in Abteilung " + std::to_string(s.division) + " ohne Ergebnis";
     }

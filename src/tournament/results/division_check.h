@@ -1,9 +1,9 @@
 #pragma once
 // Whether a competition's division by performance is in step with its results: every
-// starter with a result stands in a division with a place, no starter without a result holds
-// one, and within each division the places follow the results (equal results share a
-// place), as the division stores them. The division dialog asks it of the division it is
-// about to store, the result export of the division the tables hold: a result entered,
+// starter with a result stands in one of its divisions with a place, no starter without a
+// result holds one, and within each division the places follow the results (equal results
+// share a place), as the division stores them. The division dialog asks it of the division it
+// is about to store, the result export of the division the tables hold: a result entered,
 // corrected or taken away after the division shows here.
 
 #include <optional>
@@ -22,8 +22,10 @@ struct DividedStarter {
 };
 
 // The starters out of step, each named with why ("Kopfnummer 12: Ergebnis ohne Abteilung"),
-// in the order given; empty when the division and the results agree.
-std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& starters);
+// in the order given; empty when the division and the results agree. `divisionCount`: how many
+// divisions the competition has; a starter with a result in a division above it stands in
+// none of them.
+std::vector<std::string> divisionOutOfStep(const std::vector<DividedStarter>& starters, int divisionCount);
 
 // The lines joined for a message: "Kopfnummer 12: …; Kopfnummer 14: …".
 std::string joinedLines(const std::vector<std::string>& lines);

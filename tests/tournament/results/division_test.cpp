@@ -2,13 +2,22 @@
 
 #include "tournament/results/division.h"
 #include "starters_fixture.h"
+#include "support/lock_let_go.h"
+#include "tournament/results/kept_settings.h"
 
+#include "data/tournament/competition_tables.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace velm::tournament::results::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class Division : public StartersFixture {
 protected:
@@ -31,6 +40,13 @@ protected:
         ranked.NABTLEIST = divisions;
         ranked.NPLAC1 = placings;
         return ranked;
+    }
+
+    // The starters of an earlier case go to another competition.
+    void setAsideEarlierStarters()
+    {
+        for (std::uint32_t record = 1; record <= starters_->LASTREC(); ++record)
+            set(record, {{"PRNUM", "99"}});
     }
 
     static std::vector<std::string> heads(const DivisionList& list) { return list.AKOPFNR; }
@@ -228,6 +244,7 @@ TEST_F(Division, StoringWritesNothingWhenAListedStarterIsGone)
     struct Case {
         const char* what;
         std::function<void(dbs::DbServer& otherStation, std::uint32_t record)> change;
+        const char* named;
     };
     const Case cases[] = {
         {"deleted",
@@ -236,14 +253,16 @@ TEST_F(Division, StoringWritesNothingWhenAListedStarterIsGone)
              ASSERT_TRUE(other.DELETE());
              ASSERT_TRUE(other.COMMIT());
              ASSERT_TRUE(other.UNLOCK());
-         }},
+         },
+         "K3 (gel\xF6scht)"},
         {"another starter in its record",
          [](dbs::DbServer& other, std::uint32_t record) {
              ASSERT_TRUE(other.GOTO(record) && other.RLOCK());
              ASSERT_TRUE(other.FIELDPUT("KOPFNR", dbs::FieldValue(std::string("K99"))));
              ASSERT_TRUE(other.COMMIT());
              ASSERT_TRUE(other.UNLOCK());
-         }},
+         },
+         "K3 (KOPFNR h\xE4lt jetzt \x84K99\x93)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,13 +276,174 @@ TEST_F(Division, StoringWritesNothingWhenAListedStarterIsGone)
         const rt::Status stored = division.DRUCK();
         ASSERT_FALSE(stored.ok());
         EXPECT_EQ(stored.error(),
-                  "Folgende Starter hat eine andere Station inzwischen gel\xF6scht: K3.\r\n"
-                  "Die Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung neu auf.");
+                  std::string("Folgende Starter hat eine andere Station inzwischen gel\xF6scht oder ge\xE4ndert: ") +
+                      c.named +
+                      ".\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung neu "
+                      "auf.");
         for (std::uint32_t record : ranked.ARECNO0) {
             EXPECT_EQ(field(record, "TEILABT"), "") << record;
             EXPECT_EQ(rt::AllTrim(field(record, "TLPLATZ")), "9") << record;
             EXPECT_EQ(field(record, "GEWINN"), "50") << record;
         }
+    }
+}
+
+// Another station changes the competition while "Druck" waits for a starter it holds: what
+// the lock reads counts. A result corrected or given for the first time, or a listed starter
+// moved to another competition, stops the storing with nothing written; a starter in no list
+// moved away keeps his place and prize money, which are another competition's now.
+TEST_F(Division, ChangesMadeDuringTheLockWaitAreReadUnderTheLock)
+{
+    const struct {
+        const char* what;
+        std::size_t held;  // 0..3: the listed K1..K4, 4: K9 in no list
+        Fields change;
+        const char* named;  // a piece of the refusal; none: stored
+        rt::ErrorKind kind;
+    } cases[] = {
+        {"a listed starter's result corrected", 2, {{"ERGVISUMME", "000"}},
+         "Kopfnummer K3: Ergebnis seit der Teilung ge\xE4ndert", rt::ErrorKind::Invalid},
+        {"a starter's first result", 4, {{"ERGVISUMME", "005"}}, "Kopfnummer K9: Ergebnis ohne Abteilung",
+         rt::ErrorKind::Invalid},
+        {"a listed starter moved to another competition", 2, {{"PRNUM", "02"}},
+         "gel\xF6scht oder ge\xE4ndert: K3 (PRNUM h\xE4lt jetzt \x84" "02\x93)", rt::ErrorKind::NotFound},
+        {"a starter in no list moved to another competition", 4, {{"PRNUM", "02"}}, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setAsideEarlierStarters();
+        RankedStarters ranked = rank(keys(4), 2, 0);
+        const std::uint32_t unlisted = add({{"KOPFNR", "K9"}, {"TLPLATZ", "  7"}, {"GEWINN", "20"}});
+        PerformanceDivision division(ranked, *starters_);
+        const std::uint32_t held = c.held < 4 ? ranked.ARECNO0[c.held] : unlisted;
+        dbs::DbServer otherStation(dbs::OpenSpec{starters_->filePath()});
+        ASSERT_TRUE(otherStation.RLOCK(held)) << otherStation.STATUS();
+        rt::Status stored;
+        {
+            velm::test::LockLetGo other(
+                [&] {
+                    otherStation.GOTO(held);
+                    for (const auto& [name, value] : c.change)
+                        EXPECT_TRUE(otherStation.FIELDPUT(name, dbs::FieldValue(value)));
+                    EXPECT_TRUE(otherStation.COMMIT() && otherStation.UNLOCK()) << otherStation.STATUS();
+                },
+                1000ms);
+            stored = division.DRUCK();
+            EXPECT_TRUE(other.waited());
+        }
+        if (!c.named) {
+            ASSERT_TRUE(stored.ok()) << stored.error();
+            EXPECT_EQ(field(ranked.ARECNO0[0], "TEILABT"), "1");
+            EXPECT_EQ(field(unlisted, "TLPLATZ"), "  7");
+            EXPECT_EQ(field(unlisted, "GEWINN"), "20");
+            continue;
+        }
+        EXPECT_FALSE(stored.ok()) << "stored";
+        EXPECT_TRUE(stored.is(c.kind)) << (stored.ok() ? "" : stored.error());
+        if (!stored.ok()) {
+            EXPECT_NE(stored.error().find(c.named), std::string::npos) << stored.error();
+        }
+        for (const std::uint32_t record : ranked.ARECNO0) {
+            EXPECT_EQ(field(record, "TEILABT"), "") << record;
+            EXPECT_EQ(field(record, "GEWINN"), "50") << record;
+        }
+        EXPECT_EQ(field(unlisted, "GEWINN"), "20");
+    }
+}
+
+// Refuses the writes into files whose name ends with `suffix`: the `from`-th, and with
+// `onward` every later one too.
+struct WritesRefused : rt::FaultInjector {
+    WritesRefused(std::string suffix, int from, bool onward)
+        : suffix(std::move(suffix)), from(from), onward(onward)
+    {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (op != rt::FileOp::Write || !path.filename().string().ends_with(suffix))
+            return std::nullopt;
+        ++writes;
+        if (writes == from || (onward && writes > from))
+            return rt::fail(rt::ErrorKind::IO, "Der Datentr\xE4ger nimmt nichts mehr auf.");
+        return std::nullopt;
+    }
+    std::string suffix;
+    int from;
+    bool onward;
+    int writes = 0;
+};
+
+// A write refused part-way: what the storing wrote is put back, and the refusal says so beside
+// the server's text; where the put-back is refused too, it names each starter who keeps what
+// was written, with what he holds. The number of divisions refused after the starters puts
+// them back as well.
+TEST_F(Division, AStoringRefusedPartWayPutsBackWhatItWroteOrNamesWhatStands)
+{
+    const struct {
+        const char* what;
+        const char* file;  // whose writes are refused
+        int from;
+        bool onward;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"the second starter's write", "vapr.dbf", 2, false,
+         {"Die Teilung kann nicht gespeichert werden:\r\nS000000001vapr.dbf: Der Datentr\xE4ger nimmt nichts "
+          "mehr auf.\r\n",
+          "zur\xFC" "ckgenommen: jeder Starter hat wieder Abteilung, Platz und Gewinn von vorher."}},
+        {"every write from the second starter's on", "vapr.dbf", 2, true,
+         {"Bei folgenden Startern konnte nicht zur\xFC" "ckgenommen werden, was die Teilung geschrieben "
+          "hatte: K1 "
+          "(TEILABT \x84" "1\x93, TLPLATZ \x84" "1\x93, GEWINN \x84\x93); alle anderen haben wieder"}},
+        {"the number of divisions", "PR1.DBF", 1, true,
+         {"Die Zahl der Abteilungen (ABTLEIST) kann nicht bei der Pr\xFC" "fung gespeichert werden:\r\n"
+          "PR1.DBF: Der Datentr\xE4ger nimmt nichts mehr auf.\r\n",
+          "zur\xFC" "ckgenommen: jeder Starter hat wieder Abteilung, Platz und Gewinn von vorher."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setAsideEarlierStarters();
+        const std::filesystem::path detailsFile = folder_ / "PR1.DBF";
+        std::filesystem::remove(detailsFile);
+        ASSERT_TRUE(dbs::ensureTable(detailsFile, data::tournament::competitionDetailsLayout()));
+        dbs::DbServer details(dbs::OpenSpec{detailsFile});
+        ASSERT_TRUE(details.APPEND());
+        ASSERT_TRUE(details.FIELDPUT("PRNR", dbs::FieldValue(std::string("01"))));
+        ASSERT_TRUE(details.FIELDPUT("ABTLEIST", dbs::FieldValue(std::string("3"))));
+        ASSERT_TRUE(details.COMMIT() && details.UNLOCK());
+        KeptSettings kept({{&details, {{"ABTLEIST", "2"}}}});
+
+        RankedStarters ranked = rank(keys(4), 2, 0);
+        const std::uint32_t unlisted =
+            add({{"KOPFNR", "K9"}, {"TEILABT", "3"}, {"TLPLATZ", "  7"}, {"GEWINN", "20"}});
+        PerformanceDivision division(ranked, *starters_);
+        rt::Status stored;
+        {
+            WritesRefused refused(c.file, c.from, c.onward);
+            rt::ScopedFaultInjector faults(refused);
+            stored = division.DRUCK(&kept);
+        }
+        ASSERT_FALSE(stored.ok());
+        for (const std::string& piece : c.named)
+            EXPECT_NE(stored.error().find(piece), std::string::npos) << piece << "\nin\n" << stored.error();
+        EXPECT_TRUE(stored.error().ends_with(
+            "\r\nBitte speichern Sie die Teilung mit \"Druck\" erneut, wenn der Fehler behoben ist."))
+            << stored.error();
+        // What each record holds: the one named what the storing gave it, every other what it held.
+        const bool firstKept = c.onward && std::string_view(c.file) == "vapr.dbf";
+        for (const std::uint32_t record : ranked.ARECNO0) {
+            const bool keeps = firstKept && record == ranked.ARECNO0[0];
+            EXPECT_EQ(field(record, "TEILABT"), keeps ? "1" : "") << record;
+            EXPECT_EQ(rt::AllTrim(field(record, "TLPLATZ")), keeps ? "1" : "9") << record;
+            EXPECT_EQ(field(record, "GEWINN"), keeps ? "" : "50") << record;
+        }
+        EXPECT_EQ(field(unlisted, "TEILABT") + "|" + field(unlisted, "TLPLATZ") + "|" + field(unlisted, "GEWINN"),
+                  "3|  7|20");
+        ASSERT_TRUE(details.GOTO(1));
+        EXPECT_EQ(rt::AllTrim(dbs::asText(details.FIELDGET("ABTLEIST"))), "3");
+        // Nothing stays held: another station can lock every starter and the details.
+        dbs::DbServer otherStation(dbs::OpenSpec{starters_->filePath()});
+        for (std::uint32_t record = 1; record <= otherStation.LASTREC(); ++record)
+            EXPECT_TRUE(otherStation.RLOCK(record)) << record;
+        EXPECT_TRUE(otherStation.UNLOCK());
     }
 }
 
