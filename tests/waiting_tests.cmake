@@ -123,6 +123,7 @@ set(VELM_WAITING_TESTS_tournament_results
   "Division.StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace"
   "HeldLocksSweep.*"
   "KeptSettingsTest.TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused"
+  "RunWrites.AStarterChangedDuringTheLockWaitGetsNothingAndIsNamed"
   "TeamResults.ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlacingsAreRecomputed")
 
 set(VELM_WAITING_TESTS_turnier

@@ -2,6 +2,7 @@
 
 #include "tournament/results/division_check.h"
 #include "tournament/results/kept_settings.h"
+#include "tournament/results/result_rule.h"
 
 #include "data/lock_retry.h"
 #include "platform/dbserver/record_write.h"
@@ -227,7 +228,7 @@ std::string PerformanceDivision::nameOfCurrent() const
 std::string PerformanceDivision::resultOfCurrent() const
 {
     if (!driving_)
-        return dbs::asText(starters_.FIELDGET("ERGVISUMME"));
+        return resultKey(starters_);
     const double place = rt::Val(dbs::asText(starters_.FIELDGET("PLATZ")));
     return place > 0 ? rt::StrZero(place, 4) : std::string();
 }

@@ -93,8 +93,9 @@ private:
     std::string identityOfCurrent() const;
     // The head numbers (turnouts) of the listed starters whose records no longer hold them.
     std::vector<std::string> startersGone();
-    // The ranking key of the current record as the caller ranked it: ERGVISUMME, or for a
-    // driving competition's turnout its placing as four digits; empty without a result.
+    // The ranking key of the current record as the caller ranked it: ERGVISUMME (none for a
+    // starter the rules give none, result_rule.h), or for a driving competition's turnout its
+    // placing as four digits; empty without a result.
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();
