@@ -124,6 +124,7 @@ set(VELM_WAITING_TESTS_tournament_results
   "HeldLocksSweep.*"
   "KeptSettingsTest.TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused"
   "RunWrites.AStarterChangedDuringTheLockWaitGetsNothingAndIsNamed"
+  "RunWrites.ATeamRowMovedToAnotherCompetitionDuringTheLockWaitIsNotWritten"
   "TeamResults.ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlacingsAreRecomputed")
 
 set(VELM_WAITING_TESTS_turnier

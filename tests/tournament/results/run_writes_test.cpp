@@ -260,5 +260,34 @@ TEST_F(RunWrites, AStarterChangedDuringTheLockWaitGetsNothingAndIsNamed)
     }
 }
 
+// Another station gives team 01's row to competition 07 while the run waits for its lock: the
+// run writes nothing into it and asks to repeat (the team's next member finds no row of its
+// own and gets a new one), and the row stays competition 07's as that station left it.
+TEST_F(RunWrites, ATeamRowMovedToAnotherCompetitionDuringTheLockWaitIsNotWritten)
+{
+    auto other = teamOpener()();
+    ASSERT_TRUE(other->SEEK(dbs::FieldValue(std::string("01 01"))) && other->RLOCK());
+    const std::uint32_t moved = other->RECNO();
+    ComputationRun done;
+    {
+        velm::test::LockLetGo letGo(
+            [&] {
+                EXPECT_TRUE(other->FIELDPUT("PRNR", dbs::FieldValue(std::string("07"))));
+                EXPECT_TRUE(other->FIELDPUT("MANUM", dbs::FieldValue(std::string("05"))));
+                EXPECT_TRUE(other->COMMIT() && other->UNLOCK());
+            },
+            300ms);
+        done = run();
+        EXPECT_TRUE(letGo.letGone());
+    }
+    ASSERT_TRUE(done.written()) << done.refusal.error();
+    EXPECT_EQ(sink_.boxes, std::vector<int>{1016});
+    dbs::DbServer row(dbs::OpenSpec{teamFile()});
+    ASSERT_TRUE(row.GOTO(moved));
+    EXPECT_EQ(rt::AllTrim(dbs::asText(row.FIELDGET("PRNR"))), "07");
+    EXPECT_EQ(rt::AllTrim(dbs::asText(row.FIELDGET("ERGEBNIS"))), "0.00/70.00") << "as the first run left it";
+    EXPECT_EQ(teamRow("01").at("ERGEBNIS"), "0.00/61.00") << "team 01's new row";
+}
+
 }  // namespace
 }  // namespace velm::tournament::results::test
