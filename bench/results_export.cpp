@@ -198,9 +198,11 @@ void computeAndExportJumpingEvent(benchmark::State& state)
                                                        [&] { return event.openTeamResults(); });
             // The run holds the file lock (nobody else locks) and writes the competition once.
             const auto run = tournament::results::computeStarters(result, entry);
-            if (!run.fileLocked || !run.written || run.stopped) {
+            if (!run.fileLocked || !run.written() || run.stopped) {
                 state.SkipWithError(("competition " + prnr + ": " +
-                                     (run.fileLocked ? entry.STATUS() : "the starters' file lock was refused"))
+                                     (!run.fileLocked ? std::string("the starters' file lock was refused")
+                                      : run.stopped ? std::string("the team table was not opened")
+                                                    : run.refusal.error()))
                                         .c_str());
                 return;
             }

@@ -124,6 +124,8 @@ set(VELM_WAITING_TESTS_tournament_results
   "Division.StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace"
   "HeldLocksSweep.*"
   "KeptSettingsTest.TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused"
+  "RunWrites.AStarterChangedDuringTheLockWaitGetsNothingAndIsNamed"
+  "RunWrites.ATeamRowMovedToAnotherCompetitionDuringTheLockWaitIsNotWritten"
   "TeamResults.ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlacingsAreRecomputed")
 
 set(VELM_WAITING_TESTS_turnier

@@ -19,6 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "tournament/results/division_check.h"
 #include "tournament/results/jumping_result.h"
+#include "tournament/results/result_rule.h"
 
 #include <cmath>
 #include <map>
@@ -460,7 +461,7 @@ std::string GENXML::divisionProblem()
             starter.result = place > 0 ? rt::StrZero(place, 4) : std::string();
         } else {
             starter.name = "Kopfnummer " + trimmed(*table, "KOPFNR");
-            starter.result = rt::RTrim(field(*table, "ERGVISUMME"));
+            starter.result = tournament::results::resultKey(*table);
         }
         starter.division = static_cast<int>(textNumber(field(*table, "TEILABT")));
         starter.place = static_cast<int>(textNumber(field(*table, "TLPLATZ")));

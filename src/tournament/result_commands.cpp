@@ -22,6 +22,7 @@
 #include "tournament/results/jumping_result.h"
 #include "tournament/results/kept_settings.h"
 #include "tournament/results/mark_results.h"
+#include "tournament/results/result_rule.h"
 
 #include <QApplication>
 
@@ -316,8 +317,9 @@ std::optional<ExportServers> openExportTables(const data::DataHost& host)
     return servers;
 }
 
-// The riders of a competition with a result, in result order (VIERG of a second work area
-// on the starters file); a starters file without that order stops the division.
+// The riders of a competition with a result (results::resultKey: none for a rider the rules
+// give none), in result order (VIERG of a second work area on the starters file); a starters
+// file without that order stops the division.
 rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope,
                         results::RankedStarters& ranked)
 {
@@ -329,9 +331,9 @@ rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope,
     ranking.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     ranking.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     for (ranking.GOTOP(); !ranking.eof(); ranking.SKIP()) {
-        const std::string key = dbs::asText(ranking.FIELDGET("ERGVISUMME"));
-        if (rt::EmptyText(key))
+        if (results::resultKey(ranking).empty())
             continue;
+        const std::string key = dbs::asText(ranking.FIELDGET("ERGVISUMME"));
         ranked.ARECNO0.push_back(ranking.RECNO());
         ranked.ASORTSTRING0.push_back(key);
         const std::string place = dbs::asText(ranking.FIELDGET("PLATZ"));
@@ -521,8 +523,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return;
 
     // The settings the run computes with are kept with it: the competition's records are
-    // held from before the first starter is written until they are stored, after the run's
-    // last refusal; a refused run lets them go unchanged.
+    // held from before the first starter is written until they are stored, the run's last
+    // write under its locks; a refused run lets them go unchanged.
     results::KeptSettings kept({{pr1.get(), std::move(detailsKept)}, {pr.get(), results::teamKept(settings, dressage)}});
     if (auto held = kept.hold(); !held) {
         const bool heldElsewhere = held.is(rt::ErrorKind::Locked);
@@ -539,40 +541,27 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     const std::string scope = competition->startersKey();
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
-    const results::ComputationRun run = results::computeStarters(*result, *starters);
+    // A run that computed nobody (every starter held elsewhere) keeps nothing.
+    const results::ComputationRun run =
+        results::computeStarters(*result, *starters, [&kept](const results::ComputationRun& done) {
+            return done.stored == 0 && done.skipped > 0 ? rt::Status() : kept.store();
+        });
     // A refused run keeps nothing, and lets the competition go before it says so: another
     // station may save it while the box is open.
-    if (!run.written || run.stopped || (run.stored == 0 && run.skipped > 0))
-        kept.release();
-    if (!run.written) {
-        toolkit::STOPBOX("Die Ergebnisse konnten nicht gespeichert werden.\r\n" + starters->STATUS());
+    kept.release();
+    if (!run.written()) {
+        toolkit::STOPBOX(results::refusedText(run), std::nullopt, rt::heldTexts(run.refusal.failure()));
         return;
     }
-    if (run.stopped) {
-        // The team table's box was shown; a run stopped on the way says how far it came.
-        if (run.stored > 0)
-            toolkit::STOPBOX("Die Berechnung wurde abgebrochen: Ergebnisse von " +
-                             std::to_string(run.stored) +
-                             " Startern gespeichert; die Einstellungen der Pr\xFC" "fung blieben, wie sie waren. "
-                             "Bitte berechnen Sie erneut.");
-        return;
-    }
+    if (run.stopped)
+        return;  // the team table's box was shown; nothing was written
     if (run.stored == 0 && run.skipped > 0) {
         // Every starter stayed held elsewhere through the wait: nothing was computed.
         toolkit::STOPBOX("Die Starter der Pr\xFC" "fung werden gerade an einer anderen Station bearbeitet: "
                          "es wurde nichts berechnet.\r\nBitte berechnen Sie erneut, wenn die andere Station sie freigegeben hat.");
         return;
     }
-    const std::string closing = results::closingText(run);
-    // Stored, read back and let go before the closing box.
-    if (auto stored = kept.store(); !stored) {
-        toolkit::STOPBOX(closing + "\r\nDie Einstellungen, mit denen berechnet wurde, konnten nicht bei der Pr\xFC" "fung "
-                                   "gespeichert werden:\r\n" +
-                             stored.error() + "\r\nBitte berechnen Sie erneut.",
-                         std::nullopt, rt::heldTexts(stored.failure()));
-        return;
-    }
-    toolkit::INFOBOX(closing);
+    toolkit::INFOBOX(results::closingText(run));
 }
 
 std::string fewerStartersThanDivisionsText(std::size_t startersWithResult, int divisions)

@@ -96,7 +96,8 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
     };
     if (auto it = failing_.find(op); it != failing_.end() && endsWith(path, it->second.suffix))
         return refuse(it->second.systemError);
-    if (op == rt::FileOp::Write && failWriteAt_ > 0 && endsWith(path, writeSuffix_) && ++writes_ == failWriteAt_)
+    if (op == rt::FileOp::Write && failWriteAt_ > 0 && endsWith(path, writeSuffix_) &&
+        (++writes_ == failWriteAt_ || (failLaterWrites_ && writes_ > failWriteAt_)))
         return refuse(0);
     if (!changesFiles(op))
         return std::nullopt;

@@ -32,6 +32,13 @@ public:
         writeSuffix_ = std::move(suffix);
         failWriteAt_ = n;
     }
+    // Makes the `n`-th (1-based) write to a file whose name ends with `suffix` fail with an IO
+    // error, and every write to it after that (a medium that stops taking writes part-way).
+    void failWritesFrom(std::string suffix, int n)
+    {
+        failWriteNumber(std::move(suffix), n);
+        failLaterWrites_ = true;
+    }
     // Spoils every file whose name ends with `suffix` right after a sync of it (one byte is
     // changed), as a medium that does not keep what it was given.
     void spoilAfterSync(std::string suffix) { spoiling_ = std::move(suffix); }
@@ -55,6 +62,7 @@ private:
     int changes_ = 0;
     std::string writeSuffix_;
     int failWriteAt_ = 0;
+    bool failLaterWrites_ = false;
     int writes_ = 0;
     bool failedOnce_ = false;
     std::optional<std::string> spoiling_;

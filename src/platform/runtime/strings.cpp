@@ -315,6 +315,17 @@ std::string Space(int count)
     return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : std::string();
 }
 
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += parts[i];
+    }
+    return text;
+}
+
 bool EmptyText(std::string_view text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::rt {
 
@@ -45,6 +46,8 @@ std::string PadC(std::string_view text, int width, char fill = ' ');
 std::string Replicate(std::string_view text, int count);
 std::string Space(int count);
 bool EmptyText(std::string_view text);  // only blanks, tabs, CR, LF
+// The parts one after the other, `separator` between two of them.
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator = ", ");
 
 // Comparison with SET EXACT OFF: true when `stored` begins with `searched` (any text
 // equals ""); trailing blanks of `searched` count.

@@ -30,31 +30,6 @@ KeptPosition::~KeptPosition()
     server_.GOTO(record_);
 }
 
-StoredRecord::StoredRecord(const dbs::DbServer& server) : record_(server.RECNO())
-{
-    for (int position = 1; position <= server.FCOUNT(); ++position) {
-        const char type = server.fieldInfo(position).type;
-        values_.push_back(type == 'N' || type == 'F' ? dbs::FieldValue(server.storedField(position))
-                                                     : server.FIELDGET(position));
-    }
-}
-
-rt::Status StoredRecord::putBack(dbs::DbServer& server) const
-{
-    server.GOTO(record_);
-    dbs::RecordWrite row(server);
-    for (int position = 1; position <= static_cast<int>(values_.size()); ++position) {
-        const char type = server.fieldInfo(position).type;
-        if (type == 'N' || type == 'F')
-            row.putStored(position, dbs::asText(values_[position - 1]));
-        else
-            // The record's own values, read from it: a letter another program stored goes back
-            // as the table holds it.
-            row.take(server.putCopiedField(position, values_[position - 1]));
-    }
-    return row.commit();
-}
-
 bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key)
 {
     if (!server.SETORDER(tag))

@@ -3,6 +3,7 @@
 // scope across a look-up, collecting the record numbers of a scoped key, locking a set of
 // records all or none.
 
+#include "data/stored_record.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/save_locks.h"
 #include "platform/runtime/decimal.h"
@@ -34,19 +35,8 @@ private:
     std::uint32_t record_;
 };
 
-// A record's field values as they were, to be put back: numbers as their stored text, so that
-// a value goes back exactly as it stood.
-class StoredRecord {
-public:
-    explicit StoredRecord(const dbs::DbServer& server);
-    std::uint32_t record() const { return record_; }
-    // Writes the stored values back into the record, which the caller holds locked.
-    rt::Status putBack(dbs::DbServer& server) const;
-
-private:
-    std::uint32_t record_;
-    std::vector<dbs::FieldValue> values_;
-};
+// A record's field values as they were, to be put back.
+using data::StoredRecord;
 
 // Selects the tag, scopes it to `key` at both ends and goes to the first row; false when
 // the table has no such tag.

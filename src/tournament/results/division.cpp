@@ -1,6 +1,7 @@
 #include "tournament/results/division.h"
 
 #include "tournament/results/division_check.h"
+#include "tournament/results/result_rule.h"
 
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
@@ -207,7 +208,7 @@ std::string PerformanceDivision::nameOfCurrent() const
 std::string PerformanceDivision::resultOfCurrent() const
 {
     if (!driving_)
-        return dbs::asText(starters_.FIELDGET("ERGVISUMME"));
+        return resultKey(starters_);
     const double place = rt::Val(dbs::asText(starters_.FIELDGET("PLATZ")));
     return place > 0 ? rt::StrZero(place, 4) : std::string();
 }

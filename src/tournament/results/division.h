@@ -98,8 +98,9 @@ private:
     // The current record as a listed starter is taken: competition, division, head number
     // (driving: back number) and rider, as the table's first order keys it.
     data::TakenRow takenOfCurrent() const;
-    // The ranking key of the current record as the caller ranked it: ERGVISUMME, or for a
-    // driving competition's turnout its placing as four digits; empty without a result.
+    // The ranking key of the current record as the caller ranked it: ERGVISUMME (none for a
+    // starter the rules give none, result_rule.h), or for a driving competition's turnout its
+    // placing as four digits; empty without a result.
     std::string resultOfCurrent() const;
     // The records of the divided competitions the work area presents, in its order.
     std::vector<std::uint32_t> recordsOfCompetition();

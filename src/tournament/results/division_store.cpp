@@ -41,14 +41,6 @@ struct PlannedRow {
     std::vector<FieldBefore> before;
 };
 
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
 // The current record's row: only the fields that do not hold their text yet.
 PlannedRow planned(const dbs::DbServer& starters, std::string name,
                    const std::vector<std::pair<const char*, std::string>>& values)
@@ -127,7 +119,7 @@ rt::Error putBackAfter(dbs::DbServer& starters, const std::vector<PlannedRow>& r
         text +=
             "Bei folgenden Startern konnte nicht zur\xFC"
             "ckgenommen werden, was die Teilung geschrieben hatte: " +
-            joined(kept) + "; alle anderen haben wieder Abteilung, Platz und Gewinn von vorher.";
+            rt::Joined(kept) + "; alle anderen haben wieder Abteilung, Platz und Gewinn von vorher.";
     return rt::failAs(failure, text + kStoreAgain);
 }
 
@@ -175,7 +167,7 @@ rt::Status PerformanceDivision::holdCompetition(std::deque<data::TakenRowHold>& 
                         whose +
                             std::string(" hat eine andere Station inzwischen gel\xF6scht "
                                         "oder ge\xE4ndert: ") +
-                            joined(gone) + kOpenAgain);
+                            rt::Joined(gone) + kOpenAgain);
     };
     const auto refusedLock = [&] {
         return rt::failAs(starters_.failure(),
@@ -243,7 +235,7 @@ rt::Status PerformanceDivision::holdCompetition(std::deque<data::TakenRowHold>& 
                 names.push_back(found->second);
         return rt::fail(
             rt::ErrorKind::Locked,
-            whose + std::string(" werden gerade an einer anderen Station bearbeitet: ") + joined(names) +
+            whose + std::string(" werden gerade an einer anderen Station bearbeitet: ") + rt::Joined(names) +
                 ".\r\nDie Teilung wurde nicht gespeichert; bitte speichern Sie sie mit \"Druck\" erneut, "
                 "wenn die andere Station sie freigegeben hat.");
     }

@@ -4,11 +4,25 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
+#include "tournament/results/result_rule.h"
 #include "tournament/results/time_faults.h"
 
 #include <algorithm>
 
 namespace velm::tournament::results {
+
+bool rideCounts(const CompetitionSettings& settings, int ride)
+{
+    if (ride == 0)
+        return true;
+    if (ride == 1)
+        return rt::Val(settings.CANZUM) > 1;
+    // Jump-off 1 with every jump-off setting "J", jump-off 2 with two or three, jump-off 3
+    // with three.
+    const int jumpOff = ride - 1;
+    const int jumpOffs = static_cast<int>(rt::Val(settings.CANZSTECH));
+    return settings.CSTECHYN == "J" && (jumpOff == 1 || (jumpOff == 2 && jumpOffs >= 2) || (jumpOff == 3 && jumpOffs == 3));
+}
 
 bool ridesGiveResult(const StarterFields& starter, const CompetitionSettings& settings)
 {
@@ -52,7 +66,7 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
     NFELDGRUPPE1 = fieldGroup1;
     NFELDGRUPPE2 = fieldGroup2;
     key_.reset();
-    if (!starter_.isEmpty("AK")) {
+    if (resultBar(starter_.server()) != ResultBar::None) {
         emptyResult();
     } else {
         const bool additionalPlacing = !starter_.isEmpty("ZUSATZPL");
@@ -91,15 +105,15 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
         if (additionalPlacing)
             starter_.put("ERGVISUMME", std::string(80, '9'));
     }
-    if (auto refused = starter_.takeRefusal(); !refused)
-        sink_.stopBoxNr(refused.error(), "", 0);
-    if (LMANNSCHAFT)
+    if (starterFieldsTaken() && LMANNSCHAFT)
         RECHNEMANNSCHAFT();
 }
 
 std::string SPRINGERGEBNIS::GETMANNSCHAFTUMLAUF(int round) const
 {
-    if (round < 1 || round > 5)
+    // A team is ranked by the rounds the run ranks its riders by: a round 2 or a jump-off
+    // the settings leave out counts for no team, whatever times the table still holds.
+    if (round < 1 || round > 5 || !rideCounts(settings_, round - 1))
         return noResultEntry();
     const RideFields& ride = kRides[round - 1];
     if (!starter_.startsWithDigit(ride.time))

@@ -15,6 +15,11 @@ namespace velm::tournament::results {
 // and faults without a time give none. The result file's checks read the rides so too.
 bool ridesGiveResult(const StarterFields& starter, const CompetitionSettings& settings);
 
+// Whether ride `ride` (0 round 1, 1 round 2, 2 to 4 jump-offs 1 to 3, as kRides) counts under
+// `settings`: round 2 with more than one round, the jump-offs with "Stechen" J as far as their
+// number goes. A team is ranked by these rides only, as its riders are.
+bool rideCounts(const CompetitionSettings& settings, int ride);
+
 class SPRINGERGEBNIS : public ResultComputation {
 public:
     using ResultComputation::ResultComputation;

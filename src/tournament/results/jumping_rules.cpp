@@ -226,8 +226,7 @@ Piece firstPieceRightOf(int number, bool timeDecides)
 
 void SPRINGERGEBNIS::jumpOff(int number, bool timeDecides)
 {
-    const int jumpOffs = static_cast<int>(rt::Val(settings_.CANZSTECH));
-    if ((number == 2 && jumpOffs < 2) || (number == 3 && jumpOffs != 3))
+    if (!rideCounts(settings_, number + 1))
         return;
     const RideFields& ride = kRides[number + 1];
     if (!starter_.startsWithDigit(ride.time)) {

@@ -1,6 +1,7 @@
 #include "tournament/results/mark_results.h"
 
 #include "platform/runtime/strings.h"
+#include "tournament/results/result_rule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ void WNSERGEBNIS::store(bool medianTieBreak)
 {
     key_.reset();
     const std::string sixteenNines(16, '9');
-    if (!starter_.isEmpty("AK")) {
+    if (resultBar(starter_.server()) != ResultBar::None) {
         emptyResult();
     } else {
         std::string additionalKey;
@@ -120,7 +121,7 @@ void WNSERGEBNIS::store(bool medianTieBreak)
         if (!starter_.isEmpty("ZUSATZPL"))
             starter_.put("ERGVISUMME", additionalKey);
     }
-    if (LMANNSCHAFT)
+    if (starterFieldsTaken() && LMANNSCHAFT)
         RECHNEMANNSCHAFT();
 }
 
@@ -152,7 +153,7 @@ bool WNERGEBNIS::bestMemberOnly() const
 void WNERGEBNIS::SPEICHERN()
 {
     key_.reset();
-    if (!starter_.isEmpty("AK")) {
+    if (resultBar(starter_.server()) != ResultBar::None) {
         emptyResult();
     } else {
         std::string additionalKey;
@@ -181,7 +182,7 @@ void WNERGEBNIS::SPEICHERN()
         if (!starter_.isEmpty("ZUSATZPL"))
             starter_.put("ERGVISUMME", additionalKey);
     }
-    if (LMANNSCHAFT)
+    if (starterFieldsTaken() && LMANNSCHAFT)
         RECHNEMANNSCHAFT();
 }
 

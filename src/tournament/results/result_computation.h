@@ -6,10 +6,18 @@
 //
 // One object per competition. The starters work area belongs to the caller, who locks and
 // commits the starter's own fields as its table discipline requires; the team writes lock
-// their records themselves, wait for what another station holds as a save does, and skip
-// it once the computation's patience is spent.
+// their records themselves, identify each row again under its lock, wait for what another
+// station holds as a save does, and skip it once the computation's patience is spent.
+//
+// A run over the competition (competition_run.h) gives the object its journal of written
+// rows: every row the object writes is then noted there under its lock before the write, the
+// locks stay held for the run, and the first write the tables refuse stops the writes and is
+// kept for the run to put back what was written, instead of being shown.
 
 #include "data/lock_retry.h"
+#include "data/taken_row.h"
+#include "data/written_rows.h"
+#include "platform/runtime/result.h"
 #include "platform/dbserver/dbserver.h"
 #include "tournament/results/competition_settings.h"
 #include "tournament/results/result_sink.h"
@@ -88,6 +96,19 @@ public:
     // the run waits for rows another station holds once, not for each of them.
     data::SavePatience& lockPatience() { return lockPatience_; }
 
+    // The journal of a run (null: none): see above. Giving one forgets an earlier refusal.
+    void keepWritesIn(data::WrittenRows* rows)
+    {
+        written_ = rows;
+        refusal_ = {};
+    }
+    // The first write the tables refused while a journal was given, as the refusing call
+    // answered it; a success when none was.
+    const rt::Status& refusal() const { return refusal_; }
+    // Writes the fields the computation put into the current starter: false, with the write
+    // thrown away and the refusal noted (refused()), when a field or the commit was refused.
+    bool commitStarter();
+
     std::uint32_t NMASTARTER = 0;
     std::uint32_t NMATEILNEHMER = 0;
     bool LMANNSCHAFT = false;
@@ -125,9 +146,20 @@ protected:
         dbs::DbServer* table = nullptr;
     };
     TeamTableUse teamTable() const;
-    // writeLocked for a marker or a placing: a record another station holds keeps its value,
-    // a refused write is shown with the table's message.
-    void writeOrShow(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value);
+    // The team's row found or made in `teams`, locked and identified again, then written.
+    void writeTeamRow(dbs::DbServer& teams, const std::string& teamKey);
+    // Writes `value` into `field` of the row (a member's marker, a team's placing) under its
+    // lock, taken with the computation's patience: a row another station holds past it, or
+    // changed or deleted meanwhile, keeps its value; a refused write is noted (refused()).
+    void writeRow(dbs::DbServer& table, const data::TakenRow& row, const char* field, const std::string& value);
+    // A write the tables refused: kept as the run's refusal (the first one) while a journal
+    // is given, else shown in a stop box with the table's message.
+    void refused(const rt::Error& failure, const std::string& caption = {}, int number = 0);
+    // Whether a refused write stopped the run's writes.
+    bool writesStopped() const { return written_ && !refusal_.ok(); }
+    // The fields the computation put into the current starter were all taken; otherwise
+    // they are thrown away and the refusal is noted.
+    bool starterFieldsTaken();
 
     const CompetitionSettings& settings_;
     StarterFields starter_;
@@ -135,20 +167,17 @@ protected:
     TeamTableOpener openTeamTable_;
     dbs::DbServer* heldTeams_ = nullptr;
     bool teamTableFailed_ = false;
+    data::WrittenRows* written_ = nullptr;
+    rt::Status refusal_;
     data::SavePatience lockPatience_;
     SortKey key_;
     // The members' dropped-result markers while a team total runs: as stored and as wanted.
     struct Marker {
+        data::TakenRow row;  // the member as the team total read him
         std::string stored;
         std::string wanted;
     };
     std::map<std::uint32_t, Marker> markers_;
 };
-
-// Writes `value` into `field` of the current record of `table` under a record lock, waited
-// for with `patience`; false (nothing written) when another station holds the record
-// (STATUS() of kind Locked) or the write was refused.
-[[nodiscard]] bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field,
-                               const std::string& value, data::SavePatience& patience);
 
 }  // namespace velm::tournament::results

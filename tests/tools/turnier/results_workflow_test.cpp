@@ -20,6 +20,7 @@
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
+#include "support/fault_plan.h"
 #include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "tables/tables_tool.h"
@@ -791,6 +792,92 @@ TEST_F(ResultsWorkflow, EveryStarterARunLeavesWithoutAResultIsNamedWithTheReason
               "Geben Sie ihre Zeiten, Fehler oder Noten ohne Zeichen davor ein und berechnen Sie erneut.");
     for (const char* head : {"0011", "0012", "0015"})
         EXPECT_EQ(starterField(host, head, "ERGVISUMME", "06"), "") << head;
+}
+
+// A run refused part-way by the starters table (the disk refuses a write in the middle of the
+// run): the box gives the refusing call's reason and says that what was written was put back;
+// every starter and the competition's settings stand as before, as a dBase reader sees them.
+TEST_F(ResultsWorkflow, ARunRefusedPartWayLeavesEveryRowAsItWas)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    ASSERT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    const auto rows = [&](const char* name) {
+        auto table = open(name, host);
+        std::string images;
+        EXPECT_TRUE(table->readRecordImages(1, table->LASTREC(), images).ok()) << name;
+        return images;
+    };
+    const std::string starters = rows("VAPR"), details = rows("PR1"), competitions = rows("PR");
+
+    test::FaultPlan plan;
+    plan.failWriteNumber("vapr.dbf", 4);
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "76"}, {"STECHYN", "J"}, {"ANZUM", "2"}})});
+    {
+        rt::ScopedFaultInjector faults(plan);
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    }
+    EXPECT_TRUE(plan.failed());
+    const std::string text = boxes.boxes.back().text;
+    EXPECT_TRUE(text.starts_with("Die Ergebnisse konnten nicht gespeichert werden:\r\n")) << text;
+    EXPECT_NE(text.find("injected fault"), std::string::npos) << text;
+    EXPECT_NE(text.find("wurde zur\xFC" "ckgesetzt: die Starter und die Mannschaftsergebnisse stehen, wie sie vor "
+                        "der Berechnung standen, die Einstellungen der Pr\xFC" "fung blieben unver\xE4ndert.\r\n"
+                        "Bitte beheben Sie die Ursache und berechnen Sie die Pr\xFC" "fung erneut."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(rows("VAPR"), starters);
+    EXPECT_EQ(rows("PR1"), details);
+    EXPECT_EQ(rows("PR"), competitions);
+}
+
+// A rider marked "-" (not ready to start) who has a time gets no result from the run, which
+// names him; a key another program left him counts as none: the division leaves him out, and
+// the result file's check of the division does not ask for him.
+TEST_F(ResultsWorkflow, ARiderNotReadyToStartGetsNoResultAndNoDivision)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    const auto setStarter = [&](const char* field, const std::string& value) {
+        auto starters = open("VAPR", host);
+        ASSERT_TRUE(starters->GOTO(3) && starters->RLOCK());
+        EXPECT_TRUE(starters->FIELDPUT(field, dbs::FieldValue(value)));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+    };
+    setStarter("SBEREIT", "-");
+    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 9 Startern berechnet.\r\nOhne Ergebnis blieb 1 Starter:\r\n"
+                                       "Kopfnummer 0003: nicht startbereit");
+    EXPECT_EQ(starterField(host, "0003", "ERGVISUMME"), "");
+
+    // Another program leaves him the best key of the competition.
+    setStarter("ERGVISUMME", "9" + std::string(80, '0'));
+    answerDialogs({typeSearch("5"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (!dialog)
+                           return false;
+                       QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return true;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    window.reports().endPreviews();
+    EXPECT_EQ(starterField(host, "0003", "TEILABT"), "");
+    EXPECT_EQ(starterField(host, "0003", "TLPLATZ"), "");
+    EXPECT_EQ(starterField(host, "0001", "TEILABT").empty(), false);
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    EXPECT_TRUE(fs::exists(folder / "2026_CI_0099_S.xml")) << boxes.boxes.back().text;
 }
 
 // Another program stores competition 5 as "5 " and the entry import writes its starters so:

@@ -5,6 +5,7 @@
 #include "platform/runtime/strings.h"
 #include "starters_fixture.h"
 #include "tournament/results/jumping_result.h"
+#include "tournament/results/result_rule.h"
 
 #include <filesystem>
 #include <functional>
@@ -29,7 +30,7 @@ TEST_F(ComputationRunTest, HoldsTheFileLockWhenNobodyElseLocksAndStoresEveryStar
     SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
     const ComputationRun run = computeStarters(result, *starters_);
     EXPECT_TRUE(run.fileLocked);
-    EXPECT_TRUE(run.written);
+    EXPECT_TRUE(run.written());
     EXPECT_EQ(run.stored, 3);
     EXPECT_EQ(run.skipped, 0);
     EXPECT_FALSE(starters_->fileLocked()) << "the lock is given up at the end";
@@ -86,6 +87,43 @@ TEST_F(ComputationRunTest, ARunWithoutTimeAllowedKeepsTheStoredTimeFaultsAndCoun
     EXPECT_EQ(field(records_[2], "ZEITFEHL1"), "   4.000");
 }
 
+// One rule decides who gets a result: a starter hors concours, out or not ready to start gets
+// none whatever his rides hold, and a key left from before he was marked so is taken away;
+// the closing message counts only those with a result and names the others with the reason.
+// The division and the result file read the rule through resultKey.
+TEST_F(ComputationRunTest, AStarterTheRulesGiveNoResultGetsNoneWhateverHisRides)
+{
+    const struct {
+        Fields fields;
+        ResultBar bar;
+    } cases[] = {
+        {{{"SBEREIT", "-"}}, ResultBar::NotReady},
+        {{{"SBEREIT", "\x12"}}, ResultBar::Out},
+        {{{"AK", "X"}}, ResultBar::HorsConcours},
+        {{{"SBEREIT", " "}}, ResultBar::None},
+    };
+    std::vector<std::uint32_t> marked;
+    for (const auto& c : cases) {
+        Fields fields = c.fields;
+        fields["ZEIT1"] = "65";
+        fields["FEHLER"] = "0";
+        fields["KOPFNR"] = "M" + std::to_string(marked.size() + 1);
+        // A key from a run before he was marked.
+        fields["ERGVISUMME"] = "9" + std::string(80, '0');
+        marked.push_back(add(fields));
+        EXPECT_EQ(resultBar(*starters_), c.bar) << fields["KOPFNR"];
+        EXPECT_EQ(resultKey(*starters_).empty(), c.bar != ResultBar::None) << fields["KOPFNR"];
+    }
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    const ComputationRun run = computeStarters(result, *starters_);
+    ASSERT_TRUE(run.written());
+    EXPECT_EQ(closingText(run), "Ergebnisse von 4 Startern berechnet.\r\nOhne Ergebnis blieben 3 Starter:\r\n"
+                                "Kopfnummer M1: nicht startbereit\r\nKopfnummer M2: ausgeschieden\r\n"
+                                "Kopfnummer M3: reitet au\xDF" "er Konkurrenz (AK)");
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        EXPECT_EQ(field(marked[i], "ERGVISUMME").empty(), cases[i].bar != ResultBar::None) << i;
+}
+
 TEST_F(ComputationRunTest, AStarterLockedElsewhereFallsBackToRecordLocksAndIsSkipped)
 {
     dbs::DbServer other(dbs::OpenSpec{starters_->filePath()});
@@ -112,7 +150,7 @@ TEST_F(ComputationRunTest, ATeamCompetitionHoldsItsTeamRowsForTheRunAndRanksTheT
     set(records_[2], {{"MANUM", "02"}});
     SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
     const ComputationRun run = computeStarters(result, *starters_);
-    EXPECT_TRUE(run.written);
+    EXPECT_TRUE(run.written());
     EXPECT_EQ(run.stored, 3);
     EXPECT_TRUE(sink_.boxes.empty());
     // Team 02's best has 4 faults in 70 s, team 01's only member 4 faults and 4 time faults.

@@ -89,7 +89,7 @@ TEST_F(HeldLocksSweep, AComputationRunWaitsOnceForHeldStartersAndStoresOrSkipsTh
                 EXPECT_EQ(other.waits(), 1) << "one wait for the run, not one for each starter";
             }
             EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-            EXPECT_TRUE(run.written);
+            EXPECT_TRUE(run.written());
             const int heldStarters = held == Held::Starter ? 1 : 3;
             EXPECT_EQ(run.skipped, letGo ? 0 : heldStarters);
             EXPECT_EQ(run.stored, letGo ? 3 : 3 - heldStarters);

@@ -91,4 +91,17 @@ Fields StartersFixture::teamRow(const std::string& manum)
     return row;
 }
 
+std::vector<std::string> StartersFixture::storedRows(const std::filesystem::path& table)
+{
+    dbs::DbServer reader(dbs::OpenSpec{table});
+    std::string images;
+    EXPECT_TRUE(reader.readRecordImages(1, reader.LASTREC(), images).ok()) << reader.STATUS();
+    std::vector<std::string> rows;
+    const std::size_t length = reader.recordLength();
+    for (std::size_t at = 0; length > 0 && at + length <= images.size(); at += length)
+        if (images[at] != '*')
+            rows.push_back(images.substr(at, length));
+    return rows;
+}
+
 }  // namespace velm::tournament::results::test

@@ -38,6 +38,10 @@ protected:
     TeamTableOpener teamOpener();
     // The team table's row of team `manum` ("01") in competition "01".
     Fields teamRow(const std::string& manum);
+    // Every row of the table that is not marked deleted, as the file stores it: what a dBase
+    // reader sees of it.
+    static std::vector<std::string> storedRows(const std::filesystem::path& table);
+    std::filesystem::path teamFile() const { return folder_ / "S000000001MS.DBF"; }
 
     velm::test::TempDir folder_;
     std::unique_ptr<dbs::DbServer> starters_;

@@ -2,6 +2,7 @@
 // placings and a team row held by another station.
 
 #include "starters_fixture.h"
+#include "tournament/results/competition_run.h"
 #include "tournament/results/jumping_result.h"
 #include "tournament/results/mark_results.h"
 
@@ -52,16 +53,21 @@ TEST_F(TeamResults, TheBestThreeOfFourCountAndTheFourthIsMarkedDropped)
     ride("01", {{"FEHLER", "0"}, {"ZEIT1", "70"}});
     const auto worst = ride("01", {{"FEHLER", "8"}, {"ZEIT1", "60"}});
     ride("01", {{"FEHLER", "4"}, {"ZEIT1", "71.534"}});
-    const auto last = ride("01", {{"FEHLER", "4"}, {"ZEIT1", "72"}, {"SBEREIT", "-"}});
+    const auto last = ride("01", {{"FEHLER", "4"}, {"ZEIT1", "72"}});
+    // A member not ready to start gets no result, whatever his time: he neither counts nor
+    // takes a counting place, and is no participant.
+    const auto notReady = ride("01", {{"FEHLER", "0"}, {"ZEIT1", "50"}, {"SBEREIT", "-"}});
 
     EXPECT_EQ(field(worst, "MASTREICH"), "1U");
     EXPECT_EQ(field(last, "MASTREICH"), "");
+    EXPECT_EQ(field(notReady, "MASTREICH"), "");
+    EXPECT_EQ(field(notReady, "ERGVISUMME"), "");
     const Fields row = teamRow("01");
     EXPECT_EQ(row.at("ERGEBNIS"), "8.00/213.53");
     EXPECT_EQ(row.at("UMLAUF"), "1U");
     EXPECT_EQ(row.at("NUMSTART"), "04");
     EXPECT_EQ(row.at("ANZSTART"), "03");
-    EXPECT_EQ(row.at("ANZTEIL"), "03");  // the member marked "-" is no participant
+    EXPECT_EQ(row.at("ANZTEIL"), "04");  // the member marked "-" is no participant
     EXPECT_EQ(row.at("PLATZ"), "0001");
     SortKey expected;
     expected.set(Round1Faults, "00008000");
@@ -175,6 +181,42 @@ TEST_F(TeamResults, TheDecidingRoundIsTheLastOneTheCountingMembersRode)
     expected.set(Jump1Time, "00040250");
     EXPECT_EQ(row.at("ERGVISUMME"), expected.text());
     EXPECT_EQ(field(member, "MASTREICH"), "");
+}
+
+// A team is ranked by the rounds the run ranks its riders by: with "Stechen" N the jump-off
+// times the table still holds count for no team, nor does a round 2 with one round, and the
+// team's round, result and starters are those of the rounds ridden.
+TEST_F(TeamResults, ATeamIsRankedByTheRoundsTheRunUses)
+{
+    settings_.CSTREICH = "";  // three counting results
+    settings_.CANZSTECH = "1";
+    add({{"MANUM", "01"}, {"FEHLER", "0"}, {"ZEIT1", "70"}, {"ZEIT2", "60"}, {"FEHLER3", "0"}, {"ZEIT3", "40"}});
+    add({{"MANUM", "01"}, {"FEHLER", "4"}, {"ZEIT1", "72"}, {"ZEIT2", "61"}, {"FEHLER3", "4"}, {"ZEIT3", "41"}});
+    add({{"MANUM", "01"}, {"FEHLER", "4"}, {"ZEIT1", "75"}, {"ZEIT2", "62"}, {"FEHLER2", "4"}});
+    const struct {
+        const char* jumpOffs;
+        const char* rounds;
+        const char* round;
+        const char* result;
+        const char* starters;
+    } cases[] = {
+        {"J", "1", "1S", "4.00/81.00", "02"},
+        {"N", "1", "1U", "8.00/217.00", "03"},
+        {"N", "2", "2U", "12.00/400.00", "03"},
+        {"J", "2", "1S", "4.00/81.00", "02"},
+        {"N", "1", "1U", "8.00/217.00", "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.jumpOffs) + " with " + c.rounds + " rounds");
+        settings_.CSTECHYN = c.jumpOffs;
+        settings_.CANZUM = c.rounds;
+        SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+        ASSERT_TRUE(computeStarters(result, *starters_).written());
+        const Fields row = teamRow("01");
+        EXPECT_EQ(row.at("UMLAUF"), c.round);
+        EXPECT_EQ(row.at("ERGEBNIS"), c.result);
+        EXPECT_EQ(row.at("NUMSTART"), c.starters);
+    }
 }
 
 TEST_F(TeamResults, ATeamWithoutResultIsStoredEmptyAndNotRanked)
