@@ -84,8 +84,9 @@ bool copyByValue(const dbs::DbServer& old, dbs::DbServer& record)
 
 // Every field type the table layer makes, holding what another program stored. The rebuild
 // keeps the bytes (or, where the layout widens the field, the exact text); the copy by value
-// writes other bytes, which a compare of the values read would pass, and the read-back
-// refuses it. A text is the one field whose value read is its bytes: it has no such case.
+// writes other bytes, and the read-back refuses it: a compare of the values read passes all
+// of them but the wide numbers, whose digits a double changes beyond its own precision. A
+// text is the one field whose value read is its bytes: it has no such case.
 TEST(TableReadBack, EveryFieldTypeKeepsWhatItStoresAndACopyByValueIsRefused)
 {
     struct Case {
@@ -122,8 +123,9 @@ TEST(TableReadBack, EveryFieldTypeKeepsWhatItStoresAndACopyByValueIsRefused)
             test::TempDir folder;
             const fs::path table = writeTable(folder.path(), c.field, c.stored);
             const auto rebuilt = rebuildTable(RebuildRequest{table, &layout, {}, {}});
-            ASSERT_TRUE(rebuilt) << rebuilt.error();
-            EXPECT_EQ(heldIn(table, "WERT"), c.widened ? c.kept : c.stored);
+            EXPECT_TRUE(rebuilt) << rebuilt.error();
+            if (rebuilt)
+                EXPECT_EQ(heldIn(table, "WERT"), c.widened ? c.kept : c.stored);
         }
         if (!c.valueCopyDiffers)
             continue;
@@ -131,7 +133,10 @@ TEST(TableReadBack, EveryFieldTypeKeepsWhatItStoresAndACopyByValueIsRefused)
         const fs::path table = writeTable(folder.path(), c.field, c.stored);
         const auto before = folderBytes(folder.path());
         const auto rebuilt = rebuildTable(RebuildRequest{table, &layout, copyByValue, {}});
-        ASSERT_FALSE(rebuilt) << "a copy by value passed the read-back";
+        if (rebuilt) {
+            ADD_FAILURE() << "a copy by value passed the read-back";
+            continue;
+        }
         for (const std::string& part : {std::string("im Datensatz 1 liest die neue Tabelle im Feld WERT"),
                                         "statt \"" + rt::AllTrim(c.stored) + "\"", std::string("unver\xE4ndert erhalten")})
             EXPECT_NE(rebuilt.error().find(part), std::string::npos) << part << "\n" << rebuilt.error();
