@@ -1,5 +1,6 @@
 #include "data/table_read_back.h"
 
+#include "data/carried_field.h"
 #include "data/carried_records.h"
 #include "platform/runtime/strings.h"
 
@@ -7,30 +8,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace velm::data {
 
 namespace {
 
-// Whether two values are the same, a text's trailing blanks aside.
-bool sameValue(const dbs::FieldValue& a, const dbs::FieldValue& b)
+// A field's bytes (a memo's text) as the file holds them; lastRead() then says whether they
+// could be read.
+std::string readField(const dbs::DbServer& server, int position, const dbs::FieldInfo& field)
 {
-    const auto* textA = std::get_if<std::string>(&a);
-    const auto* textB = std::get_if<std::string>(&b);
-    if (textA && textB)
-        return rt::RTrim(*textA) == rt::RTrim(*textB);
-    return a == b;
+    return isMemoField(field) ? dbs::asText(server.FIELDGET(position)) : server.storedField(position);
 }
 
-// A value as the message that names it shows it: a number as the file stores it (an
-// overflow as its stars), a long text (a memo) cut.
-std::string shownValue(const dbs::DbServer& server, int position, const dbs::FieldValue& value)
+// A value as the message that names it shows it: a field's bytes as the file stores them
+// (a number's digits, an overflow's stars, a logical's "?"), trimmed; a memo text cut.
+std::string shownValue(const dbs::DbServer& server, int position)
 {
     const dbs::FieldInfo field = server.fieldInfo(position);
-    std::string shown = isNumberField(field.type) ? rt::AllTrim(server.storedField(position))
-                                                  : rt::AllTrim(dbs::displayText(value, field.decimals));
+    std::string shown = rt::AllTrim(readField(server, position, field));
     constexpr std::size_t kShownLength = 60;
     if (shown.size() > kShownLength)
         shown = shown.substr(0, kShownLength) + "...";
@@ -53,10 +49,27 @@ struct ReadBack {
     bool compared;  // false for a field the caller's fill writes a value of its own into
 };
 
-// The first value of the new table that does not read back as the old record holds it
-// (converted where the type changed; a text's trailing blanks aside), or, in a field the
-// fill writes itself, that is stored as an overflow, named for the user; nothing when every
-// value arrived whole. The new table's records follow the carried ones of the old table.
+// Whether the new record holds in `field` what the copy had to carry from the old one: a
+// memo the same text; a text between tables of different code pages the same letters, its
+// trailing blanks aside; any other field the bytes carriedBytes gives for the old bytes:
+// the same bytes where the field keeps its type and width, else the exact text of the value
+// (a blank stays blank, a number keeps every digit).
+bool arrived(const dbs::DbServer& old, const dbs::DbServer& rebuilt, const ReadBack& field, bool samePage)
+{
+    if (isMemoField(field.from) || isMemoField(field.to))
+        return field.from.type == field.to.type &&
+               dbs::asText(old.FIELDGET(field.source)) == dbs::asText(rebuilt.FIELDGET(field.position));
+    if (!samePage && field.from.type == 'C' && field.to.type == 'C')
+        return rt::RTrim(dbs::asText(old.FIELDGET(field.source))) ==
+               rt::RTrim(dbs::asText(rebuilt.FIELDGET(field.position)));
+    const auto expected = carriedBytes(old.storedField(field.source), field.from, field.to);
+    return expected && *expected == rebuilt.storedField(field.position);
+}
+
+// The first value of the new table that does not hold what the old record stores (see
+// arrived), or, in a field the fill writes itself, that is stored as an overflow, named for
+// the user; nothing when every value arrived whole. The new table's records follow the
+// carried ones of the old table.
 std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& rebuilt,
                                            const RebuildRequest& request)
 {
@@ -67,6 +80,7 @@ std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& re
         fields.push_back({position, source, to, source == 0 ? dbs::FieldInfo{} : old.fieldInfo(source),
                           source != 0 && !ownsField(request, to.name)});
     }
+    const bool samePage = sameTextPage(old, rebuilt);
     std::uint32_t record = 0;
     std::optional<std::string> difference;
     forEachCarried(old, request, [&] {
@@ -77,7 +91,7 @@ std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& re
             return false;
         }
         for (const ReadBack& field : fields) {
-            const dbs::FieldValue now = rebuilt.FIELDGET(field.position);
+            const std::string stored = readField(rebuilt, field.position, field.to);
             if (auto read = rebuilt.lastRead(); !read) {
                 difference = where + " kann die neue Tabelle das Feld " + field.to.name +
                              " nicht lesen: " + read.error();
@@ -86,28 +100,24 @@ std::optional<std::string> firstDifference(dbs::DbServer& old, dbs::DbServer& re
             if (!field.compared) {
                 // A value of the fill's own is its own, but a number too wide for its field
                 // is lost all the same.
-                if (isNumberField(field.to.type) && overflowed(rebuilt.storedField(field.position))) {
+                if (isNumberField(field.to.type) && overflowed(stored)) {
                     difference = where + " h\xE4lt die neue Tabelle im Feld " + field.to.name + " " +
-                                 shownValue(rebuilt, field.position, now) +
+                                 shownValue(rebuilt, field.position) +
                                  ": der Wert passt nicht in das Feld mit " + placesText(field.to) + ".";
                     return false;
                 }
                 continue;
             }
-            const dbs::FieldValue was = old.FIELDGET(field.source);
+            (void)readField(old, field.source, field.from);
             if (auto read = old.lastRead(); !read) {
                 difference = where + " kann das Feld " + field.to.name +
                              " der bisherigen Tabelle nicht gelesen werden: " + read.error();
                 return false;
             }
-            const std::optional<dbs::FieldValue> expected = field.from.type == field.to.type
-                                                                ? std::optional<dbs::FieldValue>(was)
-                                                                : convertedValue(was, field.from, field.to);
-            if (expected && sameValue(*expected, now))
+            if (arrived(old, rebuilt, field, samePage))
                 continue;
             difference = where + " liest die neue Tabelle im Feld " + field.to.name + " " +
-                         shownValue(rebuilt, field.position, now) + " statt " +
-                         shownValue(old, field.source, was) + ".";
+                         shownValue(rebuilt, field.position) + " statt " + shownValue(old, field.source) + ".";
             return false;
         }
         return true;

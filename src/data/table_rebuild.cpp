@@ -1,5 +1,6 @@
 #include "data/table_rebuild.h"
 
+#include "data/carried_field.h"
 #include "data/carried_records.h"
 #include "data/table_read_back.h"
 #include "data/text_helpers.h"
@@ -10,10 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -129,33 +126,33 @@ std::string fieldTypeName(char type)
 
 namespace {
 
-bool isBlankValue(const dbs::FieldValue& value);
-std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to);
-
-// A field the new table holds otherwise than the old one: of another type, or narrower.
+// A field the new table holds otherwise than the old one: of another type, or of another
+// width or decimals.
 struct Changed {
     int position;
     dbs::FieldInfo from;
     dbs::FieldInfo to;
 };
 
-// Whether `value` of the old field arrives whole in the new one: converted when the type
-// changes, else not cut by a narrower width (a text's trailing blanks are no loss).
-bool arrivesWhole(const dbs::FieldValue& value, const Changed& field)
+// Whether the value of the old field at `position` arrives whole in the new one: a memo
+// text in a memo field; any other value as carriedBytes carries it, or, between tables of
+// different code pages, a text not cut by a narrower width (its letters are checked as it
+// is written).
+bool arrivesWhole(const dbs::DbServer& old, const Changed& field, bool samePage)
 {
-    if (field.from.type != field.to.type)
-        return convertedValue(value, field.from, field.to).has_value();
-    if (field.to.type == 'C')
-        return static_cast<int>(rt::RTrim(dbs::asText(value)).size()) <= field.to.length;
-    if (isNumberField(field.to.type) && std::holds_alternative<double>(value))
-        return fittingNumber(std::get<double>(value), field.to).has_value();
-    return true;
+    if (isMemoField(field.from) || isMemoField(field.to))
+        return field.from.type == field.to.type;
+    const std::string stored = old.storedField(field.position);
+    if (!samePage && field.from.type == 'C' && field.to.type == 'C')
+        return static_cast<int>(rt::RTrim(stored).size()) <= field.to.length;
+    return carriedBytes(stored, field.from, field.to).has_value();
 }
 
-// The first value of a field of another type that cannot be converted, or of a narrower
-// field that it does not fit, named for the user; nothing when every value arrives whole.
-// Records marked deleted are looked at when the rebuild carries them over.
-std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest& request)
+// The first value of a field of another type or width that cannot be carried over whole,
+// named for the user with its record, its field and the value as the file stores it; nothing
+// when every value arrives whole. Records marked deleted are looked at when the rebuild
+// carries them over.
+std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest& request, bool samePage)
 {
     std::vector<Changed> changed;
     for (const auto& field : request.layout->fields) {
@@ -163,28 +160,26 @@ std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest&
         if (position == 0)
             continue;
         const dbs::FieldInfo from = old.fieldInfo(position);
-        const bool narrower = from.length > field.length || from.decimals > field.decimals ||
-                              (isNumberField(from.type) &&
-                               wholePlaces(from.length, from.decimals) > wholePlaces(field.length, field.decimals));
+        const dbs::FieldInfo to{field.name, field.type, field.length, field.decimals};
         // A field the caller's fill writes a value of its own into is the fill's to fill.
-        if ((from.type == field.type && !narrower) || ownsField(request, field.name))
+        if ((keepsBytes(from, to) && (samePage || isMemoField(from))) || ownsField(request, field.name))
             continue;
-        changed.push_back({position, from, {field.name, field.type, field.length, field.decimals}});
+        changed.push_back({position, from, to});
     }
     if (changed.empty())
         return std::nullopt;
     std::optional<std::string> refused;
     forEachCarried(old, request, [&] {
         for (const Changed& field : changed) {
-            const dbs::FieldValue value = old.FIELDGET(field.position);
-            if (arrivesWhole(value, field))
+            if (arrivesWhole(old, field, samePage))
                 continue;
             const std::string was =
                 field.from.type == field.to.type ? placesText(field.from) : fieldTypeName(field.from.type);
-            refused = "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" +
-                      rt::AllTrim(dbs::displayText(value, field.from.decimals)) + "\" des Feldes " + field.to.name +
-                      " (bisher " + was + ") nicht in ein Feld des Typs " + fieldTypeName(field.to.type) +
-                      " mit " + placesText(field.to) + " \xFC" "bernommen werden.";
+            const std::string value = isMemoField(field.from) ? dbs::asText(old.FIELDGET(field.position))
+                                                               : old.storedField(field.position);
+            refused = "im Datensatz " + std::to_string(old.RECNO()) + " kann der Wert \"" + rt::AllTrim(value) +
+                      "\" des Feldes " + field.to.name + " (bisher " + was + ") nicht in ein Feld des Typs " +
+                      fieldTypeName(field.to.type) + " mit " + placesText(field.to) + " \xFC" "bernommen werden.";
             return false;
         }
         return true;
@@ -192,22 +187,37 @@ std::optional<std::string> unkeptValue(dbs::DbServer& old, const RebuildRequest&
     return refused;
 }
 
+// The layout of the new table in the code page of the old one, so that every letter of it
+// keeps its byte (a "€" of a Windows-1252 table stays one).
+dbs::TableLayout inPageOf(const dbs::DbServer& old, const dbs::TableLayout& layout)
+{
+    dbs::TableLayout kept = layout;
+    kept.codePage = dbs::tableCodePageOf(old.codePage());
+    return kept;
+}
+
 // Copies every visible record of `old` into the new table at `temporary`, which is made here
 // and removed again on any failure.
 rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request,
                        RebuildOutcome& outcome)
 {
-    // Every row keeps its values: a value that cannot be carried over stops the rebuild first.
-    if (const auto refused = unkeptValue(old, request))
-        return rt::fail(rt::ErrorKind::Invalid, *refused);
-    if (auto status = dbs::recreateTable(temporary, *request.layout); !status)
+    if (auto status = dbs::recreateTable(temporary, inPageOf(old, *request.layout)); !status)
         return status;
     dbs::OpenSpec newSpec{temporary};
     newSpec.shared = false;
     dbs::DbServer rebuilt(newSpec);
-    if (!rebuilt.isOpen()) {
+    // A mark of a page the program reads by its family's (852) is the new table's too.
+    if (!rebuilt.isOpen() || !rebuilt.takeCodePageMark(old.codePageMark())) {
+        const std::string why = rebuilt.STATUS();
+        rebuilt.CLOSE();
         removeTableQuietly(temporary);
-        return rt::fail(rebuilt.STATUS());
+        return rt::fail(why);
+    }
+    // Every row keeps its values: a value that cannot be carried over stops the rebuild first.
+    if (const auto refused = unkeptValue(old, request, sameTextPage(old, rebuilt))) {
+        rebuilt.CLOSE();
+        removeTableQuietly(temporary);
+        return rt::fail(rt::ErrorKind::Invalid, *refused);
     }
     const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
     std::optional<std::string> refused;
@@ -314,25 +324,29 @@ private:
 
 bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
 {
+    const bool samePage = sameTextPage(oldRecord, newRecord);
     for (int position = 1; position <= newRecord.FCOUNT(); ++position) {
         const dbs::FieldInfo target = newRecord.fieldInfo(position);
         const int source = oldRecord.FIELDPOS(target.name);
         if (source == 0)
             continue;
         const dbs::FieldInfo from = oldRecord.fieldInfo(source);
-        dbs::FieldValue value = oldRecord.FIELDGET(source);
-        if (from.type != target.type) {
-            // A blank value leaves the new field blank.
-            const auto converted = isBlankValue(value) ? std::nullopt : convertedValue(value, from, target);
-            if (!converted)
+        const bool memo = isMemoField(from) || isMemoField(target);
+        if (memo || (!samePage && from.type == 'C' && target.type == 'C')) {
+            // A memo's text, or a text into a table of another code page, goes in by its
+            // letters: another program's character keeps its bytes, and one the new table's
+            // code page would store as another stops the rebuild before the old table is replaced.
+            if (from.type != target.type)
                 continue;
-            value = *converted;
+            dbs::FieldValue value = oldRecord.FIELDGET(source);
+            if (target.type == 'C')
+                value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
+            if (!newRecord.putCopiedField(position, value, dbs::sourceOf(oldRecord)))
+                return false;
+            continue;
         }
-        if (target.type == 'C')
-            value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
-        // A copy: another program's character keeps its bytes, and one the new table's code
-        // page lacks stops the adaptation before the old table is replaced.
-        if (!newRecord.putCopiedField(position, value, dbs::sourceOf(oldRecord)))
+        const auto bytes = carriedBytes(oldRecord.storedField(source), from, target);
+        if (bytes && !newRecord.putFieldBytes(position, *bytes))
             return false;
     }
     return true;
@@ -349,107 +363,6 @@ std::vector<TypeChange> typeChanges(const fs::path& table, const dbs::TableLayou
             if (rt::Upper(field.name) == rt::Upper(target.name) && field.type != target.type)
                 changes.push_back({target.name, field.type, target.type});
     return changes;
-}
-
-namespace {
-
-// No value at all: a blank text or date (a number 0 or a logical false is a value).
-bool isBlankValue(const dbs::FieldValue& value)
-{
-    if (const auto* text = std::get_if<std::string>(&value))
-        return rt::AllTrim(*text).empty();
-    if (const auto* date = std::get_if<rt::Date>(&value))
-        return date->empty();
-    return std::holds_alternative<std::monostate>(value);
-}
-
-// A number written into a field of `length` and `decimals` whole, or nothing.
-std::optional<dbs::FieldValue> fittingNumber(double number, const dbs::FieldInfo& to)
-{
-    const int decimals = std::clamp(to.decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
-    if (std::abs(std::round(number * scale) - number * scale) > 1e-6)
-        return std::nullopt;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, number);
-    if (static_cast<int>(std::strlen(text)) > to.length)
-        return std::nullopt;
-    return dbs::FieldValue(number);
-}
-
-// A text read whole as a number ("." or "," before the decimals); nothing for any other text.
-std::optional<double> numberOf(std::string text)
-{
-    text = rt::AllTrim(text);
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (text.empty())
-        return 0.0;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-}  // namespace
-
-std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
-                                              const dbs::FieldInfo& to)
-{
-    if (isBlankValue(value)) {
-        switch (to.type) {
-        case 'C': return dbs::FieldValue(std::string());
-        case 'N':
-        case 'F': return dbs::FieldValue(0.0);
-        case 'D': return dbs::FieldValue(rt::Date());
-        case 'L': return dbs::FieldValue(false);
-        default: return std::nullopt;
-        }
-    }
-    std::string text;
-    if (const auto* number = std::get_if<double>(&value)) {
-        if (isNumberField(to.type))
-            return fittingNumber(*number, to);
-        char shown[64];
-        std::snprintf(shown, sizeof shown, "%.*f", std::clamp(from.decimals, 0, 15), *number);
-        text = shown;
-    } else if (const auto* date = std::get_if<rt::Date>(&value)) {
-        text = data::DATUMZUTEXT(*date);
-    } else if (const auto* logical = std::get_if<bool>(&value)) {
-        text = *logical ? "T" : "F";
-    } else {
-        text = rt::AllTrim(dbs::asText(value));
-    }
-    switch (to.type) {
-    case 'C':
-        if (static_cast<int>(text.size()) > to.length)
-            return std::nullopt;
-        return dbs::FieldValue(text);
-    case 'N':
-    case 'F':
-        if (const auto number = numberOf(text))
-            return fittingNumber(*number, to);
-        return std::nullopt;
-    case 'D': {
-        if (const auto day = rt::Date::fromDtos(text))
-            return dbs::FieldValue(*day);
-        if (const auto day = rt::Date::fromText(text))
-            return dbs::FieldValue(*day);
-        const rt::Date stored = data::TEXTZUDATUM(text);
-        if (stored.empty())
-            return std::nullopt;
-        return dbs::FieldValue(stored);
-    }
-    case 'L': {
-        const std::string upper = rt::Upper(text);
-        if (upper == "T" || upper == "Y" || upper == "J" || upper == "TRUE" || upper == "1")
-            return dbs::FieldValue(true);
-        if (upper == "F" || upper == "N" || upper == "FALSE" || upper == "0")
-            return dbs::FieldValue(false);
-        return std::nullopt;
-    }
-    default: return std::nullopt;
-    }
 }
 
 rt::Result<dbs::TableLayout> keepingLayout(const fs::path& table, const dbs::TableLayout& layout)

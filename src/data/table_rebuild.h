@@ -55,10 +55,12 @@ struct RebuildOutcome {
     std::vector<std::filesystem::path> backups;  // the old table's files as kept beside it
 };
 
-// Writes every field of the old record into the new record's field of the same name;
-// texts are cut or padded to the new width, a field of another type gets its value
-// converted (convertedValue; one that cannot be converted is left blank, which the rebuild
-// never lets happen: it looks at every such value first). False at the first refused write.
+// Writes every field of the old record into the new record's field of the same name, as
+// carriedBytes carries it: a field of the same type and width keeps its bytes, one of another
+// width or type gets the exact text of its value (a value that cannot arrive whole is left
+// blank, which the rebuild never lets happen: it looks at every such value first); a memo
+// text, and a text into a table of another code page, go in by their letters. False at the
+// first refused write.
 [[nodiscard]] bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
 
 // A field the old table and the new layout both have, with another type.
@@ -73,14 +75,6 @@ std::string fieldTypeName(char type);
 // cannot be read.
 std::vector<TypeChange> typeChanges(const std::filesystem::path& table, const dbs::TableLayout& layout);
 
-// A value of a field of type `from` as a value of the field `to` of another type: a number
-// or a date as text (a date as the program stores dates in text fields), a text that is a
-// number, a date or a logical as such; a blank value as the blank of the new type. Nothing
-// when the value cannot be carried over whole (a text that is no number, a number wider
-// than the new field or with more decimals).
-std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, const dbs::FieldInfo& from,
-                                              const dbs::FieldInfo& to);
-
 // The layout an adaptation gives the table at `table` so that it keeps all it holds: the
 // fields of `layout` in its order, each as wide as the file holds it where that is wider (a
 // number keeps the places before its decimal point and takes the more decimals of the two;
@@ -90,7 +84,9 @@ std::optional<dbs::FieldValue> convertedValue(const dbs::FieldValue& value, cons
 // reading it by name finds every value it wrote.
 rt::Result<dbs::TableLayout> keepingLayout(const std::filesystem::path& table, const dbs::TableLayout& layout);
 
-// Rebuilds the table. Its files are backed up first, byte for byte as they are; then every
+// Rebuilds the table. Its files are backed up first, byte for byte as they are; then the new
+// table is made in the old one's code page (its mark), so that every letter keeps its byte,
+// and every
 // visible record is copied, with the records a save cut by a crash left beyond the header's
 // count (read from a copy of the files in which they are counted in, the old table
 // unwritten), memo texts included. A value of a field of another type that cannot be

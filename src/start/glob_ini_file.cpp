@@ -78,12 +78,16 @@ rt::Status GLOBINIFILE::READABLE(std::string_view program) const
     if (!refused)
         return {};
     const std::string name(program);
-    // Saved as Unicode, the same text saved again as ANSI is the office's file.
+    // Saved as Unicode, the same text saved again as ANSI is the office's file; one the system
+    // refuses is read once the user may read it.
     const std::string wayOn =
         refused->unicode
             ? "Speichern Sie die Datei mit einem Texteditor in der Codierung \"ANSI\" (Windows-1252), oder "
               "ersetzen Sie sie durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, der denselben "
               "Datenordner benutzt), und starten Sie " + name + " erneut."
+        : refused->denied
+            ? "Lassen Sie sich vom Administrator das Recht geben, die Datei zu lesen, und starten Sie " + name +
+                  " erneut."
             : "Ersetzen Sie die Datei durch eine lesbare Kopie (etwa die eines anderen Arbeitsplatzes, der "
               "denselben Datenordner benutzt) und starten Sie " + name + " erneut.";
     return rt::fail(rt::ErrorKind::Damaged,

@@ -17,6 +17,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
 #include "support/rows_without_keys.h"
+#include "support/stored_bytes.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -1027,6 +1028,9 @@ TEST(TablesTool, AnAdaptationThatCannotKeepAValueNamesItAndWritesNothing)
     // No backup was made, and none is named.
     EXPECT_EQ(repaired.out.find("Sicherungen"), std::string::npos) << repaired.out;
     EXPECT_NE(repaired.out.find("Es wurde nichts ge\xE4ndert."), std::string::npos) << repaired.out;
+    // The way on: the value mended, then the repair again.
+    EXPECT_NE(repaired.err.find("Berichtigen Sie den genannten Wert"), std::string::npos) << repaired.err;
+    EXPECT_NE(repaired.err.find("\x84VelmTables repair "), std::string::npos) << repaired.err;
 }
 
 // The tables of older releases that `check` sends to the repair are adapted by it with every
@@ -1114,6 +1118,82 @@ TEST(TablesTool, TheRepairAdaptsOlderTablesWithTheirAmountsAndMemoTextsWhole)
         const ToolRun after = run({"check", folder.string(), "--event", "S000000001"});
         EXPECT_NE(after.out.find(name + ": OK"), std::string::npos) << after.out;
     }
+}
+
+// An older fees table another program stored in Windows-1252, its GEBDM of 8 places: the
+// repair adapts it in its own code page, so that the "\x80" of a fee's name stays, and every
+// field keeps what the file stores: EURO of N(19,6) every digit of 123456789012.123456 and
+// 1234567890.123456 (which a binary double changes), a blank GEBDM stays blank in its wider
+// field and an overflow's stars stay stars, logicals " " and "?" stay. The check then finds
+// the table sound.
+TEST(TablesTool, TheRepairKeepsTheCodePageAndEveryStoredValueOfAnOlderFeesTable)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    const tt::TournamentTable& fees = *tt::findTable("GST");
+    const fs::path table = dbs::existingOrGiven(*tt::pathIn(fees, folder, "S000000001"));
+    dbs::TableLayout older = fees.layout();
+    older.codePage = dbs::TableCodePage::Ansi;
+    for (dbs::FieldDef& field : older.fields)
+        if (field.name == "GEBDM")
+            field = {"GEBDM", 'N', 8, 0};
+    fs::remove(dbs::indexPathFor(table));
+    ASSERT_TRUE(dbs::recreateTable(table, older));
+    struct Row {
+        const char* key;
+        std::string name;
+        std::string gebdm;  // as stored in N(8,0)
+        std::string euro;   // as stored in N(19,6)
+        std::string standard;
+        std::string kabu;
+        std::string adaptedGebdm;  // as stored in the adapted N(11,2)
+    };
+    const Row rows[] = {
+        {"A1", "Startgeld 5 \x80", "12345678", "123456789012.123456", "T", "F", "12345678.00"},
+        {"A2", "Boxengeld \x84Stall\x93", "        ", "  1234567890.123456", " ", "?", "           "},
+        {"A3", "Nenngeld", "********", "          -0.000001", "F", " ", "***********"},
+    };
+    {
+        dbs::DbServer written(dbs::OpenSpec{table, false});
+        ASSERT_TRUE(written.isOpen()) << written.STATUS();
+        for (const Row& row : rows) {
+            ASSERT_TRUE(written.APPEND() && written.FIELDPUT("GEBSCHL", dbs::FieldValue(std::string(row.key))) &&
+                        written.FIELDPUT("GEBART", dbs::FieldValue(row.name)) && written.COMMIT() && written.UNLOCK())
+                << written.STATUS();
+        }
+    }
+    ASSERT_TRUE(dbs::ensureTable(table, older));
+    for (std::uint32_t record = 1; record <= std::size(rows); ++record) {
+        const Row& row = rows[record - 1];
+        test::storeFieldBytes(table, record, "GEBDM", row.gebdm);
+        test::storeFieldBytes(table, record, "EURO", row.euro);
+        test::storeFieldBytes(table, record, "STANDARD", row.standard);
+        test::storeFieldBytes(table, record, "KABU", row.kabu);
+    }
+    const ToolRun repaired = run({"repair", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_NE(repaired.out.find(table.filename().string() + ": an den aktuellen Aufbau angepasst"), std::string::npos)
+        << repaired.out;
+    {
+        dbs::DbServer adapted(dbs::OpenSpec{table, true, true});
+        ASSERT_TRUE(adapted.isOpen()) << adapted.STATUS();
+        EXPECT_EQ(adapted.codePageMark(), 0x03);
+        ASSERT_EQ(adapted.LASTREC(), std::size(rows));
+        for (std::uint32_t record = 1; record <= std::size(rows); ++record) {
+            SCOPED_TRACE(record);
+            const Row& row = rows[record - 1];
+            ASSERT_TRUE(adapted.GOTO(record));
+            const auto stored = [&adapted](const char* field) { return adapted.storedField(adapted.FIELDPOS(field)); };
+            EXPECT_EQ(rt::RTrim(stored("GEBART")), row.name);
+            EXPECT_EQ(stored("GEBDM"), row.adaptedGebdm);
+            EXPECT_EQ(stored("EURO"), row.euro);
+            EXPECT_EQ(stored("STANDARD"), row.standard);
+            EXPECT_EQ(stored("KABU"), row.kabu);
+        }
+    }
+    const ToolRun after = run({"check", folder.string(), "--event", "S000000001"});
+    EXPECT_NE(after.out.find(table.filename().string() + ": OK"), std::string::npos) << after.out;
 }
 
 // A folder whose name holds "ü" and "Ö", under a UTF-8 locale: the shipped program writes the

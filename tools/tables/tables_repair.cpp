@@ -4,6 +4,7 @@
 
 #include "data/table_messages.h"
 #include "data/table_rebuild.h"
+#include "data/tournament/repair_advice.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
 #include "platform/runtime/result.h"
@@ -141,7 +142,7 @@ std::string fieldsBeyond(const dbs::TableLayout& kept, const dbs::TableLayout& l
 // those beyond the layout stay, rows marked deleted stay marked), and its index is built;
 // one line says what was done. A value that cannot be kept stops it before anything is
 // written. Whether the table is sound afterwards.
-bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
+bool adapt(const Command& command, HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
 {
     const fs::path path = held.repair.path();
     const std::string name = shown(path.filename());
@@ -160,6 +161,9 @@ bool adapt(HeldTable& held, bool backedUp, std::ostream& out, std::ostream& err)
     auto rebuilt = data::rebuildTable(request);
     if (!rebuilt) {
         err << name << ": kann nicht angepasst werden: " << indented(rebuilt.error()) << '\n';
+        // A value the layout cannot hold whole is the user's to mend.
+        if (rebuilt.is(rt::ErrorKind::Invalid))
+            err << "  " << indented(tt::folderValueAdvice(command.folder)) << '\n';
         return false;
     }
     if (auto indexed = dbs::ensureTable(path, *kept); !indexed) {
@@ -217,7 +221,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         // A table of an older layout that is otherwise whole is adapted; its index comes with
         // the adaptation. A damaged one is repaired first.
         if (!held.older.empty() && held.damage.empty()) {
-            if (!adapt(held, false, out, err))
+            if (!adapt(command, held, false, out, err))
                 result = kExitTableFault;
             continue;
         }
@@ -229,7 +233,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         }
         out << *report << '\n';
         if (!held.older.empty()) {
-            if (!adapt(held, true, out, err))
+            if (!adapt(command, held, true, out, err))
                 result = kExitTableFault;
         } else if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;

@@ -64,6 +64,14 @@ std::string folderAdaptationAdvice(const std::filesystem::path& folder)
            "ihre Dateien gesichert.";
 }
 
+std::string folderValueAdvice(const std::filesystem::path& folder)
+{
+    return "Berichtigen Sie den genannten Wert mit dem Programm, das ihn gespeichert hat, oder einem "
+           "dBase-Werkzeug, oder legen Sie eine Kopie der Tabelle zur\xFC" "ck, deren Werte passen, und passen Sie "
+           "die Tabelle dann mit \x84VelmTables repair " + commandArgument(folder) +
+           "\x93 an, wenn kein Programm diesen Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
+}
+
 std::string damageAdvice(const dbs::DbServer& server)
 {
     const std::filesystem::path& table = server.filePath();

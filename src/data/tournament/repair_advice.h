@@ -20,6 +20,9 @@ std::string repairAdvice(const std::filesystem::path& tableFile);
 std::string folderRepairAdvice(const std::filesystem::path& folder);
 // The same for the tables of an older layout of a whole folder, which the repair adapts.
 std::string folderAdaptationAdvice(const std::filesystem::path& folder);
+// The way on after an adaptation of a table in the folder refused a value its new layout
+// cannot hold whole: the value mended (or a copy put back whose values fit), then the repair.
+std::string folderValueAdvice(const std::filesystem::path& folder);
 
 // Why no writes go into the tournament table `tableFile`, which an older release left in an
 // older layout without its index: the repair on its folder adapts it (a backup first). The

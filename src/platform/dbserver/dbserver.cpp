@@ -672,6 +672,11 @@ bool DbServer::putStoredField(int position, std::string_view stored)
     return putField(position, [&](auto& table) { return table.fieldPutStored(position, stored); });
 }
 
+bool DbServer::putFieldBytes(int position, std::string_view bytes)
+{
+    return putField(position, [&](auto& table) { return table.fieldPutBytes(position, bytes); });
+}
+
 bool DbServer::APPEND(bool releaseLocks)
 {
     VELM_REQUIRE_OPEN(false)

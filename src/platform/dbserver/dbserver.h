@@ -192,6 +192,10 @@ public:
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
     std::string storedField(int position) const;
     [[nodiscard]] bool putStoredField(int position, std::string_view stored);
+    // A field's bytes as storedField gives them, written as they are whatever they hold: the
+    // copy of a field of a table of the same code page, type and width (a rebuild) keeps what
+    // that table stores. A memo field is refused (Table::fieldPutBytes).
+    [[nodiscard]] bool putFieldBytes(int position, std::string_view bytes);
     // Whether the last FIELDGET or storedField took its value from the files: the reason
     // (kind Damaged for a damaged memo block or pointer) when the record or a memo could not
     // be read, for which the field read blank. What writes a table's data elsewhere checks

@@ -25,6 +25,16 @@ rt::CodePage textPageOf(TableCodePage codePage)
     return rt::CodePage::Oem850;
 }
 
+TableCodePage tableCodePageOf(rt::CodePage page)
+{
+    switch (page) {
+    case rt::CodePage::Windows1252: return TableCodePage::Ansi;
+    case rt::CodePage::Oem437: return TableCodePage::Oem437;
+    case rt::CodePage::Oem850: break;
+    }
+    return TableCodePage::Oem;
+}
+
 const FieldDef* TableLayout::field(std::string_view name) const
 {
     for (const auto& f : fields)

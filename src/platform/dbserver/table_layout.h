@@ -40,6 +40,8 @@ enum class TableCodePage { Oem, Ansi, Oem437 };
 
 // The code page a table of the layout's kind stores its text in.
 rt::CodePage textPageOf(TableCodePage codePage);
+// The layout's kind of a table that stores its text in `page`.
+TableCodePage tableCodePageOf(rt::CodePage page);
 
 struct TableLayout {
     std::string fileName;  // with extension, in the case the program gives it

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
+#include "platform/runtime/os_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,10 +90,8 @@ struct ParsedLine {
     std::string_view value;  // key value, blanks and enclosing quotes dropped
 };
 
-ParsedLine parseLine(std::string_view line, bool first)
+ParsedLine parseLine(std::string_view line)
 {
-    if (first && line.substr(0, 3) == "\xEF\xBB\xBF")  // a byte-order mark left by an editor
-        line.remove_prefix(3);
     const std::string_view text = trimBlanks(line);
     ParsedLine parsed;
     if (text.empty())
@@ -133,35 +133,45 @@ bool wellFormedUtf8(std::string_view text)
     return true;
 }
 
-// The lines of a file, without their line ends: CR LF, LF and CR alone each end a line (a
-// file saved with old Macintosh line ends is as readable as one saved on Windows). A file
-// that begins with the UTF-8 byte-order mark (an editor's "UTF-8") holds UTF-8 text: names
-// and values are read as Windows-1252 and written as UTF-8, so that the file stays one
-// encoding; a value that is no UTF-8 (written into it by a program that did not know) is
-// read as it is.
+// The lines of a file, each with its own line end: CR LF, LF and CR alone each end a line (a
+// file saved with old Macintosh line ends is as readable as one saved on Windows), and a file
+// is written back with the line ends it had, a line added with the file's first one (CR LF
+// in a file that has none). A file that begins with the UTF-8 byte-order mark (an editor's
+// "UTF-8") holds UTF-8 text: names and values are read as Windows-1252 and written as UTF-8,
+// so that the file stays one encoding, and its mark stays in front of whatever line comes
+// first; a value that is no UTF-8 (written into it by a program that did not know) is read
+// as it is.
 class IniLines {
 public:
     static IniLines fromContent(std::string_view content)
     {
         IniLines lines;
-        lines.utf8_ = content.starts_with("\xEF\xBB\xBF");
+        lines.utf8_ = content.starts_with(kByteOrderMark);
+        if (lines.utf8_)
+            content.remove_prefix(kByteOrderMark.size());
         while (!content.empty()) {
             const auto end = content.find_first_of("\r\n");
-            lines.lines_.emplace_back(content.substr(0, end));
-            if (end == std::string_view::npos)
+            if (end == std::string_view::npos) {
+                lines.lines_.push_back({std::string(content), {}});
                 break;
+            }
             const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
-            content.remove_prefix(end + (crLf ? 2 : 1));
+            const std::size_t endLength = crLf ? 2 : 1;
+            lines.lines_.push_back({std::string(content.substr(0, end)), std::string(content.substr(end, endLength))});
+            content.remove_prefix(end + endLength);
         }
+        if (!lines.lines_.empty() && !lines.lines_.front().end.empty())
+            lines.newLine_ = lines.lines_.front().end;
         return lines;
     }
 
     std::string toContent() const
     {
-        std::string content;
-        for (const auto& line : lines_) {
-            content += line;
-            content += "\r\n";
+        std::string content = utf8_ ? std::string(kByteOrderMark) : std::string();
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            content += lines_[i].text;
+            // The file's last line may have had no end; a line added after it gives it one.
+            content += lines_[i].end.empty() && i + 1 < lines_.size() ? newLine_ : lines_[i].end;
         }
         return content;
     }
@@ -174,7 +184,7 @@ public:
     {
         return utf8_ && wellFormedUtf8(text) ? rt::fromUtf8(text) : std::string(text);
     }
-    ParsedLine parsed(std::size_t index) const { return parseLine(lines_[index], index == 0); }
+    ParsedLine parsed(std::size_t index) const { return parseLine(lines_[index].text); }
 
     // Index of the first header of the section, or size() when there is none.
     std::size_t findSection(std::string_view section) const
@@ -226,14 +236,17 @@ public:
         const std::string value = encoded(programValue);
         const std::size_t header = findSection(section);
         if (header == lines_.size()) {
-            lines_.push_back("[" + std::string(section) + "]");
-            lines_.push_back(std::string(key) + "=" + std::string(value));
+            lines_.push_back(added("[" + section + "]"));
+            lines_.push_back(added(key + "=" + value));
             return;
         }
         const std::size_t existing = findKey(header, key);
         if (existing != lines_.size()) {
-            // Keep the spelling of the key as the file has it.
-            lines_[existing] = std::string(parsed(existing).name) + "=" + std::string(value);
+            // A line whose value stays is left as it is written; a changed one keeps the
+            // spelling of the key as the file has it.
+            std::string line = std::string(parsed(existing).name) + "=" + value;
+            if (parseLine(line).value != parsed(existing).value)
+                lines_[existing].text = std::move(line);
             return;
         }
         // A new key goes after the section's last key, so comments and blank lines that
@@ -244,8 +257,7 @@ public:
             if (parsed(i).kind == ParsedLine::Kind::Key)
                 insertAt = i + 1;
         }
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      std::string(key) + "=" + std::string(value));
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), added(key + "=" + value));
     }
 
     void removeKey(std::string_view section, std::string_view key)
@@ -269,19 +281,42 @@ public:
     }
 
 private:
-    std::vector<std::string> lines_;
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+    struct Line {
+        std::string text;
+        std::string end;  // its line end as the file has it; empty for a last line without one
+    };
+
+    Line added(std::string text) const { return {std::move(text), newLine_}; }
+
+    std::vector<Line> lines_;
+    std::string newLine_ = "\r\n";  // the line end of lines added: the file's first
     bool utf8_ = false;
 };
 
+// The file's bytes, read through the OS gateway; the error says why they cannot be (missing
+// file: NotFound).
+rt::Result<std::string> readBytes(const fs::path& file)
+{
+    auto opened = rt::OsFile::open(file, rt::OpenMode::ReadOnly);
+    if (!opened)
+        return opened.failure();
+    const auto size = opened->size();
+    if (!size)
+        return size.failure();
+    std::string content(static_cast<std::size_t>(*size), '\0');
+    if (auto read = opened->readExact(0, content.data(), content.size()); !read)
+        return read.failure();
+    return content;
+}
+
 std::optional<std::string> readContent(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto content = readBytes(file);
+    if (!content)
         return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return content;
+    return std::move(*content);
 }
 
 IniLines loadLines(const fs::path& file)
@@ -318,13 +353,11 @@ std::optional<ProfileRefusal> unreadableProfileReason(const fs::path& file)
     std::error_code error;
     if (!fs::exists(fs::symlink_status(used, error)))
         return std::nullopt;
-    std::ifstream in(used, std::ios::binary);
-    if (!in)
-        return ProfileRefusal{std::string("sie kann nicht ge\xF6" "ffnet werden (") +
-                              std::generic_category().message(errno) + ")"};
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return ProfileRefusal{"sie kann nicht gelesen werden"};
+    const auto read = readBytes(used);
+    if (!read)
+        return ProfileRefusal{"das Betriebssystem meldet \x84" + rt::reasonText(read.failure()) + "\x93", false,
+                              read.is(rt::ErrorKind::ReadOnly)};
+    const std::string& content = *read;
     const auto foreign = std::find_if(content.begin(), content.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n' && byte != '\f' && byte != 0x1A;

@@ -11,9 +11,13 @@
 // - a write creates the file, the section and the key when missing and keeps every other
 //   line and comment in place and in order;
 // - a file that begins with the UTF-8 byte-order mark holds UTF-8: its names and values are
-//   read as Windows-1252 and written as UTF-8 (a value that is no UTF-8 is read as it is);
-// - other text is stored as it is given (Windows-1252 bytes), lines end with CR LF when written;
-//   CR LF, LF and CR alone each end a line when read.
+//   read as Windows-1252 and written as UTF-8 (a value that is no UTF-8 is read as it is),
+//   and the mark stays;
+// - other text is stored as it is given (Windows-1252 bytes); CR LF, LF and CR alone each end
+//   a line when read, and a write keeps every line's end as the file has it (a line added
+//   ends as the file's first line does, with CR LF in a new file);
+// - a write changes only the line of the value it changes: a line whose value stays keeps its
+//   spelling, blanks and quotes.
 //
 // A write never changes the file in place: it writes a temporary file in the same folder and
 // renames it over the old one, so a reader sees either the old or the new file. Writers of one
@@ -70,7 +74,8 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
                                std::optional<std::string_view> value, const std::filesystem::path& file);
 
 // Why the profile file `file` cannot be read as text, or nothing when it can (a missing
-// file reads as an empty one): it cannot be opened or read, or it holds bytes no text file
+// file reads as an empty one): it cannot be opened or read (the reason the system gives, in
+// German), or it holds bytes no text file
 // holds (NUL and the control characters other than tab, the line breaks, form feed and the
 // end-of-file mark Ctrl-Z), as random bytes or a binary file copied over it hold them, and as
 // a file saved as UTF-16 ("Unicode") holds them, which the reason then names. The
@@ -79,6 +84,7 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
 struct ProfileRefusal {
     std::string reason;
     bool unicode = false;  // saved as UTF-16: the same text saved as ANSI reads
+    bool denied = false;   // the system refuses the read: the right to read it is the way on
 };
 std::optional<ProfileRefusal> unreadableProfileReason(const std::filesystem::path& file);
 

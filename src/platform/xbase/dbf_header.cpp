@@ -32,12 +32,15 @@ int fixedLength(char type)
 
 }  // namespace
 
+bool pointsIntoMemo(const FieldInfo& field)
+{
+    return field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W' ||
+           (field.type == 'B' && field.length == 10);
+}
+
 bool DbfHeader::hasMemo() const
 {
-    return std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) {
-        return f.type == 'M' || f.type == 'G' || f.type == 'P' || f.type == 'W' ||
-               (f.type == 'B' && f.length == 10);
-    });
+    return std::any_of(fields.begin(), fields.end(), pointsIntoMemo);
 }
 
 std::optional<rt::CodePage> DbfHeader::knownCodePage() const

@@ -77,6 +77,10 @@ struct DbfHeader {
     bool isAnsi() const { return codePage() == rt::CodePage::Windows1252; }
 };
 
+// Whether the field's bytes are a block number of the memo file (M, G, P, W, and B of ten
+// places), not its value.
+bool pointsIntoMemo(const FieldInfo& field);
+
 // Checks a field list for creation: names, types, lengths; returns a readable message.
 rt::Status validateFieldDefs(const std::vector<FieldDef>& defs);
 

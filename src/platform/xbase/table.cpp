@@ -859,21 +859,32 @@ rt::Status Table::fieldPutStored(int pos, std::string_view stored)
     if (pos < 1 || pos > fieldCount())
         return rt::fail(rt::ErrorKind::NotFound, "Die Feldposition " + std::to_string(pos) + " gibt es nicht");
     const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
-    if ((field.type != 'N' && field.type != 'F') || stored.size() != static_cast<std::size_t>(field.length))
-        return rt::fail(rt::ErrorKind::Invalid,
-                        "Das Feld \"" + field.name + "\" kann \"" + std::string(stored) + "\" nicht speichern");
     const bool numeric = std::all_of(stored.begin(), stored.end(), [](char c) {
         return c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9');
     });
-    if (!numeric)
+    if ((field.type != 'N' && field.type != 'F') || !numeric)
         return rt::fail(rt::ErrorKind::Invalid,
                         "Das Feld \"" + field.name + "\" kann \"" + std::string(stored) + "\" nicht speichern");
+    return fieldPutBytes(pos, stored);
+}
+
+rt::Status Table::fieldPutBytes(int pos, std::string_view bytes)
+{
+    if (pos < 1 || pos > fieldCount())
+        return rt::fail(rt::ErrorKind::NotFound, "Die Feldposition " + std::to_string(pos) + " gibt es nicht");
+    const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
+    if (pointsIntoMemo(field) || bytes.size() != static_cast<std::size_t>(field.length))
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Das Feld \"" + field.name + "\" kann \"" + std::string(bytes) + "\" nicht speichern");
     if (auto status = requireLockedForWrite(); !status)
         return status;
     if (auto status = loadRecord(); !status)
         return status;
     beginChange();
-    std::memcpy(impl_->record.data() + field.offset, stored.data(), stored.size());
+    char* out = impl_->record.data() + field.offset;
+    std::memcpy(out, bytes.data(), bytes.size());
+    if (impl_->oem && isTextField(field))
+        rt::convertInPlace(out, bytes.size(), rt::CodePage::Windows1252, impl_->codePage);
     impl_->dirty = true;
     impl_->ansiValid = false;
     return {};

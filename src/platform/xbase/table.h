@@ -255,6 +255,12 @@ public:
     // sign, digits and the field's decimals, so that exact figures never pass through a
     // binary double. Anything else is refused and nothing is written.
     rt::Status fieldPutStored(int pos, std::string_view stored);
+    // Writes a field's bytes as fieldBytes gives them, whatever they hold (a blank number, a
+    // logical "?", a date no calendar has): a copy of a field of another table of the same
+    // code page, type and width keeps what that table stores. `bytes` is the field's width (a
+    // text field of a DOS table in program text, stored in the table's page). A memo field,
+    // whose bytes point into another memo file, is refused and nothing is written.
+    rt::Status fieldPutBytes(int pos, std::string_view bytes);
     // Whether the last fieldGet or fieldBytes took its value from the files: the error when
     // the record or a memo could not be read (a damaged memo block or pointer, a failed
     // read), for which the field read blank.

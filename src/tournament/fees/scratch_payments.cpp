@@ -15,11 +15,7 @@ dbs::TableLayout scratchLayout(const std::filesystem::path& file, const dbs::DbS
     dbs::TableLayout layout = data::tournament::paymentsLayout();
     layout.fileName = file.filename().string();
     layout.tags.clear();
-    switch (payments.codePage()) {
-    case rt::CodePage::Windows1252: layout.codePage = dbs::TableCodePage::Ansi; break;
-    case rt::CodePage::Oem437: layout.codePage = dbs::TableCodePage::Oem437; break;
-    case rt::CodePage::Oem850: layout.codePage = dbs::TableCodePage::Oem; break;
-    }
+    layout.codePage = dbs::tableCodePageOf(payments.codePage());
     return layout;
 }
 

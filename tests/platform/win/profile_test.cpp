@@ -1,5 +1,6 @@
 #include "platform/win/profile.h"
 
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -82,7 +84,8 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
 }
 
 // CR LF, LF and CR alone each end a line, in one file too: a file saved with CR line ends
-// was read as one line, every key missed, and a write appended a second [Datei] section.
+// was read as one line, every key missed, and a write appended a second [Datei] section. A
+// write keeps the file's line ends: it changes the one line whose value changes.
 TEST_F(ProfileTest, EveryLineEndEndsALineForReadsAndWrites)
 {
     const std::pair<const char*, const char*> ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
@@ -97,8 +100,8 @@ TEST_F(ProfileTest, EveryLineEndEndsALineForReadsAndWrites)
         EXPECT_EQ(getPrivateProfileSections(ini), (std::vector<std::string>{"Datei", "Sytem"}));
         EXPECT_FALSE(unreadableProfileReason(ini).has_value());
         ASSERT_TRUE(writePrivateProfileString("Sytem", "LastLog", "02.01.2026", ini));
-        EXPECT_EQ(readProfileFile(ini),
-                  "[Datei]\r\nDataFiles=D:\\Office\r\nBitmap=B\r\n\r\n[Sytem]\r\nLastLog=02.01.2026\r\n");
+        EXPECT_EQ(readProfileFile(ini), "[Datei]" + eol + "DataFiles=D:\\Office" + eol + "Bitmap=B" + eol + eol +
+                                            "[Sytem]" + eol + "LastLog=02.01.2026" + eol);
     }
     writeFile(ini, "[Datei]\rA=1\nB=2\r\nC=3\r\r\nD=4");
     for (const char* key : {"A", "B", "C", "D"})
@@ -118,6 +121,55 @@ TEST_F(ProfileTest, AUtf8FileWithItsMarkIsReadAndWrittenAsUtf8)
     EXPECT_EQ(readProfileFile(ini), "\xEF\xBB\xBF[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\nAlt=Gr\xFCn\r\n"
                                     "Bitmap=D:\\Gr\xC3\xBCn\r\n");
     EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>("D:\\Gr\xFCn"));
+}
+
+// A write changes the line of the value it changes and nothing else, in the file's own line
+// ends and encoding: a value written as it stands leaves the file byte for byte (spelling,
+// blanks and quotes of its line too), a line added ends as the file's lines do (also after a
+// last line without one), and a UTF-8 file keeps its byte-order mark whatever line comes
+// first or goes (a key above the first section, the first section removed).
+TEST_F(ProfileTest, AWriteChangesOnlyTheLineItChangesInTheFilesOwnLineEndsAndEncoding)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::function<bool()> write;
+        std::string written;  // empty: the file stays byte for byte
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const auto set = [this](const char* section, const char* key, const char* value) {
+        return [=, this] { return writePrivateProfileString(section, key, value, ini); };
+    };
+    const Case cases[] = {
+        {"CR alone, the same value", "[Sytem]\rLastLog = \"01.12.2026\"\r[Datei]\rDataFiles=D:\\B\r",
+         set("Sytem", "LastLog", "01.12.2026"), ""},
+        {"CR alone, a new value", "[Sytem]\rLastLog=01.12.2026\r[Datei]\rDataFiles=D:\\B\r",
+         set("Sytem", "LastLog", "02.12.2026"), "[Sytem]\rLastLog=02.12.2026\r[Datei]\rDataFiles=D:\\B\r"},
+        {"LF, a key added after a last line without its end", "[Datei]\nDataFiles=D:\\B",
+         set("Datei", "Bitmap", "C:\\Bild"), "[Datei]\nDataFiles=D:\\B\nBitmap=C:\\Bild\n"},
+        {"CR LF, a section added", "[Datei]\r\nDataFiles=D:\\B\r\n", set("Sytem", "LastLog", "02.12.2026"),
+         "[Datei]\r\nDataFiles=D:\\B\r\n[Sytem]\r\nLastLog=02.12.2026\r\n"},
+        {"UTF-8, a key above the first section, the same value",
+         bom + "Version=2\r\n[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\n", set("Datei", "DataFiles", "D:\\B\xFCro"), ""},
+        {"UTF-8, a key above the first section, a new value", bom + "Version=2\r\n[Datei]\r\nDataFiles=D:\\B\r\n",
+         set("Datei", "DataFiles", "D:\\B\xFCro"), bom + "Version=2\r\n[Datei]\r\nDataFiles=D:\\B\xC3\xBCro\r\n"},
+        {"UTF-8, the first section removed", bom + "[Datei]\nDataFiles=D:\\B\n[Sytem]\nLastLog=1\n",
+         [this] { return writePrivateProfileString("Datei", std::nullopt, std::nullopt, ini); },
+         bom + "[Sytem]\nLastLog=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(ini, c.content);
+        struct stat before {};
+        ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+        ASSERT_TRUE(c.write());
+        EXPECT_EQ(readProfileFile(ini), c.written.empty() ? c.content : c.written);
+        if (c.written.empty()) {
+            struct stat after {};
+            ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+        }
+    }
 }
 
 // A file no text reader takes is named with the reason; one saved as UTF-16 says so, with or
@@ -152,6 +204,22 @@ TEST_F(ProfileTest, AFileOfNoTextIsNamedAndUnicodeSaysSo)
         EXPECT_NE(refused->reason.find(c.unicode ? "UTF-16" : "Bytes, die in keinem Text stehen"), std::string::npos)
             << refused->reason;
     }
+}
+
+// A file the system does not let the program read is named with the system's reason in
+// German, as every other message (a root user reads a file of no rights all the same: the
+// refusal is the gateway's), and says that the right to read it is the way on.
+TEST_F(ProfileTest, AFileTheSystemDoesNotLetBeReadIsNamedWithItsReasonInGerman)
+{
+    writeFile(ini, "[Datei]\r\nDataFiles=D:\\Office\r\n");
+    test::FaultPlan plan;
+    plan.failEvery(rt::FileOp::Open, "Velm.ini", EACCES);
+    rt::ScopedFaultInjector refusing(plan);
+    const auto refused = unreadableProfileReason(ini);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->reason, "das Betriebssystem meldet \x84keine Berechtigung (Zugriff verweigert)\x93");
+    EXPECT_TRUE(refused->denied);
+    EXPECT_FALSE(refused->unicode);
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaultsAndStaysMissing)
@@ -190,15 +258,15 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherLineInOrder)
     ASSERT_TRUE(writePrivateProfileString("Datei", "Added", "x", ini));        // after the last key
     ASSERT_TRUE(writePrivateProfileString("Report", "Berichte", "R2", ini));
     EXPECT_EQ(readProfileFile(ini),
-              "; Velm settings\r\n"
-              "[Datei]\r\n"
-              "dataFILES=new\r\n"
-              "Bitmap=B\r\n"
-              "Added=x\r\n"
-              "\r\n"
-              "; report folders follow\r\n"
-              "[Report]\r\n"
-              "Berichte=R2\r\n");
+              "; Velm settings\n"
+              "[Datei]\n"
+              "dataFILES=new\n"
+              "Bitmap=B\n"
+              "Added=x\n"
+              "\n"
+              "; report folders follow\n"
+              "[Report]\n"
+              "Berichte=R2\n");
 }
 
 TEST_F(ProfileTest, RemovesKeysAndSections)

@@ -19,7 +19,9 @@
 #include <functional>
 #include <vector>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <set>
 
 namespace velm::turnier {
 namespace {
@@ -30,6 +32,19 @@ std::string bytesOf(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The kinds of line end a file holds ("\r\n", "\n", "\r").
+std::set<std::string> lineEndsOf(std::string_view bytes)
+{
+    std::set<std::string> ends;
+    for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
+         at = bytes.find_first_of("\r\n", at)) {
+        const bool crLf = bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
+        ends.insert(std::string(bytes.substr(at, crLf ? 2 : 1)));
+        at += crLf ? 2 : 1;
+    }
+    return ends;
 }
 
 std::string utf16Le(std::string_view text)
@@ -118,13 +133,20 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
         const char* what;
         std::string content;
         const char* refusal;  // what the stop box says is wrong; none when the start goes on
+        const char* lineEnd = nullptr;  // the file's own line end, which a start keeps
+        int refusedRead = 0;            // the error the system answers a read of the file with
     };
+    const std::string ansi = "[Sytem]\r\nLastLog=01.12.2026\r\n[Datei]\r\n" + entry + "\r\n";
     const Case cases[] = {
         {"random bytes", random, "Bytes, die in keinem Text stehen"},
         {"UTF-16", utf16Le("[Datei]\r\n" + entry + "\r\n"), "Unicode-Text (UTF-16)"},
-        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Datei]\r\nDataFiles=" + office.string() + "\r\n", nullptr},
-        {"CR line ends", "[Sytem]\rLastLog=01.12.2026\r[Datei]\r" + entry + "\r", nullptr},
-        {"CR LF line ends", "[Sytem]\r\nLastLog=01.12.2026\r\n[Datei]\r\n" + entry + "\r\n", nullptr},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Datei]\r\nDataFiles=" + office.string() + "\r\n", nullptr,
+         "\r\n"},
+        {"CR line ends", "[Sytem]\rLastLog=01.12.2026\r[Datei]\r" + entry + "\r", nullptr, "\r"},
+        {"LF line ends", "[Sytem]\nLastLog=01.12.2026\n[Datei]\n" + entry + "\n", nullptr, "\n"},
+        {"CR LF line ends", ansi, nullptr, "\r\n"},
+        {"a file the system does not let be read", ansi,
+         "das Betriebssystem meldet \x84keine Berechtigung (Zugriff verweigert)\x93.", nullptr, EACCES},
     };
     const auto programs = everyProgram();
     for (const Case& c : cases) {
@@ -134,7 +156,15 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
                 std::ofstream out(ini, std::ios::binary | std::ios::trunc);
                 out.write(c.content.data(), static_cast<std::streamsize>(c.content.size()));
             }
+            // A read the system refuses (a file without rights; a root user would read it):
+            // the gateway answers as the system does.
+            test::FaultPlan refusing;
+            refusing.failEvery(rt::FileOp::Open, "Velm.ini", c.refusedRead);
+            std::optional<rt::ScopedFaultInjector> refused;
+            if (c.refusedRead != 0)
+                refused.emplace(refusing);
             const Started started = start();
+            refused.reset();
             EXPECT_FALSE(fs::exists(dataFolder())) << "a data folder made in place of the office's";
             if (c.refusal) {
                 EXPECT_FALSE(started.started);
@@ -144,6 +174,8 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
                     << text;
                 EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
                 EXPECT_TRUE(text.ends_with("\n" + std::string(program) + " wird beendet.")) << text;
+                if (c.refusedRead != 0)
+                    EXPECT_NE(text.find("das Recht geben, die Datei zu lesen"), std::string::npos) << text;
                 EXPECT_TRUE(bytesOf(ini) == c.content) << "the file was written";
                 continue;
             }
@@ -154,6 +186,13 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
             EXPECT_EQ(win::readProfileValue("Datei", "DataFiles", ini), officeText);
             const auto sections = win::getPrivateProfileSections(ini);
             EXPECT_EQ(std::count(sections.begin(), sections.end(), "Datei"), 1) << bytesOf(ini);
+            // The file keeps its encoding and line ends, and a start that changes no value (the
+            // same day's second) leaves it byte for byte.
+            const std::string written = bytesOf(ini);
+            EXPECT_EQ(lineEndsOf(written), std::set<std::string>{c.lineEnd}) << written;
+            EXPECT_EQ(written.starts_with("\xEF\xBB\xBF"), c.content.starts_with("\xEF\xBB\xBF")) << written;
+            EXPECT_TRUE(start().started);
+            EXPECT_TRUE(bytesOf(ini) == written) << "a start that changed no value wrote the file";
         }
     }
 }
