@@ -15,11 +15,10 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
     // Declared before the table lock is taken: the key's refusal comes up once it has ended.
     toolkit::BoxesAfterRelease boxes;
     if (!data::lockTableForSave(table)) {
-        // The table lock is asked for with the row's own lock let go; refused, the row is held
-        // again at once (or, when another station took it meanwhile, is not).
+        // The row's own lock stayed held while the table lock was asked for, and still is.
         const bool inUse = table.statusKind() == rt::ErrorKind::Locked;
         const rt::Error refusal = table.failure();
-        if (!data::lockRecordForSave(table, record))
+        if (!table.isLocked(record))
             return ChangedKeyLock::RowLost;
         if (inUse)
             refuseHeld(refusal);
@@ -29,8 +28,32 @@ ChangedKeyLock lockTableForChangedKey(dbs::DbServer& table, std::uint32_t record
     }
     if (!refuseTaken(boxes))
         return ChangedKeyLock::Held;
-    // Nothing was written under the table lock.
-    return table.UNLOCKTABLEKEEPRECORD(record) ? ChangedKeyLock::Taken : ChangedKeyLock::RowLost;
+    // Nothing was written under the table lock. Should the row not stay held, the table lock
+    // goes all the same: no station waits for it while the form stays open.
+    if (table.UNLOCKTABLEKEEPRECORD(record))
+        return ChangedKeyLock::Taken;
+    (void)table.UNLOCK();
+    return ChangedKeyLock::RowLost;
+}
+
+std::string rowAsRead(dbs::DbServer& table, std::uint32_t record)
+{
+    std::string image;
+    if (!table.readRecordImages(record, 1, image))
+        image.clear();
+    return image;
+}
+
+RowTakenAgain takeRowAgain(dbs::DbServer& table, std::uint32_t record, const std::string& read)
+{
+    if (!data::lockRecordForSave(table, record))
+        return table.recordDeleted() ? RowTakenAgain::Changed : RowTakenAgain::Refused;
+    // Read under the lock: what another station wrote while the row was not held counts.
+    const std::string now = rowAsRead(table, record);
+    if (!read.empty() && now == read)
+        return RowTakenAgain::Held;
+    (void)table.UNLOCK(record);  // nothing was written under it
+    return now.empty() ? RowTakenAgain::Refused : RowTakenAgain::Changed;
 }
 
 bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record)

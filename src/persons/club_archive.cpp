@@ -284,6 +284,24 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()), OVEREIN->textPage());
     setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()), OVEREIN->textPage());
+    read_ = rowAsRead(*OVEREIN, recordNumber);
+}
+
+bool VEREINEDIT::holdForSave(std::uint32_t record)
+{
+    if (OVEREIN->isLocked(record))
+        return true;
+    // Without the lock taken at the open another station may have changed the club since:
+    // he is taken again only as the form was read from him, and the form is never written
+    // over another station's save. The entries stay either way.
+    switch (takeRowAgain(*OVEREIN, record, read_)) {
+    case RowTakenAgain::Held: return true;
+    case RowTakenAgain::Changed: toolkit::STOPBOX(kClubChangedText); return false;
+    case RowTakenAgain::Refused:
+        toolkit::STOPBOX(toolkit::recordHeldRefusal(*OVEREIN, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
+        return false;
+    }
+    return false;
 }
 
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
@@ -359,13 +377,8 @@ void VEREINEDIT::SPEICHERN()
         }
     } else {
         const std::uint32_t record = OVEREIN->RECNO();
-        // Without the lock taken at the open another station may have changed the club since,
-        // or holds him now: the form is not written over him.
-        if (!OVEREIN->isLocked(record)) {
-            toolkit::STOPBOX(kClubNotHeldText);
-            endDialog(0);
+        if (!holdForSave(record))
             return;
-        }
         if (refuseTakenKey(key, record))
             return;
         // A changed key is checked again under the table lock, as a new club's is, so that no
@@ -377,10 +390,7 @@ void VEREINEDIT::SPEICHERN()
                 [&](toolkit::BoxesAfterRelease& boxes) { return refuseTakenKey(key, record, boxes); },
                 [this](const rt::Error& refusal) { refuseTableLock(refusal); })) {
             case ChangedKeyLock::Held: break;
-            case ChangedKeyLock::RowLost:
-                toolkit::STOPBOX(kClubNotHeldText);
-                endDialog(0);
-                return;
+            case ChangedKeyLock::RowLost: toolkit::STOPBOX(kClubNotHeldText); return;
             case ChangedKeyLock::Taken:
             case ChangedKeyLock::Refused: return;
             }

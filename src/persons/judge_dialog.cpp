@@ -238,6 +238,7 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
         showOnly();
     }
     READDATA();
+    read_ = rowAsRead(*server_, server_->RECNO());
     return true;
 }
 
@@ -350,6 +351,23 @@ bool RICHTERDATEN::appendUnderTableLock()
     return true;
 }
 
+bool RICHTERDATEN::holdForSave(std::uint32_t record)
+{
+    if (server_->isLocked(record))
+        return true;
+    // Without the lock taken at the open another station may have changed the judge since:
+    // he is taken again only as the form was read from him, and the form is never written
+    // over another station's save. The entries stay either way.
+    switch (takeRowAgain(*server_, record, read_)) {
+    case RowTakenAgain::Held: return true;
+    case RowTakenAgain::Changed: toolkit::STOPBOX(kJudgeChangedText); return false;
+    case RowTakenAgain::Refused:
+        toolkit::STOPBOX(toolkit::recordHeldRefusal(*server_, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
+        return false;
+    }
+    return false;
+}
+
 std::string RICHTERDATEN::nationToStore() const
 {
     return gui::takeShownChoice(nationBox()).value;
@@ -418,11 +436,7 @@ void RICHTERDATEN::SPEICHERN()
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
-    } else if (!server_->isLocked(record)) {
-        // Without the lock taken at the open another station may have changed the judge
-        // since: the form is not written over him.
-        toolkit::STOPBOX(kJudgeNotHeldText);
-        endDialog(0);
+    } else if (!holdForSave(record)) {
         return;
     } else if (rt::AllTrim(controlText("PNR")) != rt::AllTrim(server_->PNR())) {
         // A changed number is checked again under the table lock, as a new judge's is, so that
@@ -433,10 +447,7 @@ void RICHTERDATEN::SPEICHERN()
                 toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
             })) {
         case ChangedKeyLock::Held: break;
-        case ChangedKeyLock::RowLost:
-            toolkit::STOPBOX(kJudgeNotHeldText);
-            endDialog(0);
-            return;
+        case ChangedKeyLock::RowLost: toolkit::STOPBOX(kJudgeNotHeldText); return;
         case ChangedKeyLock::Taken:
         case ChangedKeyLock::Refused: return;
         }
