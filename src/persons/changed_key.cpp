@@ -1,9 +1,11 @@
 #include "persons/changed_key.h"
 
+#include "data/exam_presence.h"
 #include "data/lock_retry.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/record_write.h"
 #include "toolkit/boxes_after_release.h"
+#include "toolkit/held_record.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::persons {
@@ -44,16 +46,33 @@ std::string rowAsRead(dbs::DbServer& table, std::uint32_t record)
     return image;
 }
 
-RowTakenAgain takeRowAgain(dbs::DbServer& table, std::uint32_t record, const std::string& read)
+bool holdRowForSave(dbs::DbServer& table, std::uint32_t record, const std::string& read,
+                    std::string_view changedText)
 {
-    if (!data::lockRecordForSave(table, record))
-        return table.recordDeleted() ? RowTakenAgain::Changed : RowTakenAgain::Refused;
-    // Read under the lock: what another station wrote while the row was not held counts.
-    const std::string now = rowAsRead(table, record);
-    if (!read.empty() && now == read)
-        return RowTakenAgain::Held;
+    if (table.isLocked(record))
+        return true;
+    // Without the lock taken at the open another station may have changed the row since: it is
+    // taken again only as the form was read from it, and the form is never written over another
+    // station's save.
+    if (!data::lockRecordForSave(table, record)) {
+        if (table.recordDeleted())
+            toolkit::STOPBOX(changedText);
+        else
+            toolkit::STOPBOX(toolkit::recordHeldRefusal(table, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
+        return false;
+    }
+    // Read under the lock: what another station wrote while the row was not held counts. A row
+    // that cannot be read now, or could not be when the form was filled, is not written over.
+    std::string now;
+    const rt::Status readNow = table.readRecordImages(record, 1, now);
+    if (readNow && !read.empty() && now == read)
+        return true;
     (void)table.UNLOCK(record);  // nothing was written under it
-    return now.empty() ? RowTakenAgain::Refused : RowTakenAgain::Changed;
+    if (!readNow)
+        toolkit::STOPBOXFAILURE(readNow.failure(), data::kNothingSavedText);
+    else
+        toolkit::STOPBOX(changedText);
+    return false;
 }
 
 bool keepRowAfterFailure(dbs::DbServer& table, std::uint32_t record)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace velm::dbs {
 class DbServer;
@@ -53,14 +54,12 @@ enum class ChangedKeyLock {
 // be taken again.
 std::string rowAsRead(dbs::DbServer& table, std::uint32_t record);
 
-enum class RowTakenAgain {
-    Held,     // locked, and as the form read it: the save goes on
-    Changed,  // changed or deleted meanwhile: not locked
-    Refused,  // the lock was refused (another station holds the row), or the row could not be read
-};
-// Takes the lock of row `record` again for a save whose lock was lost, and compares the row
-// under it with `read` (rowAsRead when the form was filled).
-[[nodiscard]] RowTakenAgain takeRowAgain(dbs::DbServer& table, std::uint32_t record, const std::string& read);
+// The row `record` held for a save: still held since the form opened, or, its lock lost, taken
+// again and compared with `read` (rowAsRead when the form was filled). Otherwise the refusal is
+// said (`changedText` when another station changed or deleted the row meanwhile, the held row
+// named when another station holds it) and the answer is false; the form keeps its entries.
+[[nodiscard]] bool holdRowForSave(dbs::DbServer& table, std::uint32_t record, const std::string& read,
+                                  std::string_view changedText);
 
 // The refused save of row `record` (with its key changed under the table lock or not): its
 // writes are thrown away, a table lock ends, and the row's own lock stays, so that the form

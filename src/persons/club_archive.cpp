@@ -287,23 +287,6 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     read_ = rowAsRead(*OVEREIN, recordNumber);
 }
 
-bool VEREINEDIT::holdForSave(std::uint32_t record)
-{
-    if (OVEREIN->isLocked(record))
-        return true;
-    // Without the lock taken at the open another station may have changed the club since:
-    // he is taken again only as the form was read from him, and the form is never written
-    // over another station's save. The entries stay either way.
-    switch (takeRowAgain(*OVEREIN, record, read_)) {
-    case RowTakenAgain::Held: return true;
-    case RowTakenAgain::Changed: toolkit::STOPBOX(kClubChangedText); return false;
-    case RowTakenAgain::Refused:
-        toolkit::STOPBOX(toolkit::recordHeldRefusal(*OVEREIN, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
-        return false;
-    }
-    return false;
-}
-
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
 {
     toolkit::BoxesAfterRelease boxes;
@@ -377,7 +360,7 @@ void VEREINEDIT::SPEICHERN()
         }
     } else {
         const std::uint32_t record = OVEREIN->RECNO();
-        if (!holdForSave(record))
+        if (!holdRowForSave(*OVEREIN, record, read_, kClubChangedText))
             return;
         if (refuseTakenKey(key, record))
             return;

@@ -133,9 +133,6 @@ private:
     // they come up (after the table lock the check runs under).
     bool refuseTakenKey(std::string_view key, std::uint32_t except);
     bool refuseTakenKey(std::string_view key, std::uint32_t except, toolkit::BoxesAfterRelease& boxes);
-    // The club held for the save: still held since the open, or taken again as he was read
-    // (said otherwise, the entries staying).
-    bool holdForSave(std::uint32_t record);
 
     const data::DataHost& host_;
     data::TableAccess access_;  // whether the clubs table takes writes, and why not

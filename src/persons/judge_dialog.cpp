@@ -351,23 +351,6 @@ bool RICHTERDATEN::appendUnderTableLock()
     return true;
 }
 
-bool RICHTERDATEN::holdForSave(std::uint32_t record)
-{
-    if (server_->isLocked(record))
-        return true;
-    // Without the lock taken at the open another station may have changed the judge since:
-    // he is taken again only as the form was read from him, and the form is never written
-    // over another station's save. The entries stay either way.
-    switch (takeRowAgain(*server_, record, read_)) {
-    case RowTakenAgain::Held: return true;
-    case RowTakenAgain::Changed: toolkit::STOPBOX(kJudgeChangedText); return false;
-    case RowTakenAgain::Refused:
-        toolkit::STOPBOX(toolkit::recordHeldRefusal(*server_, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
-        return false;
-    }
-    return false;
-}
-
 std::string RICHTERDATEN::nationToStore() const
 {
     return gui::takeShownChoice(nationBox()).value;
@@ -436,7 +419,7 @@ void RICHTERDATEN::SPEICHERN()
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
-    } else if (!holdForSave(record)) {
+    } else if (!holdRowForSave(*server_, record, read_, kJudgeChangedText)) {
         return;
     } else if (rt::AllTrim(controlText("PNR")) != rt::AllTrim(server_->PNR())) {
         // A changed number is checked again under the table lock, as a new judge's is, so that

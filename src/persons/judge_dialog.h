@@ -109,9 +109,6 @@ private:
     // Refuses, naming the field, a value a scrambled field could not give back exactly.
     bool refuseUnscrambledValue();
     bool appendUnderTableLock();
-    // The judge held for the save: still held since the open, or taken again as he was read
-    // (said otherwise, the entries staying).
-    bool holdForSave(std::uint32_t record);
     // The judge stays shown without "Speichern" and takes no entries, the reason said.
     void showOnly();
     bool writeRecord();

@@ -212,13 +212,13 @@ std::string shownValue(std::string_view field, const std::string& stored)
     return date.empty() ? stored : date.toText();
 }
 
-// The fields the archive holds otherwise than the participant, in the form's order.
-std::vector<std::string> differingFields(const data::PersonValues& archive, const data::PersonValues& participant)
+// The fields in which two sets of a person's values differ.
+std::set<std::string_view> fieldsDiffering(const data::PersonValues& one, const data::PersonValues& other)
 {
-    std::vector<std::string> fields;
+    std::set<std::string_view> fields;
     for (const auto& [field, label] : kPersonLabels)
-        if (valueIn(archive, field) != valueIn(participant, field))
-            fields.emplace_back(field);
+        if (valueIn(one, field) != valueIn(other, field))
+            fields.insert(field);
     return fields;
 }
 
@@ -270,16 +270,6 @@ std::set<std::string_view> withGroups(std::set<std::string_view> fields)
                 if (!field.empty())
                     fields.insert(field);
     }
-    return fields;
-}
-
-// The fields in which two sets of a person's values differ.
-std::set<std::string_view> fieldsDiffering(const data::PersonValues& one, const data::PersonValues& other)
-{
-    std::set<std::string_view> fields;
-    for (const auto& [field, label] : kPersonLabels)
-        if (valueIn(one, field) != valueIn(other, field))
-            fields.insert(field);
     return fields;
 }
 
@@ -535,7 +525,8 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
-    const std::vector<std::string> fields = differingFields(stored, personShown_);
+    const std::set<std::string_view> differing = fieldsDiffering(stored, personShown_);
+    const std::vector<std::string> fields(differing.begin(), differing.end());
     const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
     keepPersonShown(archive);
     if (!differences.empty() &&

@@ -111,6 +111,16 @@ protected:
         return QTest::qWaitForWindowActive(&dialog);
     }
 
+    // Anna Berg in exam 001 with her archive person, open at station A with `typeAtA` typed there,
+    // while another station saves `changedElsewhere` into her archive person (defined below,
+    // beside her rows).
+    struct BergAtA {
+        std::uint32_t row = 0;
+        std::uint32_t person = 0;
+        std::unique_ptr<VAREITER> stationA;
+    };
+    BergAtA bergTypedWhileChangedElsewhere(const std::function<void(VAREITER&)>& typeAtA, const Fields& changedElsewhere);
+
     std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
     {
         auto dialog = open(0, exam);
@@ -1891,13 +1901,8 @@ TEST_F(ParticipantDialog, JaToTheArchiveQuestionTakesOnlyTheFieldsItNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.boxes.clear();
-        const auto row = add<data::APR>(bergIn("001"));
-        const auto person = add<data::TARCHIV>(bergInArchive());
-        auto stationA = open(row, "001");
-        ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
-        c.typeAtA(*stationA);
-        ASSERT_NO_FATAL_FAILURE(changeArchivePerson(host, person, c.changedElsewhere));
+        auto [row, person, stationA] = bergTypedWhileChangedElsewhere(c.typeAtA, c.changedElsewhere);
+        ASSERT_TRUE(stationA);
         {
             BoxRecorder asked([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::Yes; });
             stationA->SPEICHERN();
@@ -1925,6 +1930,20 @@ TEST_F(ParticipantDialog, JaToTheArchiveQuestionTakesOnlyTheFieldsItNames)
         stationA.reset();
         ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {row}, person));
     }
+}
+
+ParticipantDialog::BergAtA ParticipantDialog::bergTypedWhileChangedElsewhere(const std::function<void(VAREITER&)>& typeAtA,
+                                                                         const Fields& changedElsewhere)
+{
+    boxes.boxes.clear();
+    BergAtA berg{add<data::APR>(bergIn("001")), add<data::TARCHIV>(bergInArchive()), nullptr};
+    auto stationA = open(berg.row, "001");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    typeAtA(*stationA);
+    changeArchivePerson(host, berg.person, changedElsewhere);
+    if (!::testing::Test::HasFatalFailure())
+        berg.stationA = std::move(stationA);
+    return berg;
 }
 
 // Anna Berg open at station A while another station saves her archive person: A's save asks,
@@ -1967,13 +1986,8 @@ TEST_F(ParticipantDialog, TheArchiveQuestionShowsWhatIsTypedAndNoAnswerDropsIt)
     for (const Case& c : cases) {
         for (const gui::MsgAnswer answer : {gui::MsgAnswer::Yes, gui::MsgAnswer::No}) {
             SCOPED_TRACE(std::string(c.name) + (answer == gui::MsgAnswer::Yes ? ", Ja" : ", Nein"));
-            boxes.boxes.clear();
-            const auto row = add<data::APR>(bergIn("001"));
-            const auto person = add<data::TARCHIV>(bergInArchive());
-            auto stationA = open(row, "001");
-            ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
-            c.typeAtA(*stationA);
-            ASSERT_NO_FATAL_FAILURE(changeArchivePerson(host, person, c.changedElsewhere));
+            auto [row, person, stationA] = bergTypedWhileChangedElsewhere(c.typeAtA, c.changedElsewhere);
+            ASSERT_TRUE(stationA);
             {
                 BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
                 stationA->SPEICHERN();
