@@ -56,6 +56,7 @@ set(VELM_WAITING_TESTS_persons
   "Clubs.AClubOpenAtTwoStationsIsStoredWholeFromTheStationHoldingIt"
   "Clubs.AnEditedClubsNewKeyIsStoredOnlyUnderTheTableLock"
   "Clubs.AKeyTakenWhileTheSaveWaitsIsRefusedOnceTheTableIsLetGo"
+  "HeldRowWait.ARowHeldForItsWriteStaysTheFormsWhileTheTableLockIsWaitedFor"
   "JudgeArchive.DeletingAsksAndRespectsAnotherStationsLock"
   "JudgeDialog.AJudgeHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange"
   "JudgeDialog.AJudgeHeldElsewhereIsShownForReadingOnly"

@@ -284,6 +284,7 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()), OVEREIN->textPage());
     setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()), OVEREIN->textPage());
+    read_ = rowAsRead(*OVEREIN, recordNumber);
 }
 
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
@@ -359,13 +360,8 @@ void VEREINEDIT::SPEICHERN()
         }
     } else {
         const std::uint32_t record = OVEREIN->RECNO();
-        // Without the lock taken at the open another station may have changed the club since,
-        // or holds him now: the form is not written over him.
-        if (!OVEREIN->isLocked(record)) {
-            toolkit::STOPBOX(kClubNotHeldText);
-            endDialog(0);
+        if (!holdRowForSave(*OVEREIN, record, read_, kClubChangedText))
             return;
-        }
         if (refuseTakenKey(key, record))
             return;
         // A changed key is checked again under the table lock, as a new club's is, so that no
@@ -377,10 +373,7 @@ void VEREINEDIT::SPEICHERN()
                 [&](toolkit::BoxesAfterRelease& boxes) { return refuseTakenKey(key, record, boxes); },
                 [this](const rt::Error& refusal) { refuseTableLock(refusal); })) {
             case ChangedKeyLock::Held: break;
-            case ChangedKeyLock::RowLost:
-                toolkit::STOPBOX(kClubNotHeldText);
-                endDialog(0);
-                return;
+            case ChangedKeyLock::RowLost: toolkit::STOPBOX(kClubNotHeldText); return;
             case ChangedKeyLock::Taken:
             case ChangedKeyLock::Refused: return;
             }

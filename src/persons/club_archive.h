@@ -33,11 +33,18 @@ class DataHost;
 
 namespace velm::persons {
 
-// A save of an edited club whose lock the dialog does not hold (another station held him at
-// the open): the form is not written over him.
+// A save of an edited club whose lock the dialog lost: the form stays open with its entries,
+// and the next save takes him again when no other station changed him meanwhile.
 inline constexpr std::string_view kClubNotHeldText =
-    "Der Verein ist hier nicht gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "
-    "Ihre Eingaben werden nicht gespeichert; \xF6" "ffnen Sie den Verein erneut.";
+    "Der Verein ist hier nicht mehr gesperrt. Es wurde nichts gespeichert; Ihre Eingaben stehen weiter im "
+    "Dialog. Speichern Sie erneut: Velm sperrt den Verein dann wieder und speichert, wenn ihn keine andere "
+    "Station inzwischen ge\xE4ndert hat.";
+// The next save found him changed (or deleted) at another station meanwhile: the form is not
+// written over him.
+inline constexpr std::string_view kClubChangedText =
+    "Der Verein war hier nicht gesperrt und wurde inzwischen an einer anderen Station ge\xE4ndert oder "
+    "gel\xF6scht. Es wurde nichts gespeichert; Ihre Eingaben stehen weiter im Dialog. Schlie\xDF" "en Sie ihn "
+    "mit \x84" "Abbruch\x93 und \xF6" "ffnen Sie den Verein erneut, um Ihre \xC4nderungen dort einzutragen.";
 // A club another station holds, as the club dialog opens it (named between the two texts as
 // his table's refused lock names him), and a save whose table lock another station refuses.
 inline constexpr std::string_view kClubHeldText = "Diesen Verein bearbeitet gerade eine andere Station.";
@@ -130,6 +137,7 @@ private:
     const data::DataHost& host_;
     data::TableAccess access_;  // whether the clubs table takes writes, and why not
     std::uint32_t saved_ = 0;
+    std::string read_;  // the club's row as the form was filled from it
 };
 
 }  // namespace velm::persons

@@ -238,6 +238,7 @@ bool RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
         showOnly();
     }
     READDATA();
+    read_ = rowAsRead(*server_, server_->RECNO());
     return true;
 }
 
@@ -418,11 +419,7 @@ void RICHTERDATEN::SPEICHERN()
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
-    } else if (!server_->isLocked(record)) {
-        // Without the lock taken at the open another station may have changed the judge
-        // since: the form is not written over him.
-        toolkit::STOPBOX(kJudgeNotHeldText);
-        endDialog(0);
+    } else if (!holdRowForSave(*server_, record, read_, kJudgeChangedText)) {
         return;
     } else if (rt::AllTrim(controlText("PNR")) != rt::AllTrim(server_->PNR())) {
         // A changed number is checked again under the table lock, as a new judge's is, so that
@@ -433,10 +430,7 @@ void RICHTERDATEN::SPEICHERN()
                 toolkit::STOPBOX(toolkit::recordHeldRefusal(refusal, data::kNothingSavedText, toolkit::kSaveAgainWhenFreeText));
             })) {
         case ChangedKeyLock::Held: break;
-        case ChangedKeyLock::RowLost:
-            toolkit::STOPBOX(kJudgeNotHeldText);
-            endDialog(0);
-            return;
+        case ChangedKeyLock::RowLost: toolkit::STOPBOX(kJudgeNotHeldText); return;
         case ChangedKeyLock::Taken:
         case ChangedKeyLock::Refused: return;
         }

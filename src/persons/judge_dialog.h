@@ -46,10 +46,18 @@ inline constexpr std::string_view kJudgeHeldText = "Diesen Richter bearbeitet ge
 inline constexpr std::string_view kJudgeShownOnlyText =
     "Er wird hier nur angezeigt: speichern k\xF6nnen Sie ihn, wenn die andere Station ihn gespeichert oder "
     "geschlossen hat und Sie ihn hier erneut \xF6" "ffnen.";
-// A save of a judge whose lock this dialog no longer holds.
+// A save of a judge whose lock this dialog lost: the form stays open with its entries, and the
+// next save takes him again when no other station changed him meanwhile.
 inline constexpr std::string_view kJudgeNotHeldText =
-    "Der Richter ist hier nicht mehr gesperrt: eine andere Station kann ihn inzwischen ge\xE4ndert haben. "
-    "Ihre Eingaben werden nicht gespeichert; \xF6" "ffnen Sie den Richter erneut.";
+    "Der Richter ist hier nicht mehr gesperrt. Es wurde nichts gespeichert; Ihre Eingaben stehen weiter im "
+    "Dialog. Speichern Sie erneut: Velm sperrt den Richter dann wieder und speichert, wenn ihn keine andere "
+    "Station inzwischen ge\xE4ndert hat.";
+// The next save found him changed (or deleted) at another station meanwhile: the form is not
+// written over him.
+inline constexpr std::string_view kJudgeChangedText =
+    "Der Richter war hier nicht mehr gesperrt und wurde inzwischen an einer anderen Station ge\xE4ndert oder "
+    "gel\xF6scht. Es wurde nichts gespeichert; Ihre Eingaben stehen weiter im Dialog. Schlie\xDF" "en Sie ihn "
+    "mit \x84" "Abbruch\x93 und \xF6" "ffnen Sie den Richter erneut, um Ihre \xC4nderungen dort einzutragen.";
 
 class _RICHTERDATEN : public gui::ResourceDialog {
     Q_OBJECT
@@ -109,6 +117,7 @@ private:
     std::unique_ptr<data::RICHTERDB> server_;
     data::TableAccess access_;  // whether the judges table takes writes, and why not
     std::uint32_t saved_ = 0;
+    std::string read_;  // the judge's row as the form was filled from it
 };
 
 }  // namespace velm::persons

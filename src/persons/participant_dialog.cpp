@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -181,6 +183,8 @@ constexpr std::string_view kArchiveLockedText =
 constexpr std::string_view kArchiveNotUpdatedText =
     "Der Teilnehmer ist in der Pr\xFC" "fung gespeichert; das Archiv wurde nicht aktualisiert.";
 constexpr std::string_view kHomeCountry = "Deutschland";
+constexpr std::string_view kPersonNumberDigitsText =
+    "Die TeilnehmerPK besteht aus 7 Ziffern - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 -> 0001234";
 
 // The person's fields by the labels the form gives them, in the form's order.
 constexpr std::pair<std::string_view, std::string_view> kPersonLabels[] = {
@@ -208,13 +212,13 @@ std::string shownValue(std::string_view field, const std::string& stored)
     return date.empty() ? stored : date.toText();
 }
 
-// The fields the archive holds otherwise than the participant, in the form's order.
-std::vector<std::string> differingFields(const data::PersonValues& archive, const data::PersonValues& participant)
+// The fields in which two sets of a person's values differ.
+std::set<std::string_view> fieldsDiffering(const data::PersonValues& one, const data::PersonValues& other)
 {
-    std::vector<std::string> fields;
+    std::set<std::string_view> fields;
     for (const auto& [field, label] : kPersonLabels)
-        if (valueIn(archive, field) != valueIn(participant, field))
-            fields.emplace_back(field);
+        if (valueIn(one, field) != valueIn(other, field))
+            fields.insert(field);
     return fields;
 }
 
@@ -247,6 +251,68 @@ rt::HeldTexts heldDifferences(const data::PersonValues& archive, rt::TextPage ar
     holdValues(held, participant, participantPage);
     return held;
 }
+
+// The fields that are written together: the address (the archive takes it whole, so that no
+// address is made of two saves' parts) and the club's name with its key.
+constexpr std::string_view kFieldGroups[][4] = {
+    {"STRASSE", "PLZ", "ORT", "LAND"},
+    {"VEREIN", "VNUMMER"},
+};
+
+// `fields` with every field of a group one of them belongs to.
+std::set<std::string_view> withGroups(std::set<std::string_view> fields)
+{
+    for (const auto& group : kFieldGroups) {
+        const bool touched = std::any_of(std::begin(group), std::end(group),
+                                         [&](std::string_view field) { return fields.contains(field); });
+        if (touched)
+            for (std::string_view field : group)
+                if (!field.empty())
+                    fields.insert(field);
+    }
+    return fields;
+}
+
+}  // namespace
+
+// What the archive holds at a save otherwise than when the form was filled, against what the
+// form holds now: `archive` now, `compared` as the form was filled (or last compared), the form
+// now and the form as it was filled (formFilled_). A line names each field another save changed
+// (the whole address where it changed a part of it) in which the form now shows something
+// else, with the form's value; a field the user changed as well is named so ("hier geändert
+// zu"), and "Ja" keeps it. The fields "Ja" takes are the others another save changed.
+struct VAREITER::ChangedSinceFilled {
+    std::string lines;
+    std::vector<std::string> takes;
+    rt::HeldTexts held;
+};
+
+VAREITER::ChangedSinceFilled VAREITER::changedSinceFilled(const data::PersonValues& archive, rt::TextPage archivePage,
+                                                          const data::PersonValues& compared) const
+{
+    const data::PersonValues typed = formPersonValues();
+    const std::set<std::string_view> elsewhere = withGroups(fieldsDiffering(archive, compared));
+    const std::set<std::string_view> here = fieldsDiffering(typed, formFilled_);
+    ChangedSinceFilled changed;
+    for (const auto& [field, label] : kPersonLabels) {
+        if (!elsewhere.contains(field))
+            continue;
+        const bool typedHere = here.contains(field);
+        if (!typedHere)
+            changed.takes.emplace_back(field);
+        const std::string stored = shownValue(field, valueIn(archive, field));
+        const std::string shown = shownValue(field, valueIn(typed, field));
+        if (stored == shown)
+            continue;
+        changed.lines += std::string(label) + ": Archiv \x84" + stored + "\x93, hier " +
+                         (typedHere ? "ge\xE4ndert zu \x84" : "\x84") + shown + "\x93\r\n";
+        changed.held.push_back({stored, archivePage});
+        changed.held.push_back({shown, OSRV->textPage()});
+    }
+    return changed;
+}
+
+namespace {
 
 // The note of a dialog whose participant archive takes no writes (or cannot be read).
 std::string archiveNotKeptText(std::string_view reason)
@@ -420,6 +486,7 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         LNEU = true;
         countryBox()->setCurrentIndex(findChoicePrefix(countryBox(), kHomeCountry));
         sexBox()->setCurrentIndex(0);
+        formFilled_ = formPersonValues();
         return *this;
     }
     OSRV->GOTO(recordNumber);
@@ -437,6 +504,7 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         gui::takeNoEntries(this);
     else
         compareWithArchive();
+    formFilled_ = formPersonValues();
     return *this;
 }
 
@@ -457,7 +525,8 @@ void VAREITER::compareWithArchive()
     // which the save then gives the archive. Neither goes over the other without a word.
     const data::PersonValues stored = data::personValues(archive);
     const std::string differences = personDifferences(stored, personShown_);
-    const std::vector<std::string> fields = differingFields(stored, personShown_);
+    const std::set<std::string_view> differing = fieldsDiffering(stored, personShown_);
+    const std::vector<std::string> fields(differing.begin(), differing.end());
     const rt::HeldTexts held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
     keepPersonShown(archive);
     if (!differences.empty() &&
@@ -592,6 +661,12 @@ bool VAREITER::IDOK(toolkit::BoxesAfterRelease& boxes)
         return boxes.refuseAt(control("RPNR"),
                               "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
                               "Nullen - z.B 1234 -> 0001234");
+    // A number typed here is seven digits, as the example above says: one with a letter is a
+    // typing slip (a correction typed beside the refused entry, say), never a person number.
+    // A number the participant's row or the archive person holds is kept as it is stored.
+    if (rt::AllTrim(CRPNR) != valueIn(formFilled_, "RPNR") &&
+        !std::all_of(CRPNR.begin(), CRPNR.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return boxes.refuseAt(control("RPNR"), kPersonNumberDigitsText);
     return PRUEFNAME(boxes, CRPNR);
 }
 
@@ -648,9 +723,10 @@ std::string archiveChangedQuestion(std::string_view differences)
            "gespeichert):\r\n" +
            std::string(differences) +
            "Sollen diese Angaben des Archivs \xFC" "bernommen werden?\r\n"
-           "Ja: das Formular zeigt diese Angaben des Archivs, alle anderen Felder behalten Ihre Eingaben; es wurde "
-           "nichts gespeichert, pr\xFC" "fen Sie sie und speichern Sie erneut. Nein: Speichern \xFC" "bernimmt die "
-           "Angaben dieses Formulars ins Archiv.";
+           "Ja: das Formular zeigt diese Angaben des Archivs; ein Feld, das Sie hier ge\xE4ndert haben (\x84hier "
+           "ge\xE4ndert zu\x93), und alle anderen Felder behalten Ihre Eingaben. Es wurde nichts gespeichert: "
+           "pr\xFC" "fen Sie die Angaben und speichern Sie erneut. Nein: Speichern \xFC" "bernimmt die Angaben dieses "
+           "Formulars, wie sie jetzt sind, ins Archiv.";
 }
 
 std::string clubGoneText(std::string_view name)
@@ -767,10 +843,14 @@ bool VAREITER::askArchiveChanged(const ArchiveChange& change)
     // waits for no answer.
     if (!toolkit::FRAGEBOX(archiveChangedQuestion(change.differences), kArchiveDiffersCaption, change.held))
         return false;
-    // "Ja" takes the values the question named, as the archive held them when it was asked
-    // (the values compared from now on); every other field keeps what was typed, and the next
-    // save gives it to the archive. Changed again since, the archive is asked about again then.
+    // "Ja" takes the values another save changed, as the archive held them when it was asked
+    // (the values compared from now on), into the fields the user left as filled; a field the
+    // user changed keeps what was typed, and so does every other field; the next save gives
+    // them to the archive. Changed again since, the archive is asked about again then.
     showPersonShown(change.fields);
+    const data::PersonValues shown = formPersonValues();
+    for (const std::string& field : change.fields)
+        formFilled_.insert_or_assign(field, valueIn(shown, field));
     return true;
 }
 
@@ -845,22 +925,13 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
     }
     const std::uint32_t saved = OSRV->RECNO();
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
-    const gui::ShownChoice club = gui::takeShownChoice(clubBox());
-    if (club.kind == gui::ShownChoice::Kind::Entry) {
-        // The club's name as its row holds it, read under the row's lock: a club renamed at
-        // another station is stored under its name now. A club the clubs table lacks keeps
-        // the name the box lists it with, as its table holds it.
-        if (clubHold && clubHold->found() == data::ReferenceFound::There && clubHold->name())
-            listClubName(club.value, *clubHold->name());
-        CVEREINNAME = listedClubName(club.value, club.text);
-        CVNUMMER = club.value;
-    } else if (club.kind == gui::ShownChoice::Kind::Kept && !club.value.empty()) {
-        CVEREINNAME = club.value;  // stored without a key, and kept so
-        CVNUMMER.clear();
-    } else {
-        CVEREINNAME = std::string(kNoClubName);
-        CVNUMMER = std::string(kNoClubKey);
-    }
+    // The club's name as its row holds it, read under the row's lock: a club renamed at
+    // another station is stored under its name now.
+    if (const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+        club.kind == gui::ShownChoice::Kind::Entry && clubHold &&
+        clubHold->found() == data::ReferenceFound::There && clubHold->name())
+        listClubName(club.value, *clubHold->name());
+    std::tie(CVEREINNAME, CVNUMMER) = shownClub();
     // Every field of both records is written before either goes to disk: the first refusal,
     // in the participant or in the archive person, leaves both tables as they were.
     const bool participantFilled = idWritten && writeParticipant();
@@ -899,6 +970,35 @@ VAREITER::SaveEnd VAREITER::saveHolding(ArchiveChange& change, std::uint32_t& st
     }
     stored = saved;
     return SaveEnd::Stored;
+}
+
+std::pair<std::string, std::string> VAREITER::shownClub() const
+{
+    // A club the clubs table lacks keeps the name the box lists it with, as its table holds it.
+    const gui::ShownChoice club = gui::takeShownChoice(clubBox());
+    if (club.kind == gui::ShownChoice::Kind::Entry)
+        return {listedClubName(club.value, club.text), club.value};
+    if (club.kind == gui::ShownChoice::Kind::Kept && !club.value.empty())
+        return {club.value, {}};  // stored without a key, and kept so
+    return {std::string(kNoClubName), std::string(kNoClubKey)};
+}
+
+data::PersonValues VAREITER::formPersonValues() const
+{
+    // As personValues reads them from a row the save would write: trimmed, the birth date and
+    // the country as stored.
+    data::PersonValues values;
+    for (const EditField& edit : kEditFields)
+        if (edit.fromArchive)
+            values.emplace(edit.field, rt::AllTrim(controlText(edit.control)));
+    values.emplace("GEBURT", rt::AllTrim(toolkit::storedDateText(*birthDate(), pickerDate(birthDate()))));
+    values.emplace("LAND", rt::AllTrim(savedCountry()));
+    values.emplace("SEX", rt::AllTrim(gui::takeShownChoice(sexBox()).value));
+    const auto [club, key] = noClubBox()->isChecked() ? std::pair(std::string(kNoClubName), std::string(kNoClubKey))
+                                                      : shownClub();
+    values.emplace("VEREIN", rt::AllTrim(club));
+    values.emplace("VNUMMER", rt::AllTrim(key));
+    return values;
 }
 
 bool VAREITER::writeParticipant()
@@ -986,19 +1086,22 @@ VAREITER::ArchiveHold VAREITER::holdArchivePerson(data::TARCHIV& archive, dbs::S
         }
         // Under the row's lock: what the archive holds now against what the form was filled
         // from. Unchanged, the save gives it what it changed; changed since (in another exam,
-        // at this station or another), the user is told what it holds now and chooses, as when
-        // the form opened, once the save has let every row go.
+        // at this station or another), the user is told what it holds now against what the
+        // form holds now, and chooses, as when the form opened, once the save has let every row
+        // go. A change the form holds already (the same value typed here) asks nothing.
         const data::PersonValues stored = data::personValues(archive);
-        const std::string differences = personDifferences(stored, personShown_);
-        if (differences.empty())
+        if (stored == personShown_)
+            return ArchiveHold::Held;
+        ChangedSinceFilled changed = changedSinceFilled(stored, archive.textPage(), personShown_);
+        // The values compared from now on: the save gives the archive every field the form
+        // holds otherwise (answered with No, every one; with Ja, those the user typed).
+        keepPersonShown(archive);
+        if (changed.lines.empty())
             return ArchiveHold::Held;
         (void)archive.UNLOCK();  // nothing was written: no lock is held while the user answers
-        change.differences = differences;
-        change.fields = differingFields(stored, personShown_);
-        change.held = heldDifferences(stored, archive.textPage(), personShown_, personShownFrom_.page);
-        // The values compared from now on: answered with No, the save made anew gives the
-        // archive every field the form holds otherwise.
-        keepPersonShown(archive);
+        change.differences = std::move(changed.lines);
+        change.fields = std::move(changed.takes);
+        change.held = std::move(changed.held);
         return ArchiveHold::Changed;
     }
 }
@@ -1080,6 +1183,7 @@ void VAREITER::READARCHIV(const dbs::ListedRecord& person)
         CTID = rt::AllTrim(archive.ID());
         keepPersonShown(archive);
         showPersonShown();
+        formFilled_ = formPersonValues();
     }
     archive.CLOSE();
 }

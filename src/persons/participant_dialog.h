@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/apr.h"
@@ -70,7 +71,8 @@ std::string clubInUseText(std::string_view name);
 inline constexpr std::string_view kArchiveDiffersCaption = "Teilnehmerarchiv";
 std::string archiveDiffersQuestion(std::string_view differences);
 // Asked at a save when the archive holds the person otherwise than when the form was filled
-// (`differences`: a line for each field, the archive's value now and the form's at the fill).
+// (`differences`: a line for each field another save changed, the archive's value now and the
+// form's now, "hier geändert zu" where the user changed it too).
 std::string archiveChangedQuestion(std::string_view differences);
 
 class VAREITER : public gui::ResourceDialog {
@@ -216,8 +218,19 @@ private:
     // record once stored.
     SaveEnd saveHolding(ArchiveChange& change, std::uint32_t& stored);
     // Asks, with no row held, whether the archive's values changed since are taken into the
-    // form (true: they are, nothing is saved) or this form's values count (false).
+    // fields the user left as filled (true: they are, nothing is saved) or this form's values
+    // count (false).
     bool askArchiveChanged(const ArchiveChange& change);
+    struct ChangedSinceFilled;
+    // The lines of that question and the fields "Ja" takes: `archive` (read from a table of
+    // `archivePage`) against `compared`, the values the archive was last compared with.
+    ChangedSinceFilled changedSinceFilled(const data::PersonValues& archive, rt::TextPage archivePage,
+                                          const data::PersonValues& compared) const;
+    // The person as the form holds him now, as a save would store him.
+    data::PersonValues formPersonValues() const;
+    // The club name and key a save stores from the club box (the no-club pair when it shows
+    // no club).
+    std::pair<std::string, std::string> shownClub() const;
     // Writes the saved participant's person into the held archive row, or appends him under
     // the table lock; false at the first refusal, with the archive's failure saying why.
     // `appended` tells whether a record was appended (to be taken back on a refusal).
@@ -244,6 +257,10 @@ private:
     // person the archive lacks). The archive takes only the fields a save holds otherwise, so
     // that what another exam saved into it since stays.
     data::PersonValues personShown_;
+    // The person as the form showed him when it was filled (from the participant's row, the
+    // archive's values chosen as it opened or taken over, or those "Ja" took at a save): a
+    // field that holds something else now is one the user changed.
+    data::PersonValues formFilled_;
     // The table and record personShown_ was read from: a value the form still shows as read
     // is written as a copy from that row, with the letters it holds.
     dbs::TextSource personShownFrom_{};

@@ -168,8 +168,9 @@ TEST_F(Clubs, AClubHeldElsewhereForAMomentIsWaitedForAndTakenForTheChange)
 }
 
 // A club open at two stations is the one station's that holds him: the other is told at the
-// open, and its save, before or after the first one's, writes nothing over him; the first
-// one's save stores its form whole.
+// open, and its save, before or after the first one's, writes nothing over him (while the first
+// holds him it is told so; after the first saved it is told he changed) and stays open; the
+// first one's save stores its form whole.
 TEST_F(Clubs, AClubOpenAtTwoStationsIsStoredWholeFromTheStationHoldingIt)
 {
     for (const bool secondSavesFirst : {true, false}) {
@@ -192,7 +193,11 @@ TEST_F(Clubs, AClubOpenAtTwoStationsIsStoredWholeFromTheStationHoldingIt)
             second.SPEICHERN();
             EXPECT_EQ(second.dialogResult(), 0);
             ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-            EXPECT_EQ(boxes.boxes[0].text, persons::kClubNotHeldText);
+            if (secondSavesFirst)
+                EXPECT_TRUE(boxes.boxes[0].text.ends_with(toolkit::kSaveAgainWhenFreeText)) << boxes.boxes[0].text;
+            else
+                EXPECT_EQ(boxes.boxes[0].text, persons::kClubChangedText);
+            EXPECT_EQ(second.controlText("VNAME"), "RV Zweiter " + tag) << "the form stays with its entries";
         };
         if (secondSavesFirst)
             saveSecond();

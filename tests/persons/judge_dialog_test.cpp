@@ -676,8 +676,9 @@ TEST_F(JudgeDialog, ANumberTakenWhileTheSaveWaitsIsRefusedOnceTheTableIsLetGo)
 }
 
 // A judge open at two stations is the one station's that holds him: the other is told at the
-// open, and its save, before or after the first one's, writes nothing over him; the first
-// one's save stores its form whole.
+// open, and its save, before or after the first one's, writes nothing over him (while the first
+// holds him it is told so; after the first saved it is told he changed) and stays open; the
+// first one's save stores its form whole.
 TEST_F(JudgeDialog, AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim)
 {
     for (const bool secondSavesFirst : {true, false}) {
@@ -697,7 +698,12 @@ TEST_F(JudgeDialog, AJudgeOpenAtTwoStationsIsStoredWholeFromTheStationHoldingHim
             boxes.boxes.clear();
             second->SPEICHERN();
             EXPECT_EQ(second->dialogResult(), 0);
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(persons::kJudgeNotHeldText)});
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            if (secondSavesFirst)
+                EXPECT_TRUE(boxes.boxes[0].text.ends_with(toolkit::kSaveAgainWhenFreeText)) << boxes.boxes[0].text;
+            else
+                EXPECT_EQ(boxes.boxes[0].text, persons::kJudgeChangedText);
+            EXPECT_EQ(second->controlText("NNAME"), "Zweiter " + tag) << "the form stays with its entries";
         };
         if (secondSavesFirst)
             saveSecond();

@@ -37,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace velm::test {
 namespace {
@@ -109,6 +110,16 @@ protected:
         dialog.activateWindow();
         return QTest::qWaitForWindowActive(&dialog);
     }
+
+    // Anna Berg in exam 001 with her archive person, open at station A with `typeAtA` typed there,
+    // while another station saves `changedElsewhere` into her archive person (defined below,
+    // beside her rows).
+    struct BergAtA {
+        std::uint32_t row = 0;
+        std::uint32_t person = 0;
+        std::unique_ptr<VAREITER> stationA;
+    };
+    BergAtA bergTypedWhileChangedElsewhere(const std::function<void(VAREITER&)>& typeAtA, const Fields& changedElsewhere);
 
     std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
     {
@@ -285,8 +296,8 @@ TEST_F(ParticipantDialog, ThePersonNumberTakesSevenCapitalsAndNoMore)
 }
 
 // The phone edits take more typed characters than their fields store: a number too long
-// for its field is refused with the message, keeps the focus and is not cut; shortened, it
-// is saved whole.
+// for its field is refused with the message, keeps the focus, selected, and is not cut;
+// shortened, it is saved whole.
 TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
 {
     auto dialog = open();
@@ -306,7 +317,9 @@ TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
     EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
     EXPECT_EQ(dialog->controlText("TELEFON1"), typed);
     EXPECT_EQ(count<data::APR>(), 0u);
-
+    // The refused text is selected, to be typed over; End and two Backspaces shorten it.
+    EXPECT_EQ(dialog->control<QLineEdit>("TELEFON1")->selectedText(), QString::fromStdString(typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     for (int key = 0; key < 2; ++key)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     dialog->SPEICHERN();
@@ -637,6 +650,53 @@ TEST_F(ParticipantDialog, PersonNumbersMustHaveSevenCharactersAndBeFreeInTheExam
             EXPECT_GT(dialog->dialogResult(), 0);
         }
     }
+}
+
+// A refused person number is selected when the refusal is gone, as a refused grade is: the
+// correction typed next takes its place, also in a field full at seven characters, and the
+// number stored is the one typed last. A number typed with a letter, which the refusal's example
+// rules out, is refused; one the participant's row holds already is kept as it is stored.
+TEST_F(ParticipantDialog, ARefusedPersonNumberIsSelectedAndTheTypedCorrectionTakesItsPlace)
+{
+    add<data::APR>({{"PRNUM", "001"}, {"RPNR", "0001235"}, {"NNAME", "Halter"}, {"VNAME", "Hans"}});
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"12A4",
+         "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 -> 0001234",
+         "0001234"},
+        {"0001235", "Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben", "0001236"},
+        {"12A4000",
+         "Die TeilnehmerPK besteht aus 7 Ziffern - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 -> 0001234",
+         "0001237"},
+    };
+    for (const auto& [typed, refusal, correction] : cases) {
+        SCOPED_TRACE(typed);
+        boxes.boxes.clear();
+        auto dialog = open();
+        fillValid(*dialog);
+        ASSERT_TRUE(showActive(*dialog));
+        auto* number = dialog->control<QLineEdit>("RPNR");
+        dialog->setControlText("RPNR", typed);
+        dialog->SPEICHERN();
+        ASSERT_EQ(boxTexts(), std::vector<std::string>{refusal});
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == number; }));
+        EXPECT_EQ(number->selectedText(), number->text()) << "the refused number is selected";
+        QTest::keyClicks(number, QString::fromLatin1(correction));
+        EXPECT_EQ(number->text(), QString::fromLatin1(correction));
+        dialog->SPEICHERN();
+        ASSERT_GT(dialog->dialogResult(), 0) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::APR>(static_cast<std::uint32_t>(dialog->dialogResult()), "RPNR"), correction);
+    }
+    // A number with a letter another program stored stays as it is when the participant is saved.
+    const auto stored = add<data::APR>({{"PRNUM", "001"}, {"RPNR", "V000001"}, {"VNAME", "Vera"}, {"NNAME", "Voss"},
+                                        {"PLZ", "1"}, {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    boxes.boxes.clear();
+    auto dialog = open(stored);
+    dialog->setControlText("ORT", "Y");
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), static_cast<int>(stored)) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(stored, "RPNR"), "V000001");
+    EXPECT_EQ(read<data::APR>(stored, "ORT"), "Y");
 }
 
 TEST_F(ParticipantDialog, EditingKeepsTheParticipantsOwnPersonNumberAndGrades)
@@ -1021,7 +1081,8 @@ void deleteBergRows(const data::DataHost& host, std::initializer_list<std::uint3
 // Anna Berg open at two stations, in exam 001 and in exam 002: the second save meets the
 // archive as the first left it, and is told so and asked before it writes. "Nein" stores its
 // form whole (the address as typed there, never one made of both saves' parts); "Ja" shows
-// the archive's values in the form and stores nothing until the next "Speichern".
+// the archive's values in the fields A left as they were, keeps the street A typed, and stores
+// nothing until the next "Speichern".
 TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtTheSave)
 {
     for (const gui::MsgAnswer answer : {gui::MsgAnswer::No, gui::MsgAnswer::Yes}) {
@@ -1043,7 +1104,8 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
             BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
             stationA->SPEICHERN();
             ASSERT_EQ(asked.boxes.size(), 1u) << asked.captionsAndTexts();
-            for (const char* part : {"B-Weg 2", "Neustadt", "Alter Weg 1", "Muenster"})
+            // The street as typed here, the place as the form shows it.
+            for (const char* part : {"B-Weg 2", "Neustadt", "A-Weg 3", "Muenster"})
                 EXPECT_NE(asked.boxes[0].text.find(part), std::string::npos) << part << " in " << asked.boxes[0].text;
         }
         data::TARCHIV archive(host);
@@ -1055,8 +1117,9 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
             EXPECT_EQ(archived(archive, "ORT"), "Muenster");
             EXPECT_EQ(read<data::APR>(atA, "ORT"), "Muenster");
         } else {
+            // The place the other station changed comes into the form; the street typed here stays.
             EXPECT_EQ(stationA->dialogResult(), 0);
-            EXPECT_EQ(stationA->controlText("STRA"), "B-Weg 2");
+            EXPECT_EQ(stationA->controlText("STRA"), "A-Weg 3");
             EXPECT_EQ(stationA->controlText("ORT"), "Neustadt");
             EXPECT_EQ(read<data::APR>(atA, "STRASSE"), "Alter Weg 1");
             EXPECT_EQ(archived(archive, "STRASSE"), "B-Weg 2");
@@ -1070,7 +1133,7 @@ TEST_F(ParticipantDialog, AnArchivePersonSavedMeanwhileIsShownAndAskedAboutAtThe
             ASSERT_EQ(stationA->dialogResult(), static_cast<int>(atA));
             data::TARCHIV after(host);
             after.GOTO(person);
-            EXPECT_EQ(archived(after, "STRASSE"), "B-Weg 2");
+            EXPECT_EQ(archived(after, "STRASSE"), "A-Weg 3");
             EXPECT_EQ(archived(after, "PLZ"), "54321");
             EXPECT_EQ(archived(after, "ORT"), "Neustadt");
         }
@@ -1838,13 +1901,8 @@ TEST_F(ParticipantDialog, JaToTheArchiveQuestionTakesOnlyTheFieldsItNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.boxes.clear();
-        const auto row = add<data::APR>(bergIn("001"));
-        const auto person = add<data::TARCHIV>(bergInArchive());
-        auto stationA = open(row, "001");
-        ASSERT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
-        c.typeAtA(*stationA);
-        ASSERT_NO_FATAL_FAILURE(changeArchivePerson(host, person, c.changedElsewhere));
+        auto [row, person, stationA] = bergTypedWhileChangedElsewhere(c.typeAtA, c.changedElsewhere);
+        ASSERT_TRUE(stationA);
         {
             BoxRecorder asked([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::Yes; });
             stationA->SPEICHERN();
@@ -1871,6 +1929,98 @@ TEST_F(ParticipantDialog, JaToTheArchiveQuestionTakesOnlyTheFieldsItNames)
         }
         stationA.reset();
         ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {row}, person));
+    }
+}
+
+ParticipantDialog::BergAtA ParticipantDialog::bergTypedWhileChangedElsewhere(const std::function<void(VAREITER&)>& typeAtA,
+                                                                         const Fields& changedElsewhere)
+{
+    boxes.boxes.clear();
+    BergAtA berg{add<data::APR>(bergIn("001")), add<data::TARCHIV>(bergInArchive()), nullptr};
+    auto stationA = open(berg.row, "001");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    typeAtA(*stationA);
+    changeArchivePerson(host, berg.person, changedElsewhere);
+    if (!::testing::Test::HasFatalFailure())
+        berg.stationA = std::move(stationA);
+    return berg;
+}
+
+// Anna Berg open at station A while another station saves her archive person: A's save asks,
+// and each line shows what A's form holds now ("hier"), a field A changed too as such ("hier
+// geändert zu"). No answer drops what A typed: "Ja" takes the other station's values only into
+// fields A left as they were, and the next save stores them with A's; "Nein" stores A's form as
+// it is. The same value typed at both asks nothing.
+TEST_F(ParticipantDialog, TheArchiveQuestionShowsWhatIsTypedAndNoAnswerDropsIt)
+{
+    struct Case {
+        const char* name;
+        Fields changedElsewhere;
+        std::function<void(VAREITER&)> typeAtA;
+        std::vector<std::string> lines;  // the question's lines; none: no question
+        Fields storedAfterJa;            // after "Ja" and the next save
+        Fields storedAfterNein;
+    };
+    const Case cases[] = {
+        {"the street typed here and changed there", {{"STRASSE", "Neue Str 10"}},
+         [](VAREITER& form) { form.setControlText("STRA", "Gasse 2"); },
+         {"Strasse: Archiv \x84Neue Str 10\x93, hier ge\xE4ndert zu \x84Gasse 2\x93"},
+         {{"STRASSE", "Gasse 2"}}, {{"STRASSE", "Gasse 2"}}},
+        {"the street changed there, Tel1 typed here", {{"STRASSE", "Neue Str 10"}},
+         [](VAREITER& form) { form.setControlText("TELEFON1", "02519"); },
+         {"Strasse: Archiv \x84Neue Str 10\x93, hier \x84" "Alter Weg 1\x93"},
+         {{"STRASSE", "Neue Str 10"}, {"TELEFON", "02519"}}, {{"STRASSE", "Alter Weg 1"}, {"TELEFON", "02519"}}},
+        {"the street changed there, the postcode typed here", {{"STRASSE", "Neue Str 10"}},
+         [](VAREITER& form) { form.setControlText("PLZ", "54321"); },
+         {"Strasse: Archiv \x84Neue Str 10\x93, hier \x84" "Alter Weg 1\x93",
+          "Plz: Archiv \x84" "12345\x93, hier ge\xE4ndert zu \x84" "54321\x93"},
+         {{"STRASSE", "Neue Str 10"}, {"PLZ", "54321"}}, {{"STRASSE", "Alter Weg 1"}, {"PLZ", "54321"}}},
+        {"the birth date picked here and changed there", {{"GEBURT", "1985-01-02"}},
+         [](VAREITER& form) { persons::setPickerDate(form.birthDate(), *rt::Date::fromYmd(1991, 6, 1)); },
+         {"Geb.Datum: Archiv \x84" "02.01.1985\x93, hier ge\xE4ndert zu \x84" "01.06.1991\x93"},
+         {{"GEBURT", "1991-06-01"}}, {{"GEBURT", "1991-06-01"}}},
+        {"the same street typed here as there", {{"STRASSE", "Neue Str 10"}},
+         [](VAREITER& form) { form.setControlText("STRA", "Neue Str 10"); }, {}, {{"STRASSE", "Neue Str 10"}},
+         {{"STRASSE", "Neue Str 10"}}},
+    };
+    for (const Case& c : cases) {
+        for (const gui::MsgAnswer answer : {gui::MsgAnswer::Yes, gui::MsgAnswer::No}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == gui::MsgAnswer::Yes ? ", Ja" : ", Nein"));
+            auto [row, person, stationA] = bergTypedWhileChangedElsewhere(c.typeAtA, c.changedElsewhere);
+            ASSERT_TRUE(stationA);
+            {
+                BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
+                stationA->SPEICHERN();
+                if (c.lines.empty()) {
+                    EXPECT_TRUE(asked.boxes.empty()) << asked.captionsAndTexts();
+                } else {
+                    ASSERT_EQ(asked.boxes.size(), 1u) << asked.captionsAndTexts();
+                    std::vector<std::string> lines;
+                    std::istringstream question(asked.boxes[0].text);
+                    for (std::string line; std::getline(question, line);) {
+                        if (!line.empty() && line.back() == '\r')
+                            line.pop_back();
+                        if (line.find(": Archiv \x84") != std::string::npos)
+                            lines.push_back(line);
+                    }
+                    EXPECT_EQ(lines, c.lines);
+                }
+            }
+            if (!c.lines.empty() && answer == gui::MsgAnswer::Yes) {
+                EXPECT_EQ(stationA->dialogResult(), 0) << "Ja stores nothing yet";
+                BoxRecorder again;
+                stationA->SPEICHERN();
+                EXPECT_TRUE(again.boxes.empty()) << again.captionsAndTexts();
+            }
+            ASSERT_EQ(stationA->dialogResult(), static_cast<int>(row)) << boxes.captionsAndTexts();
+            for (const auto& [field, value] :
+                 answer == gui::MsgAnswer::Yes ? c.storedAfterJa : c.storedAfterNein) {
+                EXPECT_EQ(read<data::APR>(row, field), value) << field;
+                EXPECT_EQ(read<data::TARCHIV>(person, field), value) << field << " in the archive";
+            }
+            stationA.reset();
+            ASSERT_NO_FATAL_FAILURE(deleteBergRows(host, {row}, person));
+        }
     }
 }
 

@@ -399,6 +399,11 @@ const std::vector<OtherText>& otherTexts()
         {"Das Teilnehmerarchiv f\xC3\xBChrt f\xC3\xBCr diese Person inzwischen andere Angaben, als dieses "
          "Formular zeigte",
          archiveChanged},
+        // The example line of that question, with the form's value as typed.
+        {"hier", archiveChanged},
+        {"hier ge\xC3\xA4ndert zu", archiveChanged},
+        {"Neue Str 10"},
+        {"Gasse 2"},
         {"Es wurde nichts gespeichert.", data::kNothingSavedText},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},

@@ -240,7 +240,9 @@ public:
     bool recordDeleted() const { return statusKind_ == rt::ErrorKind::Deleted && !status_.empty(); }
     [[nodiscard]] bool UNLOCK(std::uint32_t recordNumber = 0);
     // Locks the whole table (shared use); false when another user holds any lock in it.
-    // A run of writes under it waits for the disk once, at the release.
+    // A run of writes under it waits for the disk once, at the release. The records this
+    // server holds stay held while it asks and when it is refused, so that a save that waits
+    // for the table keeps its row (UNLOCKTABLEKEEPRECORD keeps it past the file lock).
     [[nodiscard]] bool FLOCK();
     // Ends the file lock this server holds but keeps the lock of record `recordNumber` (0:
     // the current one) without a moment between in which another user could take it: what

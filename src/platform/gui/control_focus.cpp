@@ -1,6 +1,8 @@
 #include "platform/gui/control_focus.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QWidget>
 #include <vector>
@@ -36,6 +38,12 @@ void focusControl(QWidget* control)
         if (QWidget* page = pageHolding(**tabs, control))
             (*tabs)->setCurrentWidget(page);
     control->setFocus(Qt::OtherFocusReason);
+    // The entry is selected, as Tab selects it: what is typed next takes its place (the
+    // correction a message about the field asks for), never lands beside it.
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->selectAll();
+    else if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+        box->lineEdit()->selectAll();
     QEvent placed(kFocusPlaced);
     QCoreApplication::sendEvent(control, &placed);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Puts the keyboard on one control of a form, wherever the form shows it: the page of every
 // page control that holds it is brought to the front first. A message about a field ends
-// with the focus there, so that the user corrects the field the message names.
+// with the focus there, so that the user corrects the field the message names: the entry of an
+// edit (or of a drop-down one can type into) is selected, so that the correction typed next
+// replaces it.
 
 #include <QEvent>
 

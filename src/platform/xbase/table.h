@@ -306,6 +306,9 @@ public:
     // Locks record `recno` (0 = the current one) without waiting; `releaseOthers` first
     // drops this handle's other record locks (RLock) or keeps them (DbRLock with a list).
     [[nodiscard]] bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
+    // Locks the whole file without waiting. The records this handle holds stay held while it
+    // asks: granted, they are part of the file lock (narrowFileLockTo keeps one); refused,
+    // they are held as before.
     [[nodiscard]] bool flock();
     // The lock of a reader that copies the table: a shared lock over the file lock's range,
     // in which every record lock, append and file lock of a writer falls. It may be taken on

@@ -73,10 +73,21 @@ bool Table::flock()
     dropBatchLock();
     if (!impl_->shared || impl_->fileLocked)
         return true;
-    // The file lock covers every record lock byte; our own record locks go first.
-    unlock(0);
+    // The file lock covers every record lock byte. dBase engines let their own record locks go
+    // first (Windows refuses a range that overlaps one the same handle holds), so that a
+    // record held for its write is free for another station while the file lock is asked
+    // for, and lost when it is refused. An open file description's locks merge instead, and a
+    // refused request leaves them as they were: the records this handle holds stay held while
+    // it asks, become part of the file lock when it is granted, and are still held when it is
+    // refused. Only the shared lock that keeps writers out goes first: an exclusive lock over
+    // its range would take its place as well.
+    if (impl_->writersLockedOut)
+        unlock(0);
     impl_->fileLocked = impl_->dbf.lock(lockscheme::kFileStart, lockscheme::kFileLength, true).ok();
     if (impl_->fileLocked) {
+        // The record locks are inside the file lock now: they end with it, or one is kept by
+        // narrowFileLockTo.
+        impl_->locks.clear();
         impl_->readAhead.clear();
         impl_->loaded = false;
         impl_->ansiValid = false;

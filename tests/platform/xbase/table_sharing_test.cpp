@@ -108,6 +108,46 @@ TEST_F(TableSharingTest, AReadersLockKeepsEveryWriterOutAndLetsReadersIn)
     EXPECT_EQ(writer->lastRec(), 2u);
 }
 
+// A handle that holds the record it is about to write and asks for the file lock keeps the
+// record while it asks: refused (another handle holds a record), the record is still its own;
+// granted, the record is inside the file lock, and narrowing the file lock to it keeps it
+// without a moment between. No other handle gets the record at any step.
+TEST_F(TableSharingTest, ARecordHeldForItsWriteStaysHeldWhileTheFileLockIsAskedFor)
+{
+    makeCounterTable();
+    auto editing = open("SHARED.DBF", true);
+    auto other = open("SHARED.DBF", true);
+    auto third = open("SHARED.DBF", true);
+    ASSERT_TRUE(editing && other && third);
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(editing->append(false));
+    editing->unlock();
+    const auto othersGet = [&](std::uint32_t record) {
+        const bool got = third->rlock(record);
+        if (got)
+            third->unlock(record);
+        return got;
+    };
+    ASSERT_TRUE(editing->rlock(2));
+    ASSERT_TRUE(other->rlock(4));
+    EXPECT_FALSE(editing->flock()) << "another handle holds a record";
+    EXPECT_TRUE(editing->isLocked(2));
+    EXPECT_EQ(editing->lockList(), (std::vector<std::uint32_t>{2}));
+    EXPECT_FALSE(othersGet(2)) << "the refused file lock left the record held";
+    other->unlock();
+    ASSERT_TRUE(editing->flock());
+    EXPECT_FALSE(othersGet(2));
+    EXPECT_FALSE(othersGet(3)) << "the file lock covers every record";
+    ASSERT_TRUE(editing->narrowFileLockTo(2));
+    EXPECT_FALSE(othersGet(2)) << "the record stays held past the file lock";
+    EXPECT_TRUE(othersGet(3));
+    EXPECT_FALSE(other->flock()) << "the narrowed lock still holds its record";
+    editing->unlock();
+    EXPECT_TRUE(othersGet(2));
+    EXPECT_TRUE(other->flock());
+    other->unlock();
+}
+
 // Under its own file lock a handle reads the index without locking it, trusting what it
 // read since the lock was taken; what another handle wrote before the lock, and after it
 // went, is still seen.
