@@ -124,8 +124,9 @@ TEST(TableReadBack, EveryFieldTypeKeepsWhatItStoresAndACopyByValueIsRefused)
             const fs::path table = writeTable(folder.path(), c.field, c.stored);
             const auto rebuilt = rebuildTable(RebuildRequest{table, &layout, {}, {}});
             EXPECT_TRUE(rebuilt) << rebuilt.error();
-            if (rebuilt)
+            if (rebuilt) {
                 EXPECT_EQ(heldIn(table, "WERT"), c.widened ? c.kept : c.stored);
+            }
         }
         if (!c.valueCopyDiffers)
             continue;

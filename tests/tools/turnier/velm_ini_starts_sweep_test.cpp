@@ -174,8 +174,9 @@ TEST_F(VelmIniStarts, EveryProgramGivesTheSameAnswerForEachWayTheFileIsSaved)
                     << text;
                 EXPECT_NE(text.find(c.refusal), std::string::npos) << text;
                 EXPECT_TRUE(text.ends_with("\n" + std::string(program) + " wird beendet.")) << text;
-                if (c.refusedRead != 0)
+                if (c.refusedRead != 0) {
                     EXPECT_NE(text.find("das Recht geben, die Datei zu lesen"), std::string::npos) << text;
+                }
                 EXPECT_TRUE(bytesOf(ini) == c.content) << "the file was written";
                 continue;
             }
