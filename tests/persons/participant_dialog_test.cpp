@@ -19,6 +19,7 @@
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
 #include "support/refused_open.h"
+#include "support/focus_waits.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/stored_dates.h"
 
@@ -107,7 +108,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        return QTest::qWaitForWindowActive(&dialog);
+        return static_cast<bool>(test::becomesActive(&dialog));
     }
 
     std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
@@ -150,26 +151,26 @@ TEST_F(ParticipantDialog, TheFormIsTypedByTabInTheOrderOfItsNumbers)
 {
     auto dialog = open();
     ASSERT_TRUE(showActive(*dialog));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    ASSERT_TRUE(test::focusComesTo(dialog->control("VNAME")));
     const auto typeAndTab = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         gui::processPendingEvents();
     };
     typeAndTab("Anna");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("NNAME")));
     for (const char* text : {"Meier", "", ""})
         typeAndTab(text);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    ASSERT_TRUE(test::focusComesTo(dialog->birthDate()));
 
     typeAndTab("31.02.2010");
     ASSERT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
-    EXPECT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    EXPECT_TRUE(test::focusComesTo(dialog->birthDate()));
     typeAndTab("3.4.85");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("STRA")));
     for (const char* text : {"Hauptstr. 1", "", "12345", "Lindenhof"})
         typeAndTab(text);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     EXPECT_EQ(boxTexts().size(), 1u);
     dialog->noClubBox()->setChecked(true);
     dialog->SPEICHERN();
@@ -203,7 +204,7 @@ TEST_F(ParticipantDialog, TheBirthDateCalendarOpensByKeysAndEscapeClosesOnlyIt)
         gui::processPendingEvents();
         EXPECT_FALSE(birth->calendarWidget()->isVisible());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), birth);
+        EXPECT_TRUE(test::focusComesTo(birth));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -303,7 +304,7 @@ TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
     gui::processPendingEvents();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{toolkit::tooLongForFieldText(typed, 20)});
     EXPECT_EQ(dialog->dialogResult(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     EXPECT_EQ(dialog->controlText("TELEFON1"), typed);
     EXPECT_EQ(count<data::APR>(), 0u);
 
@@ -559,10 +560,10 @@ TEST_F(ParticipantDialog, EnterMovesFromFieldToFieldAndPressesOnlyTheFocusedButt
 {
     auto dialog = open();
     ASSERT_TRUE(showActive(*dialog));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    ASSERT_TRUE(test::focusComesTo(dialog->control("VNAME")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     gui::processPendingEvents();
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("NNAME")));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
 
     fillValid(*dialog);
@@ -597,7 +598,7 @@ TEST_F(ParticipantDialog, ARefusedSaveLeavesTheFocusOnTheFieldItNames)
         gui::processPendingEvents();
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget(), dialog->control(field))
+        EXPECT_TRUE(test::focusComesTo(dialog->control(field)))
             << QApplication::focusWidget()->objectName().toStdString();
         dialog->ABBRUCH();
     }
