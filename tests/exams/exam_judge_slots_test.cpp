@@ -269,7 +269,7 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     dialog.show();
     dialog.activateWindow();
     dialog.timePicker()->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.timePicker()));
     auto type = [](std::string_view keys) {
         for (const char key : keys) {
             QWidget* target = QApplication::focusWidget();

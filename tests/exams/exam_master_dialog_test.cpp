@@ -174,7 +174,7 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
     dialog.activateWindow();
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.datePicker()));
     typeIntoFocus("31.02.2010");
     auto* save = dialog.control("SPEICHERN");
     for (int click = 1; click <= 3; ++click) {
@@ -263,7 +263,7 @@ TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
     dialog.activateWindow();
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.datePicker()));
     // Row by row: "Entf." stands left of the third judge.
     const std::vector<std::string> order{"DATUM",   "ZEIT",     "RICHTER1", "AUSWAHL1",  "RICHTER2", "AUSWAHL2",
                                          "RDELETE", "RICHTER3", "AUSWAHL3", "SPEICHERN", "ABBRUCH",  "DATUM"};
@@ -495,7 +495,7 @@ TEST_F(ExamMasterData, AStoredTimeIsShownAndSavedAsStoredUntilATimeIsEntered)
             dialog.activateWindow();
             gui::processPendingEvents();
             dialog.timePicker()->setFocus(Qt::TabFocusReason);
-            gui::processPendingEvents();
+            ASSERT_TRUE(test::focusComesInto(dialog.timePicker()));
         }
         switch (c.edit) {
         case Edit::None: break;

@@ -76,7 +76,7 @@ protected:
         auto window = open("001");
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        gui::processPendingEvents();
+        EXPECT_TRUE(test::becomesActive(window.get()));
         return window;
     }
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -105,7 +105,7 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     key(Qt::Key_Down);
     ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
     window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesTo(window->gradeEdit(1)));
     {
         KeyedBoxes no([](const gui::MessageBoxRequest&) { return 'n'; });
         window->TLNDELETE();
@@ -162,7 +162,7 @@ TEST_F(ResultWindowInput, EnterLeadsOverEveryTickBoxToSpeichernAndSpaceTicksThem
     QApplication::setActiveWindow(window.get());
     gui::processPendingEvents();
     window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesTo(window->gradeEdit(1)));
     for (const char* grade : {"7", "7", "4"}) {
         type(grade);
         key(Qt::Key_Return);

@@ -225,7 +225,7 @@ TEST_F(ParticipantDialog, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBirth
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->birthDate()->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog->birthDate()));
     typeIntoFocus("31.02.2010");
     for (std::size_t click = 1; click <= 3; ++click) {
         SCOPED_TRACE(click);
@@ -296,6 +296,7 @@ TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->control("TELEFON1")->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     const std::string typed = "0049123456789012345678";  // 22 characters, the field stores 20
     typeIntoFocus(typed);
     ASSERT_EQ(dialog->controlText("TELEFON1"), typed);

@@ -552,7 +552,7 @@ TEST_F(FeeSplitDialogs, AnotherPersonTypedAfterALookUpGetsACleanRow)
     dialog.SETDATAAUFTEILUNG();
     dialog.showModeless();
     dialog.activateWindow();
-    QApplication::processEvents();
+    ASSERT_TRUE(velm::test::becomesActive(&dialog));
     const auto typeInto = [&](const char* field, const char* text) {
         QLineEdit* edit = dialog.edit(field);
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -966,9 +966,7 @@ TEST_F(FeeSplitDialogs, TheDirectModeIsKeptInTheIniFileAndOpensTheCompetitionsAf
             competitions->BEENDEN();
     });
     typeShare(dialog, "1111111", "Reiter Eins", "10", "");
-    for (int turn = 0; turn < 20 && !opened; ++turn)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened; }, velm::test::kWindowPatienceMs));
 }
 
 TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBackWhenCancelled)
