@@ -86,7 +86,7 @@ protected:
         grid->setContextMenu(std::make_unique<gui::Menu>(kMenu));
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(test::becomesActive(&window, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&window));
     }
 
     QApplication* application = guiApplication();  // before the window
