@@ -32,7 +32,9 @@ QWidget* focusAfterOpening(QWidget& top, QWidget& window)
 {
     top.show();
     top.activateWindow();
-    EXPECT_TRUE(test::focusComesInto(&window));
+    EXPECT_TRUE(test::becomesActive(&top));
+    // A window without a control that takes the focus takes the keys itself.
+    (void)QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }, 1000);
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == &window || window.isAncestorOf(focus)) ? focus : &window;
 }

@@ -77,13 +77,4 @@ inline ::testing::AssertionResult focusComesInto(const QWidget* area)
         "a widget in " + describeWidget(area));
 }
 
-// The window of `widget` is active and the focus on one of its widgets: the widget that takes
-// the keys typed now (a test that types, whatever widget it types into).
-inline QWidget* keysGoTo(const QWidget* widget)
-{
-    const QWidget* window = widget ? widget->window() : nullptr;
-    EXPECT_TRUE(focusComesInto(window));
-    return QApplication::focusWidget() ? QApplication::focusWidget() : const_cast<QWidget*>(window);
-}
-
 }  // namespace velm::test

@@ -74,7 +74,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(test::becomesActive(&dialog, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([field] { return holdsTheKeyboard(field); }, kRealKeyPatienceMs));
     }

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(parkPointer());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(test::becomesActive(window.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(window.get()));
     }
     void TearDown() override
     {

@@ -85,7 +85,7 @@ TEST_P(JudgeTypedTwice, IsRefusedWhenTheChoiceIsMadeHoweverTheTypingEnds)
         lk->setCurrentIndex(-1);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(test::becomesActive(&dialog, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         lk->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([lk] { return holdsTheKeyboard(lk); }, kRealKeyPatienceMs)) << keyboardState();
 

@@ -60,7 +60,7 @@ protected:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(test::becomesActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
         velm->CPRNUM = "001";
         velm->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         velm->OPENPRUEFUNG();

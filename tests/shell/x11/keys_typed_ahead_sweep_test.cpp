@@ -138,7 +138,7 @@ public:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(test::becomesActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
         velm->CPRNUM = "001";
         velm->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         velm->OPENPRUEFUNG();
@@ -168,7 +168,7 @@ public:
         }
         turnier->show();
         turnier->activateWindow();
-        ASSERT_TRUE(test::becomesActive(turnier.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(turnier.get()));
     }
 
     // The step that presses the command's key and types the keys after it, once `ready` holds.

@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(parkPointer());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(test::becomesActive(window.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(window.get()));
         window->CPRNUM = "001";
         window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         window->OPENPRUEFUNG();

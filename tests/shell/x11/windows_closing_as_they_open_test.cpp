@@ -59,7 +59,7 @@ protected:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(test::becomesActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
     }
 
     void TearDown() override
