@@ -490,7 +490,8 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
         "Sie k\xF6nnen durch Doppelklick oder 'Enter' in der Spalte 'PrNum' die Pr\xFC"
         "fungsnummer \xFC"
         "berschreiben, falls diese von Ihrer Dunaperfassung abweicht";
-    shell->setStatusMessage(hint, 0.5);
+    // Without a time while the widths are checked, so that a slow machine cannot see it go.
+    shell->setStatusMessage(hint);
     QLabel* line = nullptr;
     for (QLabel* label : shell->statusBar()->findChildren<QLabel*>())
         if (label != shell->clockLabel())
@@ -507,7 +508,9 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
         EXPECT_LE(needed.width(), line->contentsRect().width()) << width;
     }
     EXPECT_EQ(shell->statusMessage(), hint);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusMessage().empty(); }, 3000));
+    shell->setStatusMessage(hint, 0.5);
+    EXPECT_EQ(shell->statusMessage(), hint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusMessage().empty(); }, test::kWindowPatienceMs));
     // The line is one line high again.
     EXPECT_EQ(line->minimumHeight(), 0);
 
