@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include "platform/gui/gui_test_app.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -195,14 +196,14 @@ TEST_F(CalendarTest, EnterInTheMonthMenuOnlyChangesTheMonth)
     });
     shown->EDITMONTH();
     QTest::keyRelease(shown, Qt::Key_Return);  // the release reaches the calendar
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return shown->CURRENTDATE() == ymd(2025, 3, 1); }, test::kWindowPatienceMs);
     EXPECT_EQ(shown->CURRENTDATE(), ymd(2025, 3, 1));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.DSELECTED.empty());
 
     QTest::keyClick(shown, Qt::Key_Right);
     QTest::keyClick(shown, Qt::Key_Return);
-    QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return !dialog.isVisible(); }, test::kWindowPatienceMs);
     EXPECT_EQ(dialog.DSELECTED, ymd(2025, 3, 2));
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -258,7 +259,7 @@ TEST_F(CalendarTest, DateEditButtonOpensTheCalendarBelowTheEditAndEnterReturnsTh
         auto* button = qobject_cast<DATEPB*>(date.OBUTTON.data());
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] { return placed != QPoint(); }, test::kWindowPatienceMs);  // the calendar came
         EXPECT_EQ(opened, c.left ? ymd(2023, 6, 15) : ymd(2023, 6, 16));
         EXPECT_EQ(placed, date.mapToGlobal(QPoint(c.left ? 0 : date.width(), date.height())));
         EXPECT_EQ(date.TEXTVALUE(), c.expected);

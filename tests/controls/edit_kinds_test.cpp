@@ -6,6 +6,7 @@
 #include "controls/edit_kinds.h"
 #include "platform/gui/gui_test_app.h"
 #include "support/file_dialogs_opened.h"
+#include "support/focus_waits.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/standard_dialogs.h"
 
@@ -95,7 +96,7 @@ TEST_F(EditKindsTest, SearchEditCallsTheOwnersSearchMethod)
 TEST_F(EditKindsTest, CompanionButtonsActOnSpaceAndEnterAndShowTheFocus)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     FileDialogsOpened files;
     PBFILESLE file(&window, 1, {10, 10}, {150, 22});
     SEARCHSLE search(&window, 2, {10, 40}, {150, 22});
@@ -107,33 +108,33 @@ TEST_F(EditKindsTest, CompanionButtonsActOnSpaceAndEnterAndShowTheFocus)
 
     file.setFocus();
     QTest::keyClick(&file, Qt::Key_Tab);
-    ASSERT_TRUE(file.OBUTTON->hasFocus());
+    ASSERT_TRUE(test::focusComesTo(file.OBUTTON));
     QTest::keyClick(file.OBUTTON, Qt::Key_Space);
     EXPECT_EQ(files.count, 1);
     QTest::keyClick(file.OBUTTON, Qt::Key_Return);
     EXPECT_EQ(files.count, 2);
 
     QTest::keyClick(file.OBUTTON, Qt::Key_Tab);
-    ASSERT_TRUE(search.hasFocus());
+    ASSERT_TRUE(test::focusComesTo(&search));
     QTest::keyClick(&search, Qt::Key_Return);
     QTest::keyClick(&search, Qt::Key_Tab);
-    ASSERT_TRUE(search.OBUTTON->hasFocus());
+    ASSERT_TRUE(test::focusComesTo(search.OBUTTON));
     const QImage focused = search.OBUTTON->grab().toImage();
     QTest::keyClick(search.OBUTTON, Qt::Key_Space);
     EXPECT_EQ(window.searched, (std::vector<std::string>{"Meier", "Meier"}));
 
     QTest::keyClick(search.OBUTTON, Qt::Key_Tab);
     EXPECT_NE(search.OBUTTON->grab().toImage(), focused) << "the focus does not show";
-    ASSERT_TRUE(date.hasFocus());
+    ASSERT_TRUE(test::focusComesTo(&date));
     QTest::keyClick(&date, Qt::Key_Tab);
-    ASSERT_TRUE(date.OBUTTON->hasFocus());
+    ASSERT_TRUE(test::focusComesTo(date.OBUTTON));
     bool opened = false;
     whenModal([&opened](QWidget* modal) {
         opened = modal->inherits("velm::controls::DLGPECALENDAR");
         modal->close();
     });
     QTest::keyClick(date.OBUTTON, Qt::Key_Space);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&opened] { return opened; }, test::kWindowPatienceMs);
     EXPECT_TRUE(opened);
 }
 

@@ -15,6 +15,7 @@
 #include "controls/popup_calc.h"
 #include "platform/gui/gui_test_app.h"
 #include "support/file_dialogs_opened.h"
+#include "support/focus_waits.h"
 #include "platform/gui/standard_dialogs.h"
 
 namespace velm::test {
@@ -82,7 +83,7 @@ TEST(ControlsGallery, ANewUserTriesTheControls)
         QTest::keyClick(dialog->OCALENDAR(), Qt::Key_Return);
     });
     QTest::mouseClick(date->OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return date->TEXTVALUE() == "27.05.2026"; }, test::kWindowPatienceMs);
     // Below the edit (the window is wider than the test screen, which moves the dialog back
     // onto the screen sideways; the exact placement is the calendar tests' matter).
     EXPECT_NEAR(placed.y(), date->mapToGlobal(QPoint(0, date->height())).y(), 4);
@@ -127,13 +128,13 @@ TEST(ControlsGallery, EnterInAnEditMovesOnAndEscapeThereKeepsTheWindow)
     gallery::ControlsGallery window;
     window.showModeless();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     for (const char* name : {"numeric", "date", "DATESLE", "CALCSLE", "TIMERSLE"}) {
         SCOPED_TRACE(name);
         auto* edit = qobject_cast<RIGHTSLE*>(window.named(name));
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
-        ASSERT_TRUE(edit->hasFocus());
+        ASSERT_TRUE(test::focusComesTo(edit));
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(edit->hasFocus());
@@ -154,16 +155,16 @@ TEST(ControlsGallery, ASplitButtonClickLeavesTheFocusInTheEdit)
     gallery::ControlsGallery window;
     window.showModeless();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     auto* number = qobject_cast<RIGHTSLE*>(window.named("numeric"));
     auto* split = qobject_cast<SPLITBUTTON*>(window.named("SPBADD"));
     ASSERT_NE(number, nullptr);
     ASSERT_NE(split, nullptr);
     QTest::mouseClick(number, Qt::LeftButton, {}, QPoint(number->width() - 5, number->height() / 2));
-    ASSERT_TRUE(number->hasFocus());
+    ASSERT_TRUE(test::focusComesTo(number));
     QTest::mouseClick(split, Qt::LeftButton, {}, QPoint(20, split->height() / 2));
     EXPECT_EQ(window.statusText(), "SPBADD clicked");
-    EXPECT_TRUE(number->hasFocus()) << "the focus went to "
+    EXPECT_TRUE(test::focusComesTo(number)) << "the focus went to "
                                     << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                     : "nothing");
     QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &window;

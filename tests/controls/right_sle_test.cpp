@@ -17,6 +17,7 @@
 #include <QTimer>
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 #include "platform/runtime/date.h"
 #include "toolkit/edit_owner.h"
 
@@ -272,7 +273,7 @@ TEST_F(RightSleTest, DateTextStaysADateAndAWrongOneIsNamedOnLeaving)
     RIGHTSLE next(&window, 2, {10, 40}, {120, 22});
     next.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     BoxRecorder boxes;
     edit.setFocus();
     next.setFocus();
@@ -294,7 +295,7 @@ TEST_F(RightSleTest, DateTextStaysADateAndAWrongOneIsNamedOnLeaving)
     QTest::qWait(20);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
-    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_TRUE(test::focusComesTo(&edit));
     EXPECT_EQ(edit.TEXTVALUE(), "31.02.2026");
 
     // A paste keeps to what a date entry holds.
@@ -326,7 +327,7 @@ TEST_F(RightSleTest, AltDownAndF4OpenTheCalendarOrTheCalculator)
             modal->close();
         });
         QTest::keyClick(&edit, c.key, c.modifiers);
-        QTest::qWait(20);
+        (void)QTest::qWaitFor([&] { return !opened.empty(); }, test::kWindowPatienceMs);
         EXPECT_EQ(opened, c.opened) << c.type << " key " << c.key;
     }
 }
@@ -394,9 +395,9 @@ TEST_F(RightSleTest, ZeroPaddedTextIsAsLongAsTheShownText)
 TEST_F(RightSleTest, TheFocusFrameHasAllFourLinesAtOneAndAHalfTimesTheSize)
 {
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     edit.setFocus();
-    ASSERT_TRUE(edit.hasFocus());
+    ASSERT_TRUE(test::focusComesTo(&edit));
     constexpr double kScale = 1.5;
     QImage image((QSizeF(window.size()) * kScale).toSize(), QImage::Format_ARGB32);
     image.setDevicePixelRatio(kScale);

@@ -16,6 +16,7 @@
 #include "controls/split_button.h"
 #include "controls/split_button_kinds.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -126,13 +127,13 @@ TEST_F(SplitButtonTest, AClickLeavesTheFocusAndF4OrAltDownOpenTheMenu)
     button.setPOPUPMENU(&menu);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     field.setFocus();
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 10));
-    EXPECT_TRUE(field.hasFocus());
+    EXPECT_TRUE(test::focusComesTo(&field));
 
     button.setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(button.hasFocus());
+    ASSERT_TRUE(test::focusComesTo(&button));
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_F4), QKeyCombination(Qt::AltModifier, Qt::Key_Down)}) {
         QTimer::singleShot(0, [] {
             auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -940,14 +940,17 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
         SCOPED_TRACE(testCase.what);
         fs::remove(programFolder() / "VelmZip");
         testCase.prepare();
-        if (testCase.cancel) {
-            QTimer::singleShot(200, [] {
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(widget);
-                        progress && progress->isVisible())
-                        progress->ABBRUCH();
-            });
-        }
+        // The user cancels the packing once its progress window is on the screen.
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(widget); progress && progress->isVisible()) {
+                    cancel.stop();
+                    progress->ABBRUCH();
+                }
+        });
+        if (testCase.cancel)
+            cancel.start(20);
         BoxRecorder boxes;
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();

@@ -15,6 +15,7 @@
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
 #include "support/stored_by_other_program.h"
+#include "support/focus_waits.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/stored_dates.h"
@@ -150,7 +151,7 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         testCase.spoil(*dialog);
         dialog->show();
         dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(test::becomesActive(dialog.get()));
         auto* pages = dialog->control<QTabWidget>("TABCONTROL1");
         pages->setCurrentIndex(4);
         auto* save = dialog->control<QPushButton>("SPEICHERN");
@@ -248,7 +249,7 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         for (const char* part : {"\x84Vorname:\x93 (Seite \x84Lehrgangsleiter\x93)", "U+0141"})
             EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
-        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_TRUE(test::focusComesTo(first));
         EXPECT_EQ(first->selectedText(), QStringLiteral("\u0141"));
         EXPECT_EQ(recordCount(), 0);
     }
@@ -270,7 +271,7 @@ TEST_F(Stammtab, ACourseLeaderWithACharacterTheTableCannotKeepIsRefusedNamingIt)
         for (const char* part : {"\x84Name:\x93 (Seite \x84Lehrgangsleiter\x93)", "8. Zeichen", "U+20AC", "850"})
             EXPECT_NE(boxes.boxes[0].text.find(part), std::string::npos) << part << " in " << boxes.boxes[0].text;
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), last);
+        EXPECT_TRUE(test::focusComesTo(last));
         EXPECT_EQ(recordCount(), 0);
         EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
     }
@@ -358,7 +359,7 @@ TEST_F(Stammtab, TheEventsDaysAreTypedFromTheKeyboard)
          {std::pair{"ODCBEGINN", "11.5.26\t"}, std::pair{"ODCENDE", "12052026\t"}}) {
         QDateEdit* field = dialog->page(1)->datePicker(picker);
         field->setFocus(Qt::OtherFocusReason);
-        gui::processPendingEvents();
+        ASSERT_TRUE(test::focusComesTo(field));
         typeIntoFocus(typed);
         EXPECT_NE(QApplication::focusWidget(), field) << picker;
     }
@@ -683,7 +684,7 @@ TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
         ASSERT_EQ(boxes.boxes.size(), static_cast<std::size_t>(click));
         EXPECT_EQ(boxes.boxes.back().text, gui::kInvalidDateText);
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), begin);
+        EXPECT_TRUE(test::focusComesTo(begin));
     }
     // The page's own button acts on the begin date too, and is held back the same way.
     QTest::mouseClick(dialog->page(1)->control("OCCSETVAENDE"), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include "event_test_support.h"
 #include "support/refused_open.h"
+#include "support/focus_waits.h"
 #include "events/event_list.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
@@ -88,6 +89,7 @@ TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabFollowsTheN
     gui::processPendingEvents();
     auto* alpha = numberDialog->control<QLineEdit>("ALPHA");
     alpha->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusComesTo(alpha));
     alpha->end(false);
     typeIntoFocus("12");  // after the "S" the dialog starts with
     EXPECT_EQ(alpha->text(), QStringLiteral("S"));

@@ -6,6 +6,7 @@
 #include "platform/gui/text.h"
 #include "support/another_programs_letters.h"
 #include "support/stored_by_other_program.h"
+#include "support/focus_waits.h"
 
 #include "platform/gui/event_pump.h"
 
@@ -268,7 +269,7 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     dialog.show();
     dialog.activateWindow();
     dialog.timePicker()->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.timePicker()));
     auto type = [](std::string_view keys) {
         for (const char key : keys) {
             QWidget* target = QApplication::focusWidget();
@@ -285,14 +286,14 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     type("\tBern\t");
     EXPECT_EQ(text(dialog, 1), "Bernd Brand");
     type("\tBert");  // past the "?" button into the LK box
-    EXPECT_EQ(QApplication::focusWidget(), dialog.judgeBox(2));
+    EXPECT_TRUE(test::focusComesTo(dialog.judgeBox(2)));
     pause();
     EXPECT_EQ(text(dialog, 2), "Berta Busch");
     EXPECT_TRUE(boxes.boxes.empty());
     type("\t\t\tBern\n");  // past "?" and "Entf.": Richter3 typed as Richter1 again, and Enter at once
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dieser Richter ist bereits als Richter1 eingetragen"}));
     EXPECT_EQ(dialog.dialogResult(), 0) << "Enter in a judge box saves nothing";
-    EXPECT_EQ(QApplication::focusWidget(), dialog.control("AUSWAHL3")) << "Enter goes on as Tab does";
+    EXPECT_TRUE(test::focusComesTo(dialog.control("AUSWAHL3"))) << "Enter goes on as Tab does";
     dialog.SPEICHERN();
     EXPECT_EQ(dialog.dialogResult(), 1);
     data::PRSTAMM exams(dataHost());

@@ -21,6 +21,7 @@
 #include "support/lock_wait_shown.h"
 #include "support/locks_taken_after_sync.h"
 #include "support/rows_without_keys.h"
+#include "support/focus_waits.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -149,10 +150,10 @@ TEST_F(ExamMasterData, TheExamDateIsTypedFromTheKeyboardAndAnImpossibleOneIsRefu
     dialog.activateWindow();
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesTo(dialog.datePicker()));
     typeIntoFocus("30.02.2026\t");
     EXPECT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
-    EXPECT_EQ(QApplication::focusWidget(), dialog.datePicker());
+    EXPECT_TRUE(test::focusComesTo(dialog.datePicker()));
     typeIntoFocus("12.5.26\t");
     EXPECT_NE(QApplication::focusWidget(), dialog.datePicker());
     dialog.SPEICHERN();
@@ -173,7 +174,7 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
     dialog.activateWindow();
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.datePicker()));
     typeIntoFocus("31.02.2010");
     auto* save = dialog.control("SPEICHERN");
     for (int click = 1; click <= 3; ++click) {
@@ -183,7 +184,7 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
         EXPECT_EQ(boxTexts(), std::vector<std::string>(click, gui::kInvalidDateText));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.dialogResult(), 0);
-        EXPECT_EQ(QApplication::focusWidget(), dialog.datePicker());
+        EXPECT_TRUE(test::focusComesTo(dialog.datePicker()));
     }
     const auto storedDate = [&] {
         data::PRSTAMM exams(dataHost());
@@ -262,7 +263,7 @@ TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
     dialog.activateWindow();
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog.datePicker()));
     // Row by row: "Entf." stands left of the third judge.
     const std::vector<std::string> order{"DATUM",   "ZEIT",     "RICHTER1", "AUSWAHL1",  "RICHTER2", "AUSWAHL2",
                                          "RDELETE", "RICHTER3", "AUSWAHL3", "SPEICHERN", "ABBRUCH",  "DATUM"};
@@ -494,7 +495,7 @@ TEST_F(ExamMasterData, AStoredTimeIsShownAndSavedAsStoredUntilATimeIsEntered)
             dialog.activateWindow();
             gui::processPendingEvents();
             dialog.timePicker()->setFocus(Qt::TabFocusReason);
-            gui::processPendingEvents();
+            ASSERT_TRUE(test::focusComesInto(dialog.timePicker()));
         }
         switch (c.edit) {
         case Edit::None: break;

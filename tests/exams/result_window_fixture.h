@@ -9,6 +9,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "toolkit/sle_numeric.h"
+#include "support/focus_waits.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ protected:
         addParticipant("001", "Meier", "Anna");
         auto window = open("001");
         window->activateWindow();
-        gui::processPendingEvents();
+        EXPECT_TRUE(test::becomesActive(window.get()));
         return window;
     }
     // Types a grade and leaves the edit with Enter; the posted pass rule runs.

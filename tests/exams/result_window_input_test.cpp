@@ -6,6 +6,7 @@
 #include "data/ve.h"
 #include "persons/participant_dialog.h"
 #include "result_window_fixture.h"
+#include "support/focus_waits.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +76,7 @@ protected:
         auto window = open("001");
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
-        gui::processPendingEvents();
+        EXPECT_TRUE(test::becomesActive(window.get()));
         return window;
     }
     static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -104,7 +105,7 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     key(Qt::Key_Down);
     ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
     window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesTo(window->gradeEdit(1)));
     {
         KeyedBoxes no([](const gui::MessageBoxRequest&) { return 'n'; });
         window->TLNDELETE();
@@ -119,17 +120,17 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     gui::processPendingEvents();
-    ASSERT_EQ(QApplication::focusWidget(), window->nameBox());
+    ASSERT_TRUE(test::focusComesTo(window->nameBox()));
     EXPECT_EQ(window->chosenEntry(), 0);
     EXPECT_NE(window->controlText("VORNACHNAME"), "Ben Albers");
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), window->gradeEdit(1));
+    ASSERT_TRUE(test::focusComesTo(window->gradeEdit(1)));
     for (const char* grade : {"9", "9", "9"}) {
         type(grade);
         key(Qt::Key_Return);
     }
     key(Qt::Key_Return);  // from "Prüfung bestanden" on to "Speichern"
-    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
+    ASSERT_TRUE(test::focusComesTo(window->findChild<QWidget*>("SPEICHERN")));
     BoxRecorder refused;
     key(Qt::Key_Space);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
@@ -161,26 +162,26 @@ TEST_F(ResultWindowInput, EnterLeadsOverEveryTickBoxToSpeichernAndSpaceTicksThem
     QApplication::setActiveWindow(window.get());
     gui::processPendingEvents();
     window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesTo(window->gradeEdit(1)));
     for (const char* grade : {"7", "7", "4"}) {
         type(grade);
         key(Qt::Key_Return);
     }
-    ASSERT_EQ(QApplication::focusWidget(), window->itemBox(4));
+    ASSERT_TRUE(test::focusComesTo(window->itemBox(4)));
     key(Qt::Key_Space);
     EXPECT_TRUE(window->itemBox(4)->isChecked());
     key(Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), window->passBox());
+    ASSERT_TRUE(test::focusComesTo(window->passBox()));
     key(Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
+    ASSERT_TRUE(test::focusComesTo(window->findChild<QWidget*>("SPEICHERN")));
     // Tab takes the same road back and forth.
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->passBox());
+    EXPECT_TRUE(test::focusComesTo(window->passBox()));
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), window->itemBox(4));
+    EXPECT_TRUE(test::focusComesTo(window->itemBox(4)));
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), window->findChild<QWidget*>("SPEICHERN"));
+    ASSERT_TRUE(test::focusComesTo(window->findChild<QWidget*>("SPEICHERN")));
     key(Qt::Key_Return);
     EXPECT_EQ(read<data::APR>(lena, "FELD4"), "true");
     EXPECT_EQ(read<data::APR>(lena, "FELD3"), "4");

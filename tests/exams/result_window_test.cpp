@@ -3,6 +3,7 @@
 #include "persons/date_picker.h"
 #include "persons/participant_dialog.h"
 #include "result_window_fixture.h"
+#include "support/focus_waits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -126,7 +127,7 @@ TEST_F(ResultWindow, AGradeAboveTenKeepsTheCursorInItsFieldAndCountsInNoAverage)
         QTest::keyClick(dressage, leave);
         gui::processPendingEvents();
         EXPECT_EQ(dressage->TEXTVALUE(), "!!XRW!!");
-        EXPECT_EQ(QApplication::focusWidget(), dressage);
+        EXPECT_TRUE(test::focusComesTo(dressage));
         EXPECT_EQ(window->model().position(1).editColour, exams::Colour::Red);
         EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "");
         EXPECT_EQ(window->model().position(4).computedColour, exams::Colour::Red);
@@ -136,7 +137,7 @@ TEST_F(ResultWindow, AGradeAboveTenKeepsTheCursorInItsFieldAndCountsInNoAverage)
         EXPECT_EQ(dressage->TEXTVALUE(), "7");
         QTest::keyClick(dressage, Qt::Key_Tab);
         gui::processPendingEvents();
-        EXPECT_EQ(QApplication::focusWidget(), window->gradeEdit(2));
+        EXPECT_TRUE(test::focusComesTo(window->gradeEdit(2)));
         EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "7.0");
         EXPECT_EQ(window->model().position(4).computedColour, exams::Colour::Brown);
         window->DELETE();  // "Noteneintäge zurücksetzen" for the next round
@@ -168,7 +169,7 @@ TEST_F(ResultWindow, EveryWayOfLeavingAGradeEvaluatesIt)
         enterGrade(*window, 3, "7");
         ASSERT_EQ(gui::fromQt(window->computedText(4)->text()), "6.5");
         dressage->setFocus(Qt::TabFocusReason);
-        gui::processPendingEvents();
+        ASSERT_TRUE(test::focusComesTo(dressage));
         QTest::keyClicks(dressage, QStringLiteral("9,0"));
         leave();
         gui::processPendingEvents();
@@ -309,7 +310,7 @@ TEST_F(ResultWindow, AnEntryThatIsNoGradeStopsTheSaveBeforeThePassRuleReadsIt)
     addParticipant("001", "Meier", "Anna");
     auto window = open("001");
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(test::becomesActive(window.get()));
     for (const auto& [position, grade] : {std::pair{1, "7.5.1"}, std::pair{2, "8"}, std::pair{3, "6"}})
         window->gradeEdit(position)->setTEXTVALUE(grade);
     BoxRecorder boxes;
@@ -317,7 +318,7 @@ TEST_F(ResultWindow, AnEntryThatIsNoGradeStopsTheSaveBeforeThePassRuleReadsIt)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, kSecondPointRefused);
     EXPECT_FALSE(window->passBox()->isChecked());
-    EXPECT_EQ(QApplication::focusWidget(), window->gradeEdit(1));
+    EXPECT_TRUE(test::focusComesTo(window->gradeEdit(1)));
 }
 
 // A grade above ten left standing (typed, and saved without leaving the field): the save
@@ -327,7 +328,7 @@ TEST_F(ResultWindow, AnEntryThatIsNoGradeStopsTheSaveBeforeThePassRuleReadsIt)
 TEST_F(ResultWindow, AGradeAboveTenRefusedAtTheSaveIsRedAndSelected)
 {
     auto window = openBasisForKeys();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(test::becomesActive(window.get()));
     toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
     enterGrade(*window, 1, "8");
     ASSERT_EQ(window->model().position(1).editColour, exams::Colour::Green);
@@ -339,7 +340,7 @@ TEST_F(ResultWindow, AGradeAboveTenRefusedAtTheSaveIsRedAndSelected)
     window->SPEICHERN();
     ASSERT_EQ(refused.boxes.size(), 1u);
     EXPECT_EQ(dressage->TEXTVALUE(), "!!XRW!!");
-    EXPECT_EQ(QApplication::focusWidget(), dressage);
+    EXPECT_TRUE(test::focusComesTo(dressage));
     EXPECT_EQ(dressage->selectedText(), QStringLiteral("!!XRW!!"));
     EXPECT_EQ(window->model().position(1).editColour, exams::Colour::Red);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));

@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/unstorable_typing.h"
 #include "support/stored_by_other_program.h"
+#include "support/focus_waits.h"
 #include "toolkit/search_term_dialogs.h"
 
 #include <QApplication>
@@ -275,7 +276,7 @@ TEST_F(JudgeArchive, TheContextMenuKeysOpenTheSelectionAtTheCurrentJudge)
     ARCHIVRICHTER archive(nullptr, host);
     archive.show();
     archive.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
+    ASSERT_TRUE(test::becomesActive(&archive));
     auto* grid = archive.browser();
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
                                                               {Qt::Key_F10, Qt::ShiftModifier}};
@@ -283,7 +284,7 @@ TEST_F(JudgeArchive, TheContextMenuKeysOpenTheSelectionAtTheCurrentJudge)
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
         // The window the selection dialog of the round before gave back is active again
         // only after the platform's activation has come through.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
+        ASSERT_TRUE(test::becomesActive(&archive));
         grid->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->hasFocus(); }));
         grid->setCurrentIndex(grid->model()->index(2, 8));  // Müller

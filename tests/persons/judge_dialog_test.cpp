@@ -17,6 +17,7 @@
 #include "support/another_programs_letters.h"
 #include "support/lock_let_go.h"
 #include "support/refused_open.h"
+#include "support/focus_waits.h"
 #include "toolkit/message_boxes.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ TEST_F(JudgeDialog, TabReadsTheFormRowByRowAndReachesTheSexAtItsChoice)
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->control("NNAME")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::focusComesTo(dialog->control("NNAME")));
     // The rows of the name, the address beside the classification, the telephone numbers
     // beside the sex, then the lines below; the numbers at the top right come round last.
     const std::vector<std::string> order{"NNAME", "NF",    "VNAME", "VVNAME", "NVNAME",    "STRASSE", "PLZ",

@@ -19,6 +19,7 @@
 #include "support/fault_plan.h"
 #include "support/lock_let_go.h"
 #include "support/refused_open.h"
+#include "support/focus_waits.h"
 #include "toolkit/field_fit.h"
 #include "toolkit/stored_dates.h"
 
@@ -108,7 +109,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        return QTest::qWaitForWindowActive(&dialog);
+        return static_cast<bool>(test::becomesActive(&dialog));
     }
 
     // Anna Berg in exam 001 with her archive person, open at station A with `typeAtA` typed there,
@@ -161,26 +162,26 @@ TEST_F(ParticipantDialog, TheFormIsTypedByTabInTheOrderOfItsNumbers)
 {
     auto dialog = open();
     ASSERT_TRUE(showActive(*dialog));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    ASSERT_TRUE(test::focusComesTo(dialog->control("VNAME")));
     const auto typeAndTab = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         gui::processPendingEvents();
     };
     typeAndTab("Anna");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("NNAME")));
     for (const char* text : {"Meier", "", ""})
         typeAndTab(text);
-    ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    ASSERT_TRUE(test::focusComesTo(dialog->birthDate()));
 
     typeAndTab("31.02.2010");
     ASSERT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
-    EXPECT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    EXPECT_TRUE(test::focusComesTo(dialog->birthDate()));
     typeAndTab("3.4.85");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("STRA")));
     for (const char* text : {"Hauptstr. 1", "", "12345", "Lindenhof"})
         typeAndTab(text);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     EXPECT_EQ(boxTexts().size(), 1u);
     dialog->noClubBox()->setChecked(true);
     dialog->SPEICHERN();
@@ -214,7 +215,7 @@ TEST_F(ParticipantDialog, TheBirthDateCalendarOpensByKeysAndEscapeClosesOnlyIt)
         gui::processPendingEvents();
         EXPECT_FALSE(birth->calendarWidget()->isVisible());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), birth);
+        EXPECT_TRUE(test::focusComesTo(birth));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -235,7 +236,7 @@ TEST_F(ParticipantDialog, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBirth
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->birthDate()->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    ASSERT_TRUE(test::focusComesInto(dialog->birthDate()));
     typeIntoFocus("31.02.2010");
     for (std::size_t click = 1; click <= 3; ++click) {
         SCOPED_TRACE(click);
@@ -306,6 +307,7 @@ TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->control("TELEFON1")->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     const std::string typed = "0049123456789012345678";  // 22 characters, the field stores 20
     typeIntoFocus(typed);
     ASSERT_EQ(dialog->controlText("TELEFON1"), typed);
@@ -314,7 +316,7 @@ TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
     gui::processPendingEvents();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{toolkit::tooLongForFieldText(typed, 20)});
     EXPECT_EQ(dialog->dialogResult(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("TELEFON1")));
     EXPECT_EQ(dialog->controlText("TELEFON1"), typed);
     EXPECT_EQ(count<data::APR>(), 0u);
     // The refused text is selected, to be typed over; End and two Backspaces shorten it.
@@ -572,10 +574,10 @@ TEST_F(ParticipantDialog, EnterMovesFromFieldToFieldAndPressesOnlyTheFocusedButt
 {
     auto dialog = open();
     ASSERT_TRUE(showActive(*dialog));
-    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    ASSERT_TRUE(test::focusComesTo(dialog->control("VNAME")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     gui::processPendingEvents();
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    EXPECT_TRUE(test::focusComesTo(dialog->control("NNAME")));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{});
 
     fillValid(*dialog);
@@ -610,7 +612,7 @@ TEST_F(ParticipantDialog, ARefusedSaveLeavesTheFocusOnTheFieldItNames)
         gui::processPendingEvents();
         ASSERT_TRUE(dialog->isVisible());
         ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget(), dialog->control(field))
+        EXPECT_TRUE(test::focusComesTo(dialog->control(field)))
             << QApplication::focusWidget()->objectName().toStdString();
         dialog->ABBRUCH();
     }

@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "support/label_fit.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -85,7 +86,7 @@ TEST_F(DruckwndTest, AltDPrintsTheChosenList)
     test::whenModal([](QWidget* modal) {
         auto* d = static_cast<DRUCKWND*>(modal);
         d->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(test::becomesActive(d));
         d->control<QRadioButton>("DRUCK2")->click();
         d->control("DRUCK2")->setFocus();
         QTest::keyClick(d->control("DRUCK2"), Qt::Key_D, Qt::AltModifier);

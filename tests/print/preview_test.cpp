@@ -17,6 +17,7 @@
 #include "support/focus_chain.h"
 #include "support/help_documents.h"
 #include "support/internal_names.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -374,7 +375,7 @@ TEST_F(PreviewTest, TabReachesTheToolBarButtonsAndEnterPressesThem)
     DLGDUNAPDRUCK* dialog = openPreview(5);
     ASSERT_NE(dialog, nullptr);
     dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_TRUE(test::becomesActive(dialog));
     QWidget* window = report::PEGetWindowHandle(job->SIJOB);
     ASSERT_NE(window, nullptr);
     auto* toolBar = window->findChild<QToolBar*>();
@@ -392,9 +393,9 @@ TEST_F(PreviewTest, TabReachesTheToolBarButtonsAndEnterPressesThem)
         dialog->control("ENDE")->setFocus(Qt::TabFocusReason);
         for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != button; ++tabs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), button) << "Tab never reaches the button";
+        ASSERT_TRUE(test::focusComesTo(button)) << "Tab never reaches the button";
         QTest::keyClick(button, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(test::focusComesTo(button));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(asked, (std::vector<std::string>{asks, asks}));
         ASSERT_TRUE(host.preview);

@@ -16,6 +16,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
 #include "support/stored_by_other_program.h"
+#include "support/focus_waits.h"
 #include "toolkit/choice_boxes.h"
 #include "velm_windows.h"
 
@@ -224,7 +225,7 @@ TEST_F(DropDownChoices, AltSStoresTheEntryTheBoxShowsOrRefusesTextOfNoEntry)
             QComboBox* box = form->box();
             dialog.show();
             dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(test::becomesActive(&dialog));
             gui::focusControl(box);
             gui::processPendingEvents();
             if (typing.typed) {
@@ -245,7 +246,7 @@ TEST_F(DropDownChoices, AltSStoresTheEntryTheBoxShowsOrRefusesTextOfNoEntry)
                 const std::string refusal = toolkit::unlistedChoiceText(row.name, rt::AllTrim(typing.typed));
                 EXPECT_EQ(boxes.captionsAndTexts(), "Stop !: " + refusal + "\n");
                 EXPECT_TRUE(dialog.isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_TRUE(test::focusComesTo(box));
                 EXPECT_EQ(form->stored(), typing.before);
             }
             dialog.close();
@@ -480,7 +481,7 @@ TEST_F(DropDownChoices, EveryBoxShowsTheValueItLoadedAndAnUntouchedSaveStoresIt)
         const std::string before = form->stored();
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         EXPECT_EQ(shownText(box), row.shown);
         gui::focusControl(box);
         gui::processPendingEvents();
@@ -554,7 +555,7 @@ TEST_F(DropDownChoices, EveryBoxShowsTheLettersItsTablesHoldAndAnUntouchedSaveSt
         ASSERT_NE(box, nullptr);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         EXPECT_EQ(shownUtf8(box), row.shown);
         gui::focusControl(box);
         gui::processPendingEvents();

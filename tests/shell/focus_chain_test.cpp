@@ -8,6 +8,7 @@
 #include "platform/gui/tab_order.h"
 #include "support/focus_chain.h"
 #include "support/menu_letters.h"
+#include "support/focus_waits.h"
 #include "velm_windows.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST_F(FocusChain, EnterAndUpGoWhereTabAndShiftTabGoInEveryEntryForm)
         SCOPED_TRACE(std::string(name));
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         auto* pages = dialog.findChild<QTabWidget*>();
         for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
             SCOPED_TRACE(page + 1);

@@ -20,6 +20,7 @@
 #include "support/help_documents.h"
 #include "support/keyboard.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "toolkit/sle_numeric.h"
 #include "result_window_entry.h"
 
@@ -68,7 +69,7 @@ protected:
     {
         window->show();
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!test::becomesActive(window.get()))
             return nullptr;
         window->CPRNUM = "001";
         window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
@@ -126,7 +127,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     ASSERT_TRUE(result);
     // After a dialog closed, the window system's word that the main window is active again.
     const auto activationArrives = [] {
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, test::kWindowPatienceMs));
     };
 
     ModalScript add({participantEntered("Anna", "Adler")});
@@ -183,7 +184,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsByItsLetters)
     QPointer<exams::ERGDAT> result = openExamAtTheKeyboard();
     ASSERT_TRUE(result);
     const auto activationArrives = [] {
-        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, test::kWindowPatienceMs));
     };
 
     ModalScript add({participantEntered("Anna", "Adler")});

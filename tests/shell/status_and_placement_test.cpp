@@ -4,6 +4,7 @@
 #include "shell/window_placement.h"
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -92,14 +93,14 @@ TEST_F(StatusWindow, ShowsWithoutTakingTheKeyboard)
     auto* field = new QLineEdit(ownerWindow.get());
     ownerWindow->show();
     ownerWindow->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ownerWindow.get()));
+    ASSERT_TRUE(test::becomesActive(ownerWindow.get()));
     field->setFocus();
     MSGWND status(ownerWindow.get());
     status.SETINFO("Speichern OK", 1);
     QTest::qWait(50);
     EXPECT_TRUE(status.isVisible());
     EXPECT_EQ(QApplication::activeWindow(), ownerWindow.get());
-    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(test::focusComesTo(field));
     QTest::keyClicks(QApplication::focusWidget(), "7");
     EXPECT_EQ(field->text(), "7");
 }

@@ -13,6 +13,7 @@
 #include "shell_test_support.h"
 #include "support/focus_chain.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -112,7 +113,7 @@ TEST_F(TableWindow, OpensInItsFirstFieldAndTabsDownTheForm)
     ASSERT_NE(child, nullptr);
     expectFocusChain(*child, "QLineEdit", {}, window.get(), false);
     // Both walks end where they began.
-    EXPECT_EQ(QApplication::focusWidget(), child->formEdit(1));
+    EXPECT_TRUE(test::focusComesTo(child->formEdit(1)));
 }
 
 TEST_F(TableWindow, OpensTheChosenTableInFormViewAndShowsItsRowsInTheGrid)

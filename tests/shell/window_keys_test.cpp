@@ -14,6 +14,7 @@
 #include "shell/menus.h"
 #include "support/help_documents.h"
 #include "support/keyboard.h"
+#include "support/focus_waits.h"
 #include "velm_windows.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,8 @@ QWidget* focusAfterOpening(QWidget& top, QWidget& window)
 {
     top.show();
     top.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&top));
+    EXPECT_TRUE(test::becomesActive(&top));
+    // A window without a control that takes the focus takes the keys itself.
     (void)QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }, 1000);
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == &window || window.isAncestorOf(focus)) ? focus : &window;
@@ -174,9 +176,8 @@ TEST_F(WindowKeys, AMessageBoxOverTheResultWindowHandsTheKeyboardBack)
     });
     window->dispatchCommand(14593);  // "Teilnehmer entfernen"
     ASSERT_TRUE(shown);
-    (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 500);
+    EXPECT_TRUE(test::focusComesInto(result)) << "the keyboard is back in the result window";
     EXPECT_EQ(QApplication::activeWindow(), window.get());
-    EXPECT_TRUE(result->isAncestorOf(QApplication::focusWidget())) << "the keyboard is back in the result window";
 }
 
 // While the result window is active the main window shows its menu and tool bar instead of
@@ -196,7 +197,7 @@ TEST_F(WindowKeys, OneResultWindowAtATimeAndCtrlF6LeavesTheKeyboardInIt)
     for (const QKeyCombination key : keys) {
         QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
         EXPECT_EQ(window->activeChild(), result);
-        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_TRUE(test::focusComesTo(focus));
     }
     const std::string handbook = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
     EXPECT_EQ(handbook.find("zum n\xC3\xA4" "chsten offenen Erfassungsfenster"), std::string::npos);

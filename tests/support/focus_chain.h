@@ -46,6 +46,7 @@
 #include "platform/gui/mnemonics.h"
 #include "support/alt_typing.h"
 #include "support/internal_names.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 
@@ -289,9 +290,9 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     QWidget& top = shown ? *shown : window;
     top.show();
     top.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    ASSERT_TRUE(test::becomesActive(&top));
     // A window that has just become active gets its focus widget from the events that follow.
-    (void)QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }, 1000);
+    (void)QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }, kWindowPatienceMs);
     QWidget* focus = QApplication::focusWidget();
     const std::string first =
         focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";

@@ -12,6 +12,7 @@
 // fails ends the modal loops it leaves open, so that the test ends with its failure.
 
 #include "platform/gui/keys_typed_ahead.h"
+#include "support/focus_waits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,7 +34,7 @@ namespace velm::test {
 
 // How long a step waits for its condition. A passing step waits for the window system's
 // answer only; the patience bounds a failing one on a machine as loaded as a test run.
-inline constexpr int kRealKeyPatienceMs = 20000;
+inline constexpr int kRealKeyPatienceMs = kWindowPatienceMs;
 
 inline bool runXdotool(const QStringList& arguments, QString* output = nullptr)
 {
@@ -121,15 +122,7 @@ inline bool holdsTheKeyboard(const QWidget* widget)
 // Where the keyboard is, for a failure message.
 inline std::string keyboardState()
 {
-    const auto describe = [](const QWidget* widget) {
-        if (!widget)
-            return std::string("none");
-        return std::string(widget->metaObject()->className()) + " \"" +
-               (widget->isWindow() ? widget->windowTitle() : widget->objectName()).toStdString() + "\"";
-    };
-    return "active window " + describe(QApplication::activeWindow()) + ", focus " +
-           describe(QApplication::focusWidget()) + ", modal " + describe(QApplication::activeModalWidget()) +
-           ", X focus window " + std::to_string(xFocusWindow());
+    return whereTheKeyboardIs() + ", the X focus window " + std::to_string(xFocusWindow());
 }
 
 // The message box that is Qt's active window, when its text contains `text`.

@@ -4,6 +4,7 @@
 #include "toolkit/edit_binding.h"
 #include "toolkit/edit_test_support.h"
 #include "toolkit/sle_numeric.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -46,12 +47,12 @@ TEST(EditBindingTest, BoundEditTakesThePlaceAndTabPositionOfTheTemplateControl)
     first->setFocus();
     gui::processPendingEvents();
     pressAndSettle(first, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), number);
+    EXPECT_TRUE(test::focusComesTo(number));
     pressAndSettle(number, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.control("ORT"));
+    EXPECT_TRUE(test::focusComesTo(dialog.control("ORT")));
     pressKey(QApplication::focusWidget(), Qt::Key_Tab);
     gui::processPendingEvents();
-    EXPECT_EQ(QApplication::focusWidget(), first) << "Tab goes round in the template's order";
+    EXPECT_TRUE(test::focusComesTo(first)) << "Tab goes round in the template's order";
     dialog.endDialog(0);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gui/text.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/sle.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 
@@ -45,9 +46,8 @@ public:
     {
         show();
         activateWindow();
-        gui::processPendingEvents();
         control->setFocus(Qt::OtherFocusReason);
-        gui::processPendingEvents();
+        EXPECT_TRUE(test::focusComesInto(control));
     }
 
     std::vector<Call> calls;

@@ -8,6 +8,7 @@
 #include "platform/gui/text.h"
 #include "toolkit/position_dialog.h"
 #include "toolkit/sle.h"
+#include "support/focus_waits.h"
 
 namespace velm::toolkit {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(PositionDialogTest, EnterInVonMovesOnAndEnterInBisConfirms)
     QWidget* focusAfterVon = nullptr;
     test::whenModal([&](QWidget* modal) {
         auto* shown = static_cast<VONBIS*>(modal);
-        gui::processPendingEvents();
+        EXPECT_TRUE(test::becomesActive(shown));
         EXPECT_EQ(shown->focusWidget(), shown->control("VON"));  // first in the tab order
         type(shown->control("VON"), "7");
         test::pressKey(shown->control("VON"), Qt::Key_Return);

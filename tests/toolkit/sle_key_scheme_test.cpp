@@ -6,6 +6,7 @@
 #include "toolkit/edit_test_support.h"
 #include "toolkit/lvb_text.h"
 #include "toolkit/sle.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -27,7 +28,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             edits[i]->setGeometry(10, 10 + 30 * i, 100, 24);
         owner->showWithFocusOn(edits[0]);
-        ASSERT_EQ(QApplication::focusWidget(), edits[0]);
+        ASSERT_TRUE(test::focusComesTo(edits[0]));
     }
 
     std::unique_ptr<RecordingOwner> owner;
@@ -43,7 +44,7 @@ TEST_F(KeySchemeTest, EnterReportsToTheOwnerWhileTheFocusIsStillInTheEditThenMov
     EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
     EXPECT_EQ(owner->calls[0].edit, edits[0]);
     EXPECT_EQ(owner->calls[0].focusDuringCall, edits[0]);
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
 }
 
 TEST_F(KeySchemeTest, EnterWithoutTheOwnerOperationOnlyMovesTheFocus)
@@ -51,22 +52,22 @@ TEST_F(KeySchemeTest, EnterWithoutTheOwnerOperationOnlyMovesTheFocus)
     build<toolkit::SLE>({EditOperation::F1KEY});
     pressAndSettle(edits[0], Qt::Key_Return);
     EXPECT_TRUE(owner->calls.empty());
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
 }
 
 TEST_F(KeySchemeTest, DownAndUpMoveThroughTheControlsAndWrapRound)
 {
     build<toolkit::SLE>();
     pressAndSettle(edits[0], Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
     pressAndSettle(edits[1], Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    EXPECT_TRUE(test::focusComesTo(edits[2]));
     pressAndSettle(edits[2], Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), edits[0]) << "Down in the last control goes to the first";
+    EXPECT_TRUE(test::focusComesTo(edits[0])) << "Down in the last control goes to the first";
     pressAndSettle(edits[0], Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    EXPECT_TRUE(test::focusComesTo(edits[2]));
     pressAndSettle(edits[2], Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
     EXPECT_TRUE(owner->calls.empty());
 }
 
@@ -101,11 +102,11 @@ TEST_F(KeySchemeTest, FocusMovesSkipDisabledAndHiddenControls)
     build<toolkit::SLE>();
     edits[1]->setEnabled(false);
     pressAndSettle(edits[0], Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    EXPECT_TRUE(test::focusComesTo(edits[2]));
     edits[1]->setEnabled(true);
     edits[1]->hide();
     pressAndSettle(edits[2], Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+    EXPECT_TRUE(test::focusComesTo(edits[0]));
 }
 
 TEST_F(KeySchemeTest, FunctionKeysReachOnlyTheHandlersTheOwnerHas)
@@ -119,7 +120,7 @@ TEST_F(KeySchemeTest, FunctionKeysReachOnlyTheHandlersTheOwnerHas)
     EXPECT_EQ(owner->calls[2].operation, EditOperation::F10KEY);
     for (const auto& call : owner->calls)
         EXPECT_EQ(call.edit, edits[1]);
-    EXPECT_EQ(QApplication::focusWidget(), edits[0]) << "function keys do not move the focus";
+    EXPECT_TRUE(test::focusComesTo(edits[0])) << "function keys do not move the focus";
 }
 
 TEST_F(KeySchemeTest, TypedLettersWithTheCodesOfFunctionAndArrowKeysAreJustText)
@@ -132,7 +133,7 @@ TEST_F(KeySchemeTest, TypedLettersWithTheCodesOfFunctionAndArrowKeysAreJustText)
     typeText(edits[0], "pqrstuvwxy&(");
     EXPECT_TRUE(owner->calls.empty());
     EXPECT_EQ(edits[0]->TEXTVALUE(), "pqrstuvwxy&(");
-    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+    EXPECT_TRUE(test::focusComesTo(edits[0]));
     EXPECT_EQ(edits[0]->cursorPosition(), 12);
 }
 
@@ -155,7 +156,7 @@ TEST_F(KeySchemeTest, Sle1EnterMovesWithoutReportingAndF2PostsItsNoticeToTheOwne
     EXPECT_EQ(notices, 1);
     pressAndSettle(edits[0], Qt::Key_Return);
     EXPECT_TRUE(owner->calls.empty());
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
     owner->removeEventFilter(&counter);
 }
 
@@ -167,7 +168,7 @@ TEST_F(KeySchemeTest, Sle2EnterReportsButKeepsTheFocusAndIgnoresArrows)
     pressAndSettle(edits[0], Qt::Key_Up);
     ASSERT_EQ(owner->calls.size(), 1u);
     EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
-    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+    EXPECT_TRUE(test::focusComesTo(edits[0]));
 }
 
 TEST_F(KeySchemeTest, ComboEditDownAsksTheOwnersListAndRightClicksReachTheOwner)
@@ -193,7 +194,7 @@ TEST_F(KeySchemeTest, ComboEditDownAsksTheOwnersListAndRightClicksReachTheOwner)
     EXPECT_EQ(owner->calls[0].edit, edits[1]);
     pressAndSettle(edits[0], Qt::Key_Return);
     EXPECT_EQ(owner->calls.size(), 1u) << "Enter only moves in the combo edit";
-    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(test::focusComesTo(edits[1]));
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
@@ -229,9 +230,9 @@ TEST_F(KeySchemeTest, DataWindowEditsMoveOnlyAmongTheControlsOfTheirFormSurface)
     second->move(0, 40);
     owner->showWithFocusOn(second);
     pressAndSettle(second, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), first) << "the focus wraps round within the surface";
+    EXPECT_TRUE(test::focusComesTo(first)) << "the focus wraps round within the surface";
     pressAndSettle(first, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(test::focusComesTo(second));
     EXPECT_NE(QApplication::focusWidget(), outside);
 }
 

@@ -3,6 +3,7 @@
 
 #include "toolkit/edit_test_support.h"
 #include "toolkit/sle_masks.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(MaskedEditTest, TimeEditsTidyTheirTextWhenTheFocusLeaves)
     typeText(time, "59");
     EXPECT_EQ(time->TEXTVALUE(), "  :59:00");
     pressAndSettle(time, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), minutes);
+    EXPECT_TRUE(test::focusComesTo(minutes));
     EXPECT_EQ(time->TEXTVALUE(), "00:59:00");
 
     minutes->setCursorPosition(0);
@@ -136,7 +137,7 @@ TEST_F(MaskedEditTest, ATimeTypedOverTheShownOneIsTheTimeTyped)
         time->setTEXTVALUE("14:23:03");
         pressAndSettle(time, Qt::Key_Down);
         pressAndSettle(minutes, Qt::Key_Up);
-        ASSERT_EQ(QApplication::focusWidget(), time);
+        ASSERT_TRUE(test::focusComesTo(time));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -173,7 +174,7 @@ TEST_F(MaskedEditTest, PictureEditAlignsDecimalsReportsEnterAndFillsOnLeaving)
     ASSERT_EQ(owner->calls.size(), 1u);
     EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
     EXPECT_EQ(owner->calls[0].focusDuringCall, amount);
-    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_TRUE(test::focusComesTo(next));
     EXPECT_EQ(amount->TEXTVALUE(), " 1,50");
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 #include "toolkit/edit_test_support.h"
 #include "toolkit/sle_numeric.h"
 
@@ -63,7 +64,7 @@ TEST_F(NumericEditTest, PlainNumericEditReportsEnterButNotFunctionKeys)
     ASSERT_EQ(owner->calls.size(), 1u);
     EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
     EXPECT_EQ(edit->TEXTVALUE(), "07,5") << "the plain numeric edit does not rewrite its text";
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(test::focusComesTo(after));
 }
 
 TEST_F(NumericEditTest, GradeEditAcceptsItsEntryAsANumberBeforeReportingIt)
@@ -88,11 +89,11 @@ TEST_F(NumericEditTest, GradeEditAcceptsItsEntryAsANumberBeforeReportingIt)
             EXPECT_EQ(owner->calls[0].edit, edit);
             EXPECT_EQ(owner->calls[0].textDuringCall, c.text) << "the owner sees the tidied text";
             EXPECT_EQ(owner->calls[0].focusDuringCall, edit);
-            EXPECT_EQ(QApplication::focusWidget(), after) << c.typed;
+            EXPECT_TRUE(test::focusComesTo(after)) << c.typed;
             EXPECT_TRUE(beeps.sounds.empty()) << c.typed;
         } else {
             EXPECT_TRUE(owner->calls.empty()) << c.typed;
-            EXPECT_EQ(QApplication::focusWidget(), edit) << c.typed;
+            EXPECT_TRUE(test::focusComesTo(edit)) << c.typed;
             EXPECT_EQ(beeps.sounds, std::vector<unsigned>{toolkit::kInformationSound}) << c.typed;
         }
     }
@@ -106,7 +107,7 @@ TEST_F(NumericEditTest, PastedTextThatIsNoNumberIsRefusedWithABeep)
     EXPECT_EQ(edit->TEXTVALUE(), "abc");
     EXPECT_TRUE(owner->calls.empty());
     EXPECT_EQ(beeps.sounds.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(test::focusComesTo(edit));
 }
 
 // A paste keeps to the edit's characters as the keys do: it is refused whole with the
@@ -144,7 +145,7 @@ TEST_F(NumericEditTest, TabInTheGradeEditChecksReportsAndEndsOnTheNextControl)
     pressAndSettle(edit, Qt::Key_Tab);
     ASSERT_EQ(owner->calls.size(), 1u);
     EXPECT_EQ(owner->calls[0].textDuringCall, "8.25");
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(test::focusComesTo(after));
 
     // Not accepted: a beep and no report, but Tab still moves on.
     auto* refused = build<toolkit::DWWNSLENUMERICVELM>();
@@ -152,7 +153,7 @@ TEST_F(NumericEditTest, TabInTheGradeEditChecksReportsAndEndsOnTheNextControl)
     pressAndSettle(refused, Qt::Key_Tab);
     EXPECT_TRUE(owner->calls.empty());
     EXPECT_EQ(beeps.sounds.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(test::focusComesTo(after));
 }
 
 TEST_F(NumericEditTest, GradeRangeRuleActsOnlyWhenSwitchedOn)
@@ -168,7 +169,7 @@ TEST_F(NumericEditTest, GradeRangeRuleActsOnlyWhenSwitchedOn)
     pressAndSettle(edit, Qt::Key_Return);
     EXPECT_EQ(edit->TEXTVALUE(), toolkit::kGradeRangeMarker);
     EXPECT_TRUE(owner->calls.empty());
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(test::focusComesTo(edit));
     // The marker reads as 0 but does not begin with a digit.
     pressAndSettle(edit, Qt::Key_Return);
     EXPECT_EQ(beeps.sounds.size(), 2u);
@@ -177,7 +178,7 @@ TEST_F(NumericEditTest, GradeRangeRuleActsOnlyWhenSwitchedOn)
     // Up reads 10,5 as 10 (no "," replacement) and moves back.
     edit->setTEXTVALUE("10,5");
     pressAndSettle(edit, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_TRUE(test::focusComesTo(before));
 
     // A text already above the range turns into the marker at the next keystroke.
     edit = build<toolkit::DWWNSLENUMERICVELM>();

@@ -12,6 +12,7 @@
 #include "toolkit/focus_frame_button.h"
 #include "toolkit/grid_dialog.h"
 #include "toolkit/image_resources.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(ToolkitWindowsTest, FocusFrameLiesOnePixelOutsideTheButton)
     auto colourAt = [&](int x, int y) { return owner.grab().toImage().pixelColor(x, y); };
     button->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(button->hasFocus());
+    ASSERT_TRUE(test::focusComesTo(button));
     for (QPoint corner :
          {QPoint(9, 9), QPoint(85, 9), QPoint(85, 33), QPoint(9, 33), QPoint(47, 9), QPoint(9, 20)})
         EXPECT_EQ(colourAt(corner.x(), corner.y()), red) << corner.x() << "," << corner.y();

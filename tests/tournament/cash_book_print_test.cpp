@@ -21,6 +21,7 @@
 #include "support/another_programs_letters.h"
 #include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
 #include "tournament/fees/cash_book_choices.h"
@@ -278,7 +279,7 @@ TEST_F(CashBookPrint, ATypedBookingTextIsBookedAsTheEntryItNamesOrAsTyped)
         dialog.control<QCheckBox>("QUITTUNG")->setChecked(false);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         auto* texts = dialog.control<QComboBox>("BUCHART");
         texts->setFocus(Qt::TabFocusReason);
         texts->lineEdit()->selectAll();

@@ -32,6 +32,7 @@
 #include "support/lock_let_go.h"
 #include "support/marked_table.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -190,7 +191,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
     }
 
     std::unique_ptr<SplitHost> host;
@@ -502,6 +503,8 @@ TEST_F(FeeSplitDialogs, AMissingRiderTableIsNamedOnceAndTheSplitGoesOnByHand)
     dialog.edit("RPNR")->setFocus();
     QTest::keyClicks(dialog.edit("RPNR"), "12");
     dialog.edit("NAME")->setFocus(Qt::TabFocusReason);  // on to the name, past "G" and "L"
+    (void)QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, velm::test::kWindowPatienceMs);
+    // A second box would come within the second that follows.
     for (int turn = 0; turn < 20; ++turn)
         QTest::qWait(50);
     ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
@@ -549,7 +552,7 @@ TEST_F(FeeSplitDialogs, AnotherPersonTypedAfterALookUpGetsACleanRow)
     dialog.SETDATAAUFTEILUNG();
     dialog.showModeless();
     dialog.activateWindow();
-    QApplication::processEvents();
+    ASSERT_TRUE(velm::test::becomesActive(&dialog));
     const auto typeInto = [&](const char* field, const char* text) {
         QLineEdit* edit = dialog.edit(field);
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -689,7 +692,7 @@ TEST_F(FeeSplitDialogs, EnterInTheCashShareStoresTheRowAndTheNextStartsAtTheKey)
     QTest::keyClick(dialog.edit("TEILBAR"), Qt::Key_Return);
     gui::processPendingEvents();
     EXPECT_EQ(splitRows().size(), 2u) << texts(boxes.boxes);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
+    EXPECT_TRUE(test::focusComesTo(dialog.edit("RPNR")));
 }
 
 // What a save refused for the payer's payment held at another station says below the busy
@@ -721,7 +724,7 @@ TEST_F(FeeSplitDialogs, ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNe
     // Below the busy message: which payment is held and what to do.
     EXPECT_NE(boxes.boxes[0].text.find(kPayerHeldText), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(splitRows().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("TEILBAR"));
+    EXPECT_TRUE(test::focusComesTo(dialog.edit("TEILBAR")));
     EXPECT_EQ(dialog.controlText("NAME"), "Reiter Eins");
 
     EXPECT_TRUE(elsewhere->UNLOCK(payer));
@@ -729,7 +732,7 @@ TEST_F(FeeSplitDialogs, ARefusedEnterInTheCashShareKeepsTheKeyboardThereForTheNe
     gui::processPendingEvents();
     EXPECT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
     EXPECT_EQ(splitRows().size(), 2u);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
+    EXPECT_TRUE(test::focusComesTo(dialog.edit("RPNR")));
 }
 
 // A fee booked in the fee list while another station holds the payment it goes under: after
@@ -837,7 +840,7 @@ TEST_F(FeeSplitDialogs, AFieldThatShowsNoNumberIsRefusedByNameAndNothingIsStored
     const auto expectRefused = [&](gui::ResourceDialog& dialog, const char* field, const std::string& text) {
         ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
         EXPECT_EQ(boxes.boxes[0].text, text);
-        EXPECT_EQ(QApplication::focusWidget(), dialog.control(field));
+        EXPECT_TRUE(test::focusComesTo(dialog.control(field)));
         EXPECT_NE(dialog.dialogResult(), 1);
         boxes.boxes.clear();
     };
@@ -963,9 +966,7 @@ TEST_F(FeeSplitDialogs, TheDirectModeIsKeptInTheIniFileAndOpensTheCompetitionsAf
             competitions->BEENDEN();
     });
     typeShare(dialog, "1111111", "Reiter Eins", "10", "");
-    for (int turn = 0; turn < 20 && !opened; ++turn)
-        QCoreApplication::processEvents();
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened; }, velm::test::kWindowPatienceMs));
 }
 
 TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBackWhenCancelled)

@@ -11,6 +11,7 @@
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/banks.h"
 #include "tournament/fees/fee_table_preparation.h"
@@ -169,7 +170,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        gui::processPendingEvents();
+        ASSERT_TRUE(test::becomesActive(&dialog));
     }
 
     // Typing into a field of a shown dialog, one key at a time.

@@ -22,6 +22,7 @@
 #include "support/box_recorder.h"
 #include "support/refused_open.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/typing_limit.h"
 #include "tournament/auswahl.h"
@@ -90,13 +91,13 @@ TEST_F(PaymentDialog, ARefusedPaymentWritesNothing)
         type(dialog, "SCHECK", c.cheque);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         dialog.control("SPEICHERN")->setFocus(Qt::TabFocusReason);
         dialog.SPEICHERN();
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.refusal;
         EXPECT_TRUE(boxes.boxes.front().text.starts_with(c.refusal)) << boxes.boxes.front().text;
         EXPECT_NE(dialog.dialogResult(), 1);
-        EXPECT_EQ(QApplication::focusWidget(), dialog.control(c.field)) << c.field;
+        EXPECT_TRUE(test::focusComesTo(dialog.control(c.field))) << c.field;
         boxes.boxes.clear();
     }
     EXPECT_EQ(payments->LASTREC(), 0u);
@@ -141,7 +142,7 @@ TEST_F(PaymentDialog, AnAmountIsStoredAsExactlyTheNumberItsFieldShows)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, fees::notAnAmountText("Bareingang", "12,5,3"));
     EXPECT_EQ(dialog.controlText("BAR"), "12,5,3");
-    EXPECT_EQ(QApplication::focusWidget(), dialog.control("BAR"));
+    EXPECT_TRUE(test::focusComesTo(dialog.control("BAR")));
     EXPECT_EQ(payments->LASTREC(), 0u);
     boxes.boxes.clear();
 
@@ -167,7 +168,7 @@ TEST_F(PaymentDialog, EnterInAFieldMovesOnAndSavesNothing)
                               "NAME2", "BANKKONTO", "BLZ", "BANK", "BANKORT"}) {
         QWidget* edit = dialog.control(field);
         edit->setFocus(Qt::OtherFocusReason);
-        gui::processPendingEvents();
+        ASSERT_TRUE(test::focusComesTo(edit));
         QTest::keyClick(edit, Qt::Key_Return);
         gui::processPendingEvents();  // the edits post their moves
         EXPECT_NE(QApplication::focusWidget(), edit) << "Enter in " << field << " moves on";
@@ -179,7 +180,7 @@ TEST_F(PaymentDialog, EnterInAFieldMovesOnAndSavesNothing)
     typeKeys(dialog, "IBAN", "DE89370400440532013000");
     QTest::keyClick(dialog.control("IBAN"), Qt::Key_Return);
     gui::processPendingEvents();
-    ASSERT_EQ(QApplication::focusWidget(), dialog.control("BIC"));
+    ASSERT_TRUE(test::focusComesTo(dialog.control("BIC")));
     QTest::keyClicks(dialog.control("BIC"), QStringLiteral("COBADEFFXXX"));
     QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
     ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;

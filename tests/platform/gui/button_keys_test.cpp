@@ -14,6 +14,7 @@
 #include "platform/gui/sample_dialog.h"
 #include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -59,7 +60,7 @@ ChildForm* ButtonKeysTest::openChild()
     area->addSubWindow(child);
     main->show();
     main->activateWindow();
-    return QTest::qWaitForWindowActive(main.get()) ? child : nullptr;
+    return test::becomesActive(main.get()) ? child : nullptr;
 }
 
 // The default frame marks where Enter acts: while the keyboard is on another button ("Abbruch")
@@ -126,7 +127,7 @@ TEST_F(ButtonKeysTest, EnterPressesTheFocusedButtonOfAChildWindow)
     ASSERT_TRUE(child);
     auto* neu = child->surface()->control<QPushButton>("NEU");
     neu->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), neu);
+    ASSERT_TRUE(test::focusComesTo(neu));
     QTest::keyClick(neu, Qt::Key_Return);
     QTest::keyClick(neu, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(neu, Qt::Key_Return, Qt::AltModifier);
@@ -151,7 +152,7 @@ TEST_F(ButtonKeysTest, AButtonReachedByTheKeysShowsItsFocusFrame)
     const QImage unfocused = button->grab().toImage();
     // The next control after "Neuer Eintrag" by the form's numbers is the button.
     ASSERT_TRUE(gui::moveFocusByNumber(child->surface()->control("NEU"), true));
-    ASSERT_EQ(QApplication::focusWidget(), button);
+    ASSERT_TRUE(test::focusComesTo(button));
     EXPECT_NE(button->grab().toImage(), unfocused);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QCalendarWidget>
@@ -80,7 +81,7 @@ protected:
         before->setFocus(Qt::OtherFocusReason);
         settle();
         press(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), field);
+        ASSERT_TRUE(test::focusComesTo(field));
     }
 
     // Keys go where the keyboard sends them: to the control that has the focus.
@@ -129,20 +130,20 @@ TEST_F(DateFieldTest, ATypedDateReplacesTheShownOneAndTabGoesOnAnImpossibleOneIs
             EXPECT_TRUE(boxes.boxes.empty());
             EXPECT_EQ(field->date(), *c.date);
             EXPECT_EQ(shownText(), c.date->toString(QStringLiteral("dd.MM.yyyy")));
-            EXPECT_EQ(QApplication::focusWidget(), after);
+            EXPECT_TRUE(test::focusComesTo(after));
             continue;
         }
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
         EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
         EXPECT_EQ(field->date(), kShown) << "an impossible date changes nothing";
-        EXPECT_EQ(QApplication::focusWidget(), field) << "the focus stays for the correction";
+        EXPECT_TRUE(test::focusComesTo(field)) << "the focus stays for the correction";
         EXPECT_TRUE(field->isTyping());
         // Typed over with a good date, the field takes it.
         type("1.3.2027");
         press(Qt::Key_Tab);
         EXPECT_EQ(field->date(), QDate(2027, 3, 1));
-        EXPECT_EQ(QApplication::focusWidget(), after);
+        EXPECT_TRUE(test::focusComesTo(after));
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(DateFieldTest, ADateOrACalendarYearOutsideTheRangeIsNamedWithTheRange)
     EXPECT_EQ(boxes.boxes[0].text, gui::outOfRangeDateText(first, last));
     EXPECT_NE(boxes.boxes[0].text.find("vom 01.01.2026 bis 31.12.2027"), std::string::npos);
     EXPECT_EQ(field->date(), shown);
-    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(test::focusComesTo(field));
     press(Qt::Key_Escape);
 
     press(Qt::Key_F4);
@@ -218,7 +219,7 @@ TEST_F(DateFieldTest, EnterTakesTheDateForTheDefaultButtonAndARefusalKeepsTheBut
     press(Qt::Key_Return);
     EXPECT_FALSE(savedDate) << "nothing is saved with a refused date";
     EXPECT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(test::focusComesTo(field));
 }
 
 TEST_F(DateFieldTest, AShortcutTakesTheTypedDateFirstAndARefusedOneKeepsTheShortcutFromActing)
@@ -248,7 +249,7 @@ TEST_F(DateFieldTest, AClickElsewhereWithAnImpossibleDateBringsTheFocusBack)
     after->setFocus(Qt::MouseFocusReason);
     settle();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(test::focusComesTo(field));
     EXPECT_EQ(field->date(), kShown);
 }
 
@@ -271,7 +272,7 @@ TEST_F(DateFieldTest, SelectingAndMovingInARefusedEntryBringsNoMessage)
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         settle();
         EXPECT_EQ(boxes.boxes.size(), 1u) << QKeySequence(modifiers | key).toString().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(test::focusComesTo(field));
     }
     EXPECT_EQ(field->findChild<QLineEdit*>()->selectedText(), QStringLiteral("31.02.2010"));
 
@@ -294,14 +295,14 @@ TEST_F(DateFieldTest, SelectingAndMovingInARefusedEntryBringsNoMessage)
         QTest::keyClick(QApplication::focusWidget(), edit.key, Qt::ControlModifier);
         settle();
         EXPECT_EQ(boxes.boxes.size(), 1u) << name;
-        EXPECT_EQ(QApplication::focusWidget(), field) << name;
+        EXPECT_TRUE(test::focusComesTo(field)) << name;
         EXPECT_EQ(shownText(), QString::fromLatin1(edit.shown)) << name;
     }
     type("1.3.2027");
     press(Qt::Key_Tab);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(field->date(), QDate(2027, 3, 1));
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(test::focusComesTo(after));
 }
 
 TEST_F(DateFieldTest, EscapeDropsTheEntryAndBackspaceEditsTheShownDate)
@@ -342,7 +343,7 @@ TEST_F(DateFieldTest, AltDownAndF4OpenTheCalendarAndEscapeClosesOnlyIt)
         EXPECT_FALSE(calendar->isVisible());
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(field->date(), kShown);
-        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(test::focusComesTo(field));
     }
     press(Qt::Key_F4);
     press(Qt::Key_Right);
@@ -475,17 +476,17 @@ TEST_F(DateFieldTest, TheTimeFieldTabsFromControlToControlAndDropsItsSelectionOn
     settle();
 
     press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), time);
+    ASSERT_TRUE(test::focusComesTo(time));
     EXPECT_FALSE(timeText->selectedText().isEmpty());
     press(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), save);
+    EXPECT_TRUE(test::focusComesTo(save));
     EXPECT_TRUE(timeText->selectedText().isEmpty());
 
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_EQ(QApplication::focusWidget(), time);
+    ASSERT_TRUE(test::focusComesTo(time));
     press(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(test::focusComesTo(after));
     EXPECT_TRUE(timeText->selectedText().isEmpty());
     // The hours typed over the shown time: the minutes and seconds not typed are 0.
     EXPECT_EQ(time->time(), QTime(1, 0, 0));
@@ -521,7 +522,7 @@ TEST_F(DateFieldTest, ATimeTypedOverTheShownOneIsTheTimeTyped)
         after->setFocus(Qt::OtherFocusReason);
         settle();
         press(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), time);
+        ASSERT_TRUE(test::focusComesTo(time));
         for (const auto& [key, text] : c.keys) {
             if (text)
                 type(text);

@@ -2,6 +2,7 @@
 // Typing into a form as the keyboard does: each key goes to the control that has the focus
 // at that moment, and pending events run after it.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -23,7 +24,7 @@ inline void typeIntoFocus(std::string_view keys)
             key = Qt::Key_Comma;
         QWidget* target = QApplication::focusWidget();
         if (!target)
-            return;
+            return ADD_FAILURE() << "no widget has the keyboard for \"" << keys << "\"";
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);

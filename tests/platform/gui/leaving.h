@@ -11,6 +11,7 @@
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
+#include "support/focus_waits.h"
 
 #include <string_view>
 
@@ -39,7 +40,7 @@ inline void typeIntoShownField(QWidget& dialog, QWidget& field, std::string_view
     dialog.activateWindow();
     gui::processPendingEvents();
     field.setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
+    EXPECT_TRUE(focusComesInto(&field));
     typeIntoFocus(keys);
 }
 
@@ -52,7 +53,7 @@ inline void leaveDialog(QWidget& dialog, QAbstractButton& cancel, Leaving way)
         const QKeyCombination mnemonic = QKeySequence::mnemonic(cancel.text())[0];
         QTest::keyClick(focus, mnemonic.key(), mnemonic.keyboardModifiers());
         // The button shows itself pressed for a moment before it acts.
-        (void)QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 500);  // checked by the caller
+        (void)QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kWindowPatienceMs);  // checked by the caller
         break;
     }
     case Leaving::CloseBox: dialog.close(); break;

@@ -13,6 +13,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/standard_dialogs.h"
 #include "support/focus_chain.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -133,9 +134,9 @@ TEST_F(MessageBoxTest, TheButtonsAnswerToTheirLetters)
             auto* box = qobject_cast<QMessageBox*>(modal);
             for (QAbstractButton* button : box->buttons())
                 texts += button->text() + u'|';
-            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            EXPECT_TRUE(test::becomesActive(box));
             QTest::keyClick(box, c.letter, c.modifiers);
-            (void)QTest::qWaitFor([box] { return !box->isVisible(); }, 1000);  // the button shows itself pressed
+            (void)QTest::qWaitFor([box] { return !box->isVisible(); }, test::kWindowPatienceMs);  // the button shows itself pressed
             if (box->isVisible())
                 box->defaultButton()->click();
         });
@@ -314,14 +315,15 @@ TEST_F(MessageBoxTest, ThePrintDialogKeepsItsLettersUniqueWhenItShowsItsOptions)
                 if (button->text().remove(u'&').startsWith(QStringLiteral("Einstellungen")))
                     options = button;
             ASSERT_NE(options, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            ASSERT_TRUE(test::becomesActive(dialog));
             for (int press = 0; press < 2; ++press) {
                 const QString before = options->text();
                 const QKeySequence letter = QKeySequence::mnemonic(before);
                 ASSERT_FALSE(letter.isEmpty()) << before.toStdString();
                 QTest::keySequence(dialog, letter);
                 (void)QTest::qWaitFor(
-                    [&] { return options->text().remove(u'&') != QString(before).remove(u'&'); }, 2000);
+                    [&] { return options->text().remove(u'&') != QString(before).remove(u'&'); },
+                    test::kWindowPatienceMs);
                 gui::processPendingEvents();
                 shown << options->text().remove(u'&').trimmed();
                 expectUniqueMnemonics(*dialog);

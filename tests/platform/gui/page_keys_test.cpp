@@ -5,6 +5,7 @@
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
@@ -49,7 +50,7 @@ TEST(PageKeys, TheFirstFieldOfThePageShownHasItsTextSelectedAsAfterTab)
         QTest::keyClick(QApplication::focusWidget(), step.key.key(), step.key.keyboardModifiers());
         gui::processPendingEvents();
         EXPECT_EQ(pages->currentIndex(), step.page);
-        ASSERT_EQ(QApplication::focusWidget(), fields[step.page]);
+        ASSERT_TRUE(test::focusComesTo(fields[step.page]));
         EXPECT_EQ(fields[step.page]->selectedText(), fields[step.page]->text());
     }
     // Typing replaces the text, as after Tab.

@@ -27,6 +27,7 @@
 #include "platform/gui/shell_window.h"
 #include "platform/gui/text.h"
 #include "support/keyboard.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -260,7 +261,7 @@ TEST_F(ShellWindowTest, ActiveChildWithItsOwnMenuReplacesTheMainMenu)
 TEST_F(ShellWindowTest, AChildKeepsItsMenuAndToolBarWhileAnotherWindowHasTheKeyboard)
 {
     shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    ASSERT_TRUE(test::becomesActive(shell.get()));
     auto* withMenu = new Child(log, "A", true);
     shell->addChild(withMenu);
     ASSERT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
@@ -275,7 +276,7 @@ TEST_F(ShellWindowTest, AChildKeepsItsMenuAndToolBarWhileAnotherWindowHasTheKeyb
     EXPECT_EQ(shell->mdiArea()->mapTo(shell.get(), QPoint(0, 0)), place) << "the work area moved";
 
     shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    ASSERT_TRUE(test::becomesActive(shell.get()));
     EXPECT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
 }
 
@@ -444,10 +445,10 @@ TEST_F(ShellWindowTest, AChildStaysInsideTheMainWindowMadeSmaller)
     // The control at the form's right edge, out of view now, scrolls into view with the focus.
     QWidget* rightmost = child->surface()->control("RIGHTMOST");
     shell->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    ASSERT_TRUE(test::becomesActive(shell.get()));
     rightmost->setFocus();
     QTest::qWait(20);
-    EXPECT_TRUE(rightmost->hasFocus());
+    EXPECT_TRUE(test::focusComesTo(rightmost));
     const QPoint shown = rightmost->mapTo(child->findChild<QScrollArea*>()->viewport(), QPoint(0, 0));
     EXPECT_TRUE(child->findChild<QScrollArea*>()->viewport()->rect().contains(shown)) << shown.x() << "," << shown.y();
 }
@@ -489,7 +490,8 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
         "Sie k\xF6nnen durch Doppelklick oder 'Enter' in der Spalte 'PrNum' die Pr\xFC"
         "fungsnummer \xFC"
         "berschreiben, falls diese von Ihrer Dunaperfassung abweicht";
-    shell->setStatusMessage(hint, 0.5);
+    // Without a time while the widths are checked, so that a slow machine cannot see it go.
+    shell->setStatusMessage(hint);
     QLabel* line = nullptr;
     for (QLabel* label : shell->statusBar()->findChildren<QLabel*>())
         if (label != shell->clockLabel())
@@ -506,7 +508,9 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
         EXPECT_LE(needed.width(), line->contentsRect().width()) << width;
     }
     EXPECT_EQ(shell->statusMessage(), hint);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusMessage().empty(); }, 3000));
+    shell->setStatusMessage(hint, 0.5);
+    EXPECT_EQ(shell->statusMessage(), hint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusMessage().empty(); }, test::kWindowPatienceMs));
     // The line is one line high again.
     EXPECT_EQ(line->minimumHeight(), 0);
 
@@ -555,7 +559,7 @@ protected:
     {
         ShellWindowTest::SetUp();
         shell->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+        ASSERT_TRUE(test::becomesActive(shell.get()));
     }
     Child* openChild(const std::string& tag, bool ownMenu)
     {
@@ -603,9 +607,9 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
     Child* child = openChild("a", false);
     for (const auto& [name, enter] : entries) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(QApplication::focusWidget(), child->edit);
+        ASSERT_TRUE(test::focusComesTo(child->edit));
         enter();
-        EXPECT_EQ(QApplication::focusWidget(), shell->menuBar());
+        EXPECT_TRUE(test::focusComesTo(shell->menuBar()));
         EXPECT_EQ(highlighted(), "&Stammdaten");
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // highlighted, not opened
         EXPECT_TRUE(drawnHighlighted(shell->menuBar()->activeAction()));  // and seen so
@@ -617,15 +621,15 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
         typeKey(Qt::Key_Escape);  // closes the menu, the bar keeps the focus
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(highlighted(), "&Stammdaten");
-        EXPECT_EQ(QApplication::focusWidget(), shell->menuBar());
+        EXPECT_TRUE(test::focusComesTo(shell->menuBar()));
         typeKey(Qt::Key_Escape);  // back to the control that had the focus
-        EXPECT_EQ(QApplication::focusWidget(), child->edit);
+        EXPECT_TRUE(test::focusComesTo(child->edit));
         EXPECT_EQ(highlighted(), QString());
         EXPECT_FALSE(drawnHighlighted(shell->menuBar()->actions().constFirst()));
     }
     typeKey(Qt::Key_F10);  // F10 once more leaves the bar as well
     typeKey(Qt::Key_F10);
-    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(test::focusComesTo(child->edit));
     EXPECT_TRUE(log.calls.empty());
 }
 
@@ -639,11 +643,11 @@ TEST_F(ShellWindowKeys, F10BoundByTheChildsMenuRunsItsCommandInsteadOfOpeningThe
     typeKey(Qt::Key_F10);
     EXPECT_EQ(log.calls, std::vector<std::string>{"a:TLNNEU"});
     EXPECT_EQ(highlighted(), QString());
-    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(test::focusComesTo(child->edit));
     tapAlt();
     EXPECT_EQ(highlighted(), "Daten");
     typeKey(Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), child->edit);
+    ASSERT_TRUE(test::focusComesTo(child->edit));
 
     // With its item greyed the accelerator runs nothing, and F10 is the menu bar's again.
     child->menu()->itemAction(14588)->setEnabled(false);
@@ -661,7 +665,7 @@ TEST_F(ShellWindowKeys, TheArrowKeysAndEnterRunTheItemsOfAChildsOwnMenu)
     EXPECT_EQ(openItem(), "Neuer Teilnehmer");
     typeKey(Qt::Key_Return);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(test::focusComesTo(child->edit));
 
     tapAlt();
     typeKey(Qt::Key_Down);
@@ -674,7 +678,7 @@ TEST_F(ShellWindowKeys, TheArrowKeysAndEnterRunTheItemsOfAChildsOwnMenu)
     EXPECT_EQ(openItem(), "Erfassung schliessen");
     typeKey(Qt::Key_Return);
     EXPECT_EQ(log.calls, (std::vector<std::string>{"a:TLNNEU", "a:FILECLOSE"}));
-    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(test::focusComesTo(child->edit));
 }
 
 TEST_F(ShellWindowKeys, AltWithALetterOpensOnlyAMenuThatMarksIt)
@@ -685,7 +689,7 @@ TEST_F(ShellWindowKeys, AltWithALetterOpensOnlyAMenuThatMarksIt)
     EXPECT_EQ(openItem(), "&Veranstaltung");
     typeKey(Qt::Key_Escape);
     typeKey(Qt::Key_Escape);
-    ASSERT_EQ(QApplication::focusWidget(), child->edit);
+    ASSERT_TRUE(test::focusComesTo(child->edit));
 
     openChild("b", true);  // "Daten" marks no letter
     typeKey(Qt::Key_D, Qt::AltModifier);
@@ -700,7 +704,7 @@ TEST_F(ShellWindowKeys, AnAltPressWithAClickBetweenLeavesTheMenuBarAlone)
     QTest::keyPress(child->edit, Qt::Key_Alt, Qt::AltModifier);
     QTest::mouseClick(child->edit, Qt::LeftButton, Qt::AltModifier);
     QTest::keyRelease(child->edit, Qt::Key_Alt, Qt::NoModifier);
-    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(test::focusComesTo(child->edit));
     EXPECT_EQ(highlighted(), QString());
 }
 
@@ -729,11 +733,11 @@ TEST_F(ShellWindowKeys, ControlF6AndControlTabMoveThroughTheChildrenAndControlF4
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     edit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_TRUE(test::focusComesTo(edit));
     typeKey(Qt::Key_F4, Qt::ControlModifier);
     typeKey(Qt::Key_F10);
     EXPECT_EQ(shell->children().size(), 2u);
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(test::focusComesTo(edit));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/gui/sample_dialog.h"
 #include "platform/gui/tab_order.h"
 #include "support/focus_chain.h"
+#include "support/focus_waits.h"
 
 namespace velm::test {
 namespace {
@@ -66,7 +67,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(test::becomesActive(&dialog));
     }
 };
 
@@ -120,7 +121,7 @@ TEST_F(TabOrder, AFormOpensInItsFirstFieldAndReadsAGroupAsOneBlock)
     // The buttons come first in the table: Qt's order would open on "Speichern".
     FormDialog dialog;
     open(dialog);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.control("NAME"));
+    EXPECT_TRUE(test::focusComesTo(dialog.control("NAME")));
     EXPECT_EQ(namesOf(walkFocusChain(&dialog)),
               (std::vector<std::string>{"NAME", "STRASSE", "VEREIN", "PLZ", "ORT", "SPEICHERN", "ABBRUCH"}));
 }
@@ -258,9 +259,9 @@ TEST_F(TabOrder, AFormThatStatesItsOrderTabsByItsNumbers)
     EXPECT_EQ(namesOf(walkFocusChain(&outer)),
               (std::vector<std::string>{"VNAME", "NNAME", "ARISTO", "RPNR", "DATUM", "OK", "SEITEN"}));
     EXPECT_TRUE(gui::moveFocusByNumber(page->control("ARISTO"), true));
-    EXPECT_EQ(QApplication::focusWidget(), page->control("RPNR"));
+    EXPECT_TRUE(test::focusComesTo(page->control("RPNR")));
     EXPECT_TRUE(gui::moveFocusByNumber(page->control("DATUM"), true));
-    EXPECT_EQ(QApplication::focusWidget(), outer.control("OK"));
+    EXPECT_TRUE(test::focusComesTo(outer.control("OK")));
     EXPECT_TRUE(gui::moveFocusByNumber(page->control("VNAME"), false));
     EXPECT_EQ(controlOf(QApplication::focusWidget(), &outer), outer.control("SEITEN"));
 }
@@ -270,7 +271,7 @@ TEST_F(TabOrder, AFieldTheDialogsCodeFocusedBeforeOpeningKeepsTheFocus)
     FormDialog dialog;
     dialog.control("ORT")->setFocus();
     open(dialog);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.control("ORT"));
+    EXPECT_TRUE(test::focusComesTo(dialog.control("ORT")));
 }
 
 TEST_F(TabOrder, ADropDownListTakesABlankAsPartOfTheSearchAndAltLetterSavesWithTheListOpen)

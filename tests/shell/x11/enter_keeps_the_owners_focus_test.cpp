@@ -12,6 +12,7 @@
 #include "support/box_recorder.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
@@ -73,7 +74,7 @@ protected:
     {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         field->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([field] { return holdsTheKeyboard(field); }, kRealKeyPatienceMs));
     }

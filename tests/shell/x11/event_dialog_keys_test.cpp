@@ -13,6 +13,7 @@
 #include "shell/shell_test_support.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(parkPointer());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(window.get()));
     }
     void TearDown() override
     {

@@ -10,6 +10,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 #include "support/real_keys.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -84,7 +85,7 @@ TEST_P(JudgeTypedTwice, IsRefusedWhenTheChoiceIsMadeHoweverTheTypingEnds)
         lk->setCurrentIndex(-1);
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&dialog));
         lk->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([lk] { return holdsTheKeyboard(lk); }, kRealKeyPatienceMs)) << keyboardState();
 

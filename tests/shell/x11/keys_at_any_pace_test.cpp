@@ -23,6 +23,7 @@
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
 #include "support/window_manager.h"
+#include "support/focus_waits.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/sle_numeric.h"
 
@@ -59,7 +60,7 @@ protected:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
         velm->CPRNUM = "001";
         velm->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         velm->OPENPRUEFUNG();

@@ -37,6 +37,7 @@
 #include "support/lock_wait_shown.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "tables/tables_tool.h"
 #include "toolkit/info_dialogs.h"
 #include "tournament/aufteilungdlg.h"
@@ -137,7 +138,7 @@ public:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
         velm->CPRNUM = "001";
         velm->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         velm->OPENPRUEFUNG();
@@ -167,7 +168,7 @@ public:
         }
         turnier->show();
         turnier->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(turnier.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(turnier.get()));
     }
 
     // The step that presses the command's key and types the keys after it, once `ready` holds.

@@ -19,6 +19,7 @@
 #include "shell/shell_test_support.h"
 #include "support/real_keys.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 #include "toolkit/wait_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
         ASSERT_TRUE(parkPointer());
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(window.get()));
         window->CPRNUM = "001";
         window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
         window->OPENPRUEFUNG();

@@ -26,6 +26,7 @@
 #include "support/real_keys.h"
 #include "support/refused_open.h"
 #include "support/temp_folders.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QListWidget>
@@ -58,7 +59,7 @@ protected:
         addBasisExam001(data::FixedDataHost(dataFolder(), "S000000001"));
         velm->show();
         velm->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(velm.get(), kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(velm.get()));
     }
 
     void TearDown() override

@@ -21,6 +21,7 @@
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "tournament/aufteilungdlg.h"
@@ -331,7 +332,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
                       fees->payersGrid()->visualRect(payer).center());
     QTest::mouseDClick(fees->payersGrid()->viewport(), Qt::LeftButton, {},
                        fees->payersGrid()->visualRect(payer).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, test::kWindowPatienceMs))
         << "the double-click opens the payment";
     EXPECT_EQ(shown, (std::map<std::string, std::string>{{"NAME", "Muster, Max"},
                                                          {"SCHECK", "150.00"},

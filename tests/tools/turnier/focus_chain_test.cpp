@@ -19,6 +19,7 @@
 #include "shell/check_tables.h"
 #include "support/box_recorder.h"
 #include "support/focus_chain.h"
+#include "support/focus_waits.h"
 #include "support/menu_letters.h"
 #include "toolkit/search_term_dialogs.h"
 #include "print/listenbase.h"
@@ -243,7 +244,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
         tournament::GEBUEHRNENNER booked(fees, *window, payment);
         booked.show();
         booked.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&booked));
+        ASSERT_TRUE(test::becomesActive(&booked));
         test::expectKeysFollowTab(booked);
     }
     {

@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 #include "support/wait_windows.h"
 #include "tournament/auswahl.h"
 #include "tournament/geldpruefung.h"
@@ -36,7 +37,7 @@ protected:
         ASSERT_TRUE(startTurnier(*window));
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(test::becomesActive(window.get()));
     }
     void TearDown() override
     {
@@ -63,13 +64,12 @@ TEST_F(TurnierHelpKey, F1OpensTheHelpOfEveryWindow)
     window->GELDERFASSUNG();
     tournament::GELDERFASSUNG* fees = window->OGELD();
     ASSERT_NE(fees, nullptr);
-    (void)QTest::qWaitFor([&] { return fees->isAncestorOf(QApplication::focusWidget()); }, 1000);
+    EXPECT_TRUE(test::focusComesInto(fees));
     EXPECT_EQ(pressF1(), "geldeingang.pdf") << "the fee capture's window";
 
     std::string payment;
     test::whenModal([&](QWidget* dialog) {
-        (void)QTest::qWaitForWindowActive(dialog);
-        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 1000);
+        EXPECT_TRUE(test::focusComesInto(dialog));
         payment = pressF1();
         static_cast<QDialog*>(dialog)->reject();
     });
@@ -85,8 +85,7 @@ TEST_F(TurnierHelpKey, F1InAWindowOfThePaymentDialogOpensThatWindowsPage)
     tournament::GELDERFASSUNG* fees = window->OGELD();
     ASSERT_NE(fees, nullptr);
     const auto pressF1In = [&](QWidget* dialog) {
-        (void)QTest::qWaitForWindowActive(dialog);
-        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 1000);
+        EXPECT_TRUE(test::focusComesInto(dialog));
         return pressF1();
     };
     std::string competitions = "(not shown)", bank = "(not shown)";

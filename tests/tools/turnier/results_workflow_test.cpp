@@ -21,6 +21,7 @@
 #include "start/app.h"
 #include "support/box_recorder.h"
 #include "support/fault_plan.h"
+#include "support/focus_waits.h"
 #include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "tables/tables_tool.h"
@@ -670,7 +671,7 @@ TEST_F(ResultsWorkflow, ASettingWiderThanTheFieldThatKeepsItIsRefusedByTheForm)
                            form->setControlText(c.field, c.typed);
                            form->callMethod("OK");  // refused: the form stays
                            EXPECT_EQ(boxes.boxes.back().text, c.refusal);
-                           EXPECT_EQ(QApplication::focusWidget(), form->control(c.field));
+                           EXPECT_TRUE(test::focusComesTo(form->control(c.field)));
                            form->setControlText(c.field, valid);
                        }
                        form->setControlText("ANZSTECH", "3");

@@ -20,6 +20,7 @@
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 #include "support/stored_by_other_program.h"
 #include "support/temp_folders.h"
 #include "tournament/gelderfassung.h"
@@ -120,7 +121,7 @@ TEST_F(TurnierStart, AMenuEntrysLetterActsOnlyInsideItsOpenMenu)
     ASSERT_TRUE(startTurnier(window));
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::becomesActive(&window));
     ASSERT_TRUE(window.dispatchCommand(command::kFeeCapture));
     tournament::GELDERFASSUNG* fees = window.OGELD();
     ASSERT_NE(fees, nullptr);
@@ -161,6 +162,7 @@ TEST_F(TurnierStart, AMenuEntrysLetterActsOnlyInsideItsOpenMenu)
         QTest::qWait(100);
         EXPECT_EQ(ran, std::vector<int>{}) << "an entry of a closed menu ran";
         if (dialog) {
+            (void)QTest::qWaitFor([&] { return !opened.empty(); }, test::kWindowPatienceMs);  // checked below
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_TRUE(opened.front().starts_with(dialog)) << opened.front();
         } else {

@@ -6,6 +6,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -33,7 +34,7 @@ protected:
         owned = std::make_unique<EditForm>(spec, nullptr, kFields);
         form().show();
         form().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+        ASSERT_TRUE(test::becomesActive(&form()));
     }
 
     void type(const char* field, const char* keys)
@@ -74,7 +75,7 @@ TEST_F(ResultForm, AFieldThatShowsNoNumberOfItsKindIsNamedAndTheFormStays)
         ASSERT_EQ(boxes.boxes.size(), 1u) << typed;
         EXPECT_EQ(boxes.boxes[0].text, data::notANumberText(label, typed, kTime));
         EXPECT_NE(form().dialogResult(), 1);
-        EXPECT_EQ(QApplication::focusWidget(), form().control(field));
+        EXPECT_TRUE(test::focusComesTo(form().control(field)));
         EXPECT_EQ(form().controlText(field), typed);
         boxes.boxes.clear();
     }

@@ -9,6 +9,7 @@
 #include "platform/gui/method_target.h"
 #include "support/array_row_source.h"
 #include "support/real_keys.h"
+#include "support/focus_waits.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ protected:
         grid->setContextMenu(std::make_unique<gui::Menu>(kMenu));
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kRealKeyPatienceMs));
+        ASSERT_TRUE(test::becomesActive(&window));
     }
 
     QApplication* application = guiApplication();  // before the window
