@@ -19,6 +19,7 @@
 #include "platform/runtime/strings.h"
 #include "tournament/results/division_check.h"
 #include "tournament/results/jumping_result.h"
+#include "tournament/results/setting_fields.h"
 
 #include <cmath>
 #include <map>
@@ -228,15 +229,9 @@ std::string GENXML::uncomputedResults()
 
 tournament::results::CompetitionSettings GENXML::storedJumpingSettings()
 {
-    // What "Ergebnisse berechnen" keeps of a run: the rounds and the jump-off setting in
-    // PR1, the team mark in PR; faults then time decide, as the form proposes.
-    tournament::results::CompetitionSettings settings;
-    settings.CFEHLERZEITYN = "J";
-    settings.CANZUM = trimmed(tables_.pr1, "ANZUM");
-    settings.CSTECHYN = jumpOffs() ? "J" : "N";
-    settings.NSPEZIAL = specialKind();
-    settings.CMAEI = rt::Upper(trimmed(tables_.pr, "MAEI"));
-    return settings;
+    // What "Ergebnisse berechnen" kept of the last run, read as its next form offers it.
+    namespace results = tournament::results;
+    return results::jumpingSettings(results::offeredJumpingSettings(tables_.pr, tables_.pr1));
 }
 
 bool GENXML::jumpOffs()
