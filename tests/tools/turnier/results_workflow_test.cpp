@@ -215,6 +215,22 @@ protected:
         };
     }
 
+    // Notes what the settings form offers in `fields` into `shown`, each followed by "/", and
+    // closes the form with "Abbruch".
+    static std::function<bool(QWidget*)> readForm(std::vector<const char*> fields, std::string& shown)
+    {
+        return [fields, &shown](QWidget* modal) {
+            auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return false;
+            shown.clear();
+            for (const char* field : fields)
+                shown += form->controlText(field) + "/";
+            return form->callMethod("ABBRUCH");
+        };
+    }
+
     // Team competition 6 (PR without a team mark, PR1 with N and one round): riders 0011 to
     // 0014 of teams 01 and 02, each with a ride.
     void teamCompetition(const data::DataHost& host, const std::string& key)
@@ -581,16 +597,9 @@ TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
     EXPECT_EQ(competitionField(host, "PR1", "05", "SPEZIAL"), "0");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       shown = form->controlText("SPEZIAL");
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"SPEZIAL"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
-    EXPECT_EQ(shown, "0");
+    EXPECT_EQ(shown, "0/");
 }
 
 // "Fehler, dann Zeit", the time allowed and "Stechen" a run ranked by are kept in PR1 (FZYN,
@@ -612,15 +621,7 @@ TEST_F(ResultsWorkflow, FaultsThenTimeAndTheTimeAllowedARunRankedByAreOfferedAga
                   competitionField(host, "PR1", "05", "STECHYN"),
               "N/71/N");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       for (const char* field : {"FEHLERZEITYN", "ZEIT1", "STECHYN"})
-                           shown += form->controlText(field) + "/";
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"FEHLERZEITYN", "ZEIT1", "STECHYN"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(shown, "N/71/N/");
 
@@ -1452,15 +1453,7 @@ TEST_F(DressageCompetitions, ARunKeepsItsJumpOffAndTeamSettingsAndOffersThemAgai
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       for (const char* field : {"STECHWN", "MAEI", "STREICH", "MAEIMANN"})
-                           shown += form->controlText(field) + "/";
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"STECHWN", "MAEI", "STREICH", "MAEIMANN"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(shown, "J/M/2/X/");
 }
@@ -1489,16 +1482,9 @@ TEST_F(DressageCompetitions, ThePanelAndMaximumARunRankedByAreOfferedAgainAndRea
     EXPECT_EQ(competitionField(host, "PR1", "05", "ANZRI") + "/" + competitionField(host, "PR1", "05", "MAXPKT1"),
               "3/340");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       shown = form->controlText("ANZRI") + "/" + form->controlText("MAXPKT1");
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"ANZRI", "MAXPKT1"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
-    EXPECT_EQ(shown, "3/340");
+    EXPECT_EQ(shown, "3/340/");
 
     const fs::path folder = root() / "export";
     answerDialogs({fillForm({{"KIND", "DRE"}, {"FOLDER", folder.string()}})});
