@@ -247,9 +247,22 @@ std::vector<std::string> GENXML::unreadRideFields(dbs::DbServer& starters)
         return std::string(name) + " \x84" + text.substr(0, text.find_last_not_of(' ') + 1) + "\x93";
     };
     // A starter the computation gives no result has every figure of his rides left unread,
-    // a ride he is out of aside (the file carries his elimination).
-    const bool noResult = rt::EmptyText(field(starters, "ERGVISUMME")) &&
-                          !results::ridesGiveResult(results::StarterFields(starters), storedJumpingSettings());
+    // a ride he is out of aside (the file carries his elimination); a special kind's mark (4, 9)
+    // among them. Figures that faults, then time would read say so, for a run ranked by faults.
+    const results::StarterFields starter(starters);
+    const results::CompetitionSettings settings = storedJumpingSettings();
+    const bool noResult =
+        rt::EmptyText(field(starters, "ERGVISUMME")) && !results::ridesGiveResult(starter, settings);
+    results::CompetitionSettings withTime = settings;
+    withTime.CFEHLERZEITYN = "J";
+    const std::string unreadText =
+        " ohne Zeit in ZEIT1" + std::string(settings.CFEHLERZEITYN != "J" && results::ridesGiveResult(starter, withTime)
+                                                ? " (gez\xE4hlt nur mit \x84" "Fehler, dann Zeit\x93 J)"
+                                                : "");
+    const int kind = static_cast<int>(settings.NSPEZIAL);
+    if (noResult && (kind == 4 || kind == 9) && textNumber(field(starters, "AUSGRUND")) == 0)
+        if (const std::string mark = field(starters, "DRE_H"); figure(mark) > rt::Decimal())
+            unread.push_back(quoted("DRE_H", mark) + unreadText);
     for (int ride = 0; ride < 5; ++ride) {
         const results::RideFields& fields = results::kRides[ride];
         const std::string time = field(starters, fields.time);
@@ -261,7 +274,7 @@ std::vector<std::string> GENXML::unreadRideFields(dbs::DbServer& starters)
             continue;
         for (const char* name : {fields.time, fields.faults, fields.timeFaults})
             if (const std::string text = field(starters, name); figure(text) > rt::Decimal())
-                unread.push_back(quoted(name, text) + " ohne Zeit in ZEIT1");
+                unread.push_back(quoted(name, text) + unreadText);
     }
     return unread;
 }

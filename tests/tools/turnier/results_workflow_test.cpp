@@ -605,8 +605,9 @@ TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
 // "Fehler, dann Zeit", the time allowed and "Stechen" a run ranked by are kept in PR1 (FZYN,
 // ZEIT1, STECHYN): the next form offers "N", 71 and, for a blank "Stechen" the run answered "N",
 // "N" again, and the result file is written. The file reads the competition as ranked by faults
-// alone: a rider of special kind 4 with a mark and faults but no time in round 1, whom that
-// ranking gives no result, is named for his faults without a time, not sent to compute again.
+// alone: a rider of special kind 4 with a mark but no time in round 1, whom that ranking gives no
+// result, is named for his mark, which faults, then time would count (not sent to compute
+// again, nor written as withdrawn); ranked so, he is written.
 TEST_F(ResultsWorkflow, FaultsThenTimeAndTheTimeAllowedARunRankedByAreOfferedAgainAndReadByTheFile)
 {
     VELMTURNIERWINDOW window;
@@ -635,7 +636,7 @@ TEST_F(ResultsWorkflow, FaultsThenTimeAndTheTimeAllowedARunRankedByAreOfferedAga
     {
         auto starters = open("VAPR", host);
         ASSERT_TRUE(starters->GOTO(10) && starters->RLOCK());
-        for (const auto& [name, value] : {std::pair{"ZEIT1", ""}, {"DRE_H", "7.5"}, {"FEHLER", "4"}})
+        for (const auto& [name, value] : {std::pair{"ZEIT1", ""}, {"DRE_H", "7.5"}})
             EXPECT_TRUE(starters->FIELDPUT(name, dbs::FieldValue(std::string(value))));
         EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
     }
@@ -646,8 +647,18 @@ TEST_F(ResultsWorkflow, FaultsThenTimeAndTheTimeAllowedARunRankedByAreOfferedAga
     ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
     EXPECT_FALSE(fs::exists(file));
     const std::string refusal = boxes.boxes.back().text;
-    EXPECT_NE(refusal.find("Kopfnummer 0010: FEHLER \x84" "4\x93 ohne Zeit in ZEIT1"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("Kopfnummer 0010: DRE_H \x84" "7.5\x93 ohne Zeit in ZEIT1 (gez\xE4hlt nur mit \x84"
+                           "Fehler, dann Zeit\x93 J)"),
+              std::string::npos)
+        << refusal;
     EXPECT_EQ(refusal.find("ohne berechnetes Ergebnis"), std::string::npos) << refusal;
+
+    answerDialogs({typeSearch("5"), fillForm({{"FEHLERZEITYN", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_NE(starterField(host, "0010", "ERGVISUMME"), "");
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    EXPECT_TRUE(fs::exists(file)) << boxes.boxes.back().text;
 }
 
 // The number of divisions is kept in the competition's details (ABTLEIST, which the result
