@@ -189,8 +189,8 @@ private:
     // Whether the competition on which PR1 stands has jump-offs as the computation keeps it
     // there ("J"): the file writes them then only.
     bool jumpOffs();
-    // The settings of the last "Ergebnisse berechnen" of the competition on which PR and PR1
-    // stand, as far as the tables keep them.
+    // The settings the last "Ergebnisse berechnen" of the competition on which PR and PR1
+    // stand ranked by, as it kept them there.
     tournament::results::CompetitionSettings storedJumpingSettings();
     // The fields of the current starter that unreadRides names ("ZEIT1 „ 7“ beginnt ...").
     std::vector<std::string> unreadRideFields(dbs::DbServer& starters);

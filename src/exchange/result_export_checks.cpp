@@ -20,6 +20,7 @@
 #include "tournament/results/division_check.h"
 #include "tournament/results/jumping_result.h"
 #include "tournament/results/result_rule.h"
+#include "tournament/results/setting_fields.h"
 
 #include <cmath>
 #include <map>
@@ -229,15 +230,9 @@ std::string GENXML::uncomputedResults()
 
 tournament::results::CompetitionSettings GENXML::storedJumpingSettings()
 {
-    // What "Ergebnisse berechnen" keeps of a run: the rounds and the jump-off setting in
-    // PR1, the team mark in PR; faults then time decide, as the form proposes.
-    tournament::results::CompetitionSettings settings;
-    settings.CFEHLERZEITYN = "J";
-    settings.CANZUM = trimmed(tables_.pr1, "ANZUM");
-    settings.CSTECHYN = jumpOffs() ? "J" : "N";
-    settings.NSPEZIAL = specialKind();
-    settings.CMAEI = rt::Upper(trimmed(tables_.pr, "MAEI"));
-    return settings;
+    // What "Ergebnisse berechnen" kept of the last run, read as its next form offers it.
+    namespace results = tournament::results;
+    return results::jumpingSettings(results::offeredJumpingSettings(tables_.pr, tables_.pr1));
 }
 
 bool GENXML::jumpOffs()
@@ -253,9 +248,22 @@ std::vector<std::string> GENXML::unreadRideFields(dbs::DbServer& starters)
         return std::string(name) + " \x84" + text.substr(0, text.find_last_not_of(' ') + 1) + "\x93";
     };
     // A starter the computation gives no result has every figure of his rides left unread,
-    // a ride he is out of aside (the file carries his elimination).
-    const bool noResult = rt::EmptyText(field(starters, "ERGVISUMME")) &&
-                          !results::ridesGiveResult(results::StarterFields(starters), storedJumpingSettings());
+    // a ride he is out of aside (the file carries his elimination); a special kind's mark (4, 9)
+    // among them. Figures that faults, then time would read say so, for a run ranked by faults.
+    const results::StarterFields starter(starters);
+    const results::CompetitionSettings settings = storedJumpingSettings();
+    const bool noResult =
+        rt::EmptyText(field(starters, "ERGVISUMME")) && !results::ridesGiveResult(starter, settings);
+    results::CompetitionSettings withTime = settings;
+    withTime.CFEHLERZEITYN = "J";
+    const std::string unreadText =
+        " ohne Zeit in ZEIT1" + std::string(settings.CFEHLERZEITYN != "J" && results::ridesGiveResult(starter, withTime)
+                                                ? " (gez\xE4hlt nur mit \x84" "Fehler, dann Zeit\x93 J)"
+                                                : "");
+    const int kind = static_cast<int>(settings.NSPEZIAL);
+    if (noResult && (kind == 4 || kind == 9) && textNumber(field(starters, "AUSGRUND")) == 0)
+        if (const std::string mark = field(starters, "DRE_H"); figure(mark) > rt::Decimal())
+            unread.push_back(quoted("DRE_H", mark) + unreadText);
     for (int ride = 0; ride < 5; ++ride) {
         const results::RideFields& fields = results::kRides[ride];
         const std::string time = field(starters, fields.time);
@@ -267,7 +275,7 @@ std::vector<std::string> GENXML::unreadRideFields(dbs::DbServer& starters)
             continue;
         for (const char* name : {fields.time, fields.faults, fields.timeFaults})
             if (const std::string text = field(starters, name); figure(text) > rt::Decimal())
-                unread.push_back(quoted(name, text) + " ohne Zeit in ZEIT1");
+                unread.push_back(quoted(name, text) + unreadText);
     }
     return unread;
 }

@@ -23,6 +23,7 @@
 #include "tournament/results/kept_settings.h"
 #include "tournament/results/mark_results.h"
 #include "tournament/results/result_rule.h"
+#include "tournament/results/setting_fields.h"
 
 #include <QApplication>
 
@@ -497,20 +498,16 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return std::unique_ptr<dbs::DbServer>(std::move(table));
     };
     std::unique_ptr<results::ResultComputation> result;
-    std::vector<results::KeptSetting> detailsKept;
-    bool dressage = false;
+    std::vector<results::KeptSettings::Record> keptRecords;  // every setting of the form, in PR1 and PR
     switch (results::competitionKind(prart)) {
     case results::CompetitionKind::Jumping:
-        if (!askJumpingSettings(owner, *pr, *pr1, settings))
+        if (!askJumpingSettings(owner, *pr, *pr1, settings, keptRecords))
             return;
-        detailsKept = results::jumpingDetailsKept(settings);
         result = std::make_unique<results::SPRINGERGEBNIS>(settings, *starters, sink, teams);
         break;
     case results::CompetitionKind::Dressage:
-        if (!askDressageSettings(owner, *pr, *pr1, settings))
+        if (!askDressageSettings(owner, *pr, *pr1, settings, keptRecords))
             return;
-        dressage = true;
-        detailsKept = results::dressageDetailsKept(settings);
         // One judge's mark, with its mark-based jump-off; or the marks of a panel.
         if (rt::Val(settings.CANZAHLRICHTER) == 1)
             result = std::make_unique<results::WNERGEBNIS>(settings, *starters, sink, teams);
@@ -525,7 +522,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     // The settings the run computes with are kept with it: the competition's records are
     // held from before the first starter is written until they are stored, the run's last
     // write under its locks; a refused run lets them go unchanged.
-    results::KeptSettings kept({{pr1.get(), std::move(detailsKept)}, {pr.get(), results::teamKept(settings, dressage)}});
+    results::KeptSettings kept(std::move(keptRecords));
     if (auto held = kept.hold(); !held) {
         const bool heldElsewhere = held.is(rt::ErrorKind::Locked);
         toolkit::STOPBOX("Die Einstellungen der Pr\xFC" "fung k\xF6nnen nicht mit den Ergebnissen gespeichert "
@@ -618,7 +615,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
         return;
     toolkit::SUCHDLG count(owner);
     count.setCaption("Anzahl der Abteilungen (2-6)");
-    count.SETSUCHWERT("2");
+    count.SETSUCHWERT(results::offeredDivisionCount(*pr1));
     if (count.showModal() != 1)
         return;
     const double divisions = rt::Val(count.CSUCHE);
@@ -646,7 +643,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListP
     // without details keeps it nowhere).
     std::vector<results::KeptSettings::Record> keptRecords;
     if (!pr1->eof())
-        keptRecords.push_back({pr1.get(), {{"ABTLEIST", std::to_string(ranked.NABTLEIST)}}});
+        keptRecords.push_back({pr1.get(), {results::keptDivisionCount(ranked.NABTLEIST)}});
     results::KeptSettings kept(std::move(keptRecords));
     ERGTELEIST dialog(owner, ranked, starters);
     dialog.keptWithDivision = &kept;

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
-#include "tournament/results/kept_settings.h"
+#include "tournament/results/setting_fields.h"
 #include "toolkit/number_fields.h"
 
 #include <QLineEdit>
@@ -140,50 +140,43 @@ gui::DialogSpec formSpec(const char* name, const char* caption, const std::vecto
 
 namespace {
 
-std::string trimmedField(dbs::DbServer& table, const char* name)
-{
-    return rt::AllTrim(dbs::asText(table.FIELDGET(name)));
-}
-
-bool yes(const std::string& answer)
-{
-    return rt::Upper(rt::Left(answer, 1)) == "J";
-}
-
-std::string yesNo(bool value)
-{
-    return value ? "J" : "N";
-}
-
 // The numeric fields of the settings: counts, and times, points and fault rates with up to
 // two decimals after "," or ".".
 constexpr const data::NumberFormat& kCount = data::kWholeNumberFormat;
 constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
 
-// A form field whose setting a run keeps in a field of the competition's details (PR1) or
-// master record (PR).
-struct KeptField {
-    const char* formField;
-    bool inDetails;  // PR1, else PR
-    const char* tableField;
-};
-constexpr KeptField kJumpingKept[] = {{"ANZUM", true, "ANZUM"},
-                                      {"ANZSTECH", true, "ANZSTECH"},
-                                      {"SPEZIAL", true, "SPEZIAL"},
-                                      {"MAEI", false, "MAEI"},
-                                      {"STREICH", false, "STREICH"}};
-constexpr KeptField kDressageKept[] = {
-    {"MAEI", false, "MAEI"}, {"STREICH", false, "STREICH"}, {"MAEIMANN", false, "MAEIMANN"}};
-
-// Each kept field of the form takes no more than the table's field holds, as its layout says.
-template <std::size_t N>
-void limitToKeptFields(EditForm& form, const KeptField (&kept)[N], const dbs::DbServer& pr, const dbs::DbServer& pr1)
+// Each field of the form a run keeps takes no more than the table's field holds, as its
+// layout says (an answer is kept in one character).
+void limitToKeptFields(EditForm& form, std::span<const results::SettingField> fields, const dbs::DbServer& pr,
+                       const dbs::DbServer& pr1)
 {
-    for (const KeptField& field : kept) {
-        const dbs::DbServer& table = field.inDetails ? pr1 : pr;
+    for (const results::SettingField& field : fields) {
+        if (field.record == results::KeptIn::Nowhere || field.as == results::KeptAs::Answer)
+            continue;
+        const dbs::DbServer& table = field.record == results::KeptIn::Master ? pr : pr1;
         form.limitTo(field.formField, results::keptFieldWidth(table, field.tableField),
                      std::string(field.tableField) + " in " + table.filePath().filename().string());
     }
+}
+
+void offer(EditForm& form, const results::FormTexts& texts)
+{
+    for (const auto& [name, text] : texts)
+        form.set(name, text);
+}
+
+// The texts of the form's fields once "&OK" took them.
+results::FormTexts taken(const EditForm& form, const FieldForm& shape)
+{
+    results::FormTexts texts;
+    for (const EditField& field : shape.fields)
+        texts[field.name] = form.get(field.name);
+    return texts;
+}
+
+bool yes(const std::string& answer)
+{
+    return results::yesNoAnswer(answer) == results::YesNoAnswer::Yes;
 }
 
 }  // namespace
@@ -213,7 +206,7 @@ FieldForm::FieldForm(const char* name, const char* caption, std::span<const Edit
 const FieldForm& jumpingSettingsForm()
 {
     static const EditField fields[] = {
-        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
+        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)", nullptr, true},
         {"ANZUM",
          "Anzahl Uml\xE4"
          "ufe",
@@ -251,10 +244,11 @@ const FieldForm& dressageSettingsForm()
          &kFigure},
         {"FEIKUER",
          "K\xFC"
-         "r (J/N)"},
-        {"FEICOMP", "FEI-Wertung in % (J/N)"},
-        {"AUFSTEIGEND", "Kleinste Summe vorn (J/N)"},
-        {"STECHWN", "Stechen mit Wertnote (J/N)"},
+         "r (J/N)",
+         nullptr, true},
+        {"FEICOMP", "FEI-Wertung in % (J/N)", nullptr, true},
+        {"AUFSTEIGEND", "Kleinste Summe vorn (J/N)", nullptr, true},
+        {"STECHWN", "Stechen mit Wertnote (J/N)", nullptr, true},
         {"MAEI", "Mannschaft (M)"},
         {"STREICH",
          "Mannschaftsgr\xF6\xDF"
@@ -278,70 +272,37 @@ const FieldForm& resultExportForm()
 }
 
 bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
-                        results::CompetitionSettings& settings)
+                        results::CompetitionSettings& settings, std::vector<results::KeptSettings::Record>& kept)
 {
     EditForm form(jumpingSettingsForm(), owner);
-    limitToKeptFields(form, kJumpingKept, pr, pr1);
-    // The rounds, jump-offs and special kind the last run kept in PR1, its team setting in PR
-    // (results::KeptSettings).
-    const std::string rounds = trimmedField(pr1, "ANZUM");
-    const std::string jumpOffs = trimmedField(pr1, "STECHYN");
-    const std::string jumpOffCount = trimmedField(pr1, "ANZSTECH");
-    form.set("FEHLERZEITYN", "J");
-    form.set("ANZUM", rounds.empty() ? "1" : rounds);
-    form.set("STECHYN", jumpOffs);
-    form.set("ANZSTECH", !jumpOffCount.empty() ? jumpOffCount
-                         : results::yesNoAnswer(jumpOffs) == results::YesNoAnswer::Yes ? "1"
-                                                                                         : "");
-    form.set("SPEZIAL", trimmedField(pr1, "SPEZIAL"));
-    form.set("ZEITPUNKTE", "1");
-    form.set("STECHPUNKTE", "1");
-    form.set("MAEI", trimmedField(pr, "MAEI"));
-    form.set("STREICH", trimmedField(pr, "STREICH"));
+    limitToKeptFields(form, results::jumpingSettingFields(), pr, pr1);
+    // What the competition's last run kept.
+    offer(form, results::offeredJumpingSettings(pr, pr1));
     if (form.showModal() != 1)
         return false;
-    settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
-    settings.CANZUM = form.get("ANZUM");
-    settings.CSTECHYN = results::yesNoAnswer(form.get("STECHYN")) == results::YesNoAnswer::Yes ? "J" : "N";
-    settings.CANZSTECH = form.get("ANZSTECH");
-    settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
-    settings.CZEIT1 = form.get("ZEIT1");
-    settings.CZEIT2 = form.get("ZEIT2");
-    settings.CSTECHZEIT1 = form.get("STECHZEIT1");
-    settings.CSTECHZEIT2 = form.get("STECHZEIT2");
-    settings.CSTECHZEIT3 = form.get("STECHZEIT3");
-    settings.CZEITPUNKTE = form.get("ZEITPUNKTE");
-    settings.CSTECHPUNKTE = form.get("STECHPUNKTE");
-    settings.CMAEI = rt::Upper(form.get("MAEI"));
-    settings.CSTREICH = form.get("STREICH");
+    const results::FormTexts texts = taken(form, jumpingSettingsForm());
+    settings = results::jumpingSettings(texts);
+    kept = results::keptRecords(results::jumpingSettingFields(), texts, pr, pr1);
     return true;
 }
 
 bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
-                         results::CompetitionSettings& settings)
+                         results::CompetitionSettings& settings, std::vector<results::KeptSettings::Record>& kept)
 {
     EditForm form(dressageSettingsForm(), owner);
-    limitToKeptFields(form, kDressageKept, pr, pr1);
-    const std::string judges = trimmedField(pr1, "ANZRI");
-    form.set("ANZRI", judges.empty() ? "1" : judges);
-    form.set("AUFGABE", trimmedField(pr1, "AUFGABE"));
-    form.set("MAXPKT1", trimmedField(pr1, "MAXPKT1"));
-    form.set("FEIKUER", yesNo(trimmedField(pr1, "FEIKUER") == "X"));
-    form.set("FEICOMP", "N");
-    form.set("AUFSTEIGEND", "N");
-    form.set("STECHWN", yesNo(trimmedField(pr1, "STECHYN") == "J"));
-    form.set("MAEI", trimmedField(pr, "MAEI"));
-    form.set("STREICH", trimmedField(pr, "STREICH"));
-    form.set("MAEIMANN", trimmedField(pr, "MAEIMANN"));
+    limitToKeptFields(form, results::dressageSettingFields(), pr, pr1);
+    offer(form, results::offeredDressageSettings(pr, pr1));
+    results::FormTexts texts;
     for (;;) {
         if (form.showModal() != 1)
             return false;
-        const double panel = rt::Val(form.get("ANZRI"));
+        texts = taken(form, dressageSettingsForm());
+        const double panel = rt::Val(texts["ANZRI"]);
         if (!(panel >= 1 && panel <= 5) || panel != static_cast<int>(panel)) {
             toolkit::STOPBOX("Bitte 1 bis 5 Richter angeben.");
             continue;
         }
-        if (yes(form.get("FEICOMP")) && !(rt::Val(form.get("MAXPKT1")) > 0)) {
+        if (yes(texts["FEICOMP"]) && !(rt::Val(texts["MAXPKT1"]) > 0)) {
             toolkit::STOPBOX(
                 "F\xFCr die FEI-Wertung in Prozent wird die H\xF6"
                 "chstpunktzahl gebraucht.");
@@ -349,17 +310,8 @@ bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
         }
         break;
     }
-    settings.CANZAHLRICHTER = form.get("ANZRI");
-    settings.CAUFGABE = rt::Upper(form.get("AUFGABE"));
-    settings.NMAXPKT1 = rt::Val(form.get("MAXPKT1"));
-    settings.LFEIKUER = yes(form.get("FEIKUER"));
-    settings.LFEICOMP = yes(form.get("FEICOMP"));
-    // "J": the smaller marks sum ranks first; otherwise the larger.
-    settings.CFEHLERZEITYN = yes(form.get("AUFSTEIGEND")) ? "J" : "";
-    settings.NSTECHWN = yes(form.get("STECHWN")) ? 1 : 0;
-    settings.CMAEI = rt::Upper(form.get("MAEI"));
-    settings.CSTREICH = form.get("STREICH");
-    settings.CMAEIMANN = form.get("MAEIMANN");
+    settings = results::dressageSettings(texts);
+    kept = results::keptRecords(results::dressageSettingFields(), texts, pr, pr1);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/resource_dialog.h"
 #include "tournament/results/competition_settings.h"
+#include "tournament/results/kept_settings.h"
 
 #include <span>
 #include <string>
@@ -92,18 +93,19 @@ private:
 };
 
 // Show jumping: faults and time, rounds, jump-offs, special kind, times allowed, time
-// faults and team, prefilled with what the competition was last computed with. A count or
-// team setting wider than the field of PR1 or PR that keeps it is refused, naming both. False
-// when the user cancels.
-bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
-                        results::CompetitionSettings& settings);
-// Judged by marks (dressage): the panel (ANZRI), the test (AUFGABE), its maximum points
-// (MAXPKT1), freestyle (FEIKUER), the federation's percentage rule, the order, the
-// mark-based jump-off of one judge (STECHYN) and the team (MAEI, STREICH, MAEIMANN of PR). A
-// panel of other than 1 to 5 judges, the percentage rule without maximum points, or a team
-// setting wider than its field in PR is refused and asked again.
+// faults and team, prefilled with what the competition was last computed with. A setting
+// wider than the field of PR1 or PR that keeps it is refused, naming both. `settings` are
+// those the run ranks by, `kept` what it keeps of them in PR1 and PR (setting_fields.h).
 // False when the user cancels.
+bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                        results::CompetitionSettings& settings, std::vector<results::KeptSettings::Record>& kept);
+// Judged by marks (dressage): the panel (ANZRI), the test (AUFGABE), its maximum points
+// (MAXPKT1), freestyle (FEIKUER), the federation's percentage rule, the order (FZYN), the
+// mark-based jump-off of one judge (STECHYN) and the team (MAEI, STREICH, MAEIMANN of PR),
+// prefilled with what the competition was last computed with. A panel of other than 1 to 5
+// judges, the percentage rule without maximum points, or a setting wider than its field is
+// refused and asked again. False when the user cancels.
 bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
-                         results::CompetitionSettings& settings);
+                         results::CompetitionSettings& settings, std::vector<results::KeptSettings::Record>& kept);
 
 }  // namespace velm::tournament

@@ -63,10 +63,17 @@ dbs::TableLayout makeCompetitionDetailsLayout()
          {"DATUM", 'C', 10, 0},
          {"AUFGABE", 'C', 20, 0},
          {"STECHYN", 'C', 1, 0},
-         // The rounds and jump-offs the results were computed with, kept for the next run
-         // and for the result export.
+         // The rounds, jump-offs, times allowed and time faults the results were computed
+         // with, kept for the next run and for the result export (FZYN: faults, then time).
          {"ANZSTECH", 'C', 1, 0},
          {"ANZUM", 'C', 1, 0},
+         {"ZEITPKT", 'C', 5, 0},
+         {"ZEIT1", 'C', 6, 0},
+         {"ZEIT2", 'C', 6, 0},
+         {"STECHPKT", 'C', 5, 0},
+         {"STECH1", 'C', 6, 0},
+         {"STECH2", 'C', 6, 0},
+         {"STECH3", 'C', 6, 0},
          {"FEIKUER", 'C', 1, 0},
          {"SABSTAND", 'C', 5, 0},
          {"XINFO", 'C', 27, 0},

@@ -10,47 +10,21 @@
 namespace velm::tournament::results {
 namespace {
 
-std::string yesNoText(bool yes)
-{
-    return yes ? "J" : "N";
-}
-
 // Whether the record already holds what the run used.
 bool holds(const dbs::DbServer& table, const KeptSetting& setting)
 {
-    const std::string stored = dbs::asText(table.FIELDGET(setting.field));
-    if (setting.yesNo)
-        return yesNoAnswer(stored) == yesNoAnswer(setting.value);
-    if (setting.number && rt::Val(stored) == rt::Val(setting.value))
+    const std::string stored = rt::AllTrim(dbs::asText(table.FIELDGET(setting.field)));
+    const std::string value = rt::AllTrim(setting.value);
+    if (stored == value)
         return true;
-    return rt::AllTrim(stored) == rt::AllTrim(setting.value);
+    // A number says the same in another form ("03", "3.0"); a blank is no number.
+    return setting.number && !stored.empty() && !value.empty() && rt::Val(stored) == rt::Val(value);
 }
 
 // The fields that say which competition a record of PR or PR1 belongs to.
 constexpr const char* kCompetitionKey[] = {"VNR", "PRNR", "ABTLG"};
 
 }  // namespace
-
-std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings)
-{
-    return {{"ANZUM", rt::AllTrim(settings.CANZUM)},
-            {"STECHYN", yesNoText(yesNoAnswer(settings.CSTECHYN) == YesNoAnswer::Yes), true},
-            {"ANZSTECH", rt::AllTrim(settings.CANZSTECH)},
-            {"SPEZIAL", std::to_string(static_cast<int>(settings.NSPEZIAL)), false, true}};
-}
-
-std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings)
-{
-    return {{"STECHYN", yesNoText(settings.NSTECHWN == 1), true}};
-}
-
-std::vector<KeptSetting> teamKept(const CompetitionSettings& settings, bool dressage)
-{
-    std::vector<KeptSetting> kept{{"MAEI", rt::AllTrim(settings.CMAEI)}, {"STREICH", rt::AllTrim(settings.CSTREICH)}};
-    if (dressage)
-        kept.push_back({"MAEIMANN", rt::AllTrim(settings.CMAEIMANN)});
-    return kept;
-}
 
 int keptFieldWidth(const dbs::DbServer& table, const char* field)
 {

@@ -1,8 +1,8 @@
 #pragma once
-// What a competition's computation ran with, kept with the run: the rounds, the jump-off
-// setting and the number of jump-offs in its details record (PR1), the team setting in its
-// master record (PR). The next run's form shows them again, and the result file reads the
-// jump-offs and the team mark the ranking was computed with.
+// What a competition's computation ran with, kept with the run: every setting of its form in
+// its details record (PR1) or master record (PR), as setting_fields.h lists them, and the
+// number of divisions of a division by performance. The next run's form shows them again, and
+// the result file reads the settings the ranking was computed with.
 //
 // They are kept with the run that used them and with no other: the records' locks are taken
 // before the run writes a starter and held through it, so that no other station's run or
@@ -22,24 +22,15 @@
 
 namespace velm::tournament::results {
 
-// One setting a run keeps: the record's field, the text the run used, and whether it is a
-// J/N answer (a blank stored answer says "N" already and stays as another program left it)
-// or a number (a stored "0" or blank says 0 already).
+// One setting a run keeps: the record's field and the text the run ranked by (the fields of
+// the result forms: setting_fields.h). The record is written when its stored text is another
+// (a blank STECHYN after a run with "N" is written "N"); a number ("03" for "3") is left as
+// another program stored it when it says the same.
 struct KeptSetting {
     const char* field;
     std::string value;
-    bool yesNo = false;
     bool number = false;
 };
-
-// What a jumping run keeps in PR1: ANZUM, STECHYN ("J" or "N"), ANZSTECH and the special
-// kind (SPEZIAL), by which the result file writes the rounds.
-std::vector<KeptSetting> jumpingDetailsKept(const CompetitionSettings& settings);
-// What a dressage run keeps in PR1: its mark-based jump-off (STECHYN, "J" or "N").
-std::vector<KeptSetting> dressageDetailsKept(const CompetitionSettings& settings);
-// What a run keeps in PR: the team mark (MAEI) and team size (STREICH), and with a dressage
-// run whether the best member alone counts (MAEIMANN).
-std::vector<KeptSetting> teamKept(const CompetitionSettings& settings, bool dressage);
 
 // The width of `field` in `table` (0 when the table has no such field): what a form lets a
 // kept setting hold.

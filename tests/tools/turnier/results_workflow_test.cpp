@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -213,6 +214,22 @@ protected:
             for (const auto& [name, value] : values)
                 form->setControlText(name, value);
             return form->callMethod("OK");
+        };
+    }
+
+    // Notes what the settings form offers in `fields` into `shown`, each followed by "/", and
+    // closes the form with "Abbruch".
+    static std::function<bool(QWidget*)> readForm(std::vector<const char*> fields, std::string& shown)
+    {
+        return [fields, &shown](QWidget* modal) {
+            auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return false;
+            shown.clear();
+            for (const char* field : fields)
+                shown += form->controlText(field) + "/";
+            return form->callMethod("ABBRUCH");
         };
     }
 
@@ -582,21 +599,74 @@ TEST_F(ResultsWorkflow, TheSpecialKindARunRankedByIsKeptForTheResultFile)
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
     EXPECT_EQ(competitionField(host, "PR1", "05", "SPEZIAL"), "0");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       shown = form->controlText("SPEZIAL");
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"SPEZIAL"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
-    EXPECT_EQ(shown, "0");
+    EXPECT_EQ(shown, "0/");
+}
+
+// "Fehler, dann Zeit", the time allowed and "Stechen" a run ranked by are kept in PR1 (FZYN,
+// ZEIT1, STECHYN): the next form offers "N", 71 and, for a blank "Stechen" the run answered "N",
+// "N" again, and the result file is written. The file reads the competition as ranked by faults
+// alone: a rider of special kind 4 with a mark but no time in round 1, whom that ranking gives no
+// result, is named for his mark, which faults, then time would count (not sent to compute
+// again, nor written as withdrawn); ranked so, he is written.
+TEST_F(ResultsWorkflow, FaultsThenTimeAndTheTimeAllowedARunRankedByAreOfferedAgainAndReadByTheFile)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    jumpingCompetition(host);
+    answerDialogs({typeSearch("5"), fillForm({{"FEHLERZEITYN", "N"}, {"ZEIT1", "71"}, {"STECHYN", "N"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "FZYN") + "/" + competitionField(host, "PR1", "05", "ZEIT1") + "/" +
+                  competitionField(host, "PR1", "05", "STECHYN"),
+              "N/71/N");
+    std::string shown;
+    answerDialogs({typeSearch("5"), readForm({"FEHLERZEITYN", "ZEIT1", "STECHYN"}, shown)});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "N/71/N/");
+
+    const fs::path folder = root() / "export";
+    const fs::path file = folder / "2026_CI_0099_S.xml";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    ASSERT_TRUE(fs::exists(file)) << boxes.boxes.back().text;
+    ASSERT_TRUE(fs::remove(file));
+
+    {
+        auto starters = open("VAPR", host);
+        ASSERT_TRUE(starters->GOTO(10) && starters->RLOCK());
+        for (const auto& [name, value] : {std::pair{"ZEIT1", ""}, {"DRE_H", "7.5"}})
+            EXPECT_TRUE(starters->FIELDPUT(name, dbs::FieldValue(std::string(value))));
+        EXPECT_TRUE(starters->COMMIT() && starters->UNLOCK());
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"SPEZIAL", "4"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(starterField(host, "0010", "ERGVISUMME"), "");
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    EXPECT_FALSE(fs::exists(file));
+    const std::string refusal = boxes.boxes.back().text;
+    EXPECT_NE(refusal.find("Kopfnummer 0010: DRE_H \x84" "7.5\x93 ohne Zeit in ZEIT1 (gez\xE4hlt nur mit \x84"
+                           "Fehler, dann Zeit\x93 J)"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(refusal.find("ohne berechnetes Ergebnis"), std::string::npos) << refusal;
+
+    answerDialogs({typeSearch("5"), fillForm({{"FEHLERZEITYN", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_NE(starterField(host, "0010", "ERGVISUMME"), "");
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    EXPECT_TRUE(fs::exists(file)) << boxes.boxes.back().text;
 }
 
 // The number of divisions is kept in the competition's details (ABTLEIST, which the result
-// file reads) with the division that used it: a division refused on "Druck" (a starter
-// another station deleted meanwhile) leaves the number another program stored.
+// file reads) with the division that used it, and the next division offers it: a division
+// refused on "Druck" (a starter another station deleted meanwhile) leaves the number another
+// program stored, which the division after it offers.
 TEST_F(ResultsWorkflow, TheNumberOfDivisionsIsKeptWithTheDivisionThatUsedIt)
 {
     VELMTURNIERWINDOW window;
@@ -612,8 +682,18 @@ TEST_F(ResultsWorkflow, TheNumberOfDivisionsIsKeptWithTheDivisionThatUsedIt)
     }
     answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    std::vector<std::string> offered;
     const auto divide = [&](bool deleteOne) {
-        answerDialogs({typeSearch("5"), typeSearch("2"), [&, deleteOne](QWidget* modal) {
+        answerDialogs({typeSearch("5"),
+                       [&](QWidget* modal) {
+                           auto* count = qobject_cast<toolkit::SUCHDLG*>(modal);
+                           EXPECT_NE(count, nullptr);
+                           if (!count)
+                               return false;
+                           offered.push_back(count->controlText("SUCHE"));
+                           return typeSearch("2")(modal);
+                       },
+                       [&, deleteOne](QWidget* modal) {
                            auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
                            EXPECT_NE(dialog, nullptr);
                            if (!dialog)
@@ -635,6 +715,7 @@ TEST_F(ResultsWorkflow, TheNumberOfDivisionsIsKeptWithTheDivisionThatUsedIt)
     window.reports().endPreviews();
     divide(false);
     EXPECT_EQ(competitionField(host, "PR1", "05", "ABTLEIST"), "2");
+    EXPECT_EQ(offered, (std::vector<std::string>{"3", "3"}));
     EXPECT_EQ(starterField(host, "0001", "TEILABT").empty(), false);
 }
 
@@ -665,6 +746,8 @@ TEST_F(ResultsWorkflow, ASettingWiderThanTheFieldThatKeepsItIsRefusedByTheForm)
                            return false;
                        form->setControlText("ZEIT1", "72");
                        form->setControlText("STECHYN", "J");
+                       // The focus is the active window's: the form is waited for first.
+                       EXPECT_TRUE(QTest::qWaitForWindowActive(form));
                        for (const Case& c : cases) {
                            SCOPED_TRACE(c.field);
                            const std::string valid = form->controlText(c.field);
@@ -1468,17 +1551,65 @@ TEST_F(DressageCompetitions, ARunKeepsItsJumpOffAndTeamSettingsAndOffersThemAgai
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.");
     std::string shown;
-    answerDialogs({typeSearch("5"), [&](QWidget* modal) {
-                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
-                       EXPECT_NE(form, nullptr);
-                       if (!form)
-                           return false;
-                       for (const char* field : {"STECHWN", "MAEI", "STREICH", "MAEIMANN"})
-                           shown += form->controlText(field) + "/";
-                       return form->callMethod("ABBRUCH");
-                   }});
+    answerDialogs({typeSearch("5"), readForm({"STECHWN", "MAEI", "STREICH", "MAEIMANN"}, shown)});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     EXPECT_EQ(shown, "J/M/2/X/");
+}
+
+// The panel and the maximum points a dressage run ranked by are kept in PR1 (ANZRI, MAXPKT1),
+// offered again, and read by the result file: a competition whose details leave both blank,
+// computed with three judges, 340 points and the federation's percentages, sends each judge's
+// percentage of 340 and their average as the total score.
+TEST_F(DressageCompetitions, ThePanelAndMaximumARunRankedByAreOfferedAgainAndReadByTheFile)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    dressageCompetition(host, "05", "3",
+                        {{"0101", "200001", "Alpha,Anna", "10300001", {"250", "240", "245"}, "0"},
+                         {"0102", "200002", "Beta,Bernd", "10300002", {"230", "235", "240"}, "0"}});
+    {
+        auto pr1 = open("PR1", host);
+        update(*pr1, [](dbs::DbServer& t) { return dbs::asText(t.FIELDGET("PRNR")) == "05"; },
+               {{"ANZRI", ""}, {"MAXPKT1", ""}});
+    }
+    answerDialogs({typeSearch("5"), fillForm({{"ANZRI", "3"}, {"MAXPKT1", "340"}, {"FEICOMP", "J"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 2 Startern berechnet.");
+    EXPECT_EQ(competitionField(host, "PR1", "05", "ANZRI") + "/" + competitionField(host, "PR1", "05", "MAXPKT1"),
+              "3/340");
+    std::string shown;
+    answerDialogs({typeSearch("5"), readForm({"ANZRI", "MAXPKT1"}, shown)});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(shown, "3/340/");
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "DRE"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    const fs::path file = folder / "2024_CI_0001_D.xml";
+    ASSERT_TRUE(fs::exists(file)) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    QFile xml(QString::fromStdString(file.string()));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&xml);
+    std::vector<std::string> percents, totals;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const auto attribute = [&](const char* name) {
+            return reader.attributes().value(QLatin1String(name)).toString().toStdString();
+        };
+        if (reader.name() == u"Result")
+            percents.push_back(attribute("Percent"));
+        else if (reader.name() == u"Total")
+            totals.push_back(attribute("Score"));
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    // 250, 240 and 245 of 340, then 230, 235 and 240 of 340, each judge's percentage cut to
+    // four places and rounded to three.
+    EXPECT_EQ(percents, (std::vector<std::string>{"73.529", "70.588", "72.059", "67.647", "69.118", "70.588"}));
+    EXPECT_EQ(totals, (std::vector<std::string>{"72.059", "69.118"}));
 }
 
 // A dressage competition is ranked by its judges' marks, the higher sum first, whatever its

@@ -130,7 +130,7 @@ TEST_F(KeptSettingsTest, TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused)
     dbs::DbServer table(dbs::OpenSpec{path_});
     ASSERT_TRUE(table.GOTO(1));
     {
-        KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J", true}}}});
+        KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J"}}}});
         ASSERT_TRUE(kept.hold().ok());
         EXPECT_FALSE(freeElsewhere());
         ASSERT_TRUE(kept.store().ok());
@@ -153,6 +153,41 @@ TEST_F(KeptSettingsTest, TheLocksGoOnceTheSettingsAreStoredOrTheHoldIsRefused)
     EXPECT_TRUE(freeElsewhere());
 }
 
+// A setting is written when the record holds another text: a blank jump-off setting after a
+// run with "N" is written "N", so that the next form shows what the run ranked by; a number
+// that says the same in another form is left as another program stored it, and a blank is no
+// number.
+TEST_F(KeptSettingsTest, ARecordIsWrittenWhenItHoldsAnotherTextOrAnotherNumber)
+{
+    struct Case {
+        const char* field;
+        const char* stored;
+        KeptSetting kept;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"STECHYN", "", {"STECHYN", "N"}, "N"},
+        {"STECHYN", "j", {"STECHYN", "J"}, "J"},
+        {"FEIKUER", "X", {"FEIKUER", ""}, ""},
+        {"SPEZIAL", "04", {"SPEZIAL", "4", true}, "04"},
+        {"SPEZIAL", "", {"SPEZIAL", "0", true}, "0"},
+        {"SPEZIAL", "0", {"SPEZIAL", "", true}, ""},
+        {"MAXPKT1", " 340", {"MAXPKT1", "340", true}, " 340"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.stored + "\"");
+        writeElsewhere(c.field, c.stored);
+        dbs::DbServer table(dbs::OpenSpec{path_});
+        ASSERT_TRUE(table.GOTO(1));
+        KeptSettings kept({{&table, {c.kept}}});
+        ASSERT_TRUE(kept.hold().ok());
+        ASSERT_TRUE(kept.store().ok());
+        dbs::DbServer reread(dbs::OpenSpec{path_});
+        ASSERT_TRUE(reread.GOTO(1));
+        EXPECT_EQ(rt::RTrim(dbs::asText(reread.FIELDGET(c.field))), c.after);
+    }
+}
+
 // The settings go into two records (PR1 and PR); when the second refuses its write, the first
 // gets back what it held, so that no record keeps the settings of a run that kept none, and the
 // refusal says why.
@@ -168,7 +203,7 @@ TEST_F(KeptSettingsTest, ASecondRecordThatRefusesItsWriteLeavesTheFirstAsItWas)
     dbs::DbServer table(dbs::OpenSpec{path_});
     dbs::DbServer secondHere(dbs::OpenSpec{second});
     ASSERT_TRUE(table.GOTO(1) && secondHere.GOTO(1));
-    KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J", true}}}, {&secondHere, {{"ANZUM", "3"}}}});
+    KeptSettings kept({{&table, {{"ANZUM", "2"}, {"STECHYN", "J"}}}, {&secondHere, {{"ANZUM", "3"}}}});
     ASSERT_TRUE(kept.hold().ok());
     rt::Status stored;
     {
