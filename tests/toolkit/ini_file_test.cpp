@@ -45,11 +45,14 @@ TEST_F(IniFileTest, ReadCreatesMissingFileSectionAndKeyWithTheDefault)
     EXPECT_EQ(ini().GETSTRING("Datei", "DataFiles", "/other/DATA"), "/velm/DATA");
 }
 
-TEST_F(IniFileTest, ReadWritesBackTheValueWithoutSurroundingBlanks)
+TEST_F(IniFileTest, ReadGivesTheValueWithoutSurroundingBlanksAndLeavesItsLineAsWritten)
 {
-    writeFile(iniPath(), "; Velm\r\n[Datei]\r\nDataFiles =  \\\\server\\share\\DATA   \r\n");
+    // The write-back of a read changes nothing when the value is the same, as the Windows
+    // profile functions do: the line keeps its blanks.
+    const std::string stored = "; Velm\r\n[Datei]\r\nDataFiles =  \\\\server\\share\\DATA   \r\n";
+    writeFile(iniPath(), stored);
     EXPECT_EQ(ini().GETSTRING("DATEI", "datafiles", "x"), "\\\\server\\share\\DATA");
-    EXPECT_EQ(readFile(iniPath()), "; Velm\r\n[Datei]\r\nDataFiles=\\\\server\\share\\DATA\r\n");
+    EXPECT_EQ(readFile(iniPath()), stored);
 }
 
 TEST_F(IniFileTest, LongStoredValueIsCutOnReadButNotInTheFile)
@@ -117,7 +120,8 @@ TEST_F(IniFileTest, ListsAndRemovals)
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(file.GETSECTION("user-page1"), (Pairs{{"VABEZ", "Turnier"}, {"VAART", ""}}));
     EXPECT_TRUE(file.GETSECTION("Missing").empty());
-    EXPECT_EQ(readFile(iniPath()), "[User-Page1]\r\nVABEZ=Turnier\r\nVAART=\r\n[User-Page2]\r\nBLZ=1\r\n");
+    // Each value was written back unchanged, so the file is as it was.
+    EXPECT_EQ(readFile(iniPath()), "[User-Page1]\r\nVABEZ = Turnier \r\nVAART=\r\n[User-Page2]\r\nBLZ=1\r\n");
 
     file.DELETEENTRY("User-Page1", "VAART").DELETESECTION("User-Page2");
     EXPECT_EQ(file.GETENTRIES("User-Page1"), (std::vector<std::string>{"VABEZ"}));
